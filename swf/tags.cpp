@@ -1,0 +1,83 @@
+#include "swf/tags.h"
+
+#include <cstdio>
+
+namespace {
+uint16_t g_lastCharacterId = 0;
+}
+
+uint16_t nextCharacterId()
+{
+    return ++g_lastCharacterId;
+}
+
+void resetCharacterIds()
+{
+    g_lastCharacterId = 0;
+}
+
+uint16_t currentCharacterId()
+{
+    return g_lastCharacterId;
+}
+
+void SwfShowFrameTag::write(SwfOutStream& out) const
+{
+    out.writeTag(1, 0, nullptr);
+}
+
+void SwfFileWriter::addTag(std::unique_ptr<SwfTag> tag)
+{
+    if (tag->isShowFrame())
+        ++m_frameCount;
+    m_tags.push_back(std::move(tag));
+}
+
+static void writeHeader(SwfOutStream& out, uint32_t fileLength, int width, int height,
+                        int frameRate, int frameCount)
+{
+    out.writeUI8('F');
+    out.writeUI8('W');
+    out.writeUI8('S');
+    out.writeUI8(4);  // version
+    out.writeUI32(fileLength);
+    out.writeBits(16, 5);  // frame size RECT, fixed width 16
+    out.writeBits(0, 16);
+    out.writeBits(width, 16);
+    out.writeBits(0, 16);
+    out.writeBits(height, 16);
+    out.alignToByte();
+    out.writeUI8(0);  // frame rate, 8.8 fixed: fraction
+    out.writeUI8(frameRate);
+    out.writeUI16(frameCount);
+}
+
+bool SwfFileWriter::writeFile(const std::string& path, int width, int height, int frameRate)
+{
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+
+    SwfOutStream stream;
+    for (int i = 0; i < 21; ++i)
+        stream.writeUI8(0);
+    for (const auto& tag : m_tags)
+        tag->write(stream);
+    stream.writeTag(0, 0, nullptr);
+
+    SwfOutStream header;
+    writeHeader(header, stream.totalLength(), width, height, frameRate, m_frameCount);
+    stream.overwrite(0, header.data(), header.length());
+
+    resetCharacterIds();
+
+    bool ok = stream.writeToFile(file);
+    if (std::fclose(file) != 0)
+        ok = false;
+    return ok;
+}
+
+void SwfFileWriter::deleteTags()
+{
+    m_tags.clear();
+}

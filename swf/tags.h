@@ -1,0 +1,49 @@
+// Tag base classes, the process-wide character id counter and the movie file
+// writer that frames the tags, patches the header and splices deferred blocks.
+#pragma once
+
+#include "swf/stream.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class SwfTag {
+public:
+    virtual ~SwfTag() = default;
+    virtual void write(SwfOutStream& out) const = 0;
+    virtual bool isShowFrame() const { return false; }
+};
+
+class SwfCharacterTag : public SwfTag {
+public:
+    virtual uint16_t characterId() const { return 0; }
+};
+
+class SwfShowFrameTag : public SwfTag {
+public:
+    void write(SwfOutStream& out) const override;
+    bool isShowFrame() const override { return true; }
+};
+
+uint16_t nextCharacterId();
+void resetCharacterIds();
+// The value the next nextCharacterId() call builds on (the last id handed out).
+uint16_t currentCharacterId();
+
+class SwfFileWriter {
+public:
+    void addTag(std::unique_ptr<SwfTag> tag);
+    // Writes the whole movie. Width and height are in twips. Returns false
+    // when the file cannot be created or a write fails; the id counter is only
+    // reset once the file has been built.
+    bool writeFile(const std::string& path, int width, int height, int frameRate);
+    void deleteTags();
+
+    int frameCount() const { return m_frameCount; }
+    const std::vector<std::unique_ptr<SwfTag>>& tags() const { return m_tags; }
+
+private:
+    int m_frameCount = 0;
+    std::vector<std::unique_ptr<SwfTag>> m_tags;
+};

@@ -1,0 +1,20 @@
+// The independent checks of what we write: the SWF checker in tests/peers/
+// (npm swf-parser and avm1-parser) judges a movie file and can hand back its
+// parsed form.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+struct SwfCheck {
+    bool valid = false;      // the checker accepted the file
+    bool ran = false;        // the checker ran and came to a verdict
+    std::string message;     // the checker's reason when it refused the file
+    nlohmann::json movie;    // the parsed movie when valid
+};
+
+SwfCheck checkSwf(const std::string& path);
+
+// The tags of a parsed movie grouped by frame: frames[i] lists the tags of
+// frame i (ShowFrame excluded), each the parser's JSON with "type".
+nlohmann::json framesOf(const nlohmann::json& movie);
