@@ -1,0 +1,208 @@
+#include "app/cli_options.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <map>
+
+const char* const kCliUsage =
+    "usage: slidora-cli convert --images DIR -o OUT.swf [options]\n"
+    "\n"
+    "Turns slide images into one Flash (SWF) slide-show movie and an HTML page\n"
+    "that embeds it, written next to the movie with the extension replaced.\n"
+    "\n"
+    "  --images DIR   folder with the slide JPEGs: Slide1.jpg .. SlideN.jpg, or else\n"
+    "                 every *.jpg in natural order; all of one pixel size, which\n"
+    "                 becomes the movie size\n"
+    "  -o OUT.swf     the movie to write\n"
+    "\n"
+    "Build settings:\n"
+    "  --effect E     transition: none, left, right, top, bottom (the side the next\n"
+    "                 slide enters from) or overlap (cross-fade); or the codes 1..6\n"
+    "                 (default none)\n"
+    "  --frames N     frames per transition, even, 2..20 (default 10; 12 frames a second)\n"
+    "  --sound S      transition sound 1, 2, 3, 4 or none (default none)\n"
+    "  --corner C     arrows and page counter: top-left, top-right, bottom-left,\n"
+    "                 bottom-right (default bottom-right)\n"
+    "  --no-counter   no \"n/N\" page counter\n"
+    "  --no-arrows    no arrow buttons: clicking the right or left half of a slide pages\n"
+    "  --color RRGGBB colour of the arrows and the counter (default FF0000)\n"
+    "\n"
+    "Output:\n"
+    "  --no-html      write no HTML page\n"
+    "  --open         open the page in the browser afterwards\n"
+    "  --quiet        print nothing but errors\n"
+    "  -h, --help     this text\n"
+    "\n"
+    "Exit status: 0 done, 1 usage error, 2 the conversion failed.\n";
+
+namespace {
+
+bool parseInt(const std::string& text, int& value)
+{
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (errno || *end || v < -1000000000 || v > 1000000000)
+        return false;
+    value = int(v);
+    return true;
+}
+
+bool parseEffect(const std::string& text, int32_t& effect)
+{
+    static const std::map<std::string, int32_t> names = {
+        {"left", EffectSlideFromLeft}, {"right", EffectSlideFromRight},
+        {"top", EffectSlideFromTop},   {"bottom", EffectSlideFromBottom},
+        {"overlap", EffectOverlap},    {"none", EffectNone}};
+    if (auto it = names.find(text); it != names.end()) {
+        effect = it->second;
+        return true;
+    }
+    int code = 0;
+    if (parseInt(text, code) && code >= 1 && code <= 6) {
+        effect = code;
+        return true;
+    }
+    return false;
+}
+
+bool parseCorner(const std::string& text, int32_t& corner)
+{
+    static const std::map<std::string, int32_t> names = {{"top-left", NavTopLeft},
+                                                         {"top-right", NavTopRight},
+                                                         {"bottom-left", NavBottomLeft},
+                                                         {"bottom-right", NavBottomRight}};
+    if (auto it = names.find(text); it != names.end()) {
+        corner = it->second;
+        return true;
+    }
+    return false;
+}
+
+bool parseColor(const std::string& text, uint32_t& color)
+{
+    std::string hex = text;
+    if (!hex.empty() && hex[0] == '#')
+        hex.erase(0, 1);
+    if (hex.size() != 6 || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+        return false;
+    const uint32_t rgb = uint32_t(std::strtoul(hex.c_str(), nullptr, 16));
+    // Settings hold 0x00BBGGRR.
+    color = ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
+    return true;
+}
+
+bool parseSize(const std::string& text, int& width, int& height)
+{
+    const auto x = text.find_first_of("xX");
+    return x != std::string::npos && parseInt(text.substr(0, x), width) &&
+           parseInt(text.substr(x + 1), height) && width > 0 && height > 0;
+}
+
+}  // namespace
+
+CliParse ParseCliOptions(const std::vector<std::string>& args)
+{
+    CliParse result;
+    CliOptions o;
+    if (args.empty()) {
+        result.error = "no command given (try --help)";
+        return result;
+    }
+    size_t i = 0;
+    if (args[0] == "-h" || args[0] == "--help") {
+        o.help = true;
+        result.options = o;
+        return result;
+    }
+    if (args[0] != "convert") {
+        result.error = "unknown command '" + args[0] + "' (try --help)";
+        return result;
+    }
+    ++i;
+
+    auto fail = [&](const std::string& message) {
+        result.error = message;
+        return result;
+    };
+    for (; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size())
+                return false;
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "-h" || a == "--help") {
+            o.help = true;
+        } else if (a == "--images") {
+            if (!value(o.imagesDir))
+                return fail("--images needs a folder");
+        } else if (a == "-o" || a == "--output") {
+            if (!value(o.outputPath))
+                return fail("-o needs a file name");
+        } else if (a == "--effect") {
+            if (!value(v) || !parseEffect(v, o.settings.m_nEffect))
+                return fail("--effect takes none, left, right, top, bottom, overlap or 1..6");
+        } else if (a == "--frames") {
+            int n = 0;
+            if (!value(v) || !parseInt(v, n) || n < 2 || n > 20 || n % 2)
+                return fail("--frames takes an even number from 2 to 20");
+            o.settings.m_nEffectFrames = n;
+        } else if (a == "--sound") {
+            int n = 0;
+            if (!value(v))
+                return fail("--sound takes 1, 2, 3, 4 or none");
+            if (v == "none")
+                o.settings.m_nEffectSound = EffectSoundNone;
+            else if (parseInt(v, n) && n >= 1 && n <= 4)
+                o.settings.m_nEffectSound = n;
+            else
+                return fail("--sound takes 1, 2, 3, 4 or none");
+        } else if (a == "--corner") {
+            if (!value(v) || !parseCorner(v, o.settings.m_nNavCorner))
+                return fail("--corner takes top-left, top-right, bottom-left or bottom-right");
+        } else if (a == "--no-counter") {
+            o.settings.m_bShowPageCount = 0;
+        } else if (a == "--no-arrows") {
+            o.settings.m_bShowNavButtons = 0;
+        } else if (a == "--color") {
+            if (!value(v) || !parseColor(v, o.settings.m_clrArrow))
+                return fail("--color takes a colour as RRGGBB, e.g. FF0000");
+        } else if (a == "--size") {
+            if (!value(v) || !parseSize(v, o.sizeWidth, o.sizeHeight))
+                return fail("--size takes WIDTHxHEIGHT in pixels, e.g. 800x600");
+        } else if (a == "--no-html") {
+            o.writeHtml = false;
+        } else if (a == "--open") {
+            o.openPage = true;
+        } else if (a == "--quiet" || a == "-q") {
+            o.quiet = true;
+        } else if (!a.empty() && a[0] == '-') {
+            return fail("unknown option '" + a + "' (try --help)");
+        } else if (o.deckPath.empty()) {
+            o.deckPath = a;
+        } else {
+            return fail("more than one presentation given: '" + a + "'");
+        }
+    }
+    if (o.help) {
+        result.options = o;
+        return result;
+    }
+    if (o.imagesDir.empty() && o.deckPath.empty())
+        return fail("nothing to convert: give --images DIR");
+    if (!o.imagesDir.empty() && !o.deckPath.empty())
+        return fail("give either --images DIR or a presentation, not both");
+    if (o.outputPath.empty())
+        return fail("no output file: give -o OUT.swf");
+    if (o.writeHtml && o.outputPath.size() < 4)
+        return fail("the output name '" + o.outputPath + "' is too short for a page name");
+    if (o.openPage && !o.writeHtml)
+        return fail("--open needs the HTML page; drop --no-html");
+    result.options = o;
+    return result;
+}

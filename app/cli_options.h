@@ -1,0 +1,32 @@
+// Command-line options of slidora-cli, parsed into the build settings.
+#pragma once
+
+#include "convert/settings.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct CliOptions {
+    std::string imagesDir;   // --images DIR
+    std::string deckPath;    // a presentation file instead of --images
+    std::string outputPath;  // -o OUT.swf
+    int sizeWidth = 0;       // --size WxH, 0 when not given
+    int sizeHeight = 0;
+    bool writeHtml = true;
+    bool openPage = false;
+    bool quiet = false;
+    bool help = false;
+
+    // Only the build values are set here; the working folder is the job's.
+    AppSettings settings;
+};
+
+struct CliParse {
+    std::optional<CliOptions> options;
+    std::string error;  // one line when options is empty
+};
+
+CliParse ParseCliOptions(const std::vector<std::string>& args);
+
+extern const char* const kCliUsage;
