@@ -31,10 +31,12 @@ public:
     int stepIndex(int channel) const { return m_stepIndex[channel]; }
 
 private:
-    void encodeFrames(const int16_t* samples, uint32_t frames, uint32_t available,
+    template <int CodeBits, int Channels, bool Record, class Source>
+    void encodeRun(const Source& source, uint32_t frames, uint32_t available,
+                   std::vector<uint8_t>& out);
+    template <class Source>
+    void encodeFrames(const Source& source, uint32_t frames, uint32_t available,
                       std::vector<uint8_t>& out);
-    template <int CodeBits, int Channels>
-    uint8_t* encodeRun(const int16_t* samples, uint32_t frames, uint32_t available, uint8_t* dst);
 
     bool m_stereo;
     bool m_eightBit;
