@@ -1,0 +1,243 @@
+#include "swf/adpcm.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+const int16_t kAdpcmStepSizes[89] = {
+    7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,
+    25,    28,    31,    34,    37,    41,    45,    50,    55,    60,    66,    73,    80,
+    88,    97,    107,   118,   130,   143,   157,   173,   190,   209,   230,   253,   279,
+    307,   337,   371,   408,   449,   494,   544,   598,   658,   724,   796,   876,   963,
+    1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,  2272,  2499,  2749,  3024,  3327,
+    3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,  9493,  10442, 11487,
+    12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
+
+namespace {
+
+constexpr uint32_t kPacketFrames = 4096;
+
+// Step index adjustments per code size, indexed by the code's magnitude bits.
+template <int CodeBits>
+struct IndexAdjust;
+template <>
+struct IndexAdjust<2> {
+    static constexpr int8_t table[2] = {-1, 2};
+};
+template <>
+struct IndexAdjust<3> {
+    static constexpr int8_t table[4] = {-1, -1, 2, 4};
+};
+template <>
+struct IndexAdjust<4> {
+    static constexpr int8_t table[8] = {-1, -1, -1, -1, 2, 4, 6, 8};
+};
+template <>
+struct IndexAdjust<5> {
+    static constexpr int8_t table[16] = {-1, -1, -1, -1, -1, -1, -1, -1,
+                                         1,  2,  4,  6,  8,  10, 13, 16};
+};
+
+// The smallest index whose step covers the first difference of a packet;
+// the 6-bit field allows no more than 63.
+int initialStepIndex(int difference)
+{
+    for (int j = 0; j < 63; ++j) {
+        if (kAdpcmStepSizes[j] >= difference)
+            return j;
+    }
+    return 63;
+}
+
+// 16-bit little-endian input read in place.
+struct Pcm16Source {
+    const uint8_t* bytes;
+    int operator[](size_t i) const
+    {
+        return int16_t(uint16_t(bytes[2 * i] | bytes[2 * i + 1] << 8));
+    }
+};
+
+// A block of 8-bit input already converted to 16-bit samples.
+struct BlockSource {
+    const int16_t* samples;
+    int operator[](size_t i) const { return samples[i]; }
+};
+
+// The 32-bit accumulator, working on a local copy inside the hot loop.
+struct BitWriter {
+    uint32_t buffer;
+    int count;
+    uint8_t* dst;
+
+    void flush()
+    {
+        while (count >= 8) {
+            *dst++ = uint8_t(buffer >> (count - 8));
+            count -= 8;
+        }
+    }
+    void put(uint32_t value, int bits)
+    {
+        if (count + bits > 32)
+            flush();
+        buffer = (buffer << bits) | (value & ((uint32_t(1) << bits) - 1));
+        count += bits;
+    }
+};
+
+}  // namespace
+
+AdpcmEncoder::AdpcmEncoder(int flags, int codeBits)
+    : m_stereo(flags & 1), m_eightBit(!(flags & 2)), m_codeBits(std::clamp(codeBits, 2, 5))
+{
+}
+
+void AdpcmEncoder::encode(const uint8_t* samples, uint32_t frames, std::vector<uint8_t>& out)
+{
+    const uint32_t channels = m_stereo ? 2 : 1;
+    if (!m_eightBit) {
+        encodeFrames(Pcm16Source{samples}, frames, frames, out);
+        return;
+    }
+    // 8-bit input is converted a block at a time, with one frame more than the
+    // block when there is one, for the first difference of the next packet.
+    int16_t block[(kPacketFrames + 1) * 2];
+    for (uint32_t first = 0; first < frames; first += kPacketFrames) {
+        const uint32_t count = std::min(kPacketFrames, frames - first);
+        const uint32_t available = std::min(count + 1, frames - first);
+        const uint8_t* src = samples + size_t(first) * channels;
+        for (uint32_t i = 0; i < available * channels; ++i)
+            block[i] = int16_t((src[i] - 128) * 256);
+        encodeFrames(BlockSource{block}, count, available, out);
+    }
+}
+
+template <class Source>
+void AdpcmEncoder::encodeFrames(const Source& source, uint32_t frames, uint32_t available,
+                                std::vector<uint8_t>& out)
+{
+    const bool record = m_reconstruction != nullptr;
+    const int key = m_codeBits * 4 + (m_stereo ? 2 : 0) + (record ? 1 : 0);
+    switch (key) {
+#define SLIDORA_ADPCM_CASE(bits, channels, rec)                                                \
+    case bits * 4 + (channels - 1) * 2 + rec:                                                  \
+        encodeRun<bits, channels, rec>(source, frames, available, out);                        \
+        break;
+#define SLIDORA_ADPCM_CASES(bits)                                                              \
+    SLIDORA_ADPCM_CASE(bits, 1, false)                                                         \
+    SLIDORA_ADPCM_CASE(bits, 1, true)                                                          \
+    SLIDORA_ADPCM_CASE(bits, 2, false)                                                         \
+    SLIDORA_ADPCM_CASE(bits, 2, true)
+        SLIDORA_ADPCM_CASES(2)
+        SLIDORA_ADPCM_CASES(3)
+        SLIDORA_ADPCM_CASES(4)
+        SLIDORA_ADPCM_CASES(5)
+#undef SLIDORA_ADPCM_CASES
+#undef SLIDORA_ADPCM_CASE
+    }
+}
+
+template <int CodeBits, int Channels, bool Record, class Source>
+void AdpcmEncoder::encodeRun(const Source& source, uint32_t frames, uint32_t available,
+                             std::vector<uint8_t>& out)
+{
+    if (frames == 0)
+        return;
+    constexpr int kSignBit = 1 << (CodeBits - 1);
+    const int8_t* adjust = IndexAdjust<CodeBits>::table;
+
+    // Room for every bit this call can produce: the pending accumulator, the
+    // code-size field, a header per packet started and the codes.
+    const size_t packets = frames / kPacketFrames + 2;
+    const size_t maxBits = 32 + 2 + packets * Channels * 22 + size_t(frames) * Channels * CodeBits;
+    const size_t start = out.size();
+    out.resize(start + maxBits / 8 + 1);
+
+    BitWriter bits{m_bitBuffer, m_bitCount, out.data() + start};
+    if (m_frameCounter == 0)
+        bits.put(uint32_t(CodeBits - 2), 2);  // AdpcmCodeSize
+
+    int32_t predicted[2] = {m_predicted[0], m_predicted[1]};
+    int stepIndex[2] = {m_stepIndex[0], m_stepIndex[1]};
+    uint32_t frameCounter = m_frameCounter;
+    std::vector<int16_t>* sink = m_reconstruction;
+
+    uint32_t f = 0;
+    while (f < frames) {
+        if (frameCounter % kPacketFrames == 0) {
+            // Packet start: the raw sample and a step index that fits the
+            // first difference, per channel.
+            for (int c = 0; c < Channels; ++c) {
+                const int s = source[size_t(f) * Channels + c];
+                const int next = f + 1 < available ? source[size_t(f + 1) * Channels + c] : s;
+                const int index = initialStepIndex(std::abs(next - s));
+                predicted[c] = s;
+                stepIndex[c] = index;
+                bits.put(uint32_t(s), 16);
+                bits.put(uint32_t(index), 6);
+                if constexpr (Record)
+                    sink->push_back(int16_t(s));
+            }
+            ++frameCounter;
+            ++f;
+            continue;
+        }
+        const uint32_t run =
+            std::min(frames - f, kPacketFrames - frameCounter % kPacketFrames);
+        const uint32_t end = f + run;
+        for (; f < end; ++f) {
+            for (int c = 0; c < Channels; ++c) {
+                int diff = source[size_t(f) * Channels + c] - predicted[c];
+                int sign = 0;
+                if (diff < 0) {
+                    sign = kSignBit;
+                    diff = -diff;
+                }
+                int step = kAdpcmStepSizes[stepIndex[c]];
+                int code = 0;
+                int delta = 0;
+                for (int mask = 1 << (CodeBits - 2); mask; mask >>= 1) {
+                    if (diff >= step) {
+                        code |= mask;
+                        diff -= step;
+                        delta += step;
+                    }
+                    step >>= 1;
+                }
+                delta += step;
+                const int p = sign ? predicted[c] - delta : predicted[c] + delta;
+                predicted[c] = std::clamp(p, -32768, 32767);
+                stepIndex[c] = std::clamp(stepIndex[c] + adjust[code], 0, 88);
+                bits.put(uint32_t(sign | code), CodeBits);
+                if constexpr (Record)
+                    sink->push_back(int16_t(predicted[c]));
+            }
+        }
+        frameCounter += run;
+    }
+
+    m_predicted[0] = predicted[0];
+    m_predicted[1] = predicted[1];
+    m_stepIndex[0] = stepIndex[0];
+    m_stepIndex[1] = stepIndex[1];
+    m_frameCounter = frameCounter;
+    bits.flush();
+    m_bitBuffer = bits.buffer;
+    m_bitCount = bits.count;
+    out.resize(size_t(bits.dst - out.data()));
+}
+
+void AdpcmEncoder::finish(std::vector<uint8_t>& out)
+{
+    uint8_t bytes[5];
+    BitWriter bits{m_bitBuffer, m_bitCount, bytes};
+    bits.flush();
+    if (bits.count > 0) {
+        bits.buffer <<= 8 - bits.count;
+        bits.count = 8;
+        bits.flush();
+    }
+    out.insert(out.end(), bytes, bits.dst);
+    m_bitBuffer = bits.buffer;
+    m_bitCount = bits.count;
+}

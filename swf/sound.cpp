@@ -1,0 +1,81 @@
+#include "swf/sound.h"
+
+SwfDefineSoundTag::SwfDefineSoundTag(std::FILE* file, int codeBits) : m_id(nextCharacterId())
+{
+    std::vector<uint8_t> samples;
+    if (!file || !readWaveFile(file, m_format, samples))
+        return;
+    const int flags = m_format.soundType + 2 * m_format.soundSize + 4 * m_format.soundRate;
+    AdpcmEncoder encoder(flags, codeBits);
+    encoder.encode(samples.data(), m_format.sampleCount, m_encodedData);
+    encoder.finish(m_encodedData);
+}
+
+void SwfDefineSoundTag::write(SwfOutStream& out) const
+{
+    SwfOutStream body;
+    body.writeUI16(m_id);
+    body.writeBits(m_format.soundFormat, 4);
+    body.writeBits(m_format.soundRate, 2);
+    body.writeBits(m_format.soundSize, 1);
+    body.writeBits(m_format.soundType, 1);
+    body.writeUI32(m_format.sampleCount);
+    body.addDeferredBlock(m_encodedData.data(), encodedLength());
+    out.writeTag(14, body.totalLength(), &body);
+}
+
+SwfSoundInfo::SwfSoundInfo(uint8_t syncFlags, bool hasEnvelope, bool hasLoops, bool hasOutPoint,
+                           bool hasInPoint, uint32_t inPoint, uint32_t outPoint,
+                           uint16_t loopCount)
+    : syncFlags(syncFlags), hasEnvelope(hasEnvelope), hasLoops(hasLoops),
+      hasOutPoint(hasOutPoint), hasInPoint(hasInPoint), inPoint(inPoint), outPoint(outPoint),
+      loopCount(loopCount)
+{
+}
+
+void SwfSoundInfo::write(SwfOutStream& out) const
+{
+    out.writeBits(syncFlags, 4);
+    out.writeBits(hasEnvelope, 1);
+    out.writeBits(hasLoops, 1);
+    out.writeBits(hasOutPoint, 1);
+    out.writeBits(hasInPoint, 1);
+    if (hasInPoint)
+        out.writeUI32(inPoint);
+    if (hasOutPoint)
+        out.writeUI32(outPoint);
+    if (hasLoops)
+        out.writeUI16(loopCount);
+}
+
+SwfStartSoundTag::SwfStartSoundTag(uint16_t soundId, const SwfSoundInfo& soundInfo)
+    : m_soundId(soundId), m_soundInfo(soundInfo)
+{
+}
+
+void SwfStartSoundTag::write(SwfOutStream& out) const
+{
+    SwfOutStream body;
+    body.writeUI16(m_soundId);
+    m_soundInfo.write(body);
+    out.writeTag(15, body.totalLength(), &body);
+}
+
+SwfSoundStreamHeadTag::SwfSoundStreamHeadTag(uint8_t playbackFlags, int streamType,
+                                             uint16_t streamSampleCount)
+    : m_playbackFlags(playbackFlags), m_streamType(streamType),
+      m_streamSampleCount(streamSampleCount)
+{
+}
+
+void SwfSoundStreamHeadTag::write(SwfOutStream& out) const
+{
+    SwfOutStream body;
+    body.writeUI8(m_playbackFlags);
+    body.writeBits(1, 4);  // stream compression: ADPCM
+    body.writeBits(0, 2);  // stream rate: 5.5 kHz
+    body.writeBits(1, 1);  // 16-bit stream
+    body.writeBits(m_streamType, 1);
+    body.writeUI16(m_streamSampleCount);
+    out.writeTag(18, body.totalLength(), &body);
+}
