@@ -4,16 +4,24 @@
 
 namespace {
 uint16_t g_lastCharacterId = 0;
+uint32_t g_issued = 0;
 }
 
 uint16_t nextCharacterId()
 {
+    ++g_issued;
     return ++g_lastCharacterId;
 }
 
 void resetCharacterIds()
 {
     g_lastCharacterId = 0;
+    g_issued = 0;
+}
+
+uint32_t characterIdsIssued()
+{
+    return g_issued;
 }
 
 uint16_t currentCharacterId()

@@ -30,6 +30,9 @@ uint16_t nextCharacterId();
 void resetCharacterIds();
 // The value the next nextCharacterId() call builds on (the last id handed out).
 uint16_t currentCharacterId();
+// How many ids were handed out since the last reset, without wrapping: more
+// than 65535 means ids of the movie being built collide.
+uint32_t characterIdsIssued();
 
 class SwfFileWriter {
 public:

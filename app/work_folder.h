@@ -1,0 +1,22 @@
+// A private working folder for one command-line conversion: "ImageTemp" for
+// the slides and the installed sound folder beside it. Removed on destruction.
+#pragma once
+
+#include <string>
+
+class WorkFolder {
+public:
+    WorkFolder();
+    ~WorkFolder();
+    WorkFolder(const WorkFolder&) = delete;
+    WorkFolder& operator=(const WorkFolder&) = delete;
+
+    bool ok() const { return !m_path.empty(); }
+    const std::string& error() const { return m_error; }
+    const std::string& path() const { return m_path; }
+    std::string imageTemp() const { return m_path + "/ImageTemp"; }
+
+private:
+    std::string m_path;
+    std::string m_error;
+};

@@ -1,0 +1,140 @@
+#include "convert/effect_preview.h"
+
+#include "movie/movie.h"
+#include "movie/shape.h"
+#include "swf/tags.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// A sample picture and the bytes it refers to, alive until the movie is written.
+struct SamplePicture {
+    std::vector<uint8_t> jpeg;
+    std::unique_ptr<SwfImage> image;
+};
+
+bool loadSample(const AppSettings& s, const char* name, SamplePicture& picture)
+{
+    const int32_t w = s.m_rcScreenThumb.width(), h = s.m_rcScreenThumb.height();
+    std::FILE* file = std::fopen(s.workPath(std::string("/ImageTemp/") + name).c_str(), "rb");
+    if (!file)
+        return false;
+    bool ok = std::fseek(file, 0, SEEK_END) == 0;
+    const long length = ok ? std::ftell(file) : -1;
+    ok = ok && length > 0 && std::fseek(file, 0, SEEK_SET) == 0;
+    if (ok) {
+        picture.jpeg.resize(size_t(length));
+        ok = std::fread(picture.jpeg.data(), 1, picture.jpeg.size(), file) == picture.jpeg.size();
+    }
+    std::fclose(file);
+    if (ok)
+        picture.image = std::make_unique<SwfImage>(-10 * w, -10 * h, 10 * w, 10 * h, w, h,
+                                                   picture.jpeg.data(),
+                                                   uint32_t(picture.jpeg.size()));
+    return ok;
+}
+
+FileOutcome missingSample(const AppSettings& s, const char* name)
+{
+    resetCharacterIds();
+    return {false, "예제 그림을 읽을 수 없습니다: " + s.workPath(std::string("/ImageTemp/") + name)};
+}
+
+FileOutcome writePreview(SwfMovie& movie, const AppSettings& s, const char* name)
+{
+    const std::string folder = s.workPath("/ImageTemp");
+    if (chdir(folder.c_str()) != 0)
+        return {false, "작업 폴더가 없습니다: " + folder};
+    movie.width = 20 * s.m_rcScreenThumb.width();
+    movie.height = 20 * s.m_rcScreenThumb.height();
+    return WriteMovieFile(movie, folder + "/" + name);
+}
+
+}  // namespace
+
+FileOutcome BuildDefaultEffectMovie(const AppSettings& s)
+{
+    const int32_t w = s.m_rcScreenThumb.width(), h = s.m_rcScreenThumb.height();
+    resetCharacterIds();
+    SwfMovie movie;
+    SamplePicture a;
+    if (!loadSample(s, "a.jpg", a))
+        return missingSample(s, "a.jpg");
+    a.image->x = 10 * w;
+    a.image->y = 10 * h;
+    movie.getFrame(0).add(*a.image);
+    return writePreview(movie, s, "DefaultEffect.swf");
+}
+
+FileOutcome BuildEffectPreview(const AppSettings& s, int effect, int steps,
+                               EffectPlayerHost* host)
+{
+    const int32_t w = s.m_rcScreenThumb.width(), h = s.m_rcScreenThumb.height();
+    const int n = steps > 0 ? steps : 1;
+    resetCharacterIds();
+    SwfMovie movie;
+    SamplePicture b, a;
+    if (!loadSample(s, "b.jpg", b))
+        return missingSample(s, "b.jpg");
+    if (!loadSample(s, "a.jpg", a))
+        return missingSample(s, "a.jpg");
+    SwfImage& outgoing = *a.image;
+    SwfImage& incoming = *b.image;
+
+    switch (effect) {
+    case 1:
+    case 2:
+    case 3:
+    case 4: {
+        const bool horizontal = effect <= 2;
+        const bool forward = effect == 1 || effect == 3;
+        outgoing.x = 10 * w;
+        outgoing.y = 10 * h;
+        movie.getFrame(0).add(outgoing);
+        const int32_t centre = horizontal ? 10 * w : 10 * h;
+        const int32_t span = horizontal ? 20 * w : 20 * h;
+        int32_t pos = forward ? centre - span : centre + span;
+        const int32_t step = span / n;
+        for (int i = 0; i < n; ++i) {
+            pos = i == n - 1 ? centre : forward ? pos + step : pos - step;
+            incoming.x = horizontal ? pos : 10 * w;
+            incoming.y = horizontal ? 10 * h : pos;
+            movie.getFrame(i).add(incoming);
+            movie.getFrame(i == n - 1 ? i + 10 : i + 1).remove(incoming);
+        }
+        break;
+    }
+    case 5: {
+        int32_t in = 0, out = 0;
+        for (int i = 0; i < n; ++i) {
+            in = i == 0 ? 0 : i == n - 1 ? 255 : int32_t(255.0 / n + in);
+            out = i == 0 ? 255 : i == n - 1 ? 510 : int32_t(255.0 / n + out);
+            incoming.setColorTransform(0, 0, 0, in - 255);
+            outgoing.setColorTransform(0, 0, 0, 255 - out);
+            incoming.x = outgoing.x = 10 * w;
+            incoming.y = outgoing.y = 10 * h;
+            movie.getFrame(i).add(incoming);
+            movie.getFrame(i).add(outgoing);
+            const int removal = i == n - 1 ? i + 10 : i + 1;
+            movie.getFrame(removal).remove(incoming);
+            movie.getFrame(removal).remove(outgoing);
+        }
+        break;
+    }
+    default:
+        outgoing.x = 10 * w;
+        outgoing.y = 10 * h;
+        movie.getFrame(0).add(outgoing);
+        break;
+    }
+
+    FileOutcome written = writePreview(movie, s, "Effect.swf");
+    if (written.ok && host)
+        host->RecreatePlayer(s.workPath("/ImageTemp/Effect.swf"));
+    return written;
+}

@@ -1,0 +1,114 @@
+#include "convert/navigation.h"
+
+#include "movie/button.h"
+#include "movie/movie.h"
+#include "movie/path.h"
+#include "movie/shape.h"
+#include "swf/actions.h"
+
+#include <array>
+#include <memory>
+
+namespace {
+
+constexpr int kReleaseInside = SwfCondOverDownToOverUp;
+
+SwfRgba arrowColor(const AppSettings& s)
+{
+    return SwfRgba(s.m_clrArrow & 0xFF, (s.m_clrArrow >> 8) & 0xFF, (s.m_clrArrow >> 16) & 0xFF,
+                   255);
+}
+
+std::unique_ptr<SwfPath> nextArrow(int32_t x, int32_t y, const SwfRgba& color)
+{
+    auto path = std::make_unique<SwfPath>(x, y, 1);
+    path->lineBy(300, 300);
+    path->lineBy(-300, 300);
+    path->lineBy(0, -600);
+    path->setFillColor(color);
+    path->setLineColor(color);
+    return path;
+}
+
+std::unique_ptr<SwfPath> previousArrow(int32_t x, int32_t y, const SwfRgba& color)
+{
+    auto path = std::make_unique<SwfPath>(x, y, 1);
+    path->lineBy(300, -300);
+    path->lineBy(0, 600);
+    path->lineBy(-300, -300);
+    path->setFillColor(color);
+    path->setLineColor(color);
+    return path;
+}
+
+std::unique_ptr<SwfRectangle> zone(int32_t xMin, int32_t yMin, int32_t xMax, int32_t yMax)
+{
+    auto rect = std::make_unique<SwfRectangle>(xMin, yMin, xMax, yMax);
+    const SwfRgba invisible(255, 255, 255, 0);
+    rect->setFillColor(invisible);
+    rect->setLineColor(invisible);
+    return rect;
+}
+
+template <typename Make>
+void placeButton(SwfMovie& movie, int frame, const PageActions& actions, Make make)
+{
+    std::array<std::unique_ptr<SwfShape>, 4> states = {make(), make(), make(), make()};
+    SwfButton button(*states[0], *states[1], *states[2], *states[3]);
+    button.addAction(*actions.gotoFrame, kReleaseInside);
+    button.addAction(*actions.play, kReleaseInside);
+    movie.getFrame(frame).add(button);
+    movie.getFrame(frame + 1).remove(button);
+}
+
+template <typename Make>
+void placePlain(SwfMovie& movie, int frame, Make make)
+{
+    auto shape = make();
+    movie.getFrame(frame).add(*shape);
+    movie.getFrame(frame + 1).remove(*shape);
+}
+
+}  // namespace
+
+ArrowPosition ArrowPositions(int32_t corner, int32_t width, int32_t height, int32_t d)
+{
+    switch (corner) {
+    case NavTopLeft:
+        return {(d + 60) * 20, 200, (d + 40) * 20, 500};
+    case NavTopRight:
+        return {(width - 40) * 20, 200, (width - 60) * 20, 500};
+    case NavBottomLeft:
+        return {(d + 60) * 20, (height - 40) * 20, (d + 40) * 20, (height - 25) * 20};
+    default:
+        return {(width - 40) * 20, (height - 40) * 20, (width - 60) * 20, (height - 25) * 20};
+    }
+}
+
+void AddNavigation(SwfMovie& movie, int frame, int k, int n, const PageActions* next,
+                   const PageActions* previous, int32_t counterWidth, const AppSettings& settings)
+{
+    const int32_t w = settings.m_nMovieWidth, h = settings.m_nMovieHeight;
+    if (settings.m_bShowNavButtons) {
+        const int32_t d = settings.m_bShowPageCount ? counterWidth / 10 : 0;
+        const ArrowPosition at = ArrowPositions(settings.m_nNavCorner, w, h, d);
+        const SwfRgba color = arrowColor(settings);
+        if (k < n - 1 && next)
+            placeButton(movie, frame, *next, [&] { return nextArrow(at.nextX, at.nextY, color); });
+        if (k > 0 && previous)
+            placeButton(movie, frame, *previous,
+                        [&] { return previousArrow(at.previousX, at.previousY, color); });
+        return;
+    }
+
+    auto rightHalf = [&] { return zone(10 * w, 0, 20 * w, 20 * h); };
+    auto leftHalf = [&] { return zone(0, 0, 10 * w, 20 * h); };
+    if (k < n - 1 && next)
+        placeButton(movie, frame, *next, rightHalf);
+    else
+        placePlain(movie, frame, rightHalf);
+    if (k > 0 && previous)
+        placeButton(movie, frame, *previous, leftHalf);
+    else
+        placePlain(movie, frame, leftHalf);
+}

@@ -1,0 +1,25 @@
+// The paging means of a resting frame: two arrow buttons near the chosen
+// corner, or, with the arrows off, the two halves of the stage as buttons.
+#pragma once
+
+#include "convert/settings.h"
+
+class SwfMovie;
+class SwfActionMaker;
+
+// The release actions of one direction: go to a frame, then play.
+struct PageActions {
+    const SwfActionMaker* gotoFrame;
+    const SwfActionMaker* play;
+};
+
+// Places the buttons (or zones) of slide k (0-based) of n in `frame` and
+// removes them in the next one. `next` is null on the last slide, `previous`
+// on the first; counterWidth is the page counter's A, 0 without a counter.
+void AddNavigation(SwfMovie& movie, int frame, int k, int n, const PageActions* next,
+                   const PageActions* previous, int32_t counterWidth, const AppSettings& settings);
+
+struct ArrowPosition {
+    int32_t nextX, nextY, previousX, previousY;  // twips; previous is the tip
+};
+ArrowPosition ArrowPositions(int32_t corner, int32_t width, int32_t height, int32_t d);

@@ -1,0 +1,299 @@
+#include "convert/page_counter.h"
+
+#include "movie/movie.h"
+#include "movie/path.h"
+#include "platform/region.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+struct OutlinePointTw {
+    int32_t x, y;
+    bool curve;
+    int contour;
+};
+
+uint32_t readU32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+uint16_t readU16(const uint8_t* p)
+{
+    return uint16_t(p[0] | p[1] << 8);
+}
+
+// POINTFX as one signed 16.16 value.
+int32_t readFixed(const uint8_t* p)
+{
+    return int32_t(readU32(p));
+}
+
+int32_t fixedToTwips(double value)
+{
+    return int32_t(value / 65536 * 20);
+}
+
+}  // namespace
+
+std::optional<CounterFont> PrepareCounterFont(DeviceContext& dc)
+{
+    std::optional<LogFont> message = GetMessageFont();
+    if (!message)
+        return std::nullopt;
+    CounterFont counter;
+    counter.description = *message;
+    counter.description.lfHeight = -MulDiv(12, dc.GetDeviceCaps(LOGPIXELSY), 72);
+
+    std::unique_ptr<Font> font = CreateFontIndirect(counter.description);
+    if (!font)
+        return std::nullopt;
+    Font* previous = dc.SelectObject(font.get());
+    TextMetric tm;
+    const bool ok = dc.GetTextMetrics(&tm);
+    dc.SelectObject(previous);
+    if (!ok)
+        return std::nullopt;
+    counter.tmHeight = tm.tmHeight;
+    counter.lead = tm.tmInternalLeading + tm.tmExternalLeading;
+    return counter;
+}
+
+MeasuredText MeasureText(DeviceContext& dc, const LogFont& description, const std::string& text)
+{
+    MeasuredText measured;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const uint8_t byte = uint8_t(text[i]);
+        if ((byte & 0x80) && i + 1 < text.size())
+            measured.codes.push_back(uint32_t(byte) * 256 + uint8_t(text[++i]));
+        else
+            measured.codes.push_back(byte);
+    }
+    measured.count = int(measured.codes.size());
+
+    std::unique_ptr<Font> font = CreateFontIndirect(description);
+    Font* previous = dc.SelectObject(font.get());
+    for (uint32_t code : measured.codes) {
+        GlyphMetrics gm;
+        if (dc.GetGlyphOutline(code, GGO_NATIVE, &gm, 0, nullptr, &kIdentityMat2) != GDI_ERROR)
+            measured.width += 20 * gm.gmCellIncX;
+    }
+    dc.SelectObject(previous);
+    return measured;
+}
+
+GlyphShape GlyphShapeFromOutline(const uint8_t* outline, uint32_t size, bool isSpace, bool wide,
+                                 int32_t f, int32_t g, int32_t incX)
+{
+    std::vector<OutlinePointTw> points;
+    if (isSpace) {
+        points.push_back({0, 0, false, 1});
+    } else {
+        points.reserve(size_t(1.5 * size));
+        uint32_t polygon = 0;
+        int contour = 0;
+        // A polygon header is cb, dwType and the start point: 16 bytes.
+        while (polygon + 16 <= size) {
+            const uint32_t cb = readU32(outline + polygon);
+            if (cb < 16 || cb > size - polygon)
+                break;
+            ++contour;
+            const uint8_t* start = outline + polygon + 8;
+            const int32_t startX = readFixed(start), startY = readFixed(start + 4);
+            const OutlinePointTw first = {fixedToTwips(startX), fixedToTwips(startY), false, contour};
+            points.push_back(first);
+
+            uint32_t record = polygon + 16;
+            const uint32_t end = polygon + cb;
+            while (record + 4 <= end) {
+                const uint16_t type = readU16(outline + record);
+                const uint32_t cpfx = readU16(outline + record + 2);
+                if (record + 4 + 8 * cpfx > end)
+                    break;
+                const uint8_t* apfx = outline + record + 4;
+                auto px = [&](uint32_t j) { return readFixed(apfx + 8 * j); };
+                auto py = [&](uint32_t j) { return readFixed(apfx + 8 * j + 4); };
+                if (type == 1) {
+                    for (uint32_t j = 0; j < cpfx; ++j)
+                        points.push_back({fixedToTwips(px(j)), fixedToTwips(py(j)), false, contour});
+                } else if (type == 2) {
+                    for (uint32_t j = 0; j < cpfx;) {
+                        if (j + 1 >= cpfx) {
+                            // A spline record ends on the curve; a lone point is a line.
+                            points.push_back({fixedToTwips(px(j)), fixedToTwips(py(j)), false, contour});
+                            break;
+                        }
+                        const OutlinePointTw control = {fixedToTwips(px(j)), fixedToTwips(py(j)),
+                                                        true, contour};
+                        OutlinePointTw endPoint;
+                        if (j + 1 == cpfx - 1) {
+                            endPoint = {fixedToTwips(px(j + 1)), fixedToTwips(py(j + 1)), true,
+                                        contour};
+                            j += 2;
+                        } else {
+                            const int32_t mx = int32_t((double(px(j)) + px(j + 1)) * 0.5);
+                            const int32_t my = int32_t((double(py(j)) + py(j + 1)) * 0.5);
+                            endPoint = {fixedToTwips(mx), fixedToTwips(my), true, contour};
+                            j += 1;
+                        }
+                        points.push_back(control);
+                        points.push_back(endPoint);
+                    }
+                }
+                record += 4 + 8 * cpfx;
+            }
+            const OutlinePointTw& last = points.back();
+            if (last.x != first.x || last.y != first.y)
+                points.push_back(first);
+            polygon += cb;
+        }
+    }
+
+    GlyphShape glyph;
+    glyph.incX = incX;
+    if (points.empty()) {
+        glyph.shape = std::make_unique<SwfPath>(0, 0, 1);
+        return glyph;
+    }
+
+    for (auto& p : points)
+        p.y = -p.y;
+
+    int32_t minX = points[0].x, maxX = minX, minY = points[0].y, maxY = minY;
+    for (const auto& p : points) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    glyph.cx = int32_t((int64_t(minX) + maxX) / 2);
+    glyph.cy = int32_t((int64_t(minY) + maxY) / 2);
+
+    const std::vector<OutlinePointTw> absolute = points;
+    for (size_t i = points.size() - 1; i > 0; --i) {
+        if (points[i].contour == points[i - 1].contour) {
+            points[i].x -= points[i - 1].x;
+            points[i].y -= points[i - 1].y;
+        }
+    }
+
+    int32_t shiftX = f, shiftY = g;
+    if (f == -1 && g == -1) {
+        shiftX = glyph.cx;
+        shiftY = glyph.cy;
+    } else if (f == -2 && g == -2) {
+        shiftX = shiftY = 0;
+    }
+    for (size_t i = 0; i < points.size(); ++i) {
+        if (i == 0 || points[i].contour != points[i - 1].contour) {
+            points[i].x -= shiftX;
+            points[i].y -= shiftY;
+        }
+    }
+
+    const int contours = points.back().contour;
+    auto path = std::make_unique<SwfPath>(points[0].x, points[0].y, contours);
+    for (size_t i = 1; i < points.size(); ++i) {
+        const auto& p = points[i];
+        if (p.contour != points[i - 1].contour) {
+            path->beginGroup();
+            path->moveTo(p.x, p.y);
+        } else if (!p.curve) {
+            path->lineBy(p.x, p.y);
+        } else if (i + 1 < points.size()) {
+            path->curveBy(p.x, p.y, points[i + 1].x, points[i + 1].y);
+            ++i;
+        }
+    }
+
+    // Holes: a contour whose start lies inside another contour is nested in it.
+    std::vector<Region> regions;
+    std::vector<Point> firsts;
+    for (int c = 1; c <= contours; ++c) {
+        std::vector<Point> corners;
+        for (const auto& p : absolute)
+            if (p.contour == c)
+                corners.push_back({p.x, p.y});
+        firsts.push_back(corners.empty() ? Point{0, 0} : corners.front());
+        regions.push_back(CreatePolygonRgn(corners.data(), int(corners.size()), ALTERNATE));
+    }
+    for (int a = 0; a < contours; ++a)
+        for (int b = 0; b < contours; ++b)
+            if (a != b && PtInRegion(regions[a], firsts[b].x, firsts[b].y))
+                path->raiseNesting(b);
+    path->useFillStyle0 = wide;
+
+    glyph.shape = std::move(path);
+    return glyph;
+}
+
+GlyphShape BuildGlyphShape(DeviceContext& dc, const LogFont& description, uint32_t code, int32_t f,
+                           int32_t g)
+{
+    LogFont large = description;
+    large.lfHeight = description.lfHeight * 10;
+    std::unique_ptr<Font> font = CreateFontIndirect(large);
+    Font* previous = dc.SelectObject(font.get());
+
+    const bool wide = code > 0xFF || description.lfCharSet != 0;
+    GlyphMetrics gm;
+    uint32_t size = dc.GetGlyphOutline(code, GGO_NATIVE, &gm, 0, nullptr, &kIdentityMat2);
+    std::vector<uint8_t> outline;
+    if (size != GDI_ERROR && size > 0) {
+        outline.assign(size, 0);
+        if (dc.GetGlyphOutline(code, GGO_NATIVE, &gm, size, outline.data(), &kIdentityMat2) ==
+            GDI_ERROR)
+            outline.clear();
+    }
+    dc.SelectObject(previous);
+    return GlyphShapeFromOutline(outline.data(), uint32_t(outline.size()), code == 0x20, wide, f,
+                                 g, gm.gmCellIncX);
+}
+
+CounterBox PageCounterBox(int32_t corner, int32_t width, int32_t height, int32_t a,
+                          int32_t tmHeight)
+{
+    CounterBox box{};
+    const bool right = corner == NavTopRight || corner == NavBottomRight;
+    const bool bottom = corner == NavBottomLeft || corner == NavBottomRight;
+    box.left = right ? width - a / 10 - 75 : 25;
+    box.top = bottom ? height - 25 : 25;
+    box.right = int32_t(0.05 * a + box.left);
+    box.bottom = box.top + tmHeight;
+    return box;
+}
+
+int32_t AddPageCounter(SwfMovie& movie, int frame, int number, int count, const CounterFont& font,
+                       DeviceContext& dc, const AppSettings& settings)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%d/%d", number, count);
+    const MeasuredText measured = MeasureText(dc, font.description, text);
+    const int32_t a = measured.width;
+
+    const CounterBox box = PageCounterBox(settings.m_nNavCorner, settings.m_nMovieWidth,
+                                          settings.m_nMovieHeight, a, font.tmHeight);
+    const int32_t w10 = 10 * (box.right - box.left);
+    const int32_t h10 = 10 * (box.bottom - box.top);
+    const int32_t l20 = 20 * box.left;
+    const int32_t baseY = int32_t(20.0 * (box.top + font.tmHeight) - 0.9 * h10 - 20.0 * font.lead);
+
+    const SwfRgba color(settings.m_clrArrow & 0xFF, (settings.m_clrArrow >> 8) & 0xFF,
+                        (settings.m_clrArrow >> 16) & 0xFF, 255);
+    double pen = 0;
+    for (uint32_t code : measured.codes) {
+        const int32_t f = int32_t(w10 - pen);
+        GlyphShape glyph = BuildGlyphShape(dc, font.description, code, f, h10);
+        SwfPath& shape = *glyph.shape;
+        shape.setFillColor(color);
+        shape.setLineColor(color);
+        shape.scaleX = shape.scaleY = 6553;
+        shape.x = int32_t(pen + int32_t(int32_t(l20 - 0.45 * a) + glyph.cx) + 0.9 * (f - glyph.cx));
+        shape.y = int32_t(int32_t(glyph.cy + baseY) + 0.9 * (h10 - glyph.cy));
+        movie.getFrame(frame).add(shape);
+        pen += 20 * glyph.incX;
+    }
+    return a;
+}

@@ -1,0 +1,57 @@
+// The "%d/%d" page counter of a resting frame, drawn as filled shapes made
+// from the message font's glyph outlines.
+#pragma once
+
+#include "convert/settings.h"
+#include "platform/device_context.h"
+#include "platform/font.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class SwfMovie;
+class SwfPath;
+
+// The message font at 12 points, prepared once per build.
+struct CounterFont {
+    LogFont description;
+    int32_t tmHeight = 0;
+    int32_t lead = 0;  // internal + external leading, pixels
+};
+
+std::optional<CounterFont> PrepareCounterFont(DeviceContext& dc);
+
+struct MeasuredText {
+    std::vector<uint32_t> codes;
+    int count = 0;
+    int32_t width = 0;  // A: the advances in twips at the counter size
+};
+
+MeasuredText MeasureText(DeviceContext& dc, const LogFont& font, const std::string& text);
+
+struct GlyphShape {
+    std::unique_ptr<SwfPath> shape;
+    int32_t cx = 0, cy = 0;  // centre of the outline's bounding box
+    int32_t incX = 0;        // advance at the ten-fold size, pixels
+};
+
+// The outline of one character at ten times the font's size, in twips, y down,
+// moved by (f, g). Also used on arbitrary outline bytes, so it trusts none of them.
+GlyphShape BuildGlyphShape(DeviceContext& dc, const LogFont& font, uint32_t code, int32_t f,
+                           int32_t g);
+GlyphShape GlyphShapeFromOutline(const uint8_t* outline, uint32_t size, bool isSpace, bool wide,
+                                 int32_t f, int32_t g, int32_t incX);
+
+// Places the counter of slide `number` of `count` in `frame` and returns the
+// measured width A (twips) that the navigation makes room for.
+int32_t AddPageCounter(SwfMovie& movie, int frame, int number, int count,
+                       const CounterFont& font, DeviceContext& dc, const AppSettings& settings);
+
+// The box the counter is laid out in, pixels.
+struct CounterBox {
+    int32_t left, top, right, bottom;
+};
+CounterBox PageCounterBox(int32_t corner, int32_t width, int32_t height, int32_t a,
+                          int32_t tmHeight);

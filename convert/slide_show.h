@@ -1,0 +1,42 @@
+// The slide-show movie: one resting frame per slide that stops and waits,
+// transition frames between them, paging buttons and the page counter.
+#pragma once
+
+#include "convert/settings.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class SwfImage;
+
+// One slide's bitmap character and the JPEG bytes it refers to; both live
+// until the movie has been written.
+struct SlideImageHolder {
+    std::vector<uint8_t> jpeg;
+    std::unique_ptr<SwfImage> image;
+
+    SlideImageHolder();
+    ~SlideImageHolder();
+    SlideImageHolder(SlideImageHolder&&) noexcept;
+    SlideImageHolder& operator=(SlideImageHolder&&) noexcept;
+};
+
+struct BuildOutcome {
+    bool ok = false;
+    std::string message;  // the reason, for the user, when not ok
+};
+
+// Called before slide `slideNumber` (1-based) of `slideCount` is loaded.
+using SlideProgress = std::function<void(int slideNumber, int slideCount)>;
+
+// Builds the movie of slides 1..slideCount from the working folder's
+// "/ImageTemp/Slide%d.jpg" and writes it to outputPath, then copies it to
+// "/ImageTemp/PreviewTemp.swf"; an empty outputPath writes the working copy only.
+BuildOutcome BuildSlideShow(const AppSettings& settings, int slideCount,
+                            const std::string& outputPath, const SlideProgress& progress = {});
+
+// The largest stage side that fits the movie header's 16-bit twips fields.
+constexpr int32_t kMaxStagePixels = 1638;
