@@ -5,6 +5,7 @@
 #include "convert/html_page.h"
 #include "convert/slide_images.h"
 #include "convert/slide_show.h"
+#include "platform/data_dir.h"
 
 #include <unistd.h>
 
@@ -62,6 +63,13 @@ int convertImages(const CliOptions& o)
         return fail("the output folder is not writable: " + outFolder.string());
     if (!fs::is_directory(o.imagesDir, ec))
         return fail("the image folder does not exist: " + o.imagesDir);
+
+    if (o.settings.m_nEffectSound != EffectSoundNone) {
+        const std::string wav = DataDirectory() + "/Effect Sound/" +
+                                std::to_string(o.settings.m_nEffectSound) + ".wav";
+        if (!fs::is_regular_file(wav, ec))
+            return fail("the transition sound is not installed: " + wav);
+    }
 
     WorkFolder work;
     if (!work.ok())
