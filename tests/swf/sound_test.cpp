@@ -444,7 +444,8 @@ TEST(AdpcmPeer, SineKeepsThirtyDecibelsAfterDecoding)
     std::vector<int> source(22050);
     for (size_t i = 0; i < source.size(); ++i)
         source[i] = int(std::lround(16000.0 * std::sin(2 * pi * 440.0 * double(i) / 22050.0)));
-    const auto sound = defineSoundFromWave(dir.file("sine.wav"), pcmWave(22050, 1, 16, pcm16(source)), 5);
+    const auto sound =
+        defineSoundFromWave(dir.file("sine.wav"), pcmWave(22050, 1, 16, pcm16(source)), 5);
     EXPECT_EQ(sound.formatByte, 0x1A);
     const auto decodedSounds = decodeWithFfmpeg(dir, {sound});
     ASSERT_EQ(decodedSounds.size(), 1u);
