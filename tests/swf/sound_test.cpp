@@ -151,6 +151,18 @@ TEST(WaveReader, EightBitStereoCountsFrames)
     EXPECT_EQ(r.data.size(), 7u);
 }
 
+TEST(WaveReader, SkipsTheRestOfALongerFormatChunk)
+{
+    // A PCM format written with its 2-byte extra size field (18 bytes).
+    Bytes fmt = fmtChunk(1, 1, 22050, 16);
+    fmt[4] = 18;
+    fmt.insert(fmt.end(), {0, 0});
+    const WaveRead r = readWave(riff({fmt, chunk("data", pcm16({7, 8}))}));
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.format.sampleCount, 2u);
+    EXPECT_EQ(r.data, (Bytes{7, 0, 8, 0}));
+}
+
 TEST(WaveReader, RefusesWhatItCannotEncode)
 {
     const Bytes fmt = fmtChunk(1, 1, 22050, 16);
