@@ -12,25 +12,31 @@ export function readHeader(bytes) {
   ensure(fileLength === bytes.length,
     `file length field says ${fileLength} bytes, the file has ${bytes.length}`);
 
-  const bits = new BitReader(bytes, 8);
-  const nBits = bits.ub(5);
-  const xMin = bits.sb(nBits);
-  const xMax = bits.sb(nBits);
-  const yMin = bits.sb(nBits);
-  const yMax = bits.sb(nBits);
-  const rateOffset = bits.alignedOffset();
+  const {frameSize, rateOffset} = readFrameSize(bytes);
   const headerLength = rateOffset + 4;
   ensure(bytes.length >= headerLength, `file of ${bytes.length} bytes ends inside the movie header`);
   return {
     signature,
     version,
     fileLength,
-    frameSize: {xMin, xMax, yMin, yMax},
+    frameSize,
     frameRate: bytes[rateOffset + 1],
     frameRateFraction: bytes[rateOffset],
     frameCount: u16(bytes, rateOffset + 2),
     headerLength,
   };
+}
+
+// The stage rectangle (twips) that follows the first 8 header bytes, read
+// without judging anything else.
+export function readFrameSize(bytes) {
+  const bits = new BitReader(bytes, 8);
+  const nBits = bits.ub(5);
+  const xMin = bits.sb(nBits);
+  const xMax = bits.sb(nBits);
+  const yMin = bits.sb(nBits);
+  const yMax = bits.sb(nBits);
+  return {frameSize: {xMin, xMax, yMin, yMax}, rateOffset: bits.alignedOffset()};
 }
 
 // Every tag from the header's end up to and including End, which must be the
