@@ -44,7 +44,8 @@ test("accepts well-formed movies", () => {
     "sound of 4096 mono frames, 5-bit codes, started": b.movie([
       b.tag(14, b.defineSound({id: 1, sampleCount: 4096, data: [0xc0, ...new Array(2562).fill(0)]})),
       b.tag(15, [1, 0, 0x10]), b.SHOW_FRAME]),
-    "sound that could not be read: no samples, no data": b.movie([b.tag(14, b.defineSound({id: 1, sampleCount: 0, data: []}))]),
+    "sounds that could not be read: no samples, no data": b.movie([b.tag(14, b.defineSound({id: 1, sampleCount: 0, data: []})),
+      b.tag(14, b.defineSound({id: 2, flags: 0x00, sampleCount: 0, data: []}))]),
   };
   for (const [name, bytes] of Object.entries(cases)) {
     assert.equal(refusal(bytes), undefined, name);
@@ -101,6 +102,8 @@ test("refuses files that break a rule", () => {
     })())]), /action offset 11 points to byte 14, the button records end at byte 13/],
     ["JPEG data without the leading markers", b.movie([b.tag(21, [1, 0, ...b.tinyJpeg(), 0xff, 0xd9])]), /does not start with FF D9 FF D8/],
     ["JPEG data without the final marker", b.movie([b.tag(21, b.defineBitsJpeg2(1, b.tinyJpeg()).subarray(0, -2))]), /does not end with/],
+    ["sound data in a format other than ADPCM", b.movie([b.tag(14, b.defineSound({id: 1, flags: 0x3e, sampleCount: 1,
+      data: [0, 0]}))]), /sound format 3 is not ADPCM/],
     ["sound data one byte short", b.movie([b.tag(14, b.defineSound({id: 1, sampleCount: 4096,
       data: [0xc0, ...new Array(2561).fill(0)]}))]), /2562 data bytes, 4096 samples of 1 channel\(s\) with 5-bit codes take 2563/],
   ];

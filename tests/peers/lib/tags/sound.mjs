@@ -22,7 +22,10 @@ export function checkDefineSound(tag, ctx) {
   const type = b[2] & 1;
   const sampleCount = u32(b, 3);
   const dataLength = b.length - 7;
-  ensure(format === ADPCM, `${where}: sound format ${format} is not ADPCM (1)`);
+  // A sound whose WAV file could not be read is written empty, with the
+  // format as far as reading got (0 when it never started).
+  const empty = sampleCount === 0 && dataLength === 0;
+  ensure(format === ADPCM || (empty && format === 0), `${where}: sound format ${format} is not ADPCM (1)`);
   const out = {id, format, rate, size, type, sampleCount, dataOffset: tag.offset + tag.headerLength + 7, dataLength};
   if (sampleCount === 0) {
     ensure(dataLength === 0, `${where}: ${dataLength} data bytes for a sound of 0 samples`);
