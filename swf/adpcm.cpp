@@ -1,9 +1,10 @@
 #include "swf/adpcm.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
-const int16_t kAdpcmStepSizes[89] = {
+constexpr int16_t kAdpcmStepSizes[89] = {
     7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,
     25,    28,    31,    34,    37,    41,    45,    50,    55,    60,    66,    73,    80,
     88,    97,    107,   118,   130,   143,   157,   173,   190,   209,   230,   253,   279,
@@ -37,6 +38,24 @@ struct IndexAdjust<5> {
                                          1,  2,  4,  6,  8,  10, 13, 16};
 };
 
+// Step index and step size after each code magnitude from each index, packed
+// as index << 16 | step, so that the next step is one load away.
+template <int CodeBits>
+constexpr std::array<uint32_t, 89 * (1 << (CodeBits - 1))> makeTransitions()
+{
+    constexpr int codes = 1 << (CodeBits - 1);
+    std::array<uint32_t, 89 * codes> table{};
+    for (int index = 0; index < 89; ++index)
+        for (int code = 0; code < codes; ++code) {
+            const int next = std::clamp(index + IndexAdjust<CodeBits>::table[code], 0, 88);
+            table[index * codes + code] = uint32_t(next) << 16 | uint32_t(kAdpcmStepSizes[next]);
+        }
+    return table;
+}
+
+template <int CodeBits>
+constexpr auto kTransitions = makeTransitions<CodeBits>();
+
 // The smallest index whose step covers the first difference of a packet;
 // the 6-bit field allows no more than 63.
 int initialStepIndex(int difference)
@@ -63,7 +82,9 @@ struct BlockSource {
     int operator[](size_t i) const { return samples[i]; }
 };
 
-// The 32-bit accumulator, working on a local copy inside the hot loop.
+// The 32-bit accumulator, working on a local copy inside the hot loop. A
+// flush stores the whole accumulator at once and keeps the incomplete byte's
+// bits, so the destination needs 4 bytes of room beyond the bytes flushed.
 struct BitWriter {
     uint32_t buffer;
     int count;
@@ -71,10 +92,13 @@ struct BitWriter {
 
     void flush()
     {
-        while (count >= 8) {
-            *dst++ = uint8_t(buffer >> (count - 8));
-            count -= 8;
-        }
+        const uint32_t aligned = uint32_t(uint64_t(buffer) << (32 - count));
+        dst[0] = uint8_t(aligned >> 24);
+        dst[1] = uint8_t(aligned >> 16);
+        dst[2] = uint8_t(aligned >> 8);
+        dst[3] = uint8_t(aligned);
+        dst += count >> 3;
+        count &= 7;
     }
     void put(uint32_t value, int bits)
     {
@@ -144,14 +168,15 @@ void AdpcmEncoder::encodeRun(const Source& source, uint32_t frames, uint32_t ava
     if (frames == 0)
         return;
     constexpr int kSignBit = 1 << (CodeBits - 1);
-    const int8_t* adjust = IndexAdjust<CodeBits>::table;
+    constexpr int kCodes = 1 << (CodeBits - 1);
+    const uint32_t* transitions = kTransitions<CodeBits>.data();
 
     // Room for every bit this call can produce: the pending accumulator, the
     // code-size field, a header per packet started and the codes.
     const size_t packets = frames / kPacketFrames + 2;
     const size_t maxBits = 32 + 2 + packets * Channels * 22 + size_t(frames) * Channels * CodeBits;
     const size_t start = out.size();
-    out.resize(start + maxBits / 8 + 1);
+    out.resize(start + maxBits / 8 + 1 + 4);
 
     BitWriter bits{m_bitBuffer, m_bitCount, out.data() + start};
     if (m_frameCounter == 0)
@@ -159,6 +184,7 @@ void AdpcmEncoder::encodeRun(const Source& source, uint32_t frames, uint32_t ava
 
     int32_t predicted[2] = {m_predicted[0], m_predicted[1]};
     int stepIndex[2] = {m_stepIndex[0], m_stepIndex[1]};
+    int steps[2] = {kAdpcmStepSizes[stepIndex[0]], kAdpcmStepSizes[stepIndex[1]]};
     uint32_t frameCounter = m_frameCounter;
     std::vector<int16_t>* sink = m_reconstruction;
 
@@ -173,6 +199,7 @@ void AdpcmEncoder::encodeRun(const Source& source, uint32_t frames, uint32_t ava
                 const int index = initialStepIndex(std::abs(next - s));
                 predicted[c] = s;
                 stepIndex[c] = index;
+                steps[c] = kAdpcmStepSizes[index];
                 bits.put(uint32_t(s), 16);
                 bits.put(uint32_t(index), 6);
                 if constexpr (Record)
@@ -187,27 +214,27 @@ void AdpcmEncoder::encodeRun(const Source& source, uint32_t frames, uint32_t ava
         const uint32_t end = f + run;
         for (; f < end; ++f) {
             for (int c = 0; c < Channels; ++c) {
-                int diff = source[size_t(f) * Channels + c] - predicted[c];
-                int sign = 0;
-                if (diff < 0) {
-                    sign = kSignBit;
-                    diff = -diff;
-                }
-                int step = kAdpcmStepSizes[stepIndex[c]];
+                // Branch-free: the signs and comparisons of noisy input are
+                // unpredictable. `neg` is -1 for a negative difference, else 0.
+                const int difference = source[size_t(f) * Channels + c] - predicted[c];
+                const int neg = difference >> 31;
+                int diff = (difference ^ neg) - neg;
+                const int sign = neg & kSignBit;
+                int step = steps[c];
                 int code = 0;
                 int delta = 0;
                 for (int mask = 1 << (CodeBits - 2); mask; mask >>= 1) {
-                    if (diff >= step) {
-                        code |= mask;
-                        diff -= step;
-                        delta += step;
-                    }
+                    const int take = -int(diff >= step);
+                    code |= mask & take;
+                    diff -= step & take;
+                    delta += step & take;
                     step >>= 1;
                 }
                 delta += step;
-                const int p = sign ? predicted[c] - delta : predicted[c] + delta;
-                predicted[c] = std::clamp(p, -32768, 32767);
-                stepIndex[c] = std::clamp(stepIndex[c] + adjust[code], 0, 88);
+                predicted[c] = std::clamp(predicted[c] + ((delta ^ neg) - neg), -32768, 32767);
+                const uint32_t next = transitions[stepIndex[c] * kCodes + code];
+                stepIndex[c] = int(next >> 16);
+                steps[c] = int(next & 0xFFFF);
                 bits.put(uint32_t(sign | code), CodeBits);
                 if constexpr (Record)
                     sink->push_back(int16_t(predicted[c]));
@@ -229,7 +256,7 @@ void AdpcmEncoder::encodeRun(const Source& source, uint32_t frames, uint32_t ava
 
 void AdpcmEncoder::finish(std::vector<uint8_t>& out)
 {
-    uint8_t bytes[5];
+    uint8_t bytes[8];
     BitWriter bits{m_bitBuffer, m_bitCount, bytes};
     bits.flush();
     if (bits.count > 0) {

@@ -16,5 +16,6 @@ struct SwfCheck {
 SwfCheck checkSwf(const std::string& path);
 
 // The tags of a parsed movie grouped by frame: frames[i] lists the tags of
-// frame i (ShowFrame excluded), each the parser's JSON with "type".
+// frame i (ShowFrame and End excluded), each the checker's tag JSON
+// ("code", "name", ...; see tests/peers/README.md).
 nlohmann::json framesOf(const nlohmann::json& movie);

@@ -1,0 +1,50 @@
+#include "tests/support/ruffle.h"
+
+#include "tests/support/process.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <sstream>
+
+std::ostream& operator<<(std::ostream& out, const Rgb& c)
+{
+    return out << "rgb(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+
+bool nearColor(const Rgb& a, const Rgb& b, int tolerance)
+{
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
+}
+
+RuffleRun runRuffle(const std::string& swf, const std::vector<std::string>& steps)
+{
+    std::vector<std::string> argv = {SLIDORA_NODE, std::string(SLIDORA_PEERS_DIR) + "/ruffle-run.mjs", swf};
+    argv.insert(argv.end(), steps.begin(), steps.end());
+    const ProcessResult r = runProcess(argv);
+
+    RuffleRun run;
+    run.ran = r.exitCode == 0 || r.exitCode == 1;
+    run.ok = r.exitCode == 0;
+    run.log = r.err;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) {
+        const auto j = nlohmann::json::parse(line, nullptr, false);
+        if (j.is_discarded() || !j.contains("rgb")) {
+            run.ok = false;
+            run.log += "unexpected harness output: " + line + "\n";
+            continue;
+        }
+        RufflePixel p;
+        p.step = j.value("step", 0);
+        p.x = j.value("x", 0);
+        p.y = j.value("y", 0);
+        p.rgb = {j["rgb"][0].get<int>(), j["rgb"][1].get<int>(), j["rgb"][2].get<int>()};
+        p.reached = j.value("reached", true);
+        run.pixels.push_back(p);
+    }
+    if (!run.ran && run.log.empty())
+        run.log = "ruffle-run exited with " + std::to_string(r.exitCode);
+    return run;
+}

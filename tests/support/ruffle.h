@@ -1,0 +1,39 @@
+// Plays a movie in Ruffle inside headless Chromium (tests/peers/ruffle-run.mjs)
+// and hands back what the steps saw. Steps are the harness's own arguments:
+// {"--wait", "500", "--click", "600,450", "--until-pixel", "10,10,0000ff,3000",
+//  "--pixel", "10,10", "--shot", "/tmp/a.png"}; coordinates are stage pixels.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+struct Rgb {
+    int r = 0;
+    int g = 0;
+    int b = 0;
+    bool operator==(const Rgb&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Rgb& c);
+
+// Each channel within the tolerance: anti-aliasing and colour conversion
+// keep rendered colours from being exact.
+bool nearColor(const Rgb& a, const Rgb& b, int tolerance = 24);
+
+struct RufflePixel {
+    int step = 0;          // 1-based position of the step among all steps
+    int x = 0;
+    int y = 0;
+    Rgb rgb;
+    bool reached = true;   // for --until-pixel: the colour appeared in time
+};
+
+struct RuffleRun {
+    bool ran = false;      // the harness ran and played (or tried to play) the movie
+    bool ok = false;       // loaded, and Ruffle logged no warning or error
+    std::string log;       // Ruffle's complaints, or why the harness failed
+    std::vector<RufflePixel> pixels;  // one per --pixel and --until-pixel step, in order
+};
+
+RuffleRun runRuffle(const std::string& swf, const std::vector<std::string>& steps);
