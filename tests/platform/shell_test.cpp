@@ -1,0 +1,135 @@
+#include "platform/shell.h"
+
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Puts a fake xdg-open first on PATH that records its arguments, NUL
+// separated, and restores PATH afterwards.
+class FakeOpener {
+public:
+    FakeOpener()
+    {
+        m_log = m_dir.file("argv");
+        const std::string script = m_dir.file("xdg-open");
+        std::ofstream(script) << "#!/bin/sh\n"
+                                 "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$FAKE_OPEN_LOG.part\"\n"
+                                 "mv \"$FAKE_OPEN_LOG.part\" \"$FAKE_OPEN_LOG\"\n";
+        chmod(script.c_str(), 0755);
+        const char* path = std::getenv("PATH");
+        m_oldPath = path ? path : "";
+        setenv("PATH", (m_dir.path().string() + ":" + m_oldPath).c_str(), 1);
+        setenv("FAKE_OPEN_LOG", m_log.c_str(), 1);
+    }
+    ~FakeOpener() { setenv("PATH", m_oldPath.c_str(), 1); }
+
+    // The arguments of the next run, once it has finished.
+    std::vector<std::string> nextArguments()
+    {
+        std::vector<std::string> args;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!fs::exists(m_log) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::ifstream in(m_log, std::ios::binary);
+        std::string arg;
+        while (std::getline(in, arg, '\0'))
+            args.push_back(arg);
+        fs::remove(m_log);
+        return args;
+    }
+
+    const fs::path& dir() const { return m_dir.path(); }
+
+private:
+    TempDir m_dir;
+    std::string m_log;
+    std::string m_oldPath;
+};
+
+// Children of this process that have ended but were not reaped.
+int zombieChildren()
+{
+    int zombies = 0;
+    const std::string me = std::to_string(getpid());
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        std::ifstream status(entry.path() / "status");
+        std::string line, state, ppid;
+        while (std::getline(status, line)) {
+            if (line.rfind("State:", 0) == 0)
+                state = line.substr(6);
+            if (line.rfind("PPid:", 0) == 0)
+                std::istringstream(line.substr(5)) >> ppid;
+        }
+        if (ppid == me && state.find('Z') != std::string::npos)
+            ++zombies;
+    }
+    return zombies;
+}
+
+TEST(ShellOpen, HandsThePathOverAsExactlyOneArgument)
+{
+    FakeOpener opener;
+    const fs::path cwd = fs::current_path();
+    fs::current_path(opener.dir());
+    const std::string paths[] = {
+        opener.dir().string() + "/my page.htm",
+        "/tmp/it's a \"quoted\" page.htm",
+        "/tmp/$(touch injected).htm",
+        "/tmp/a;touch injected;b.htm",
+        "/tmp/`touch injected` | cat && x.htm",
+        "/tmp/미리보기 *.htm",
+    };
+    for (const auto& path : paths) {
+        ASSERT_TRUE(ShellOpen(path)) << path;
+        EXPECT_EQ(opener.nextArguments(), std::vector<std::string>{path});
+    }
+    EXPECT_FALSE(fs::exists(opener.dir() / "injected"));
+    fs::current_path(cwd);
+}
+
+TEST(ShellOpen, PathThatLooksLikeAnOptionStaysAPath)
+{
+    FakeOpener opener;
+    ASSERT_TRUE(ShellOpen("--version.htm"));
+    EXPECT_EQ(opener.nextArguments(), std::vector<std::string>{"./--version.htm"});
+}
+
+TEST(ShellOpen, LeavesNoZombieBehind)
+{
+    FakeOpener opener;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(ShellOpen("/tmp/page.htm"));
+        opener.nextArguments();
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (zombieChildren() > 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(zombieChildren(), 0);
+}
+
+TEST(ShellOpen, ReportsAnOpenerThatCannotStart)
+{
+    TempDir empty;
+    const char* path = std::getenv("PATH");
+    const std::string oldPath = path ? path : "";
+    setenv("PATH", empty.path().c_str(), 1);
+    EXPECT_FALSE(ShellOpen("/tmp/page.htm"));
+    setenv("PATH", oldPath.c_str(), 1);
+}
+
+}  // namespace
