@@ -1,10 +1,10 @@
 #include "platform/shell.h"
 
+#include "tests/support/fake_opener.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -18,48 +18,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// Puts a fake xdg-open first on PATH that records its arguments, NUL
-// separated, and restores PATH afterwards.
-class FakeOpener {
-public:
-    FakeOpener()
-    {
-        m_log = m_dir.file("argv");
-        const std::string script = m_dir.file("xdg-open");
-        std::ofstream(script) << "#!/bin/sh\n"
-                                 "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$FAKE_OPEN_LOG.part\"\n"
-                                 "mv \"$FAKE_OPEN_LOG.part\" \"$FAKE_OPEN_LOG\"\n";
-        chmod(script.c_str(), 0755);
-        const char* path = std::getenv("PATH");
-        m_oldPath = path ? path : "";
-        setenv("PATH", (m_dir.path().string() + ":" + m_oldPath).c_str(), 1);
-        setenv("FAKE_OPEN_LOG", m_log.c_str(), 1);
-    }
-    ~FakeOpener() { setenv("PATH", m_oldPath.c_str(), 1); }
-
-    // The arguments of the next run, once it has finished.
-    std::vector<std::string> nextArguments()
-    {
-        std::vector<std::string> args;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!fs::exists(m_log) && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        std::ifstream in(m_log, std::ios::binary);
-        std::string arg;
-        while (std::getline(in, arg, '\0'))
-            args.push_back(arg);
-        fs::remove(m_log);
-        return args;
-    }
-
-    const fs::path& dir() const { return m_dir.path(); }
-
-private:
-    TempDir m_dir;
-    std::string m_log;
-    std::string m_oldPath;
-};
 
 // Children of this process that have ended but were not reaped.
 int zombieChildren()
