@@ -75,7 +75,7 @@ int convertImages(const CliOptions& o)
     if (!work.ok())
         return fail(work.error());
 
-    SlideImages images = CollectSlideImages(o.imagesDir, work.imageTemp());
+    SlideImagesResult images = CollectSlideImages(o.imagesDir, work.imageTemp());
     if (!images.ok)
         return fail(images.message);
 
@@ -100,11 +100,9 @@ int convertImages(const CliOptions& o)
     std::string page;
     if (o.writeHtml) {
         page = MakeHtmlPath(output);
-        const HtmlOutcome html = WriteHtmlPage(page, fs::path(output).filename().string(),
-                                               o.openPage, settings.m_nMovieWidth,
-                                               settings.m_nMovieHeight);
-        if (!html.ok)
-            return fail(html.message);
+        if (!WriteHtmlPage(page, fs::path(output).filename().string(), o.openPage,
+                           settings.m_nMovieWidth, settings.m_nMovieHeight))
+            return fail("cannot write the page " + page);
     }
     if (!o.quiet) {
         std::printf("movie: %s (%d slides, %d x %d)\n", output.c_str(), images.count,

@@ -1,4 +1,5 @@
 #include "platform/data_dir.h"
+#include "swf/wave_file.h"
 #include "tests/support/process.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +87,23 @@ TEST(TransitionSounds, ArePlainPcmWavesTheMovieCanRead)
     for (size_t i = 0; i < sounds.size(); ++i)
         for (size_t j = i + 1; j < sounds.size(); ++j)
             EXPECT_NE(sounds[i], sounds[j]) << i + 1 << " and " << j + 1;
+}
+
+TEST(TransitionSounds, TheMoviesWaveReaderAcceptsThem)
+{
+    for (int n = 1; n <= 4; ++n) {
+        std::FILE* f = std::fopen(soundPath(n).c_str(), "rb");
+        ASSERT_NE(f, nullptr) << soundPath(n);
+        SwfSoundFormat format;
+        std::vector<uint8_t> data;
+        EXPECT_TRUE(readWaveFile(f, format, data)) << n;
+        std::fclose(f);
+        EXPECT_EQ(format.soundRate, 2);  // 22 kHz
+        EXPECT_EQ(format.soundSize, 1);  // 16-bit
+        EXPECT_EQ(format.soundType, 0);  // mono
+        EXPECT_EQ(format.sampleCount, data.size() / 2);
+        EXPECT_GE(format.sampleCount, 22050u * 3 / 10);
+    }
 }
 
 TEST(TransitionSounds, FfprobeReadsThemAsMono16BitAt22050Hz)

@@ -1,0 +1,183 @@
+#include "convert/navigation.h"
+#include "convert/page_counter.h"
+#include "convert/slide_show.h"
+
+#include "tests/convert/show_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The state shapes of each button defined in `frame`: {up shape tag, ...}.
+std::vector<nlohmann::json> buttonUpShapes(const nlohmann::json& movie, int frame)
+{
+    std::vector<nlohmann::json> shapes;
+    for (const auto& button : tagsIn(movie, frame, "DefineButton2")) {
+        const auto& records = button.at("records");
+        EXPECT_EQ(records.size(), 4u);
+        for (size_t i = 0; i < records.size(); ++i) {
+            EXPECT_EQ(records[i].at("stateBits"), 1 << i);
+            EXPECT_EQ(records[i].at("depth"), 1);
+        }
+        shapes.push_back(definitionOf(movie, records[0].at("characterId")));
+    }
+    return shapes;
+}
+
+TEST(Navigation, ArrowGeometryByCorner)
+{
+    struct Case {
+        int corner;
+        int counter;
+        // bounds xMin, xMax, yMin, yMax of the next then the previous arrow
+        int next[4], previous[4];
+        int nextStart[2], previousTip[2];
+    };
+    const Case cases[] = {
+        {1, 0, {1200, 1500, 200, 800}, {800, 1100, 200, 800}, {1200, 200}, {800, 500}},
+        {4, 0, {12000, 12300, 8800, 9400}, {11600, 11900, 8800, 9400}, {12000, 8800}, {11600, 9100}},
+        // On the right the counter goes left of the arrows, which stay put.
+        {2, 1, {12000, 12300, 200, 800}, {11600, 11900, 200, 800}, {12000, 200}, {11600, 500}},
+    };
+    for (const auto& c : cases) {
+        ShowFolder folder(3);
+        folder.settings.m_nNavCorner = c.corner;
+        folder.settings.m_bShowPageCount = c.counter;
+        ASSERT_TRUE(BuildSlideShow(folder.settings, 3, "").ok);
+        const auto movie = checkedMovie(folder.preview());
+        const auto shapes = buttonUpShapes(movie, 11);  // slide 2: next, then previous
+        ASSERT_EQ(shapes.size(), 2u);
+        for (int which = 0; which < 2; ++which) {
+            const int* b = which == 0 ? c.next : c.previous;
+            const int* p = which == 0 ? c.nextStart : c.previousTip;
+            const auto& bounds = shapes[which].at("bounds");
+            EXPECT_EQ(bounds.at("xMin"), b[0]) << "corner " << c.corner << " arrow " << which;
+            EXPECT_EQ(bounds.at("xMax"), b[1]) << "corner " << c.corner << " arrow " << which;
+            EXPECT_EQ(bounds.at("yMin"), b[2]) << "corner " << c.corner << " arrow " << which;
+            EXPECT_EQ(bounds.at("yMax"), b[3]) << "corner " << c.corner << " arrow " << which;
+            const auto& move = shapes[which].at("records")[0].at("moveTo");
+            EXPECT_EQ(move.at("x"), p[0]);
+            EXPECT_EQ(move.at("y"), p[1]);
+            EXPECT_EQ(shapes[which].at("fillStyles")[0].at("color"),
+                      (nlohmann::json{{"r", 255}, {"g", 0}, {"b", 0}, {"a", 255}}));
+        }
+    }
+}
+
+TEST(Navigation, LeftCornersMakeRoomForTheCounter)
+{
+    ShowFolder folder(3);
+    folder.settings.m_nNavCorner = NavBottomLeft;
+    ASSERT_TRUE(BuildSlideShow(folder.settings, 3, "").ok);
+    const auto movie = checkedMovie(folder.preview());
+
+    DeviceContext dc;
+    const auto font = PrepareCounterFont(dc);
+    ASSERT_TRUE(font);
+    const int d = MeasureText(dc, font->description, "2/3").width / 10;
+    ASSERT_GT(d, 10);
+    const auto shapes = buttonUpShapes(movie, 11);
+    ASSERT_EQ(shapes.size(), 2u);
+    EXPECT_EQ(shapes[0].at("bounds").at("xMin"), (d + 60) * 20);
+    EXPECT_EQ(shapes[1].at("bounds").at("xMin"), (d + 40) * 20);
+    EXPECT_EQ(shapes[0].at("bounds").at("yMin"), (480 - 40) * 20);
+}
+
+TEST(Navigation, HalvesPageWhenArrowsAreOff)
+{
+    ShowFolder folder(3);
+    folder.settings.m_bShowNavButtons = 0;
+    ASSERT_TRUE(BuildSlideShow(folder.settings, 3, "").ok);
+    const auto movie = checkedMovie(folder.preview());
+    struct Half { int frame; size_t buttons; };
+    // First slide: only the right half acts; middle: both; last: only the left.
+    for (const Half h : {Half{0, 1}, Half{11, 2}, Half{22, 1}}) {
+        const auto shapes = buttonUpShapes(movie, h.frame);
+        EXPECT_EQ(shapes.size(), h.buttons) << h.frame;
+        for (const auto& s : shapes) {
+            const auto& fill = s.at("fillStyles")[0].at("color");
+            EXPECT_EQ(fill.at("a"), 0);
+            EXPECT_EQ(s.at("bounds").at("yMax"), 9600);
+        }
+    }
+    const auto first = buttonUpShapes(movie, 0);
+    EXPECT_EQ(first[0].at("bounds").at("xMin"), 6400);
+    EXPECT_EQ(first[0].at("bounds").at("xMax"), 12800);
+    const auto last = buttonUpShapes(movie, 22);
+    EXPECT_EQ(last[0].at("bounds").at("xMin"), 0);
+    EXPECT_EQ(last[0].at("bounds").at("xMax"), 6400);
+}
+
+TEST(PageCounter, GlyphsPerCharacterInTheChosenCorner)
+{
+    for (int corner : {1, 2, 3, 4}) {
+        ShowFolder folder(30, 320, 240);
+        folder.settings.m_nNavCorner = corner;
+        folder.settings.m_nEffectFrames = 2;
+        ASSERT_TRUE(BuildSlideShow(folder.settings, 30, "").ok);
+        const auto movie = checkedMovie(folder.preview());
+
+        // Slide 12 of 30 rests in frame 33: "12/30" is five glyphs at a tenth of their size.
+        std::vector<nlohmann::json> glyphs;
+        for (const auto& place : tagsIn(movie, 33, "PlaceObject2")) {
+            const auto shape = definitionOf(movie, place.at("characterId"));
+            if (shape.at("name") == "DefineShape3" && shape.at("frame") == 33 &&
+                place.contains("matrix") && place.at("matrix").at("scaleX") == 6553)
+                glyphs.push_back(place);
+        }
+        ASSERT_EQ(glyphs.size(), 5u) << "corner " << corner;
+
+        DeviceContext dc;
+        const auto font = PrepareCounterFont(dc);
+        const int a = MeasureText(dc, font->description, "12/30").width;
+        const CounterBox box = PageCounterBox(corner, 320, 240, a, font->tmHeight);
+        for (const auto& place : glyphs) {
+            const auto shape = definitionOf(movie, place.at("characterId"));
+            EXPECT_TRUE(shape.at("fillStyles")[0].at("color") ==
+                        (nlohmann::json{{"r", 255}, {"g", 0}, {"b", 0}, {"a", 255}}));
+            const auto& m = place.at("matrix");
+            const auto& bounds = shape.at("bounds");
+            const double scale = 6553.0 / 65536;
+            const double left = (double(bounds.at("xMin")) * scale + double(m.at("translateX"))) / 20;
+            const double right = (double(bounds.at("xMax")) * scale + double(m.at("translateX"))) / 20;
+            const double top = (double(bounds.at("yMin")) * scale + double(m.at("translateY"))) / 20;
+            const double bottom = (double(bounds.at("yMax")) * scale + double(m.at("translateY"))) / 20;
+            EXPECT_GE(left, box.left - 4) << "corner " << corner;
+            EXPECT_LE(right, box.left + a / 10 + 4) << "corner " << corner;
+            EXPECT_GE(top, box.top - 4) << "corner " << corner;
+            EXPECT_LE(bottom, box.bottom + 4) << "corner " << corner;
+        }
+    }
+}
+
+TEST(PageCounter, ZeroHasANestedHole)
+{
+    DeviceContext dc;
+    const auto font = PrepareCounterFont(dc);
+    ASSERT_TRUE(font);
+    GlyphShape zero = BuildGlyphShape(dc, font->description, '0', 0, 0);
+    ASSERT_EQ(zero.shape->groupCount(), 2);
+    GlyphShape slash = BuildGlyphShape(dc, font->description, '/', 0, 0);
+    EXPECT_EQ(slash.shape->groupCount(), 1);
+    EXPECT_GT(zero.incX, 50);  // ten-fold size: about 90 pixels
+    EXPECT_TRUE(zero.shape->useFillStyle0);  // the Hangul message font
+}
+
+TEST(PageCounter, OutlineWalkSurvivesArbitraryBytes)
+{
+    // Headers that lie about their sizes must neither crash nor loop.
+    const std::vector<std::vector<uint8_t>> cases = {
+        {},
+        {0xFF, 0xFF, 0xFF, 0xFF, 24, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+        {16, 0, 0, 0, 24, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0},
+        {28, 0, 0, 0, 24, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 2, 0, 1, 0, 0, 0, 5, 0, 0, 0, 5, 0},
+        {28, 0, 0, 0, 24, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 0, 0xFF, 0xFF, 0, 0, 5, 0, 0, 0, 5, 0},
+    };
+    for (const auto& bytes : cases) {
+        GlyphShape g = GlyphShapeFromOutline(bytes.data(), uint32_t(bytes.size()), false, true, 0,
+                                             0, 0);
+        EXPECT_TRUE(g.shape);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,238 @@
+#include "convert/slide_images.h"
+
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include <jpeglib.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+// A colour JPEG of a gradient that differs with the seed.
+Bytes makeJpeg(int width, int height, int seed, bool progressive = false)
+{
+    jpeg_compress_struct c;
+    jpeg_error_mgr err;
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &out, &size);
+    c.image_width = JDIMENSION(width);
+    c.image_height = JDIMENSION(height);
+    c.input_components = 3;
+    c.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, 85, TRUE);
+    if (progressive)
+        jpeg_simple_progression(&c);
+    jpeg_start_compress(&c, TRUE);
+    std::vector<JSAMPLE> row(size_t(width) * 3);
+    while (c.next_scanline < c.image_height) {
+        const int y = int(c.next_scanline);
+        for (int x = 0; x < width; ++x) {
+            row[size_t(x) * 3] = JSAMPLE((x * 7 + seed * 40) & 0xFF);
+            row[size_t(x) * 3 + 1] = JSAMPLE((y * 5 + x * y + seed) & 0xFF);
+            row[size_t(x) * 3 + 2] = JSAMPLE((seed * 90 + y * 3) & 0xFF);
+        }
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&c, rows, 1);
+    }
+    jpeg_finish_compress(&c);
+    Bytes bytes(out, out + size);
+    std::free(out);
+    jpeg_destroy_compress(&c);
+    return bytes;
+}
+
+Bytes decodePixels(const Bytes& jpeg)
+{
+    jpeg_decompress_struct d;
+    jpeg_error_mgr err;
+    d.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&d);
+    jpeg_mem_src(&d, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
+    jpeg_read_header(&d, TRUE);
+    jpeg_start_decompress(&d);
+    Bytes pixels(size_t(d.output_width) * d.output_height * d.output_components);
+    while (d.output_scanline < d.output_height) {
+        JSAMPROW rows[] = {pixels.data() + size_t(d.output_scanline) * d.output_width * d.output_components};
+        jpeg_read_scanlines(&d, rows, 1);
+    }
+    jpeg_finish_decompress(&d);
+    jpeg_destroy_decompress(&d);
+    return pixels;
+}
+
+// The start-of-frame markers of a JPEG stream (0xC0 baseline, 0xC2 progressive).
+std::vector<int> frameMarkers(const Bytes& jpeg)
+{
+    std::vector<int> markers;
+    size_t at = 2;
+    while (at + 4 <= jpeg.size() && jpeg[at] == 0xFF) {
+        const int marker = jpeg[at + 1];
+        if (marker == 0xDA)  // start of scan: entropy-coded data follows
+            break;
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC)
+            markers.push_back(marker);
+        at += 2 + size_t(jpeg[at + 2] << 8 | jpeg[at + 3]);
+    }
+    return markers;
+}
+
+void writeBytes(const fs::path& path, const Bytes& bytes)
+{
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+}
+
+Bytes readBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+size_t fileCount(const fs::path& dir)
+{
+    std::error_code ec;
+    return size_t(std::distance(fs::directory_iterator(dir, ec), fs::directory_iterator()));
+}
+
+TEST(SlideImages, OtherJpegsComeInNaturalOrder)
+{
+    TempDir source, target;
+    const char* names[] = {"10.jpg", "2.jpg", "1.JPG", "b.jpeg", "a10.jpg", "A9.Jpeg", "007.jpg", "7.jpg"};
+    int seed = 0;
+    for (const char* name : names)
+        writeBytes(source.path() / name, makeJpeg(16, 8, seed++));
+    writeBytes(source.path() / "notes.txt", {'h', 'i'});
+    writeBytes(source.path() / ".hidden.jpg", {'h', 'i'});
+    fs::create_directory(source.path() / "folder.jpg");
+
+    const std::vector<std::string> expected = {"1.JPG",   "2.jpg",   "007.jpg", "7.jpg",
+                                               "10.jpg",  "A9.Jpeg", "a10.jpg", "b.jpeg"};
+    EXPECT_EQ(ListSlideImages(source.path()), expected);
+
+    const SlideImagesResult r = CollectSlideImages(source.path(), target.path());
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(r.count, 8);
+    EXPECT_EQ(r.width, 16);
+    EXPECT_EQ(r.height, 8);
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(readBytes(target.path() / ("Slide" + std::to_string(i + 1) + ".jpg")),
+                  readBytes(source.path() / expected[i]))
+            << expected[i];
+    EXPECT_EQ(fileCount(target.path()), 8u);
+}
+
+TEST(SlideImages, NumberedSlidesWinAndStopAtTheFirstGap)
+{
+    TempDir source, target;
+    for (const char* name : {"Slide1.jpg", "Slide2.jpg", "Slide4.jpg", "extra.jpg", "0.jpg"})
+        writeBytes(source.path() / name, makeJpeg(16, 8, name[5]));
+    EXPECT_EQ(ListSlideImages(source.path()), (std::vector<std::string>{"Slide1.jpg", "Slide2.jpg"}));
+    const SlideImagesResult r = CollectSlideImages(source.path(), target.path());
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(r.count, 2);
+    EXPECT_EQ(readBytes(target.path() / "Slide2.jpg"), readBytes(source.path() / "Slide2.jpg"));
+    EXPECT_EQ(fileCount(target.path()), 2u);
+}
+
+TEST(SlideImages, ProgressiveBecomesBaselineWithTheSamePixels)
+{
+    TempDir source, target;
+    const Bytes progressive = makeJpeg(64, 48, 3, true);
+    const Bytes baseline = makeJpeg(64, 48, 4);
+    ASSERT_EQ(frameMarkers(progressive), std::vector<int>{0xC2});
+    writeBytes(source.path() / "a.jpg", progressive);
+    writeBytes(source.path() / "b.jpg", baseline);
+
+    const SlideImagesResult r = CollectSlideImages(source.path(), target.path());
+    ASSERT_TRUE(r.ok) << r.message;
+    const Bytes converted = readBytes(target.path() / "Slide1.jpg");
+    EXPECT_EQ(frameMarkers(converted), std::vector<int>{0xC0});
+    EXPECT_EQ(decodePixels(converted), decodePixels(progressive));
+    EXPECT_EQ(readBytes(target.path() / "Slide2.jpg"), baseline);
+}
+
+TEST(SlideImages, RefusesWhatIsNotAWholeJpeg)
+{
+    const Bytes good = makeJpeg(64, 48, 1);
+    Bytes truncated = good;
+    truncated.resize(good.size() * 3 / 4);  // inside the scan data
+    Bytes truncatedProgressive = makeJpeg(64, 48, 1, true);
+    truncatedProgressive.resize(truncatedProgressive.size() * 3 / 4);
+    Bytes garbled = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x02, 'n', 'o', 't', 'h', 'i', 'n', 'g'};
+    const struct {
+        const char* name;
+        Bytes bytes;
+        const char* message;
+    } cases[] = {
+        {"notes.jpg", {'p', 'l', 'a', 'i', 'n', ' ', 't', 'e', 'x', 't'}, "notes.jpg is not a JPEG image"},
+        {"empty.jpg", {}, "empty.jpg is not a JPEG image"},
+        {"half.jpg", truncated, "half.jpg is not a readable JPEG image (Premature end of JPEG file)"},
+        {"halfp.jpg", truncatedProgressive, "halfp.jpg is not a readable JPEG image (Premature end of JPEG file)"},
+        {"garbled.jpg", garbled, "garbled.jpg is not a readable JPEG image ("},
+    };
+    for (const auto& c : cases) {
+        TempDir source, target;
+        writeBytes(source.path() / "a.jpg", good);
+        writeBytes(source.path() / c.name, c.bytes);
+        const SlideImagesResult r = CollectSlideImages(source.path(), target.path());
+        EXPECT_FALSE(r.ok) << c.name;
+        EXPECT_TRUE(r.message.starts_with(c.message)) << r.message;
+        EXPECT_EQ(r.message.find('\n'), std::string::npos);
+        EXPECT_EQ(fileCount(target.path()), 0u) << "nothing written for " << c.name;
+    }
+}
+
+TEST(SlideImages, RefusesMixedSizesNamingBoth)
+{
+    TempDir source, target;
+    writeBytes(source.path() / "1.jpg", makeJpeg(32, 24, 1));
+    writeBytes(source.path() / "2.jpg", makeJpeg(32, 24, 2));
+    writeBytes(source.path() / "3.jpg", makeJpeg(40, 30, 3));
+    const SlideImagesResult r = CollectSlideImages(source.path(), target.path());
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, "3.jpg is 40 x 30 pixels, but 1.jpg is 32 x 24: all slide images must have the same size");
+    EXPECT_EQ(fileCount(target.path()), 0u);
+}
+
+TEST(SlideImages, RefusesAFolderWithoutImages)
+{
+    TempDir source, target;
+    writeBytes(source.path() / "notes.txt", {'x'});
+    SlideImagesResult r = CollectSlideImages(source.path(), target.path());
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, "No slide images in " + source.path().string() +
+                             ": expected Slide1.jpg, Slide2.jpg, ... or *.jpg files");
+    r = CollectSlideImages(source.file("missing"), target.path());
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, "The slide image folder " + source.file("missing") + " does not exist");
+}
+
+TEST(SlideImages, TargetMayBeTheSourceFolder)
+{
+    // Writing Slide1.jpg must not clobber a source that is read later.
+    TempDir dir;
+    const Bytes first = makeJpeg(16, 8, 1), second = makeJpeg(16, 8, 2, true);
+    writeBytes(dir.path() / "a.jpg", first);
+    writeBytes(dir.path() / "Slide2.jpg", second);
+    const SlideImagesResult r = CollectSlideImages(dir.path(), dir.path());
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(readBytes(dir.path() / "Slide1.jpg"), first);
+    EXPECT_EQ(decodePixels(readBytes(dir.path() / "Slide2.jpg")), decodePixels(second));
+    EXPECT_EQ(fileCount(dir.path()), 3u);
+}
+
+}  // namespace

@@ -1,0 +1,235 @@
+#include "convert/slide_show.h"
+
+#include "tests/convert/show_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+namespace {
+
+BuildOutcome build(ShowFolder& folder, int slides, const std::string& out)
+{
+    return BuildSlideShow(folder.settings, slides, out);
+}
+
+// Frames whose DoAction holds a Stop.
+std::vector<int> stopFrames(const nlohmann::json& movie)
+{
+    std::vector<int> frames;
+    for (const auto& tag : tagsNamed(movie, "DoAction"))
+        if (tag.at("actions").size() == 1 && tag.at("actions")[0].at("action") == "Stop")
+            frames.push_back(tag.at("frame"));
+    return frames;
+}
+
+// The go-to targets of the buttons defined in `frame`, in definition order.
+std::vector<int> buttonTargets(const nlohmann::json& movie, int frame)
+{
+    std::vector<int> targets;
+    for (const auto& button : tagsIn(movie, frame, "DefineButton2")) {
+        const auto& entries = button.at("condActions");
+        EXPECT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].at("conditions"), 0x0008);
+        const auto& actions = entries[0].at("actions");
+        EXPECT_EQ(actions.size(), 2u);
+        EXPECT_EQ(actions[1].at("action"), "Play");
+        targets.push_back(actions[0].at("frame"));
+    }
+    return targets;
+}
+
+// Translations of the placements of the bitmap shape with JPEG id `jpegId`,
+// by frame.
+std::map<int, std::vector<nlohmann::json>> placementsOfSlide(const nlohmann::json& movie,
+                                                             int jpegId)
+{
+    int shapeId = -1;
+    for (const auto& shape : tagsNamed(movie, "DefineShape3"))
+        for (const auto& fill : shape.at("fillStyles"))
+            if (fill.at("type") == "bitmap" && fill.at("bitmapId") == jpegId)
+                shapeId = shape.at("id");
+    std::map<int, std::vector<nlohmann::json>> byFrame;
+    for (const auto& place : tagsNamed(movie, "PlaceObject2"))
+        if (place.value("characterId", -1) == shapeId)
+            byFrame[place.at("frame")].push_back(place);
+    return byFrame;
+}
+
+TEST(SlideShow, OneSlideRestsWithoutActingButtons)
+{
+    for (int arrows : {1, 0}) {
+        ShowFolder folder(1);
+        folder.settings.m_bShowNavButtons = arrows;
+        ASSERT_TRUE(build(folder, 1, "").ok);
+        const auto movie = checkedMovie(folder.preview());
+        EXPECT_EQ(movie.at("header").at("frameCount"), 12);
+        EXPECT_EQ(stopFrames(movie), std::vector<int>{0});
+        EXPECT_TRUE(tagsNamed(movie, "DefineButton2").empty()) << "arrows " << arrows;
+        // Without arrows the two halves are still there, as plain shapes.
+        const size_t shapes = tagsIn(movie, 0, "DefineShape3").size();
+        const size_t glyphs = 3;  // "1/1"
+        EXPECT_EQ(shapes, 1 + glyphs + (arrows ? 0 : 2));
+    }
+}
+
+TEST(SlideShow, ThreeSlidesFramePlanAndPaging)
+{
+    ShowFolder folder(3);
+    ASSERT_TRUE(build(folder, 3, "").ok);
+    const auto movie = checkedMovie(folder.preview());
+    EXPECT_EQ(movie.at("header").at("frameCount"), 34);
+    EXPECT_EQ(movie.at("header").at("frameSize").at("xMax"), 12800);
+    EXPECT_EQ(movie.at("header").at("frameSize").at("yMax"), 9600);
+    EXPECT_EQ(stopFrames(movie), (std::vector<int>{0, 11, 22}));
+    EXPECT_EQ(buttonTargets(movie, 0), std::vector<int>{1});
+    EXPECT_EQ(buttonTargets(movie, 11), (std::vector<int>{12, 0}));
+    EXPECT_EQ(buttonTargets(movie, 22), std::vector<int>{11});
+    // Buttons exist only while the movie rests on their slide.
+    for (const auto& button : tagsNamed(movie, "DefineButton2")) {
+        const int id = button.at("id"), frame = button.at("frame");
+        bool removed = false;
+        for (const auto& remove : tagsIn(movie, frame + 1, "RemoveObject"))
+            removed = removed || remove.at("characterId") == id;
+        EXPECT_TRUE(removed) << "button " << id;
+    }
+}
+
+TEST(SlideShow, SlideInPositions)
+{
+    struct Case { int effect, frames; std::vector<int> xs, ys; };
+    const Case cases[] = {
+        {1, 10, {-5120, -3840, -2560, -1280, 0, 1280, 2560, 3840, 5120, 6400, 6400}, {}},
+        {2, 6, {17067, 14934, 12801, 10668, 8535, 6402, 6400}, {}},
+        {3, 4, {}, {-2400, 0, 2400, 4800, 4800}},
+        {4, 4, {}, {12000, 9600, 7200, 4800, 4800}},
+    };
+    for (const auto& c : cases) {
+        ShowFolder folder(2);
+        folder.settings.m_nEffect = c.effect;
+        folder.settings.m_nEffectFrames = c.frames;
+        ASSERT_TRUE(build(folder, 2, "").ok);
+        const auto movie = checkedMovie(folder.preview());
+        const auto slide2 = placementsOfSlide(movie, 2);
+        const std::vector<int>& expected = c.xs.empty() ? c.ys : c.xs;
+        for (size_t i = 0; i < expected.size(); ++i) {
+            const int frame = 1 + int(i);
+            ASSERT_TRUE(slide2.count(frame)) << "effect " << c.effect << " frame " << frame;
+            const auto& m = slide2.at(frame).front().at("matrix");
+            EXPECT_EQ(m.at(c.xs.empty() ? "translateY" : "translateX"), expected[i])
+                << "effect " << c.effect << " frame " << frame;
+            EXPECT_EQ(m.at(c.xs.empty() ? "translateX" : "translateY"), c.xs.empty() ? 6400 : 4800);
+        }
+        // Resting frame of slide 2 places it once more, centred.
+        EXPECT_EQ(slide2.at(c.frames + 1).size(), 2u) << "effect " << c.effect;
+    }
+}
+
+TEST(SlideShow, CrossFadeAlphaLevels)
+{
+    ShowFolder folder(2);
+    folder.settings.m_nEffect = EffectOverlap;
+    folder.settings.m_nEffectFrames = 4;
+    ASSERT_TRUE(build(folder, 2, "").ok);
+    const auto movie = checkedMovie(folder.preview());
+    const auto in = placementsOfSlide(movie, 2), out = placementsOfSlide(movie, 1);
+    const int inAlpha[] = {-255, -192, -129, -66, 0}, outAlpha[] = {0, -63, -126, -189, -255};
+    for (int i = 0; i < 5; ++i) {
+        const int frame = 1 + i;
+        EXPECT_EQ(in.at(frame).front().at("colorTransform").at("addAlpha"), inAlpha[i]) << frame;
+        EXPECT_EQ(out.at(frame).front().at("colorTransform").at("addAlpha"), outAlpha[i]) << frame;
+    }
+    // The last step's pair is removed ten frames after the resting frame.
+    int removalsAt15 = 0;
+    for (const auto& remove : tagsIn(movie, 15, "RemoveObject"))
+        removalsAt15 += remove.at("characterId") != 0;
+    EXPECT_EQ(removalsAt15, 2);
+}
+
+TEST(SlideShow, SoundStartsAfterEveryRestingFrame)
+{
+    ShowFolder folder(3);
+    folder.settings.m_nEffectSound = EffectSound2;
+    ASSERT_TRUE(build(folder, 3, "").ok);
+    const auto movie = checkedMovie(folder.preview());
+    const auto sounds = tagsNamed(movie, "DefineSound");
+    ASSERT_EQ(sounds.size(), 3u);
+    std::set<int> startFrames;
+    for (const auto& start : tagsNamed(movie, "StartSound"))
+        startFrames.insert(int(start.at("frame")));
+    EXPECT_EQ(startFrames, (std::set<int>{1, 12, 23}));
+    for (const auto& sound : sounds) {
+        EXPECT_GT(sound.at("sampleCount"), 1000);
+        EXPECT_EQ(sound.at("adpcmCodeBits"), 5);
+    }
+}
+
+TEST(SlideShow, WritesTheMovieAndItsWorkingCopy)
+{
+    ShowFolder folder(2);
+    const std::string out = folder.file("show.swf");
+    ASSERT_TRUE(build(folder, 2, out).ok);
+    checkedMovie(out);
+    std::ifstream a(out, std::ios::binary), b(folder.preview(), std::ios::binary);
+    const std::string bytesA((std::istreambuf_iterator<char>(a)), {}),
+        bytesB((std::istreambuf_iterator<char>(b)), {});
+    EXPECT_FALSE(bytesA.empty());
+    EXPECT_EQ(bytesA, bytesB);
+}
+
+TEST(SlideShow, FailuresNameTheCauseAndWriteNothing)
+{
+    {
+        ShowFolder folder(3);
+        std::filesystem::remove(folder.slidePath(2));
+        const BuildOutcome r = build(folder, 3, folder.file("x.swf"));
+        EXPECT_FALSE(r.ok);
+        EXPECT_NE(r.message.find("Slide2.jpg"), std::string::npos) << r.message;
+        EXPECT_FALSE(std::filesystem::exists(folder.file("x.swf")));
+    }
+    {
+        ShowFolder folder(1);
+        const BuildOutcome r = build(folder, 1, folder.file("missing/x.swf"));
+        EXPECT_FALSE(r.ok);
+        EXPECT_NE(r.message.find("missing"), std::string::npos) << r.message;
+        EXPECT_FALSE(std::filesystem::exists(folder.preview()));
+    }
+    {
+        ShowFolder folder(1);
+        EXPECT_FALSE(build(folder, 0, "").ok);
+    }
+}
+
+TEST(SlideShow, RefusesWhatTheFileCannotHold)
+{
+    struct Size { int w, h; bool ok; };
+    for (const Size& s : {Size{1638, 10, true}, Size{1639, 10, false}, Size{10, 1639, false},
+                          Size{0, 10, false}, Size{10, -5, false}}) {
+        ShowFolder folder(1, s.w > 0 && s.w < 2000 ? s.w : 8, s.h > 0 && s.h < 2000 ? s.h : 8);
+        folder.settings.m_nMovieWidth = s.w;
+        folder.settings.m_nMovieHeight = s.h;
+        folder.settings.m_bShowPageCount = 0;
+        const BuildOutcome r = build(folder, 1, "");
+        EXPECT_EQ(r.ok, s.ok) << s.w << "x" << s.h << ": " << r.message;
+        if (!s.ok)
+            EXPECT_NE(r.message.find("1638"), std::string::npos) << r.message;
+    }
+
+    // Many slides as links to one small picture: first the frame limit
+    // (3121 slides of 21 frames), then the character limit (5462 slides of 12).
+    struct Many { int slides, frames; const char* limit; };
+    for (const Many& m : {Many{3121, 20, "65535 프레임"}, Many{5462, 2, "65535개"}}) {
+        ShowFolder folder(1, 8, 8);
+        folder.settings.m_bShowPageCount = 0;
+        folder.settings.m_nEffectFrames = m.frames;
+        for (int k = 2; k <= m.slides; ++k)
+            std::filesystem::create_symlink(folder.slidePath(1), folder.slidePath(k));
+        const BuildOutcome r = build(folder, m.slides, "");
+        EXPECT_FALSE(r.ok) << m.slides;
+        EXPECT_NE(r.message.find(m.limit), std::string::npos) << r.message;
+        EXPECT_FALSE(std::filesystem::exists(folder.preview()));
+    }
+}
+
+}  // namespace
