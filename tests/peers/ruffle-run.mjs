@@ -9,8 +9,10 @@
 //   --until-pixel X,Y,RRGGBB,MS[,TOL] wait until the pixel has that colour
 //                                     (each channel within TOL, default 24)
 //   --shot PATH                       save a PNG of the stage
+//   --count X,Y,W,H,RRGGBB[,TOL]      count the pixels of that colour in a rectangle
 // Each --pixel and --until-pixel prints one JSON line on stdout:
 //   {"step":N,"x":X,"y":Y,"rgb":[R,G,B]}            (until-pixel adds "reached", "ms")
+// and each --count one line {"step":N,"x":X,"y":Y,"w":W,"h":H,"rgb":[R,G,B],"count":K}.
 // Exit 0: played, and Ruffle logged no warning or error. Exit 1: the movie did
 // not load, or Ruffle logged warnings or errors (printed on stderr). Exit 2:
 // usage error or a fault of the harness (browser not started, overall timeout).
@@ -66,6 +68,15 @@ function parseArgs(argv) {
         const c = parseInt(m[3], 16);
         steps.push({kind: "until", x: Number(m[1]), y: Number(m[2]), rgb: [c >> 16, (c >> 8) & 0xff, c & 0xff],
           ms: Number(m[4]), tolerance: m[5] === undefined ? 24 : Number(m[5])});
+        break;
+      }
+      case "--count": {
+        const v = value() ?? "";
+        const m = /^(\d+),(\d+),(\d+),(\d+),([0-9a-fA-F]{6})(?:,(\d+))?$/.exec(v);
+        if (!m) throw new UsageError(`expected X,Y,W,H,RRGGBB[,TOL], got "${v}"`);
+        const c = parseInt(m[5], 16);
+        steps.push({kind: "count", x: Number(m[1]), y: Number(m[2]), w: Number(m[3]), h: Number(m[4]),
+          rgb: [c >> 16, (c >> 8) & 0xff, c & 0xff], tolerance: m[6] === undefined ? 24 : Number(m[6])});
         break;
       }
       case "--timeout": timeout = ms(value()); break;
@@ -156,6 +167,16 @@ async function run({movie, steps}, session) {
       await page.mouse.move(step.x, step.y);
     } else if (step.kind === "pixel") {
       print({step: n, x: step.x, y: step.y, rgb: await pixel(step.x, step.y)});
+    } else if (step.kind === "count") {
+      const png = decodePng(await page.screenshot({clip: {x: step.x, y: step.y, width: step.w, height: step.h}}));
+      let count = 0;
+      for (let y = 0; y < step.h; y++) {
+        for (let x = 0; x < step.w; x++) {
+          const rgb = png.rgbAt(x, y);
+          if (rgb.every((v, i) => Math.abs(v - step.rgb[i]) <= step.tolerance)) count++;
+        }
+      }
+      print({step: n, x: step.x, y: step.y, w: step.w, h: step.h, rgb: step.rgb, count});
     } else if (step.kind === "shot") {
       writeFileSync(step.path, await page.screenshot({clip: {x: 0, y: 0, width, height}}));
     } else if (step.kind === "until") {

@@ -42,6 +42,7 @@ RuffleRun runRuffle(const std::string& swf, const std::vector<std::string>& step
         p.y = j.value("y", 0);
         p.rgb = {j["rgb"][0].get<int>(), j["rgb"][1].get<int>(), j["rgb"][2].get<int>()};
         p.reached = j.value("reached", true);
+        p.count = j.value("count", -1);
         run.pixels.push_back(p);
     }
     if (!run.ran && run.log.empty())

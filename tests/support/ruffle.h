@@ -27,13 +27,14 @@ struct RufflePixel {
     int y = 0;
     Rgb rgb;
     bool reached = true;   // for --until-pixel: the colour appeared in time
+    int count = -1;        // for --count: pixels of the colour in the rectangle
 };
 
 struct RuffleRun {
     bool ran = false;      // the harness ran and played (or tried to play) the movie
     bool ok = false;       // loaded, and Ruffle logged no warning or error
     std::string log;       // Ruffle's complaints, or why the harness failed
-    std::vector<RufflePixel> pixels;  // one per --pixel and --until-pixel step, in order
+    std::vector<RufflePixel> pixels;  // one per --pixel, --until-pixel and --count step, in order
 };
 
 RuffleRun runRuffle(const std::string& swf, const std::vector<std::string>& steps);
