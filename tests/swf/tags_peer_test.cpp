@@ -1,12 +1,13 @@
 // A movie holding every kind of tag of shapes, actions, buttons, the display
-// list and bitmaps, judged by the independent SWF checker; and one broken
-// variant per kind, each of which the checker must refuse for its fault.
+// list and bitmaps, judged by the independent SWF checker and played in
+// Ruffle; and one broken variant per kind, which the checker must refuse.
 #include "swf/actions.h"
 #include "swf/display.h"
 #include "swf/shape.h"
 #include "swf/tags.h"
 
 #include "tests/support/peers.h"
+#include "tests/support/ruffle.h"
 #include "tests/support/solid_jpeg.h"
 #include "tests/support/temp_dir.h"
 
@@ -84,9 +85,9 @@ std::unique_ptr<SwfPlaceObject2Tag> place(uint16_t depth, uint16_t id, int xPx, 
 
 // Where the movie puts things, in stage pixels.
 struct Layout {
-    int redX = 20, redY = 20, redSide = 40;        // red square with a green outline
-    int maskX = 10, maskY = 10, maskSide = 100;     // clips the red square
-    int jpegX = 140, jpegY = 20, jpegSide = 40;     // blue JPEG picture
+    int maskX = 10, maskY = 10, maskSide = 100;         // invisible, clips the red square
+    int redX = 80, redY = 80, redSide = 40;             // red, green outline, half clipped
+    int jpegX = 140, jpegY = 20, jpegSide = 40;         // blue JPEG picture
     int buttonX = 140, buttonY = 140, buttonSide = 40;  // cyan button
 };
 
@@ -261,7 +262,7 @@ TEST_F(TagsPeer, GoodMovieHoldsEveryKindOfTag)
     const auto mask = tagNamed(check.movie, "PlaceObject2");
     EXPECT_EQ(mask.at("clipDepth"), 2);
     EXPECT_EQ(mask.at("colorTransform").at("multRed"), 256);
-    EXPECT_EQ(mask.at("matrix").at("translateX"), 200);
+    EXPECT_EQ(mask.at("matrix").at("translateX"), Layout().maskX * kPx);
 
     const auto actions = tagNamed(check.movie, "DoAction").at("actions");
     ASSERT_EQ(actions.size(), 3u);
@@ -311,6 +312,45 @@ TEST_F(TagsPeer, CheckerRefusesABrokenTagOfEachKind)
     {  // a RemoveObject without its character id
         ASSERT_TRUE(writeTestMovie(dir.file("remove.swf"), jpeg, Variant::RemoveWithoutCharacter));
         expectRefused(readAll(dir.file("remove.swf")), "remove", "ends before its fields");
+    }
+}
+
+std::string point(int x, int y)
+{
+    return std::to_string(x) + "," + std::to_string(y);
+}
+
+TEST_F(TagsPeer, RufflePlaysItAndTheButtonLeadsToTheRemoval)
+{
+    const Layout at;
+    const int redMid = at.redX + at.redSide / 4;  // inside both the square and the mask
+    const int clipped = at.redX + at.redSide * 7 / 8;  // in the square, outside the mask
+    const int buttonMid = at.buttonX + at.buttonSide / 2;
+    const RuffleRun run = runRuffle(
+        dir.file("good.swf"),
+        {"--pixel", point(redMid, redMid),
+         "--pixel", point(at.redX, redMid),  // on the green outline
+         "--pixel", point(clipped, clipped),
+         "--pixel", point(at.maskX + 10, at.maskY + 10),  // the mask itself is not drawn
+         "--pixel", point(at.jpegX + at.jpegSide / 2, at.jpegY + at.jpegSide / 2),
+         "--pixel", point(buttonMid, buttonMid),
+         "--click", point(buttonMid, buttonMid),
+         "--until-pixel", point(redMid, redMid) + ",ffffff,5000"});
+    ASSERT_TRUE(run.ok) << run.log;
+    ASSERT_EQ(run.pixels.size(), 7u);
+    const Rgb white{255, 255, 255};
+    struct Probe { const char* what; Rgb expected; };
+    const Probe probes[] = {
+        {"red square", {255, 0, 0}},   {"green outline", {0, 255, 0}},
+        {"clipped part", white},       {"mask", white},
+        {"JPEG picture", {0, 0, 255}}, {"button", {0, 255, 255}},
+        {"after the click", white},
+    };
+    for (size_t i = 0; i < run.pixels.size(); ++i) {
+        const RufflePixel& p = run.pixels[i];
+        EXPECT_TRUE(p.reached) << probes[i].what;
+        EXPECT_TRUE(nearColor(p.rgb, probes[i].expected))
+            << probes[i].what << " at " << p.x << "," << p.y << ": " << p.rgb;
     }
 }
 
