@@ -139,7 +139,14 @@ async function run({movie, steps}, session) {
   page.on("response", (r) => {
     if (r.status() >= 400) problems.push(`HTTP ${r.status()} for ${r.url()}`);
   });
-  page.on("requestfailed", (r) => problems.push(`request failed: ${r.url()} ${r.failure()?.errorText ?? ""}`));
+  page.on("requestfailed", (r) => {
+    const reason = r.failure()?.errorText ?? "";
+    // Under load Chromium sometimes aborts the request of Ruffle's own module
+    // after it has been compiled; a module that really failed shows up as
+    // "movie did not load".
+    if (reason === "net::ERR_ABORTED" && new URL(r.url()).pathname.startsWith("/ruffle/")) return;
+    problems.push(`request failed: ${r.url()} ${reason}`);
+  });
 
   await page.goto(`${server.url}/`);
   try {
