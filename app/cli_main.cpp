@@ -2,7 +2,9 @@
 // slide-show movie and its HTML page.
 #include "app/cli_options.h"
 #include "app/work_folder.h"
+#include "convert/conversion_job.h"
 #include "convert/html_page.h"
+#include "convert/slide_export.h"
 #include "convert/slide_images.h"
 #include "convert/slide_show.h"
 #include "platform/data_dir.h"
@@ -11,6 +13,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,28 +55,53 @@ private:
     bool m_open = false;
 };
 
-int convertImages(const CliOptions& o)
+// Output folder problems are found before any slow work starts.
+std::optional<std::string> checkOutputFolder(const std::string& output)
 {
-    const std::string output = fs::absolute(o.outputPath).lexically_normal().string();
-    const fs::path outFolder = fs::path(output).parent_path();
+    const fs::path folder = fs::path(output).parent_path();
     std::error_code ec;
-    if (!fs::is_directory(outFolder, ec))
-        return fail("the output folder does not exist: " + outFolder.string());
-    if (access(outFolder.c_str(), W_OK) != 0)
-        return fail("the output folder is not writable: " + outFolder.string());
+    if (!fs::is_directory(folder, ec))
+        return "the output folder does not exist: " + folder.string();
+    if (access(folder.c_str(), W_OK) != 0)
+        return "the output folder is not writable: " + folder.string();
+    return std::nullopt;
+}
+
+std::optional<std::string> checkSound(int32_t sound)
+{
+    if (sound == EffectSoundNone)
+        return std::nullopt;
+    const std::string wav = DataDirectory() + "/Effect Sound/" + std::to_string(sound) + ".wav";
+    std::error_code ec;
+    if (!fs::is_regular_file(wav, ec))
+        return "the transition sound is not installed: " + wav;
+    return std::nullopt;
+}
+
+// The page next to the movie, and the closing lines.
+int finish(const CliOptions& o, const std::string& output, const AppSettings& settings, int slides)
+{
+    std::string page;
+    if (o.writeHtml) {
+        page = MakeHtmlPath(output);
+        if (!WriteHtmlPage(page, fs::path(output).filename().string(), o.openPage,
+                           settings.m_nMovieWidth, settings.m_nMovieHeight))
+            return fail("cannot write the page " + page);
+    }
+    if (!o.quiet) {
+        std::printf("movie: %s (%d slides, %d x %d)\n", output.c_str(), slides,
+                    settings.m_nMovieWidth, settings.m_nMovieHeight);
+        if (!page.empty())
+            std::printf("page:  %s\n", page.c_str());
+    }
+    return 0;
+}
+
+int convertImages(const CliOptions& o, const std::string& output, WorkFolder& work)
+{
+    std::error_code ec;
     if (!fs::is_directory(o.imagesDir, ec))
         return fail("the image folder does not exist: " + o.imagesDir);
-
-    if (o.settings.m_nEffectSound != EffectSoundNone) {
-        const std::string wav = DataDirectory() + "/Effect Sound/" +
-                                std::to_string(o.settings.m_nEffectSound) + ".wav";
-        if (!fs::is_regular_file(wav, ec))
-            return fail("the transition sound is not installed: " + wav);
-    }
-
-    WorkFolder work;
-    if (!work.ok())
-        return fail(work.error());
 
     SlideImagesResult images = CollectSlideImages(o.imagesDir, work.imageTemp());
     if (!images.ok)
@@ -86,31 +114,50 @@ int convertImages(const CliOptions& o)
 
     ProgressBar bar(o.quiet);
     const int step = 100 / images.count;
-    const BuildOutcome built =
-        BuildSlideShow(settings, images.count, output, [&](int k, int) {
-            bar.show((k - 1) * step, "building");
-        });
+    const BuildOutcome built = BuildSlideShow(settings, images.count, output, [&](int k, int) {
+        bar.show((k - 1) * step, "building the movie");
+    });
     if (!built.ok) {
         bar.finish();
         return fail(built.message);
     }
-    bar.show(100, "done    ");
+    bar.show(100, "done");
     bar.finish();
+    return finish(o, output, settings, images.count);
+}
 
-    std::string page;
-    if (o.writeHtml) {
-        page = MakeHtmlPath(output);
-        if (!WriteHtmlPage(page, fs::path(output).filename().string(), o.openPage,
-                           settings.m_nMovieWidth, settings.m_nMovieHeight))
-            return fail("cannot write the page " + page);
+int convertDeck(const CliOptions& o, const std::string& output, WorkFolder& work)
+{
+    AppSettings settings = o.settings;
+    settings.m_strWorkDir = work.path();
+    settings.m_strPptPath = fs::absolute(o.deckPath).lexically_normal().string();
+
+    ProgressBar bar(o.quiet);
+    if (o.sizeWidth > 0) {
+        settings.m_nMovieWidth = o.sizeWidth;
+        settings.m_nMovieHeight = o.sizeHeight;
+    } else {
+        // The slide size in points, as opening the presentation in the desktop program sets it.
+        bar.show(0, "reading the presentation");
+        const PresentationProbeResult probe = ProbePresentation(settings.m_strPptPath, settings);
+        if (!probe.ok()) {
+            bar.finish();
+            return fail(probe.message);
+        }
+        settings.m_nMovieWidth = probe.slideWidth;
+        settings.m_nMovieHeight = probe.slideHeight;
     }
-    if (!o.quiet) {
-        std::printf("movie: %s (%d slides, %d x %d)\n", output.c_str(), images.count,
-                    settings.m_nMovieWidth, settings.m_nMovieHeight);
-        if (!page.empty())
-            std::printf("page:  %s\n", page.c_str());
+
+    const ConversionOutcome job = RunConversionJob(settings, output, [&](int percent) {
+        bar.show(percent, percent == 0 ? "exporting the slides" : "building the movie");
+    });
+    if (!job.ok) {
+        bar.finish();
+        return fail(job.message);
     }
-    return 0;
+    bar.show(100, "done");
+    bar.finish();
+    return finish(o, output, settings, job.slideCount);
 }
 
 }  // namespace
@@ -127,7 +174,13 @@ int main(int argc, char** argv)
         std::fputs(kCliUsage, stdout);
         return 0;
     }
-    if (!o.deckPath.empty())
-        return fail("converting a presentation file is not available yet; use --images DIR");
-    return convertImages(o);
+    const std::string output = fs::absolute(o.outputPath).lexically_normal().string();
+    if (auto problem = checkOutputFolder(output))
+        return fail(*problem);
+    if (auto problem = checkSound(o.settings.m_nEffectSound))
+        return fail(*problem);
+    WorkFolder work;
+    if (!work.ok())
+        return fail(work.error());
+    return o.deckPath.empty() ? convertImages(o, output, work) : convertDeck(o, output, work);
 }

@@ -5,11 +5,17 @@
 #include <map>
 
 const char* const kCliUsage =
-    "usage: slidora-cli convert --images DIR -o OUT.swf [options]\n"
+    "usage: slidora-cli convert DECK -o OUT.swf [options]\n"
+    "       slidora-cli convert --images DIR -o OUT.swf [options]\n"
     "\n"
-    "Turns slide images into one Flash (SWF) slide-show movie and an HTML page\n"
-    "that embeds it, written next to the movie with the extension replaced.\n"
+    "Turns the slides of a presentation, or a folder of slide images, into one\n"
+    "Flash (SWF) slide-show movie and an HTML page that embeds it, written next\n"
+    "to the movie with the extension replaced (show.swf gives show.htm).\n"
     "\n"
+    "  DECK           a presentation LibreOffice Impress opens (.ppt, .pptx, .odp,\n"
+    "                 .fodp); the movie size is the slide size in points\n"
+    "  --size WxH     movie size in pixels for DECK instead (the slides are\n"
+    "                 rendered at that size)\n"
     "  --images DIR   folder with the slide JPEGs: Slide1.jpg .. SlideN.jpg, or else\n"
     "                 every *.jpg in natural order; all of one pixel size, which\n"
     "                 becomes the movie size\n"
@@ -194,9 +200,11 @@ CliParse ParseCliOptions(const std::vector<std::string>& args)
         return result;
     }
     if (o.imagesDir.empty() && o.deckPath.empty())
-        return fail("nothing to convert: give --images DIR");
+        return fail("nothing to convert: give a presentation or --images DIR");
     if (!o.imagesDir.empty() && !o.deckPath.empty())
         return fail("give either --images DIR or a presentation, not both");
+    if (o.sizeWidth > 0 && !o.imagesDir.empty())
+        return fail("--size is for presentations; slide images keep their own size");
     if (o.outputPath.empty())
         return fail("no output file: give -o OUT.swf");
     if (o.writeHtml && o.outputPath.size() < 4)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "convert/settings.h"
+#include "movie/path.h"
 #include "platform/device_context.h"
 #include "platform/font.h"
 
@@ -12,7 +13,7 @@
 #include <vector>
 
 class SwfMovie;
-class SwfPath;
+
 
 // The message font at 12 points, prepared once per build.
 struct CounterFont {

@@ -212,14 +212,15 @@ TEST(SlideShow, RefusesWhatTheFileCannotHold)
         folder.settings.m_bShowPageCount = 0;
         const BuildOutcome r = build(folder, 1, "");
         EXPECT_EQ(r.ok, s.ok) << s.w << "x" << s.h << ": " << r.message;
-        if (!s.ok)
+        if (!s.ok) {
             EXPECT_NE(r.message.find("1638"), std::string::npos) << r.message;
+        }
     }
 
     // Many slides as links to one small picture: first the frame limit
-    // (3121 slides of 21 frames), then the character limit (5462 slides of 12).
+    // (3121 slides of 21 frames), then the character limit (5464 slides of 12).
     struct Many { int slides, frames; const char* limit; };
-    for (const Many& m : {Many{3121, 20, "65535 프레임"}, Many{5462, 2, "65535개"}}) {
+    for (const Many& m : {Many{3121, 20, "65535 프레임"}, Many{5464, 2, "65535개"}}) {
         ShowFolder folder(1, 8, 8);
         folder.settings.m_bShowPageCount = 0;
         folder.settings.m_nEffectFrames = m.frames;

@@ -1,0 +1,23 @@
+// One conversion: the slides exported by the presentation application, then
+// the slide-show movie built from them.
+#pragma once
+
+#include "convert/settings.h"
+
+#include <functional>
+#include <string>
+
+struct ConversionOutcome {
+    bool ok = false;
+    std::string message;  // for the user, when not ok
+    int slideCount = 0;
+};
+
+// Progress in percent: 0 during the export, then (k - 1) x (100 / N) before
+// slide k is loaded, then 100 once the movie is written.
+using JobProgress = std::function<void(int percent)>;
+
+// Exports m_strPptPath and writes the movie to outputPath (empty: the working
+// copy "/ImageTemp/PreviewTemp.swf" only).
+ConversionOutcome RunConversionJob(const AppSettings& settings, const std::string& outputPath,
+                                   const JobProgress& progress = {});

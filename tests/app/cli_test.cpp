@@ -1,0 +1,205 @@
+// slidora-cli as a user runs it: options, files written, exit codes, messages.
+#include "tests/convert/show_fixture.h"
+#include "tests/support/fake_opener.h"
+#include "tests/support/process.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kCli = std::string(SLIDORA_BINARY_DIR) + "/app/slidora-cli";
+
+// A folder of slide images and an output folder, with TMPDIR pointed at a
+// private folder so that a left-over working folder is seen.
+class CliRun {
+public:
+    CliRun()
+    {
+        fs::create_directories(images());
+        fs::create_directories(out());
+        fs::create_directories(tmp());
+    }
+
+    std::string images() const { return m_dir.file("images"); }
+    std::string out() const { return m_dir.file("out"); }
+    std::string tmp() const { return m_dir.file("tmp"); }
+
+    void addSlides(int n, int w = 160, int h = 120)
+    {
+        for (int k = 1; k <= n; ++k) {
+            const SlideColor c = kSlideColors[(k - 1) % std::size(kSlideColors)];
+            ShowFolder::writeFile(images() + "/Slide" + std::to_string(k) + ".jpg",
+                                  makeSolidJpeg(w, h, c.r, c.g, c.b));
+        }
+    }
+
+    ProcessResult run(std::vector<std::string> args) const
+    {
+        args.insert(args.begin(), {"env", "TMPDIR=" + tmp(), kCli});
+        return runProcess(args);
+    }
+
+    bool tmpIsEmpty() const { return fs::is_empty(tmp()); }
+
+private:
+    TempDir m_dir;
+};
+
+int lineCount(const std::string& text)
+{
+    return int(std::count(text.begin(), text.end(), '\n'));
+}
+
+TEST(Cli, EveryOptionReachesTheMovie)
+{
+    CliRun cli;
+    cli.addSlides(3);
+    struct Case {
+        std::vector<std::string> options;
+        std::function<void(const nlohmann::json&)> check;
+    };
+    auto slide2X = [](const nlohmann::json& m, int frame) {
+        for (const auto& p : tagsIn(m, frame, "PlaceObject2"))
+            if (p.contains("matrix") && p.at("matrix").at("scaleX") != 6553 &&
+                definitionOf(m, p.at("characterId")).at("fillStyles")[1].value("bitmapId", 0) == 2)
+                return int(p.at("matrix").at("translateX"));
+        return -99999;
+    };
+    const Case cases[] = {
+        {{}, [](const nlohmann::json& m) {
+             EXPECT_EQ(m.at("header").at("frameCount"), 34);
+             EXPECT_EQ(m.at("header").at("frameSize").at("xMax"), 3200);
+             EXPECT_TRUE(tagsNamed(m, "DefineSound").empty());
+         }},
+        {{"--effect", "left"}, [&](const nlohmann::json& m) { EXPECT_EQ(slide2X(m, 1), -1280); }},
+        {{"--effect", "2", "--frames", "4"}, [&](const nlohmann::json& m) {
+             EXPECT_EQ(m.at("header").at("frameCount"), 16);
+             EXPECT_EQ(slide2X(m, 1), 4000);
+         }},
+        {{"--effect", "overlap"}, [](const nlohmann::json& m) {
+             EXPECT_EQ(tagsIn(m, 1, "PlaceObject2").at(1).at("colorTransform").at("addAlpha"), -255);
+         }},
+        {{"--sound", "3"}, [](const nlohmann::json& m) { EXPECT_EQ(tagsNamed(m, "DefineSound").size(), 3u); }},
+        {{"--corner", "top-left", "--color", "00ff80"}, [](const nlohmann::json& m) {
+             const auto button = tagsIn(m, 0, "DefineButton2").at(0);
+             const auto arrow = definitionOf(m, button.at("records")[0].at("characterId"));
+             EXPECT_EQ(arrow.at("bounds").at("yMin"), 200);
+             EXPECT_EQ(arrow.at("fillStyles")[0].at("color"),
+                       (nlohmann::json{{"r", 0}, {"g", 255}, {"b", 128}, {"a", 255}}));
+         }},
+        {{"--no-counter"}, [](const nlohmann::json& m) {
+             for (const auto& p : tagsNamed(m, "PlaceObject2"))
+                 EXPECT_FALSE(p.contains("matrix") && p.at("matrix").at("scaleX") == 6553);
+         }},
+        {{"--no-arrows"}, [](const nlohmann::json& m) {
+             const auto button = tagsIn(m, 0, "DefineButton2").at(0);
+             const auto zone = definitionOf(m, button.at("records")[0].at("characterId"));
+             EXPECT_EQ(zone.at("bounds").at("xMin"), 1600);
+             EXPECT_EQ(zone.at("fillStyles")[0].at("color").at("a"), 0);
+         }},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"convert", "--images", cli.images(), "-o", cli.out() + "/m.swf", "--quiet"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const ProcessResult r = cli.run(args);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out, "");
+        c.check(checkedMovie(cli.out() + "/m.swf"));
+        EXPECT_TRUE(fs::exists(cli.out() + "/m.htm"));
+        EXPECT_TRUE(cli.tmpIsEmpty());
+        fs::remove(cli.out() + "/m.swf");
+        fs::remove(cli.out() + "/m.htm");
+    }
+}
+
+TEST(Cli, PageAndOpening)
+{
+    CliRun cli;
+    cli.addSlides(2);
+    const ProcessResult plain = cli.run({"convert", "--images", cli.images(), "-o", cli.out() + "/a.swf", "--no-html"});
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    EXPECT_NE(plain.out.find("a.swf"), std::string::npos);
+    EXPECT_FALSE(fs::exists(cli.out() + "/a.htm"));
+
+    FakeOpener opener;
+    const ProcessResult opened = cli.run({"convert", "--images", cli.images(), "-o", cli.out() + "/b c.swf", "--open"});
+    ASSERT_EQ(opened.exitCode, 0) << opened.err;
+    EXPECT_EQ(opener.nextArguments(), std::vector<std::string>{cli.out() + "/b c.htm"});
+}
+
+TEST(Cli, BadInputGivesOneClearLine)
+{
+    struct Case {
+        const char* what;
+        std::function<void(CliRun&)> prepare;
+        std::vector<std::string> args;  // IMAGES and OUT are replaced
+        int exitCode;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"missing folder", [](CliRun&) {}, {"--images", "IMAGES/nope", "-o", "OUT/x.swf"}, 2, "does not exist"},
+        {"no JPEGs", [](CliRun&) {}, {"--images", "IMAGES", "-o", "OUT/x.swf"}, 2, ""},
+        {"mixed sizes", [](CliRun& c) {
+             c.addSlides(2);
+             ShowFolder::writeFile(c.images() + "/Slide3.jpg", makeSolidJpeg(100, 100, 1, 2, 3));
+         }, {"--images", "IMAGES", "-o", "OUT/x.swf"}, 2, "Slide3.jpg"},
+        {"not a JPEG", [](CliRun& c) {
+             c.addSlides(1);
+             ShowFolder::writeFile(c.images() + "/Slide2.jpg", {'G', 'I', 'F', '8', '9', 'a'});
+         }, {"--images", "IMAGES", "-o", "OUT/x.swf"}, 2, "Slide2.jpg"},
+        {"output folder missing", [](CliRun& c) { c.addSlides(1); },
+         {"--images", "IMAGES", "-o", "OUT/no/x.swf"}, 2, "does not exist"},
+        {"output folder read-only", [](CliRun& c) {
+             c.addSlides(1);
+             fs::create_directory(c.out() + "/ro");
+             chmod((c.out() + "/ro").c_str(), 0555);
+         }, {"--images", "IMAGES", "-o", "OUT/ro/x.swf"}, 2, "not writable"},
+        {"too wide", [](CliRun& c) { c.addSlides(1, 1700, 10); },
+         {"--images", "IMAGES", "-o", "OUT/x.swf", "--no-counter"}, 2, "1638"},
+        {"unknown option", [](CliRun& c) { c.addSlides(1); }, {"--images", "IMAGES", "-o", "OUT/x.swf", "--fast"}, 1, "--fast"},
+        {"odd frames", [](CliRun& c) { c.addSlides(1); }, {"--images", "IMAGES", "-o", "OUT/x.swf", "--frames", "3"}, 1, "even"},
+        {"no output", [](CliRun& c) { c.addSlides(1); }, {"--images", "IMAGES"}, 1, "-o"},
+        {"bad colour", [](CliRun& c) { c.addSlides(1); }, {"--images", "IMAGES", "-o", "OUT/x.swf", "--color", "red"}, 1, "RRGGBB"},
+    };
+    for (const auto& c : cases) {
+        // Permissions do not stop root.
+        if (geteuid() == 0 && std::string(c.what) == "output folder read-only")
+            continue;
+        CliRun cli;
+        c.prepare(cli);
+        std::vector<std::string> args = {"convert"};
+        for (std::string a : c.args) {
+            if (a.rfind("IMAGES", 0) == 0)
+                a = cli.images() + a.substr(6);
+            if (a.rfind("OUT", 0) == 0)
+                a = cli.out() + a.substr(3);
+            args.push_back(a);
+        }
+        const ProcessResult r = cli.run(args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.what << ": " << r.err;
+        EXPECT_EQ(lineCount(r.err), 1) << c.what << ": " << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.what << ": " << r.err;
+        EXPECT_TRUE(cli.tmpIsEmpty()) << c.what;
+        EXPECT_FALSE(fs::exists(cli.out() + "/x.swf")) << c.what;
+        chmod((cli.out() + "/ro").c_str(), 0755);
+    }
+}
+
+TEST(Cli, HelpDocumentsEveryOption)
+{
+    const ProcessResult r = runProcess({kCli, "--help"});
+    EXPECT_EQ(r.exitCode, 0);
+    for (const char* option : {"--images", "-o", "--effect", "--frames", "--sound", "--corner",
+                               "--no-counter", "--no-arrows", "--color", "--no-html", "--open", "--quiet"})
+        EXPECT_NE(r.out.find(option), std::string::npos) << option;
+}
+
+}  // namespace
