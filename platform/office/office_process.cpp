@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -39,6 +40,24 @@ std::string uniquePipeName(const std::string& root)
     // The folder name is unique on this machine while the folder exists.
     const std::string suffix = root.substr(root.rfind('-') + 1);
     return "slidora-" + std::to_string(getpid()) + "-" + std::to_string(++counter) + "-" + suffix;
+}
+
+// A file URL for a path, with every byte outside the unreserved set escaped,
+// so that a TMPDIR with blanks or '%' still names the right folder.
+std::string fileUrl(const std::string& path)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string url = "file://";
+    for (const unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            url += char(c);
+        } else {
+            url += '%';
+            url += hex[c >> 4];
+            url += hex[c & 15];
+        }
+    }
+    return url;
 }
 
 }  // namespace
@@ -84,7 +103,7 @@ bool OfficeProcess::spawn(std::string& error)
         "--norestore",
         "--nolockcheck",
         "--nofirststartwizard",
-        "-env:UserInstallation=file://" + m_profileDir,
+        "-env:UserInstallation=" + fileUrl(m_profileDir),
         "--accept=pipe,name=" + m_pipeName + ";urp;StarOffice.ComponentContext",
     };
     std::vector<char*> argv;
