@@ -1,0 +1,59 @@
+// A movie under construction: its timeline of frames, created on demand, and
+// the placements from which the write pass numbers the display depths.
+#pragma once
+
+#include "movie/frame.h"
+#include "movie/placement.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+enum class SwfWriteResult {
+    written,
+    fileError,          // the file could not be created or written
+    tooManyPlacements,  // more placements than the 16-bit depths can number; nothing written
+};
+
+class SwfMovie {
+public:
+    // Depths are 16 bits wide: depths 0 to 65535.
+    static constexpr size_t maxPlacements = 65536;
+
+    SwfMovie() = default;
+    SwfMovie(const SwfMovie&) = delete;
+    SwfMovie& operator=(const SwfMovie&) = delete;
+
+    // The frame with 0-based `index` (index >= 0), created if needed together
+    // with spare frames after it. Valid until writeFile or destruction.
+    SwfFrame& getFrame(int index);
+
+    // Numbers the depths, writes every frame then tears the movie down: it is
+    // left without frames, whatever the result. Characters keep their ids.
+    SwfWriteResult writeFile(const std::string& path);
+
+    int frameCount() const { return m_frameCount; }
+    // Frames made so far, spare frames included.
+    size_t allocatedFrames() const { return m_frames.size(); }
+    const SwfPlacementMap& placements() const { return m_placements; }
+
+    // Used by the characters' frame operations.
+    void addPlacement(int32_t characterId, SwfPlaceObject2Tag& placeTag, int32_t requestedDepth);
+    // Attaches the removal to the character's latest placement, if it has any.
+    void endPlacement(int32_t characterId, SwfRemoveObjectTag& removeTag);
+    // Drops every placement record that refers to one of these tags.
+    void forgetTags(const std::vector<std::unique_ptr<SwfTag>>& tags);
+
+    int frameRate = 12;
+    int width = 11000;  // twips
+    int height = 8000;  // twips
+
+private:
+    void tearDown();
+
+    std::vector<std::unique_ptr<SwfFrame>> m_frames;
+    int m_frameCount = 0;
+    SwfPlacementMap m_placements;
+};

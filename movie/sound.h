@@ -1,0 +1,23 @@
+// A sound that plays a WAV file once from the frame it is added to.
+#pragma once
+
+#include "movie/character.h"
+#include "swf/sound.h"
+
+#include <cstdio>
+#include <memory>
+
+// Never placed: its first addition defines it and starts it, every later
+// addition starts it again.
+class SwfSound : public SwfCharacter {
+public:
+    // Reads and encodes the whole WAV file at once; `wavFile` is open for
+    // binary reading at the start of the WAV data and stays the caller's.
+    // codeBits is the ADPCM code size (2..5).
+    SwfSound(std::FILE* wavFile, int codeBits);
+
+    void addToFrame(SwfFrame& frame, SwfMovie& movie) override;
+
+private:
+    std::unique_ptr<SwfDefineSoundTag> m_soundTag;  // until the first addition
+};
