@@ -133,20 +133,6 @@ TEST_F(ButtonSoundTest, StateCharacterStaysDefineOnly)
     EXPECT_TRUE(frameTags(tags, 1).empty());
 }
 
-// A PCM WAV file: 22050 Hz, 16-bit, mono, ten samples.
-std::string writeWave(const std::string& path)
-{
-    const Bytes wave = {'R', 'I', 'F', 'F', 56, 0, 0, 0, 'W', 'A', 'V', 'E',  //
-                        'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 1, 0,          //
-                        0x22, 0x56, 0, 0, 0x44, 0xAC, 0, 0, 2, 0, 16, 0,      //
-                        'd', 'a', 't', 'a', 20, 0, 0, 0,                      //
-                        0, 0, 100, 0, 200, 0, 44, 1, 144, 1, 244, 1, 144, 1, 44, 1, 200, 0, 100, 0};
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    std::fwrite(wave.data(), 1, wave.size(), f);
-    std::fclose(f);
-    return path;
-}
-
 TEST_F(ButtonSoundTest, SoundIsDefinedOnceAndStartedAtEveryAddition)
 {
     SwfMovie movie;

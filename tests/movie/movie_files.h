@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -52,6 +53,21 @@ inline std::vector<int> codesOf(const std::vector<FileTag>& tags)
     for (const FileTag& tag : tags)
         codes.push_back(tag.code);
     return codes;
+}
+
+// A PCM WAV file: 22050 Hz, 16-bit, mono, ten samples.
+inline std::string writeWave(const std::string& path)
+{
+    const Bytes wave = {'R', 'I', 'F', 'F', 56, 0, 0, 0, 'W', 'A', 'V', 'E',  //
+                        'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 1, 0,          //
+                        0x22, 0x56, 0, 0, 0x44, 0xAC, 0, 0, 2, 0, 16, 0,      //
+                        'd', 'a', 't', 'a', 20, 0, 0, 0,                      //
+                        0, 0, 100, 0, 200, 0, 44, 1, 144, 1, 244, 1, 144, 1, 44, 1, 200, 0, 100, 0};
+    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(wave.data(), 1, wave.size(), f);
+        std::fclose(f);
+    }
+    return path;
 }
 
 namespace tag {
