@@ -62,8 +62,10 @@ void BM_MovieWriteFile(benchmark::State& state)
 }
 BENCHMARK(BM_MovieWriteFile)->Arg(1000)->Arg(10000)->Arg(65536)->Unit(benchmark::kMillisecond);
 
-// The ordering alone, without encoding.
-void BM_DepthOrder(benchmark::State& state)
+// The ordering alone, without encoding: with every character at one requested
+// depth (as the slide show makes them), and with depths that change between a
+// character's placements, which takes the general merge.
+void depthOrder(benchmark::State& state, bool mixedDepths)
 {
     const int placements = int(state.range(0));
     std::vector<std::unique_ptr<SwfPlaceObject2Tag>> tags;
@@ -76,13 +78,25 @@ void BM_DepthOrder(benchmark::State& state)
         state.PauseTiming();
         SwfPlacementMap map;
         for (int i = 0; i < placements; ++i)
-            map[i % characters].push_back(SwfPlacement{tags[i].get(), nullptr, 1});
+            map[i % characters].push_back(
+                SwfPlacement{tags[i].get(), nullptr, mixedDepths ? 1 + (i * 7 + i / 3) % 5 : 1});
         state.ResumeTiming();
         benchmark::DoNotOptimize(collectInDepthOrder(map));
     }
     perPlacement(state);
 }
+
+void BM_DepthOrder(benchmark::State& state)
+{
+    depthOrder(state, false);
+}
 BENCHMARK(BM_DepthOrder)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_DepthOrderMixedDepths(benchmark::State& state)
+{
+    depthOrder(state, true);
+}
+BENCHMARK(BM_DepthOrderMixedDepths)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

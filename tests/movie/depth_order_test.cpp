@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <list>
 #include <memory>
 #include <random>
@@ -103,18 +104,25 @@ TEST(DepthOrder, AgreesWithTheLiteralMergeOnMixedDepths)
     fixed.add(1, 1);
     fixed.add(2, 1);
     const auto expected = referenceOrder(fixed.map);
-    // The id-2 record lands between the two depth-1 records of id 1.
+    // The id-2 record lands between the two depth-1 records of id 1, not
+    // after them as sorting the lists laid end to end would put it.
     ASSERT_EQ(expected[1], fixed.map[2][0].placeTag);
     EXPECT_EQ(orderOf(collectInDepthOrder(fixed.map)), expected);
 
+    // Odd rounds: each character's depths ascending, as the slide show makes
+    // them (there the order is a plain sort of the lists laid end to end).
     std::mt19937 random(7);
     for (int round = 0; round < 300; ++round) {
         Placements p;
         const int characters = 1 + int(random() % 8);
         for (int id = 1; id <= characters; ++id) {
-            const int count = int(random() % 7);
-            for (int i = 0; i < count; ++i)
-                p.add(id * 3, 1 + int(random() % 4));
+            std::vector<int32_t> depths(random() % 7);
+            for (int32_t& depth : depths)
+                depth = 1 + int32_t(random() % 4);
+            if (round % 2 == 1)
+                std::sort(depths.begin(), depths.end());
+            for (int32_t depth : depths)
+                p.add(id * 3, depth);
         }
         const auto expectedOrder = referenceOrder(p.map);
         EXPECT_EQ(orderOf(collectInDepthOrder(p.map)), expectedOrder) << "round " << round;
