@@ -8,7 +8,7 @@
 #include "movie/sound.h"
 
 #include "tests/movie/movie_files.h"
-#include "tests/movie/solid_jpeg.h"
+#include "tests/support/solid_jpeg.h"
 #include "tests/support/peers.h"
 
 #include <gtest/gtest.h>
@@ -87,7 +87,8 @@ std::unique_ptr<SwfPath> triangle()
 TEST_F(MovieCheckTest, SlideShowLikeMovie)
 {
     SwfMovie movie;
-    const Bytes red = solidJpeg(32, 24, 255, 0, 0), blue = solidJpeg(32, 24, 0, 0, 255);
+    const Bytes red = makeSolidJpeg(32, 24, 255, 0, 0);
+    const Bytes blue = makeSolidJpeg(32, 24, 0, 0, 255);
     SwfImage a(-320, -240, 320, 240, 32, 24, red.data(), uint32_t(red.size()));    // picture 1
     SwfImage b(-320, -240, 320, 240, 32, 24, blue.data(), uint32_t(blue.size()));  // picture 2
     auto arrow = triangle();
@@ -163,7 +164,7 @@ TEST_F(MovieCheckTest, SlideShowLikeMovie)
 TEST_F(MovieCheckTest, ImageOfSlideSize)
 {
     SwfMovie movie;
-    const Bytes jpeg = solidJpeg(320, 240, 0, 128, 0);
+    const Bytes jpeg = makeSolidJpeg(320, 240, 0, 128, 0);
     SwfImage image(-3200, -2400, 3200, 2400, 320, 240, jpeg.data(), uint32_t(jpeg.size()));
     movie.getFrame(0).add(image);
 

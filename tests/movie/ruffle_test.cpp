@@ -6,7 +6,7 @@
 #include "movie/shape.h"
 
 #include "tests/movie/movie_files.h"
-#include "tests/movie/solid_jpeg.h"
+#include "tests/support/solid_jpeg.h"
 #include "tests/support/ruffle.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +20,8 @@ constexpr int stageWidth = 200 * 20, stageHeight = 150 * 20;
 
 TEST_F(RuffleMovieTest, ClickOnTheTriangleGoesToTheBlueFrame)
 {
-    const Bytes red = solidJpeg(200, 150, 255, 0, 0), blue = solidJpeg(200, 150, 0, 0, 255);
+    const Bytes red = makeSolidJpeg(200, 150, 255, 0, 0);
+    const Bytes blue = makeSolidJpeg(200, 150, 0, 0, 255);
     SwfMovie movie;
     movie.width = stageWidth;
     movie.height = stageHeight;
