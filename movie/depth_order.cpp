@@ -8,10 +8,9 @@ namespace {
 
 // The merged sequence as a treap ordered by position, each node knowing the
 // greatest requested depth below it. The merge walks forward to the first
-// record deeper than the one it inserts; with equal depths everywhere (the
-// usual case) a walk along a list would visit the whole sequence for every
-// record, quadratic in the placement count. Here both the search and the
-// insertion are logarithmic.
+// record deeper than the one it inserts; a walk along a list would visit most
+// of the sequence for every record, quadratic in the placement count. Here
+// both the search and the insertion are logarithmic.
 class MergeSequence {
 public:
     explicit MergeSequence(size_t capacity) { m_nodes.reserve(capacity); }
@@ -154,15 +153,36 @@ private:
 
 }  // namespace
 
+static bool byRequestedDepth(const SwfPlacement& a, const SwfPlacement& b)
+{
+    return a.requestedDepth < b.requestedDepth;
+}
+
 std::vector<SwfPlacement> collectInDepthOrder(SwfPlacementMap& placements)
 {
     size_t total = 0;
-    for (const auto& [id, list] : placements)
+    bool everyListSorted = true;
+    for (const auto& [id, list] : placements) {
         total += list.size();
+        if (!std::is_sorted(list.begin(), list.end(), byRequestedDepth))
+            everyListSorted = false;
+    }
     std::vector<SwfPlacement> records;
     records.reserve(total);
-    MergeSequence sequence(total);
 
+    if (everyListSorted) {
+        // Merging sorted lists keeps the sequence sorted, ties in id order:
+        // the same order as sorting the lists laid end to end. This is the
+        // usual case, since characters keep their requested depth.
+        for (auto& [id, list] : placements) {
+            records.insert(records.end(), list.begin(), list.end());
+            list.clear();
+        }
+        std::stable_sort(records.begin(), records.end(), byRequestedDepth);
+        return records;
+    }
+
+    MergeSequence sequence(total);
     for (auto& [id, list] : placements) {
         size_t position = 0;
         for (SwfPlacement& placement : list) {
@@ -178,9 +198,6 @@ std::vector<SwfPlacement> collectInDepthOrder(SwfPlacementMap& placements)
     combined.reserve(records.size());
     for (uint32_t record : sequence.records())
         combined.push_back(records[record]);
-    std::stable_sort(combined.begin(), combined.end(),
-                     [](const SwfPlacement& a, const SwfPlacement& b) {
-                         return a.requestedDepth < b.requestedDepth;
-                     });
+    std::stable_sort(combined.begin(), combined.end(), byRequestedDepth);
     return combined;
 }

@@ -32,6 +32,8 @@ public:
 
     // Numbers the depths, writes every frame then tears the movie down: it is
     // left without frames, whatever the result. Characters keep their ids.
+    // A refused movie (too many placements) writes nothing, not even an empty
+    // file, and the character id counter restarts as after a written file.
     SwfWriteResult writeFile(const std::string& path);
 
     int frameCount() const { return m_frameCount; }

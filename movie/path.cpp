@@ -99,8 +99,8 @@ void SwfPath::addToFrame(SwfFrame& frame, SwfMovie& movie)
                     shape->addRecord(std::make_unique<SwfStraightEdgeRecord>(r->x, r->y));
                     break;
                 case SwfPathRecord::curve:
-                    shape->addRecord(std::make_unique<SwfCurvedEdgeRecord>(r->controlX,
-                                                                           r->controlY, r->x, r->y));
+                    shape->addRecord(std::make_unique<SwfCurvedEdgeRecord>(
+                        r->controlX, r->controlY, r->x, r->y));
                     break;
                 }
             }

@@ -31,8 +31,8 @@ bool SwfShape::hasMatrix() const
     return x != 0 || y != 0 || rotation != 0 || scaleX != 65536 || scaleY != 65536;
 }
 
-// Single precision where the players' own arithmetic is single precision, so
-// that rounding lands on the same twip.
+// The binary32 steps and the truncations toward zero fix the exact values
+// written; they are kept as they are on purpose.
 std::optional<SwfMatrix> SwfShape::makeMatrix() const
 {
     const float sx = float(scaleX / 65536.0);

@@ -11,6 +11,8 @@ apt_packages=(
     cmake g++ make pkg-config libgtest-dev libbenchmark-dev nlohmann-json3-dev
     # encoder and converter
     libjpeg62-turbo-dev libfreetype-dev libfontconfig-dev fonts-nanum fonts-dejavu-core
+    # presentation application (UNO) and the PNG it renders slides into
+    libreoffice-impress libreoffice-dev libpng-dev
     # test peers
     nodejs ffmpeg chromium
 )

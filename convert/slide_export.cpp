@@ -1,0 +1,289 @@
+#include "convert/slide_export.h"
+
+#include "platform/automation/powerpoint.h"
+
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+
+namespace {
+
+struct Failure {
+    SlideExportFault fault;
+    std::string message;
+    std::string detail;
+};
+
+Failure fail(SlideExportFault fault, std::string message, std::string detail = {})
+{
+    return {fault, std::move(message), std::move(detail)};
+}
+
+// Missing and empty files are turned away before the application is started;
+// an empty file would open as a new blank presentation.
+std::optional<Failure> checkPresentationFile(const std::string& path)
+{
+    struct stat info {};
+    if (path.empty() || stat(path.c_str(), &info) != 0)
+        return fail(SlideExportFault::FileMissing, "프레젠테이션 파일이 없습니다: " + path);
+    if (!S_ISREG(info.st_mode))
+        return fail(SlideExportFault::NotAPresentation, "프레젠테이션 파일이 아닙니다: " + path);
+    if (info.st_size == 0)
+        return fail(SlideExportFault::FileEmpty, "프레젠테이션 파일이 비어 있습니다: " + path);
+    return std::nullopt;
+}
+
+Failure applicationUnavailable(const AutoError& error)
+{
+    return fail(SlideExportFault::ApplicationUnavailable,
+                "프레젠테이션 프로그램(LibreOffice Impress)을 시작할 수 없습니다. 설치되어 있는지 확인하세요.",
+                error.detail);
+}
+
+Failure automationFailed(const AutoError& error)
+{
+    return fail(SlideExportFault::AutomationFailed, "프레젠테이션 프로그램과 통신하는 중에 오류가 났습니다.",
+                error.detail);
+}
+
+Failure openFailed(const std::string& path, const AutoError& error)
+{
+    switch (error.fault) {
+    case AutoFault::FileNotFound:
+        return fail(SlideExportFault::FileMissing, "프레젠테이션 파일이 없습니다: " + path, error.detail);
+    case AutoFault::FileEmpty:
+        return fail(SlideExportFault::FileEmpty, "프레젠테이션 파일이 비어 있습니다: " + path, error.detail);
+    case AutoFault::NotAPresentation:
+        return fail(SlideExportFault::NotAPresentation,
+                    "프레젠테이션 파일이 아니거나 파일이 손상되었습니다: " + path, error.detail);
+    case AutoFault::PasswordProtected:
+        return fail(SlideExportFault::PasswordProtected, "암호로 보호된 프레젠테이션은 열 수 없습니다: " + path,
+                    error.detail);
+    case AutoFault::ServerUnavailable:
+        return applicationUnavailable(error);
+    default:
+        return fail(SlideExportFault::CannotOpen, "프레젠테이션 파일을 열 수 없습니다: " + path, error.detail);
+    }
+}
+
+Failure exportFailed(int32_t slideNumber, const AutoError& error)
+{
+    return fail(SlideExportFault::ExportFailed,
+                std::to_string(slideNumber) + "번 슬라이드를 그림으로 내보내지 못했습니다.", error.detail);
+}
+
+Failure noSlides(const std::string& path)
+{
+    return fail(SlideExportFault::NoSlides, "프레젠테이션에 슬라이드가 없습니다: " + path);
+}
+
+// The folder for the working files; it stays visible (there is no hidden
+// attribute to give it here).
+std::optional<Failure> makeImageFolder(const AppSettings& settings)
+{
+    const std::string folder = settings.workPath("/ImageTemp");
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec || !std::filesystem::is_directory(folder, ec))
+        return fail(SlideExportFault::WorkFolder, "작업 폴더를 만들 수 없습니다: " + folder, ec.message());
+    return std::nullopt;
+}
+
+std::string slideImagePath(const AppSettings& settings, int32_t slideNumber)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "/ImageTemp/Slide%d.jpg", slideNumber);
+    return settings.workPath(name);
+}
+
+int32_t truncatePoints(float value)
+{
+    if (!std::isfinite(value) || value <= -2147483648.0f || value >= 2147483648.0f)
+        return 0;
+    return int32_t(value);
+}
+
+// The objects every sequence holds from opening to the end. Closing releases
+// them in the order the application expects: the presentation's collections,
+// then Close (only when a presentation was obtained), then Quit, always.
+struct OpenedObjects {
+    PptApplication application;
+    PptPresentations presentations;
+    PptPresentation presentation;
+    PptSlides slides;
+    PptPageSetup pageSetup;
+
+    void closeAll()
+    {
+        slides.release();
+        pageSetup.release();
+        if (presentation.attached())
+            presentation.Close();
+        presentation.release();
+        presentations.release();
+        application.Quit();
+        application.release();
+    }
+};
+
+// Application = CreateObject(ProgID); Presentations; Presentation = Open(path, 0, 0, 0).
+std::optional<Failure> openPresentation(OpenedObjects& objects, const std::string& path)
+{
+    AutoOutcome<PptApplication> application = PptApplication::create();
+    if (!application)
+        return applicationUnavailable(application.error());
+    objects.application = std::move(application.value());
+
+    AutoOutcome<PptPresentations> presentations = objects.application.Presentations();
+    if (!presentations)
+        return automationFailed(presentations.error());
+    objects.presentations = std::move(presentations.value());
+
+    AutoOutcome<PptPresentation> presentation = objects.presentations.Open(path, 0, 0, 0);
+    if (!presentation)
+        return openFailed(path, presentation.error());
+    objects.presentation = std::move(presentation.value());
+    return std::nullopt;
+}
+
+std::optional<Failure> exportAllSlides(OpenedObjects& objects, const AppSettings& settings, int32_t& slideCount)
+{
+    // 1, 2: the application, the presentation and its slides.
+    if (auto failure = openPresentation(objects, settings.m_strPptPath))
+        return failure;
+    AutoOutcome<PptSlides> slides = objects.presentation.Slides();
+    if (!slides)
+        return automationFailed(slides.error());
+    objects.slides = std::move(slides.value());
+
+    // 3: the image folder.
+    if (auto failure = makeImageFolder(settings))
+        return failure;
+
+    // 4: every slide, with the count asked again before every pass.
+    for (int32_t i = 1;; ++i) {
+        AutoOutcome<int32_t> count = objects.slides.Count();
+        if (!count)
+            return automationFailed(count.error());
+        if (i > count.value())
+            break;
+        AutoValue index = AutoValue::int32(i);
+        AutoOutcome<PptSlide> slide = objects.slides.Item(index);
+        if (!slide)
+            return exportFailed(i, slide.error());
+        AutoOutcome<AutoDone> exported = slide.value().Export(slideImagePath(settings, i), "JPG",
+                                                              settings.m_nMovieWidth, settings.m_nMovieHeight);
+        if (!exported)
+            return exportFailed(i, exported.error());
+        slide.value().release();
+        index = AutoValue();
+    }
+
+    // 5: the count once more; the build uses this one.
+    AutoOutcome<int32_t> count = objects.slides.Count();
+    if (!count)
+        return automationFailed(count.error());
+    if (count.value() < 1)
+        return noSlides(settings.m_strPptPath);
+    slideCount = count.value();
+    return std::nullopt;
+}
+
+std::optional<Failure> probe(OpenedObjects& objects, const std::string& path, const AppSettings& settings,
+                             PresentationProbeResult& result)
+{
+    // 1: the application, the presentation, its page setup and slides.
+    if (auto failure = openPresentation(objects, path))
+        return failure;
+    AutoOutcome<PptPageSetup> pageSetup = objects.presentation.PageSetup();
+    if (!pageSetup)
+        return automationFailed(pageSetup.error());
+    objects.pageSetup = std::move(pageSetup.value());
+    AutoOutcome<PptSlides> slides = objects.presentation.Slides();
+    if (!slides)
+        return automationFailed(slides.error());
+    objects.slides = std::move(slides.value());
+
+    // 2: count and size.
+    AutoOutcome<int32_t> count = objects.slides.Count();
+    if (!count)
+        return automationFailed(count.error());
+    AutoOutcome<float> width = objects.pageSetup.SlideWidth();
+    if (!width)
+        return automationFailed(width.error());
+    AutoOutcome<float> height = objects.pageSetup.SlideHeight();
+    if (!height)
+        return automationFailed(height.error());
+    result.slideWidth = truncatePoints(width.value());
+    result.slideHeight = truncatePoints(height.value());
+    if (count.value() < 1)
+        return noSlides(path);
+
+    // 3: the two thumbnails of the first slide.
+    AutoOutcome<PptSlide> slide = objects.slides.Item(AutoValue::int32(1));
+    if (!slide)
+        return exportFailed(1, slide.error());
+    if (auto failure = makeImageFolder(settings))
+        return failure;
+    AutoOutcome<AutoDone> main = slide.value().Export(settings.workPath("/ImageTemp/MainSlide.jpg"), "JPG",
+                                                      settings.m_rcMainThumb.width(), settings.m_rcMainThumb.height());
+    if (!main)
+        return exportFailed(1, main.error());
+    AutoOutcome<AutoDone> screen =
+        slide.value().Export(settings.workPath("/ImageTemp/ScreenSlide.jpg"), "JPG", settings.m_rcScreenThumb.width(),
+                             settings.m_rcScreenThumb.height());
+    if (!screen)
+        return exportFailed(1, screen.error());
+    slide.value().release();
+
+    // 4: the count once more.
+    count = objects.slides.Count();
+    if (!count)
+        return automationFailed(count.error());
+    result.slideCount = count.value();
+    return std::nullopt;
+}
+
+}  // namespace
+
+SlideExportResult ExportSlides(const AppSettings& settings)
+{
+    SlideExportResult result;
+    std::optional<Failure> failure = checkPresentationFile(settings.m_strPptPath);
+    if (!failure) {
+        OpenedObjects objects;
+        failure = exportAllSlides(objects, settings, result.slideCount);
+        // 6: close and quit, also after a failure.
+        objects.closeAll();
+    }
+    if (failure) {
+        result.fault = failure->fault;
+        result.message = std::move(failure->message);
+        result.detail = std::move(failure->detail);
+        result.slideCount = 0;
+    }
+    return result;
+}
+
+PresentationProbeResult ProbePresentation(const std::string& path, const AppSettings& settings)
+{
+    PresentationProbeResult result;
+    std::optional<Failure> failure = checkPresentationFile(path);
+    if (!failure) {
+        OpenedObjects objects;
+        failure = probe(objects, path, settings, result);
+        // 5: close and quit, also after a failure.
+        objects.closeAll();
+    }
+    if (failure) {
+        const PresentationProbeResult empty;
+        result = empty;
+        result.fault = failure->fault;
+        result.message = std::move(failure->message);
+        result.detail = std::move(failure->detail);
+    }
+    return result;
+}

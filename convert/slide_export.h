@@ -1,0 +1,54 @@
+// Slide images through the presentation application's automation objects:
+// the full export at the start of a conversion and the short probe made when
+// a presentation is chosen. Both start their own application instance and
+// close the presentation and quit the application whatever happens.
+#pragma once
+
+#include "convert/settings.h"
+
+#include <cstdint>
+#include <string>
+
+// What went wrong, for callers and tests; the message says it to the user.
+enum class SlideExportFault {
+    None,
+    ApplicationUnavailable,  // the presentation application cannot be started
+    FileMissing,
+    FileEmpty,
+    NotAPresentation,  // unreadable, damaged or another kind of document
+    PasswordProtected,
+    CannotOpen,        // the application refused the file for another reason
+    WorkFolder,        // "/ImageTemp" cannot be created
+    ExportFailed,      // a slide could not be rendered into its image file
+    NoSlides,
+    AutomationFailed,  // any other automation call failed
+};
+
+struct SlideExportResult {
+    SlideExportFault fault = SlideExportFault::None;
+    std::string message;  // Korean, for the user; empty on success
+    std::string detail;   // the automation layer's technical reason, for diagnostics
+    int32_t slideCount = 0;
+
+    bool ok() const { return fault == SlideExportFault::None; }
+};
+
+struct PresentationProbeResult {
+    SlideExportFault fault = SlideExportFault::None;
+    std::string message;
+    std::string detail;
+    int32_t slideCount = 0;
+    int32_t slideWidth = 0;   // points, truncated toward zero
+    int32_t slideHeight = 0;  // points, truncated toward zero
+
+    bool ok() const { return fault == SlideExportFault::None; }
+};
+
+// Renders slides 1..N of m_strPptPath to m_strWorkDir + "/ImageTemp/Slide%d.jpg"
+// at m_nMovieWidth x m_nMovieHeight. A presentation without slides is a failure.
+SlideExportResult ExportSlides(const AppSettings& settings);
+
+// Reads the slide count and size of path and renders its first slide to
+// "/ImageTemp/MainSlide.jpg" and "/ImageTemp/ScreenSlide.jpg" below
+// m_strWorkDir, at the sizes of m_rcMainThumb and m_rcScreenThumb.
+PresentationProbeResult ProbePresentation(const std::string& path, const AppSettings& settings);

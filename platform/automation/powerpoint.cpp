@@ -1,0 +1,125 @@
+#include "platform/automation/powerpoint.h"
+
+#include "platform/automation/registry.h"
+
+AutoResult AutoDriver::invoke(AutoDispId dispId, AutoInvokeKind kind, const std::vector<AutoValue>& args)
+{
+    if (!m_dispatch)
+        return autoError(AutoFault::Disconnected, "call on a released object");
+    return m_dispatch->invoke(dispId, kind, args);
+}
+
+AutoOutcome<std::shared_ptr<AutoDispatch>> AutoDriver::getObject(AutoDispId dispId, AutoInvokeKind kind,
+                                                                 const std::vector<AutoValue>& args)
+{
+    AutoResult result = invoke(dispId, kind, args);
+    if (!result)
+        return result.error();
+    std::shared_ptr<AutoDispatch> object = result.value().asObject();
+    if (!object)
+        return autoError(AutoFault::CallFailed, "expected an object, got " + result.value().describe());
+    return object;
+}
+
+AutoOutcome<int32_t> AutoDriver::getInt32(AutoDispId dispId)
+{
+    AutoResult result = invoke(dispId, AutoInvokeKind::PropertyGet);
+    if (!result)
+        return result.error();
+    if (const int32_t* number = result.value().asInt32())
+        return *number;
+    return autoError(AutoFault::CallFailed, "expected an integer, got " + result.value().describe());
+}
+
+AutoOutcome<float> AutoDriver::getReal(AutoDispId dispId)
+{
+    AutoResult result = invoke(dispId, AutoInvokeKind::PropertyGet);
+    if (!result)
+        return result.error();
+    if (const float* number = result.value().asReal())
+        return *number;
+    if (const int32_t* number = result.value().asInt32())
+        return float(*number);
+    return autoError(AutoFault::CallFailed, "expected a number, got " + result.value().describe());
+}
+
+AutoOutcome<AutoDone> AutoDriver::callMethod(AutoDispId dispId, const std::vector<AutoValue>& args)
+{
+    AutoResult result = invoke(dispId, AutoInvokeKind::Method, args);
+    if (!result)
+        return result.error();
+    return AutoDone{};
+}
+
+template <class Wrapper>
+static AutoOutcome<Wrapper> wrap(AutoOutcome<std::shared_ptr<AutoDispatch>> object)
+{
+    if (!object)
+        return object.error();
+    return Wrapper(std::move(object.value()));
+}
+
+AutoOutcome<AutoDone> PptSlide::Export(const std::string& fileName, const std::string& filterName, int32_t width,
+                                       int32_t height)
+{
+    return callMethod(PptDispId::Export, {AutoValue::string(fileName), AutoValue::string(filterName),
+                                          AutoValue::int32(width), AutoValue::int32(height)});
+}
+
+AutoOutcome<int32_t> PptSlides::Count()
+{
+    return getInt32(PptDispId::Count);
+}
+
+AutoOutcome<PptSlide> PptSlides::Item(const AutoValue& index)
+{
+    return wrap<PptSlide>(getObject(PptDispId::Item, AutoInvokeKind::Method, {index}));
+}
+
+AutoOutcome<float> PptPageSetup::SlideHeight()
+{
+    return getReal(PptDispId::SlideHeight);
+}
+
+AutoOutcome<float> PptPageSetup::SlideWidth()
+{
+    return getReal(PptDispId::SlideWidth);
+}
+
+AutoOutcome<PptSlides> PptPresentation::Slides()
+{
+    return wrap<PptSlides>(getObject(PptDispId::Slides, AutoInvokeKind::PropertyGet));
+}
+
+AutoOutcome<PptPageSetup> PptPresentation::PageSetup()
+{
+    return wrap<PptPageSetup>(getObject(PptDispId::PageSetup, AutoInvokeKind::PropertyGet));
+}
+
+AutoOutcome<AutoDone> PptPresentation::Close()
+{
+    return callMethod(PptDispId::Close);
+}
+
+AutoOutcome<PptPresentation> PptPresentations::Open(const std::string& fileName, int32_t readOnly, int32_t untitled,
+                                                    int32_t withWindow)
+{
+    return wrap<PptPresentation>(getObject(PptDispId::Open, AutoInvokeKind::Method,
+                                           {AutoValue::string(fileName), AutoValue::int32(readOnly),
+                                            AutoValue::int32(untitled), AutoValue::int32(withWindow)}));
+}
+
+AutoOutcome<PptApplication> PptApplication::create()
+{
+    return wrap<PptApplication>(createAutoObject(kPresentationProgId));
+}
+
+AutoOutcome<PptPresentations> PptApplication::Presentations()
+{
+    return wrap<PptPresentations>(getObject(PptDispId::Presentations, AutoInvokeKind::PropertyGet));
+}
+
+AutoOutcome<AutoDone> PptApplication::Quit()
+{
+    return callMethod(PptDispId::Quit);
+}

@@ -1,0 +1,81 @@
+#include "platform/image/rgb_image.h"
+
+#include <cstdio>
+// jpeglib.h needs FILE and size_t declared first.
+#include <csetjmp>
+#include <jpeglib.h>
+
+namespace {
+
+struct JpegErrorManager {
+    jpeg_error_mgr base;
+    std::jmp_buf escape;
+    char message[JMSG_LENGTH_MAX];
+};
+
+void onJpegError(j_common_ptr cinfo)
+{
+    auto* manager = reinterpret_cast<JpegErrorManager*>(cinfo->err);
+    (*cinfo->err->format_message)(cinfo, manager->message);
+    std::longjmp(manager->escape, 1);
+}
+
+// Kept apart from writeJpegFile so that no object with a destructor lives
+// in the frame that longjmp returns to.
+bool compress(std::FILE* file, const RgbImage& image, int quality, char* message)
+{
+    jpeg_compress_struct cinfo;
+    JpegErrorManager errors;
+    cinfo.err = jpeg_std_error(&errors.base);
+    errors.base.error_exit = onJpegError;
+    errors.message[0] = '\0';
+    if (setjmp(errors.escape)) {
+        std::snprintf(message, JMSG_LENGTH_MAX, "%s", errors.message);
+        jpeg_destroy_compress(&cinfo);
+        return false;
+    }
+    jpeg_create_compress(&cinfo);
+    jpeg_stdio_dest(&cinfo, file);
+    cinfo.image_width = JDIMENSION(image.width);
+    cinfo.image_height = JDIMENSION(image.height);
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);  // baseline Huffman coding, YCbCr, 4:2:0
+    jpeg_set_quality(&cinfo, quality, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    const JDIMENSION stride = JDIMENSION(image.width) * 3;
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(image.pixels.data() + size_t(cinfo.next_scanline) * stride);
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    return true;
+}
+
+}  // namespace
+
+bool writeJpegFile(const std::string& path, const RgbImage& image, int quality, std::string& error)
+{
+    if (image.width <= 0 || image.height <= 0 ||
+        image.pixels.size() != size_t(image.width) * size_t(image.height) * 3) {
+        error = "no pixels to write";
+        return false;
+    }
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        error = "cannot create " + path;
+        return false;
+    }
+    char message[JMSG_LENGTH_MAX] = "";
+    bool written = compress(file, image, quality, message);
+    if (std::fclose(file) != 0 && written) {
+        written = false;
+        std::snprintf(message, sizeof message, "short write");
+    }
+    if (!written) {
+        error = "cannot write " + path + ": " + message;
+        std::remove(path.c_str());
+    }
+    return written;
+}

@@ -1,0 +1,305 @@
+#include "platform/office/impress_objects.h"
+
+#include "platform/automation/powerpoint.h"
+#include "platform/image/rgb_image.h"
+#include "platform/office/interaction_handler.h"
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <strings.h>
+
+namespace {
+
+constexpr int kJpegQuality = 90;
+constexpr int32_t kMaxExportSide = 16384;
+
+AutoError unknownMember(AutoDispId dispId, AutoInvokeKind kind)
+{
+    return autoError(AutoFault::UnknownMember, "no member " + std::to_string(dispId) +
+                                                   (kind == AutoInvokeKind::Method ? " (method)" : " (property get)"));
+}
+
+bool expect(const std::vector<AutoValue>& args, size_t count)
+{
+    return args.size() == count;
+}
+
+// Runs one call against the office and turns whatever UNO throws into a failure.
+template <class Call>
+AutoResult guarded(const std::shared_ptr<ImpressSession>& session, Call call)
+{
+    if (!session->alive())
+        return autoError(AutoFault::Disconnected, "the presentation application has quit");
+    try {
+        return call();
+    } catch (const css::lang::DisposedException& e) {
+        return autoError(AutoFault::Disconnected, "office connection lost: " + fromOUString(e.Message));
+    } catch (const css::lang::IndexOutOfBoundsException& e) {
+        return autoError(AutoFault::IndexOutOfRange, fromOUString(e.Message));
+    } catch (const css::uno::Exception& e) {
+        return autoError(AutoFault::CallFailed, fromOUString(e.Message));
+    }
+}
+
+css::beans::PropertyValue property(const char* name, const css::uno::Any& value)
+{
+    css::beans::PropertyValue p;
+    p.Name = rtl::OUString::createFromAscii(name);
+    p.Value = value;
+    return p;
+}
+
+// Sequences are built from arrays: the initialiser-list form is internal to the office.
+css::uno::Sequence<css::beans::PropertyValue> properties(const std::vector<css::beans::PropertyValue>& values)
+{
+    return css::uno::Sequence<css::beans::PropertyValue>(values.data(), sal_Int32(values.size()));
+}
+
+rtl::OUString fileUrl(const std::string& path)
+{
+    rtl::OUString url;
+    osl::FileBase::getFileURLFromSystemPath(toOUString(path), url);
+    return url;
+}
+
+float pointsFromHundredthsOfMm(sal_Int32 value)
+{
+    return float(double(value) * 72.0 / 2540.0);
+}
+
+}  // namespace
+
+// ---- Application
+
+ImpressApplication::~ImpressApplication()
+{
+    m_session->quit();
+}
+
+AutoResult ImpressApplication::invoke(AutoDispId dispId, AutoInvokeKind kind, const std::vector<AutoValue>& args)
+{
+    if (dispId == PptDispId::Presentations && kind == AutoInvokeKind::PropertyGet) {
+        if (!m_session->alive())
+            return autoError(AutoFault::Disconnected, "the presentation application has quit");
+        return AutoValue::object(std::make_shared<ImpressPresentations>(m_session));
+    }
+    if (dispId == PptDispId::Quit && kind == AutoInvokeKind::Method) {
+        if (!expect(args, 0))
+            return autoError(AutoFault::BadArguments, "Quit takes no arguments");
+        m_session->quit();
+        return AutoValue();
+    }
+    return unknownMember(dispId, kind);
+}
+
+// ---- Presentations
+
+AutoResult ImpressPresentations::invoke(AutoDispId dispId, AutoInvokeKind kind, const std::vector<AutoValue>& args)
+{
+    if (dispId != PptDispId::Open || kind != AutoInvokeKind::Method)
+        return unknownMember(dispId, kind);
+    // file name, read-only, untitled, with window
+    if (!expect(args, 4) || !args[0].asString() || !args[1].asInt32() || !args[2].asInt32() || !args[3].asInt32())
+        return autoError(AutoFault::BadArguments, "Open takes a file name and three integers");
+    return open(*args[0].asString());
+}
+
+AutoResult ImpressPresentations::open(const std::string& path)
+{
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0)
+        return autoError(AutoFault::FileNotFound, path + ": " + std::strerror(errno));
+    if (!S_ISREG(info.st_mode))
+        return autoError(AutoFault::NotAPresentation, path + " is not a file");
+    // The office would take an empty file for a new blank presentation.
+    if (info.st_size == 0)
+        return autoError(AutoFault::FileEmpty, path + " is empty");
+    const std::string absolute = std::filesystem::absolute(path).lexically_normal().string();
+
+    return guarded(m_session, [&]() -> AutoResult {
+        rtl::Reference<AbortingInteractionHandler> handler(new AbortingInteractionHandler);
+        // Opened read-only and hidden whatever the flags say: the document is
+        // only read, and a read-only document leaves no lock file beside it.
+        const css::uno::Sequence<css::beans::PropertyValue> arguments = properties({
+            property("Hidden", css::uno::Any(true)),
+            property("ReadOnly", css::uno::Any(true)),
+            property("MacroExecutionMode", css::uno::Any(css::document::MacroExecMode::NEVER_EXECUTE)),
+            property("UpdateDocMode", css::uno::Any(css::document::UpdateDocMode::NO_UPDATE)),
+            property("InteractionHandler",
+                     css::uno::Any(css::uno::Reference<css::task::XInteractionHandler>(handler.get()))),
+        });
+        css::uno::Reference<css::lang::XComponent> document;
+        std::string failure;
+        try {
+            document = m_session->desktop()->loadComponentFromURL(fileUrl(absolute), "_blank", 0, arguments);
+        } catch (const css::lang::IllegalArgumentException& e) {
+            if (handler->passwordRequested())
+                return autoError(AutoFault::PasswordProtected, absolute + " asks for a password");
+            return autoError(AutoFault::FileNotFound, absolute + ": " + fromOUString(e.Message));
+        } catch (const css::io::IOException& e) {
+            failure = fromOUString(e.Message);
+        }
+        if (handler->passwordRequested()) {
+            if (document.is())
+                document->dispose();
+            return autoError(AutoFault::PasswordProtected, absolute + " asks for a password");
+        }
+        if (!document.is())
+            return autoError(AutoFault::NotAPresentation,
+                             absolute + " could not be loaded" + (failure.empty() ? "" : ": " + failure) +
+                                 (handler->requests().empty() ? "" : " (" + handler->requests() + ")"));
+        const css::uno::Reference<css::lang::XServiceInfo> kind(document, css::uno::UNO_QUERY);
+        if (!kind.is() || !kind->supportsService("com.sun.star.presentation.PresentationDocument")) {
+            const css::uno::Reference<css::util::XCloseable> closeable(document, css::uno::UNO_QUERY);
+            if (closeable.is())
+                closeable->close(true);
+            else
+                document->dispose();
+            return autoError(AutoFault::NotAPresentation, absolute + " is not a presentation");
+        }
+        return AutoValue::object(std::make_shared<ImpressPresentation>(m_session, document));
+    });
+}
+
+// ---- Presentation
+
+AutoResult ImpressPresentation::invoke(AutoDispId dispId, AutoInvokeKind kind, const std::vector<AutoValue>& args)
+{
+    const bool get = kind == AutoInvokeKind::PropertyGet;
+    if (!((dispId == PptDispId::Slides && get) || (dispId == PptDispId::PageSetup && get) ||
+          (dispId == PptDispId::Close && !get)))
+        return unknownMember(dispId, kind);
+    if (!expect(args, 0))
+        return autoError(AutoFault::BadArguments, "no arguments expected");
+    if (!m_document.is())
+        return autoError(AutoFault::Disconnected, "the presentation is closed");
+    return guarded(m_session, [&]() -> AutoResult {
+        if (dispId == PptDispId::Close) {
+            const css::uno::Reference<css::util::XCloseable> closeable(m_document, css::uno::UNO_QUERY);
+            css::uno::Reference<css::lang::XComponent> document = std::move(m_document);
+            m_document.clear();
+            if (closeable.is())
+                closeable->close(true);
+            else
+                document->dispose();
+            return AutoValue();
+        }
+        const css::uno::Reference<css::drawing::XDrawPagesSupplier> supplier(m_document, css::uno::UNO_QUERY_THROW);
+        const css::uno::Reference<css::drawing::XDrawPages> pages = supplier->getDrawPages();
+        if (dispId == PptDispId::Slides)
+            return AutoValue::object(std::make_shared<ImpressSlides>(m_session, pages));
+        return AutoValue::object(std::make_shared<ImpressPageSetup>(m_session, pages));
+    });
+}
+
+// ---- PageSetup
+
+AutoResult ImpressPageSetup::invoke(AutoDispId dispId, AutoInvokeKind kind, const std::vector<AutoValue>& args)
+{
+    if ((dispId != PptDispId::SlideWidth && dispId != PptDispId::SlideHeight) || kind != AutoInvokeKind::PropertyGet)
+        return unknownMember(dispId, kind);
+    if (!expect(args, 0))
+        return autoError(AutoFault::BadArguments, "no arguments expected");
+    return guarded(m_session, [&]() -> AutoResult {
+        // All slides of a presentation share one size; the first one tells it.
+        if (m_pages->getCount() < 1)
+            return autoError(AutoFault::CallFailed, "the presentation has no slides to measure");
+        const css::uno::Reference<css::beans::XPropertySet> page(m_pages->getByIndex(0), css::uno::UNO_QUERY_THROW);
+        sal_Int32 size = 0;
+        page->getPropertyValue(dispId == PptDispId::SlideWidth ? rtl::OUString("Width") : rtl::OUString("Height")) >>=
+            size;
+        return AutoValue::real(pointsFromHundredthsOfMm(size));
+    });
+}
+
+// ---- Slides
+
+AutoResult ImpressSlides::invoke(AutoDispId dispId, AutoInvokeKind kind, const std::vector<AutoValue>& args)
+{
+    if (dispId == PptDispId::Count && kind == AutoInvokeKind::PropertyGet) {
+        if (!expect(args, 0))
+            return autoError(AutoFault::BadArguments, "Count takes no arguments");
+        // Hidden slides count too: every slide is exported.
+        return guarded(m_session, [&]() -> AutoResult { return AutoValue::int32(m_pages->getCount()); });
+    }
+    if (dispId == PptDispId::Item && kind == AutoInvokeKind::Method) {
+        if (!expect(args, 1) || !args[0].asInt32())
+            return autoError(AutoFault::BadArguments, "Item takes a slide number");
+        const int32_t number = *args[0].asInt32();
+        return guarded(m_session, [&]() -> AutoResult {
+            if (number < 1 || number > m_pages->getCount())
+                return autoError(AutoFault::IndexOutOfRange, "no slide " + std::to_string(number));
+            css::uno::Reference<css::drawing::XDrawPage> page(m_pages->getByIndex(number - 1), css::uno::UNO_QUERY_THROW);
+            return AutoValue::object(std::make_shared<ImpressSlide>(m_session, page));
+        });
+    }
+    return unknownMember(dispId, kind);
+}
+
+// ---- Slide
+
+AutoResult ImpressSlide::invoke(AutoDispId dispId, AutoInvokeKind kind, const std::vector<AutoValue>& args)
+{
+    if (dispId != PptDispId::Export || kind != AutoInvokeKind::Method)
+        return unknownMember(dispId, kind);
+    // file name, filter name, width, height
+    if (!expect(args, 4) || !args[0].asString() || !args[1].asString() || !args[2].asInt32() || !args[3].asInt32())
+        return autoError(AutoFault::BadArguments, "Export takes a file name, a filter name and two integers");
+    if (strcasecmp(args[1].asString()->c_str(), "JPG") != 0)
+        return autoError(AutoFault::BadArguments, "only the JPG filter is supported, not " + *args[1].asString());
+    const int32_t width = *args[2].asInt32();
+    const int32_t height = *args[3].asInt32();
+    if (width < 1 || height < 1 || width > kMaxExportSide || height > kMaxExportSide)
+        return autoError(AutoFault::BadArguments,
+                         "image size " + std::to_string(width) + " x " + std::to_string(height) + " out of range");
+    return exportImage(*args[0].asString(), width, height);
+}
+
+AutoResult ImpressSlide::exportImage(const std::string& fileName, int32_t width, int32_t height)
+{
+    // The office writes progressive or greyscale JPEGs of its own accord; the
+    // movie needs baseline colour ones. So it renders a PNG and we encode it.
+    static std::atomic<int> counter{0};
+    const std::string png = m_session->scratchFile("slide-" + std::to_string(++counter) + ".png");
+    AutoResult rendered = guarded(m_session, [&]() -> AutoResult {
+        const css::uno::Reference<css::drawing::XGraphicExportFilter> filter =
+            css::drawing::GraphicExportFilter::create(m_session->context());
+        filter->setSourceDocument(css::uno::Reference<css::lang::XComponent>(m_page, css::uno::UNO_QUERY_THROW));
+        const css::uno::Sequence<css::beans::PropertyValue> filterData = properties({
+            property("PixelWidth", css::uno::Any(sal_Int32(width))),
+            property("PixelHeight", css::uno::Any(sal_Int32(height))),
+        });
+        const css::uno::Sequence<css::beans::PropertyValue> descriptor = properties({
+            property("URL", css::uno::Any(fileUrl(png))),
+            property("MediaType", css::uno::Any(rtl::OUString("image/png"))),
+            property("FilterData", css::uno::Any(filterData)),
+        });
+        if (!filter->filter(descriptor))
+            return autoError(AutoFault::ExportFailed, "the office did not render the slide");
+        return AutoValue();
+    });
+    if (!rendered) {
+        std::remove(png.c_str());
+        if (rendered.error().fault == AutoFault::CallFailed)
+            return autoError(AutoFault::ExportFailed, rendered.error().detail);
+        return rendered;
+    }
+
+    std::string error;
+    const std::optional<RgbImage> image = readPngFile(png, error);
+    std::remove(png.c_str());
+    if (!image)
+        return autoError(AutoFault::ExportFailed, error);
+    if (image->width != width || image->height != height)
+        return autoError(AutoFault::ExportFailed, "the office rendered " + std::to_string(image->width) + " x " +
+                                                      std::to_string(image->height) + " instead of " +
+                                                      std::to_string(width) + " x " + std::to_string(height));
+    if (!writeJpegFile(fileName, *image, kJpegQuality, error))
+        return autoError(AutoFault::ExportFailed, error);
+    return AutoValue();
+}

@@ -1,0 +1,83 @@
+// The presentation automation objects implemented with LibreOffice Impress:
+// Application, Presentations, Presentation, PageSetup, Slides and Slide.
+// Every invoke catches what UNO throws and hands it back as a failure.
+#pragma once
+
+#include "platform/automation/dispatch.h"
+#include "platform/office/impress_session.h"
+
+#include <memory>
+
+class ImpressApplication : public AutoDispatch {
+public:
+    explicit ImpressApplication(std::shared_ptr<ImpressSession> session) : m_session(std::move(session)) {}
+    // Never left running: an Application that was not asked to quit ends its office here.
+    ~ImpressApplication() override;
+    AutoResult invoke(AutoDispId dispId, AutoInvokeKind kind, const std::vector<AutoValue>& args) override;
+
+private:
+    std::shared_ptr<ImpressSession> m_session;
+};
+
+class ImpressPresentations : public AutoDispatch {
+public:
+    explicit ImpressPresentations(std::shared_ptr<ImpressSession> session) : m_session(std::move(session)) {}
+    AutoResult invoke(AutoDispId dispId, AutoInvokeKind kind, const std::vector<AutoValue>& args) override;
+
+private:
+    AutoResult open(const std::string& path);
+    std::shared_ptr<ImpressSession> m_session;
+};
+
+class ImpressPresentation : public AutoDispatch {
+public:
+    ImpressPresentation(std::shared_ptr<ImpressSession> session, css::uno::Reference<css::lang::XComponent> document)
+        : m_session(std::move(session)), m_document(std::move(document))
+    {
+    }
+    AutoResult invoke(AutoDispId dispId, AutoInvokeKind kind, const std::vector<AutoValue>& args) override;
+
+private:
+    std::shared_ptr<ImpressSession> m_session;
+    css::uno::Reference<css::lang::XComponent> m_document;
+};
+
+class ImpressPageSetup : public AutoDispatch {
+public:
+    ImpressPageSetup(std::shared_ptr<ImpressSession> session, css::uno::Reference<css::drawing::XDrawPages> pages)
+        : m_session(std::move(session)), m_pages(std::move(pages))
+    {
+    }
+    AutoResult invoke(AutoDispId dispId, AutoInvokeKind kind, const std::vector<AutoValue>& args) override;
+
+private:
+    std::shared_ptr<ImpressSession> m_session;
+    css::uno::Reference<css::drawing::XDrawPages> m_pages;
+};
+
+class ImpressSlides : public AutoDispatch {
+public:
+    ImpressSlides(std::shared_ptr<ImpressSession> session, css::uno::Reference<css::drawing::XDrawPages> pages)
+        : m_session(std::move(session)), m_pages(std::move(pages))
+    {
+    }
+    AutoResult invoke(AutoDispId dispId, AutoInvokeKind kind, const std::vector<AutoValue>& args) override;
+
+private:
+    std::shared_ptr<ImpressSession> m_session;
+    css::uno::Reference<css::drawing::XDrawPages> m_pages;
+};
+
+class ImpressSlide : public AutoDispatch {
+public:
+    ImpressSlide(std::shared_ptr<ImpressSession> session, css::uno::Reference<css::drawing::XDrawPage> page)
+        : m_session(std::move(session)), m_page(std::move(page))
+    {
+    }
+    AutoResult invoke(AutoDispId dispId, AutoInvokeKind kind, const std::vector<AutoValue>& args) override;
+
+private:
+    AutoResult exportImage(const std::string& fileName, int32_t width, int32_t height);
+    std::shared_ptr<ImpressSession> m_session;
+    css::uno::Reference<css::drawing::XDrawPage> m_page;
+};

@@ -1,0 +1,220 @@
+#include "platform/office/office_process.h"
+
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+std::vector<OfficeInstanceRecord>& startLog()
+{
+    static std::vector<OfficeInstanceRecord> log;
+    return log;
+}
+
+std::string makeTempRoot()
+{
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/slidora-office-XXXXXX";
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    return mkdtemp(buf.data()) ? std::string(buf.data()) : std::string();
+}
+
+std::string uniquePipeName(const std::string& root)
+{
+    static std::atomic<int> counter{0};
+    // The folder name is unique on this machine while the folder exists.
+    const std::string suffix = root.substr(root.rfind('-') + 1);
+    return "slidora-" + std::to_string(getpid()) + "-" + std::to_string(++counter) + "-" + suffix;
+}
+
+// A file URL for a path, with every byte outside the unreserved set escaped,
+// so that a TMPDIR with blanks or '%' still names the right folder.
+std::string fileUrl(const std::string& path)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string url = "file://";
+    for (const unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            url += char(c);
+        } else {
+            url += '%';
+            url += hex[c >> 4];
+            url += hex[c & 15];
+        }
+    }
+    return url;
+}
+
+}  // namespace
+
+std::vector<OfficeInstanceRecord> officeInstancesStarted()
+{
+    return startLog();
+}
+
+std::unique_ptr<OfficeProcess> OfficeProcess::start(const std::string& program, std::string& error)
+{
+    std::unique_ptr<OfficeProcess> process(new OfficeProcess);
+    process->m_program = program;
+    process->m_rootDir = makeTempRoot();
+    if (process->m_rootDir.empty()) {
+        error = std::string("cannot create a temporary folder: ") + std::strerror(errno);
+        return nullptr;
+    }
+    process->m_profileDir = process->m_rootDir + "/profile";
+    process->m_tmpDir = process->m_rootDir + "/tmp";
+    std::error_code ec;
+    std::filesystem::create_directory(process->m_tmpDir, ec);
+    if (ec) {
+        error = "cannot create " + process->m_tmpDir + ": " + ec.message();
+        return nullptr;  // the destructor removes the folder
+    }
+    process->m_pipeName = uniquePipeName(process->m_rootDir);
+    if (!process->spawn(error))
+        return nullptr;
+    return process;
+}
+
+bool OfficeProcess::spawn(std::string& error)
+{
+    // Everything the child needs is prepared before fork: after it, only
+    // async-signal-safe calls.
+    const std::vector<std::string> args = {
+        m_program,
+        "--headless",
+        "--invisible",
+        "--nologo",
+        "--nodefault",
+        "--norestore",
+        "--nolockcheck",
+        "--nofirststartwizard",
+        "-env:UserInstallation=" + fileUrl(m_profileDir),
+        "--accept=pipe,name=" + m_pipeName + ";urp;StarOffice.ComponentContext",
+    };
+    std::vector<char*> argv;
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "TMPDIR=", 7) != 0)
+            env.emplace_back(*e);
+    env.push_back("TMPDIR=" + m_tmpDir);
+    std::vector<char*> envp;
+    for (auto& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    const std::string logPath = m_rootDir + "/office.log";
+    const int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    const int null = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (log < 0 || null < 0) {
+        error = std::string("cannot open the office log: ") + std::strerror(errno);
+        if (log >= 0)
+            close(log);
+        if (null >= 0)
+            close(null);
+        return false;
+    }
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setpgid(0, 0);
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
+            _exit(127);
+        dup2(null, 0);
+        dup2(log, 1);
+        dup2(log, 2);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    close(log);
+    close(null);
+    if (pid < 0) {
+        error = std::string("cannot start the office: ") + std::strerror(errno);
+        return false;
+    }
+    setpgid(pid, pid);  // also from here, so the group exists before we may signal it
+    m_pid = pid;
+    startLog().push_back({pid, m_rootDir});
+    return true;
+}
+
+bool OfficeProcess::running(int& exitCode) const
+{
+    if (m_pid <= 0)
+        return false;
+    siginfo_t info{};
+    if (waitid(P_PID, id_t(m_pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0)
+        return false;
+    if (info.si_pid == 0)
+        return true;
+    exitCode = info.si_code == CLD_EXITED ? info.si_status : -1;
+    return false;
+}
+
+bool OfficeProcess::restart(std::string& error)
+{
+    killpg(m_pid, SIGKILL);
+    reap();
+    return spawn(error);
+}
+
+bool OfficeProcess::waitForExit(int ms) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    int exitCode = 0;
+    while (running(exitCode)) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+void OfficeProcess::reap()
+{
+    if (m_pid <= 0)
+        return;
+    int status = 0;
+    while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    m_pid = -1;
+}
+
+void OfficeProcess::stop(int graceMs)
+{
+    if (m_pid > 0) {
+        waitForExit(graceMs);
+        // The leader is not reaped yet, so the group id is still ours to kill.
+        killpg(m_pid, SIGKILL);
+        reap();
+    }
+    if (!m_rootDir.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(m_rootDir, ec);
+        m_rootDir.clear();
+    }
+}
+
+OfficeProcess::~OfficeProcess()
+{
+    stop(0);
+}

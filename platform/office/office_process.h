@@ -1,0 +1,56 @@
+// One soffice.bin process of our own: its own process group, a fresh user
+// profile and TMPDIR in a private temporary folder, a unique pipe name. The
+// process and the folder are gone when stop() returns or the object dies.
+#pragma once
+
+#include <sys/types.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+
+class OfficeProcess {
+public:
+    // Creates the folders and starts the program; nullptr and error when it cannot.
+    static std::unique_ptr<OfficeProcess> start(const std::string& program, std::string& error);
+    ~OfficeProcess();
+    OfficeProcess(const OfficeProcess&) = delete;
+    OfficeProcess& operator=(const OfficeProcess&) = delete;
+
+    pid_t pid() const { return m_pid; }
+    const std::string& pipeName() const { return m_pipeName; }
+    // The office's TMPDIR, also ours for scratch files of this instance.
+    const std::string& scratchDir() const { return m_tmpDir; }
+
+    // False once the process has exited; exitCode then holds its status
+    // (-1 for a signal). The process is not reaped, so its group stays ours.
+    bool running(int& exitCode) const;
+    // Starts the program again, as a fresh profile needs: its first run only
+    // creates the profile and exits with code 81.
+    bool restart(std::string& error);
+    // Waits up to graceMs for the process to exit, kills what is left of its
+    // group, reaps it and removes the temporary folder.
+    void stop(int graceMs);
+
+private:
+    OfficeProcess() = default;
+    bool spawn(std::string& error);
+    bool waitForExit(int ms) const;
+    void reap();
+
+    std::string m_program;
+    std::string m_rootDir;
+    std::string m_profileDir;
+    std::string m_tmpDir;
+    std::string m_pipeName;
+    pid_t m_pid = -1;
+};
+
+// Every office process this program started, with its temporary folder, so
+// that the tests can see that none of them survives.
+struct OfficeInstanceRecord {
+    pid_t pid;
+    std::string folder;
+};
+std::vector<OfficeInstanceRecord> officeInstancesStarted();

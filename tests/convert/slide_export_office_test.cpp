@@ -1,0 +1,169 @@
+// The slide export and the probe with the real presentation server:
+// LibreOffice, started and ended by each sequence.
+#include "convert/slide_export.h"
+#include "tests/support/decks.h"
+#include "tests/support/jpeg_file.h"
+#include "tests/support/office_check.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using Rgb = std::array<int, 3>;
+
+using Points = std::vector<std::pair<int, int>>;
+
+// A baseline colour JPEG of the size given, of one colour at the points given
+// (by default two corners and the centre).
+void expectSlideImage(const std::string& path, int width, int height, Rgb colour, Points points = {})
+{
+    if (points.empty())
+        points = {{2, 2}, {width - 3, height - 3}, {width / 2, height / 2}};
+    const JpegFile image = readJpegFile(path);
+    ASSERT_TRUE(image.decoded) << path;
+    EXPECT_EQ(image.startOfFrame, 0xC0) << path << " is not a baseline JPEG";
+    EXPECT_EQ(image.components, 3) << path;
+    EXPECT_EQ(image.width, width) << path;
+    EXPECT_EQ(image.height, height) << path;
+    for (auto [x, y] : points) {
+        const Rgb got = image.pixel(x, y);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(got[c], colour[c], 12) << path << " at " << x << "," << y << " channel " << c;
+    }
+}
+
+class ExportSlidesInEveryFormat : public testing::TestWithParam<const char*> {};
+
+TEST_P(ExportSlidesInEveryFormat, RendersEverySlideAtTheMovieSize)
+{
+    const size_t before = officesStarted();
+    TempDir work;
+    AppSettings settings = MakeDefaultSettings(work.path().string());
+    settings.m_strPptPath = testDeck(std::string("three_slides.") + GetParam());
+    const SlideExportResult result = ExportSlides(settings);
+    ASSERT_TRUE(result.ok()) << result.message << " (" << result.detail << ")";
+    EXPECT_EQ(result.slideCount, 3);
+    const Rgb backgrounds[] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+    for (int i = 1; i <= 3; ++i)
+        expectSlideImage(work.file("ImageTemp/Slide" + std::to_string(i) + ".jpg"), 640, 480, backgrounds[i - 1]);
+    EXPECT_FALSE(fs::exists(work.file("ImageTemp/Slide4.jpg")));
+    expectNoOfficeLeft(before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Decks, ExportSlidesInEveryFormat, testing::Values("ppt", "pptx", "odp"));
+
+TEST(ExportSlidesWithOffice, LeavesTheImagesOfALongerEarlierPresentation)
+{
+    const size_t before = officesStarted();
+    TempDir work;
+    AppSettings settings = MakeDefaultSettings(work.path().string());
+    settings.m_strPptPath = testDeck("three_slides.odp");
+    ASSERT_TRUE(ExportSlides(settings).ok());
+    settings.m_strPptPath = testDeck("wide.ppt");
+    settings.m_nMovieWidth = 320;
+    settings.m_nMovieHeight = 180;
+    const SlideExportResult result = ExportSlides(settings);
+    ASSERT_TRUE(result.ok()) << result.message;
+    EXPECT_EQ(result.slideCount, 1);
+    expectSlideImage(work.file("ImageTemp/Slide1.jpg"), 320, 180, {255, 255, 0});
+    expectSlideImage(work.file("ImageTemp/Slide2.jpg"), 640, 480, {0, 255, 0});
+    expectNoOfficeLeft(before);
+}
+
+TEST(ExportSlidesWithOffice, TheBundledSampleExports)
+{
+    const size_t before = officesStarted();
+    TempDir work;
+    AppSettings settings = MakeDefaultSettings(work.path().string());
+    settings.m_strPptPath = std::string(SLIDORA_SOURCE_DIR) + "/samples/sample.fodp";
+    const SlideExportResult result = ExportSlides(settings);
+    ASSERT_TRUE(result.ok()) << result.message << " (" << result.detail << ")";
+    EXPECT_EQ(result.slideCount, 5);
+    // The title slide's dark blue, the light paper of the others, the closing
+    // green, each in the top left corner.
+    const Points corner = {{2, 2}};
+    expectSlideImage(work.file("ImageTemp/Slide1.jpg"), 640, 480, {0x1f, 0x38, 0x64}, corner);
+    for (int i = 2; i <= 4; ++i)
+        expectSlideImage(work.file("ImageTemp/Slide" + std::to_string(i) + ".jpg"), 640, 480, {0xf4, 0xf1, 0xea},
+                         corner);
+    expectSlideImage(work.file("ImageTemp/Slide5.jpg"), 640, 480, {0x2e, 0x7d, 0x5b}, corner);
+    // The middle of the picture on slide 3 is the red roof of its house.
+    expectSlideImage(work.file("ImageTemp/Slide3.jpg"), 640, 480, {190, 40, 40}, {{320, 240}});
+    expectNoOfficeLeft(before);
+}
+
+TEST(ProbePresentationWithOffice, AFourByThreeDeck)
+{
+    const size_t before = officesStarted();
+    TempDir work;
+    const AppSettings settings = MakeDefaultSettings(work.path().string());
+    const PresentationProbeResult result = ProbePresentation(testDeck("three_slides.pptx"), settings);
+    ASSERT_TRUE(result.ok()) << result.message << " (" << result.detail << ")";
+    EXPECT_EQ(result.slideCount, 3);
+    EXPECT_EQ(result.slideWidth, 720);
+    EXPECT_EQ(result.slideHeight, 540);
+    expectSlideImage(work.file("ImageTemp/MainSlide.jpg"), 392, 253, {255, 0, 0});
+    expectSlideImage(work.file("ImageTemp/ScreenSlide.jpg"), 162, 112, {255, 0, 0});
+    expectNoOfficeLeft(before);
+}
+
+TEST(ProbePresentationWithOffice, ASixteenByNineDeck)
+{
+    const size_t before = officesStarted();
+    TempDir work;
+    const AppSettings settings = MakeDefaultSettings(work.path().string());
+    const PresentationProbeResult result = ProbePresentation(testDeck("wide.ppt"), settings);
+    ASSERT_TRUE(result.ok()) << result.message << " (" << result.detail << ")";
+    EXPECT_EQ(result.slideCount, 1);
+    EXPECT_EQ(result.slideWidth, 960);
+    EXPECT_EQ(result.slideHeight, 540);
+    // The thumbnails keep their sizes whatever the slide's proportions.
+    expectSlideImage(work.file("ImageTemp/MainSlide.jpg"), 392, 253, {255, 255, 0});
+    expectSlideImage(work.file("ImageTemp/ScreenSlide.jpg"), 162, 112, {255, 255, 0});
+    expectNoOfficeLeft(before);
+}
+
+// Each bad file gives its own message; the office started for it is gone afterwards.
+TEST(ExportSlidesWithOffice, BadFilesGiveTheirMessage)
+{
+    TempDir work;
+    std::ofstream(work.file("corrupt.ppt"), std::ios::binary) << std::string("\xD0\xCF\x11\xE0 torn off here", 18);
+    std::ofstream(work.file("empty.odp")).close();
+    struct Case {
+        std::string path;
+        SlideExportFault fault;
+        std::string message;
+        bool startsOffice;
+    };
+    const Case cases[] = {
+        {work.file("missing.pptx"), SlideExportFault::FileMissing,
+         "프레젠테이션 파일이 없습니다: " + work.file("missing.pptx"), false},
+        {work.file("empty.odp"), SlideExportFault::FileEmpty,
+         "프레젠테이션 파일이 비어 있습니다: " + work.file("empty.odp"), false},
+        {work.file("corrupt.ppt"), SlideExportFault::NotAPresentation,
+         "프레젠테이션 파일이 아니거나 파일이 손상되었습니다: " + work.file("corrupt.ppt"), true},
+        {testDeckSource("protected.odp"), SlideExportFault::PasswordProtected,
+         "암호로 보호된 프레젠테이션은 열 수 없습니다: " + testDeckSource("protected.odp"), true},
+    };
+    for (const auto& c : cases) {
+        const size_t before = officesStarted();
+        AppSettings settings = MakeDefaultSettings(work.path().string());
+        settings.m_strPptPath = c.path;
+        const SlideExportResult result = ExportSlides(settings);
+        EXPECT_EQ(result.fault, c.fault) << c.path << ": " << result.detail;
+        EXPECT_EQ(result.message, c.message);
+        if (c.startsOffice)
+            expectNoOfficeLeft(before);
+        else
+            EXPECT_EQ(officesStarted(), before) << "an office was started for " << c.path;
+    }
+    EXPECT_FALSE(fs::exists(work.file("ImageTemp/Slide1.jpg")));
+}
+
+}  // namespace

@@ -1,0 +1,148 @@
+#include "tests/support/recording_server.h"
+
+#include "platform/automation/powerpoint.h"
+
+namespace {
+
+using State = RecordingServer::State;
+
+class FakeObject : public AutoDispatch {
+public:
+    FakeObject(std::shared_ptr<State> state, std::string name) : m_state(std::move(state)), m_name(std::move(name))
+    {
+        ++m_state->live;
+    }
+    ~FakeObject() override
+    {
+        --m_state->live;
+        m_state->log.push_back("release " + m_name);
+    }
+
+    AutoResult invoke(AutoDispId dispId, AutoInvokeKind kind, const std::vector<AutoValue>& args) override
+    {
+        std::string line = m_name + " " + std::to_string(dispId) +
+                           (kind == AutoInvokeKind::Method ? " method (" : " get (");
+        for (size_t i = 0; i < args.size(); ++i)
+            line += (i ? ", " : "") + args[i].describe();
+        line += ")";
+        m_state->log.push_back(line);
+        const RecordingScript& script = m_state->script;
+        if (!script.failCall.empty() && line.rfind(script.failCall, 0) == 0 &&
+            ++m_state->matches == script.failOccurrence)
+            return autoError(script.failFault, "scripted failure");
+        return answer(dispId, kind, args);
+    }
+
+protected:
+    virtual AutoResult answer(AutoDispId dispId, AutoInvokeKind kind, const std::vector<AutoValue>& args) = 0;
+
+    template <class Object, class... Extra>
+    AutoValue make(Extra... extra)
+    {
+        return AutoValue::object(std::make_shared<Object>(m_state, extra...));
+    }
+
+    static AutoError unknown() { return autoError(AutoFault::UnknownMember, "not a member of the fake"); }
+
+    std::shared_ptr<State> m_state;
+    std::string m_name;
+};
+
+// The dispatch identifiers below are written out as the object model has them.
+class FakeSlide : public FakeObject {
+public:
+    FakeSlide(std::shared_ptr<State> state, int32_t number)
+        : FakeObject(std::move(state), "Slide#" + std::to_string(number))
+    {
+    }
+    AutoResult answer(AutoDispId dispId, AutoInvokeKind kind, const std::vector<AutoValue>&) override
+    {
+        if (dispId == 2025 && kind == AutoInvokeKind::Method)
+            return AutoValue();
+        return unknown();
+    }
+};
+
+class FakeSlides : public FakeObject {
+public:
+    explicit FakeSlides(std::shared_ptr<State> state) : FakeObject(std::move(state), "Slides") {}
+    AutoResult answer(AutoDispId dispId, AutoInvokeKind kind, const std::vector<AutoValue>& args) override
+    {
+        if (dispId == 11 && kind == AutoInvokeKind::PropertyGet)
+            return AutoValue::int32(m_state->script.slideCount);
+        if (dispId == 0 && kind == AutoInvokeKind::Method && args.size() == 1 && args[0].asInt32())
+            return make<FakeSlide>(*args[0].asInt32());
+        return unknown();
+    }
+};
+
+class FakePageSetup : public FakeObject {
+public:
+    explicit FakePageSetup(std::shared_ptr<State> state) : FakeObject(std::move(state), "PageSetup") {}
+    AutoResult answer(AutoDispId dispId, AutoInvokeKind kind, const std::vector<AutoValue>&) override
+    {
+        if (dispId == 2004 && kind == AutoInvokeKind::PropertyGet)
+            return AutoValue::real(m_state->script.slideHeight);
+        if (dispId == 2005 && kind == AutoInvokeKind::PropertyGet)
+            return AutoValue::real(m_state->script.slideWidth);
+        return unknown();
+    }
+};
+
+class FakePresentation : public FakeObject {
+public:
+    explicit FakePresentation(std::shared_ptr<State> state) : FakeObject(std::move(state), "Presentation") {}
+    AutoResult answer(AutoDispId dispId, AutoInvokeKind kind, const std::vector<AutoValue>&) override
+    {
+        if (dispId == 2011 && kind == AutoInvokeKind::PropertyGet)
+            return make<FakeSlides>();
+        if (dispId == 2012 && kind == AutoInvokeKind::PropertyGet)
+            return make<FakePageSetup>();
+        if (dispId == 2039 && kind == AutoInvokeKind::Method)
+            return AutoValue();
+        return unknown();
+    }
+};
+
+class FakePresentations : public FakeObject {
+public:
+    explicit FakePresentations(std::shared_ptr<State> state) : FakeObject(std::move(state), "Presentations") {}
+    AutoResult answer(AutoDispId dispId, AutoInvokeKind kind, const std::vector<AutoValue>&) override
+    {
+        if (dispId == 2004 && kind == AutoInvokeKind::Method)
+            return make<FakePresentation>();
+        return unknown();
+    }
+};
+
+class FakeApplication : public FakeObject {
+public:
+    explicit FakeApplication(std::shared_ptr<State> state) : FakeObject(std::move(state), "Application") {}
+    AutoResult answer(AutoDispId dispId, AutoInvokeKind kind, const std::vector<AutoValue>&) override
+    {
+        if (dispId == 2001 && kind == AutoInvokeKind::PropertyGet)
+            return make<FakePresentations>();
+        if (dispId == 2021 && kind == AutoInvokeKind::Method)
+            return AutoValue();
+        return unknown();
+    }
+};
+
+}  // namespace
+
+RecordingServer::RecordingServer(RecordingScript script) : m_state(std::make_shared<State>())
+{
+    m_state->script = std::move(script);
+    std::shared_ptr<State> state = m_state;
+    m_previous = registerAutoServer(kPresentationProgId, [state]() -> AutoObjectOutcome {
+        state->log.push_back("create Application");
+        if (state->script.createFault)
+            return autoError(*state->script.createFault, "scripted failure");
+        return std::shared_ptr<AutoDispatch>(std::make_shared<FakeApplication>(state));
+    });
+}
+
+RecordingServer::~RecordingServer()
+{
+    registerAutoServer(kPresentationProgId, std::move(m_previous));
+}

@@ -1,0 +1,50 @@
+// A presentation automation server of the tests' own, registered under the
+// presentation ProgID for as long as it lives. It plays a presentation of a
+// given slide count and size, records every call and every release as one
+// line, and fails the calls it is told to fail.
+#pragma once
+
+#include "platform/automation/registry.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct RecordingScript {
+    int32_t slideCount = 3;
+    float slideWidth = 720.0f;
+    float slideHeight = 540.0f;
+    // Creating the application fails with this when set.
+    std::optional<AutoFault> createFault;
+    // A call fails when its line (as recorded) starts with failCall and it is
+    // the failOccurrence-th such call (1-based).
+    std::string failCall;
+    int failOccurrence = 1;
+    AutoFault failFault = AutoFault::CallFailed;
+};
+
+class RecordingServer {
+public:
+    explicit RecordingServer(RecordingScript script = {});
+    ~RecordingServer();
+    RecordingServer(const RecordingServer&) = delete;
+    RecordingServer& operator=(const RecordingServer&) = delete;
+
+    // One line per event, e.g. "Presentations 2004 method (\"/d/a.ppt\", 0, 0, 0)",
+    // "Slide#2 2025 method (...)", "release Slide#2", "create Application".
+    const std::vector<std::string>& log() const { return m_state->log; }
+    // Objects created and not yet released.
+    int liveObjects() const { return m_state->live; }
+
+    struct State {
+        RecordingScript script;
+        std::vector<std::string> log;
+        int live = 0;
+        int matches = 0;
+    };
+
+private:
+    std::shared_ptr<State> m_state;
+    AutoServerFactory m_previous;
+};
