@@ -18,9 +18,10 @@ build: configure
 test: deps build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The bundled sample presentation, with a cross-fade and a transition sound.
 run: deps build
 	@mkdir -p out
-	@$(BUILD)/app/slidora-cli demo -o out/demo.swf
+	@$(BUILD)/app/slidora-cli convert samples/sample.fodp -o out/sample.swf --effect overlap --sound 2
 
 bench: deps build
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done

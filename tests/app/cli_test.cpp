@@ -2,6 +2,7 @@
 #include "tests/convert/show_fixture.h"
 #include "tests/support/fake_opener.h"
 #include "tests/support/process.h"
+#include "tests/support/ruffle.h"
 
 #include <gtest/gtest.h>
 
@@ -193,11 +194,54 @@ TEST(Cli, BadInputGivesOneClearLine)
     }
 }
 
+// The bundled sample presentation, from LibreOffice to a movie that pages.
+TEST(Cli, SamplePresentationBecomesAPagingMovie)
+{
+    CliRun cli;
+    const std::string movie = cli.out() + "/sample.swf";
+    const ProcessResult r = cli.run({"convert", std::string(SLIDORA_SOURCE_DIR) + "/samples/sample.fodp",
+                                     "-o", movie, "--effect", "overlap", "--sound", "2", "--frames", "4"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("5 slides, 720 x 540"), std::string::npos) << r.out;
+    const auto checked = checkedMovie(movie);
+    // The last cross-fade is removed ten frames after slide 5 rests (frame 20).
+    EXPECT_EQ(checked.at("header").at("frameCount"), 31);
+    EXPECT_EQ(tagsNamed(checked, "DefineSound").size(), 5u);
+    EXPECT_TRUE(cli.tmpIsEmpty());
+
+    // The title slide's dark background, the light one of slide 2, and back.
+    const RuffleRun run = runRuffle(movie, {"--pixel", "10,10", "--click", "685,515", "--wait", "1500",
+                                            "--pixel", "10,10", "--click", "670,515", "--wait", "1500",
+                                            "--pixel", "10,10"});
+    ASSERT_TRUE(run.ok) << run.log;
+    ASSERT_EQ(run.pixels.size(), 3u);
+    EXPECT_TRUE(nearColor(run.pixels[0].rgb, {32, 56, 100})) << run.pixels[0].rgb;
+    EXPECT_TRUE(nearColor(run.pixels[1].rgb, {244, 241, 234})) << run.pixels[1].rgb;
+    EXPECT_TRUE(nearColor(run.pixels[2].rgb, {32, 56, 100})) << run.pixels[2].rgb;
+}
+
+TEST(Cli, PresentationFailuresNameTheCause)
+{
+    CliRun cli;
+    ShowFolder::writeFile(cli.images() + "/empty.pptx", {});
+    ShowFolder::writeFile(cli.images() + "/junk.ppt", {'n', 'o', 't', ' ', 'a', ' ', 'd', 'e', 'c', 'k'});
+    struct Case { std::string deck; const char* says; };
+    for (const Case& c : {Case{cli.images() + "/none.odp", "없습니다"}, Case{cli.images() + "/empty.pptx", "비어"},
+                          Case{cli.images() + "/junk.ppt", "아니거나"}}) {
+        const ProcessResult r = cli.run({"convert", c.deck, "-o", cli.out() + "/x.swf", "--size", "320x240"});
+        EXPECT_EQ(r.exitCode, 2) << c.deck;
+        EXPECT_EQ(lineCount(r.err), 1) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(cli.out() + "/x.swf"));
+        EXPECT_TRUE(cli.tmpIsEmpty());
+    }
+}
+
 TEST(Cli, HelpDocumentsEveryOption)
 {
     const ProcessResult r = runProcess({kCli, "--help"});
     EXPECT_EQ(r.exitCode, 0);
-    for (const char* option : {"--images", "-o", "--effect", "--frames", "--sound", "--corner",
+    for (const char* option : {"DECK", "--size", "--images", "-o", "--effect", "--frames", "--sound", "--corner",
                                "--no-counter", "--no-arrows", "--color", "--no-html", "--open", "--quiet"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
 }
