@@ -1,5 +1,7 @@
 #include "convert/effect_preview.h"
 
+#include "convert/whole_file.h"
+
 #include "movie/movie.h"
 #include "movie/shape.h"
 #include "swf/tags.h"
@@ -21,17 +23,7 @@ struct SamplePicture {
 bool loadSample(const AppSettings& s, const char* name, SamplePicture& picture)
 {
     const int32_t w = s.m_rcScreenThumb.width(), h = s.m_rcScreenThumb.height();
-    std::FILE* file = std::fopen(s.workPath(std::string("/ImageTemp/") + name).c_str(), "rb");
-    if (!file)
-        return false;
-    bool ok = std::fseek(file, 0, SEEK_END) == 0;
-    const long length = ok ? std::ftell(file) : -1;
-    ok = ok && length > 0 && std::fseek(file, 0, SEEK_SET) == 0;
-    if (ok) {
-        picture.jpeg.resize(size_t(length));
-        ok = std::fread(picture.jpeg.data(), 1, picture.jpeg.size(), file) == picture.jpeg.size();
-    }
-    std::fclose(file);
+    const bool ok = ReadWholeFile(s.workPath(std::string("/ImageTemp/") + name), picture.jpeg);
     if (ok)
         picture.image = std::make_unique<SwfImage>(-10 * w, -10 * h, 10 * w, 10 * h, w, h,
                                                    picture.jpeg.data(),

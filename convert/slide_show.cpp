@@ -3,6 +3,7 @@
 #include "convert/movie_file.h"
 #include "convert/navigation.h"
 #include "convert/page_counter.h"
+#include "convert/whole_file.h"
 #include "movie/action_maker.h"
 #include "movie/movie.h"
 #include "movie/shape.h"
@@ -24,22 +25,6 @@ namespace {
 
 constexpr int kMaxFrames = 65535;
 constexpr uint32_t kMaxCharacters = 65535;
-
-bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes)
-{
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return false;
-    bool ok = std::fseek(file, 0, SEEK_END) == 0;
-    const long length = ok ? std::ftell(file) : -1;
-    ok = ok && length > 0 && std::fseek(file, 0, SEEK_SET) == 0;
-    if (ok) {
-        bytes.resize(size_t(length));
-        ok = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    }
-    std::fclose(file);
-    return ok;
-}
 
 std::string slidePath(const AppSettings& s, int number)
 {
@@ -133,7 +118,7 @@ BuildOutcome BuildSlideShow(const AppSettings& s, int n, const std::string& outp
             progress(k, n);
         SlideImageHolder holder;
         const std::string path = slidePath(s, k);
-        if (!readWholeFile(path, holder.jpeg)) {
+        if (!ReadWholeFile(path, holder.jpeg)) {
             resetCharacterIds();
             return {false, "슬라이드 그림을 읽을 수 없습니다: " + path};
         }
