@@ -56,7 +56,7 @@ private:
 };
 
 // Has no character id of its own; characterId() stays the base's 0.
-class SwfSoundStreamHeadTag : public SwfCharacterTag {
+class SwfSoundStreamHeadTag : public SwfTag {
 public:
     // playbackFlags: rate code << 2 | size << 1 | type, the byte written first.
     SwfSoundStreamHeadTag(uint8_t playbackFlags, int streamType, uint16_t streamSampleCount);

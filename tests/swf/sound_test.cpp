@@ -264,7 +264,6 @@ TEST(SoundTags, BodiesAsWritten)
     SwfSoundStreamHeadTag headTag(0x0B, 1, 1000);
     headTag.write(head);
     EXPECT_EQ(streamBytes(head), (Bytes{0x84, 0x04, 0x0B, 0x13, 0xE8, 0x03}));
-    EXPECT_EQ(headTag.characterId(), 0);
 }
 
 TEST(SoundTags, DefineSoundCarriesTheEncodedDataAsABlock)
