@@ -13,6 +13,8 @@ apt_packages=(
     libjpeg62-turbo-dev libfreetype-dev libfontconfig-dev fonts-nanum fonts-dejavu-core
     # presentation application (UNO) and the PNG it renders slides into
     libreoffice-impress libreoffice-dev libpng-dev
+    # user interface: Qt widgets, and ALSA for the sound preview
+    qt6-base-dev libasound2-dev
     # test peers
     nodejs ffmpeg chromium
 )
