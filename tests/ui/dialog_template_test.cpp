@@ -1,0 +1,174 @@
+#include "ui/dialog_builder.h"
+#include "ui/dialog_template.h"
+#include "ui/dialog_units.h"
+#include "ui/image_button.h"
+#include "ui/static_picture.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QFontInfo>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(DialogUnits, MulDivRoundsHalfAwayFromZero)
+{
+    struct Case { int a, b, c, result; };
+    const Case cases[] = {{95, 15, 8, 178}, {93, 15, 8, 174}, {5, 3, 2, 8},  {-5, 3, 2, -8},
+                          {170, 14, 8, 298}, {47, 14, 8, 82},  {9, 7, 4, 16}, {7, 0, 4, 0},
+                          {1, 1, 0, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.result) << c.a << "*" << c.b << "/" << c.c;
+}
+
+TEST(DialogUnits, TemplateFacesAreSubstitutedAndMeasured)
+{
+    struct Case { const char* face; int points; const char* family; int pixels; int x, y; };
+    const Case cases[] = {
+        {"굴림", 9, "NanumGothic", 12, 7, 14},
+        {"굴림", 10, "NanumGothic", 13, 8, 15},
+        {"System", 10, "NanumGothic", 13, 8, 15},
+        {"MS Sans Serif", 8, "DejaVu Sans", 11, 7, 13},
+    };
+    for (const auto& c : cases) {
+        const QFont font = TemplateFont(QString::fromUtf8(c.face), c.points);
+        EXPECT_EQ(QFontInfo(font).family(), QLatin1String(c.family)) << c.face;
+        EXPECT_EQ(font.pixelSize(), c.pixels) << c.face;
+        const DialogBaseUnits units = MeasureDialogBaseUnits(font);
+        EXPECT_EQ(units.x, c.x) << c.face << " " << c.points;
+        EXPECT_EQ(units.y, c.y) << c.face << " " << c.points;
+    }
+}
+
+TEST(DialogTemplates, EveryTemplateLoadsAndUnknownOnesDoNot)
+{
+    for (int id : {100, 102, 130, 131, 139, 142}) {
+        const auto t = LoadDialogTemplate(id);
+        ASSERT_TRUE(t) << id;
+        EXPECT_EQ(t->id, id);
+        EXPECT_FALSE(t->controls.empty()) << id;
+    }
+    EXPECT_FALSE(LoadDialogTemplate(999));
+    EXPECT_FALSE(ParseDialogTemplate("{\"size\": [1, 1], \"controls\": [{\"kind\": \"gizmo\", \"rect\": [0, 0, 1, 1]}]}"));
+    EXPECT_FALSE(ParseDialogTemplate("{\"size\": [1, 1], \"controls\": [{\"kind\": \"text\", \"rect\": [0, 0, 1]}]}"));
+    EXPECT_FALSE(ParseDialogTemplate("not json"));
+}
+
+TEST(DialogTemplates, PreviewWindowControlsSitWhereTheDialogUnitsSay)
+{
+    // 굴림 10 pt: NanumGothic 13 px, base units 8 x 15.
+    QDialog dialog;
+    ASSERT_TRUE(BuildFromTemplate(dialog, 139));
+    EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("미리보기"));
+    EXPECT_EQ(dialog.size(), QSize(338, 206));
+
+    QWidget* flash = GetDlgItem(dialog, 1045);
+    ASSERT_TRUE(flash);
+    EXPECT_EQ(flash->geometry(), QRect(0, 0, 338, 174));
+    EXPECT_TRUE(flash->property(kFlashPlaceholderProperty).toBool());
+    const FlashProperties p = FlashPropertiesOf(*flash);
+    EXPECT_EQ(p.quality, "High");
+    EXPECT_EQ(p.scale, "ShowAll");
+    EXPECT_EQ(p.windowMode, "Window");
+    EXPECT_EQ(p.scriptAccess, "always");
+    EXPECT_TRUE(p.playing);
+    EXPECT_TRUE(p.loop);
+    EXPECT_TRUE(p.menu);
+
+    auto* save = qobject_cast<QPushButton*>(GetDlgItem(dialog, 1048));
+    auto* close = qobject_cast<QPushButton*>(GetDlgItem(dialog, 1049));
+    ASSERT_TRUE(save && close);
+    EXPECT_EQ(save->text(), QString::fromUtf8("저장하기"));
+    EXPECT_EQ(close->text(), QString::fromUtf8("닫기"));
+    EXPECT_EQ(save->geometry(), QRect(192, 178, 72, 26));
+    EXPECT_EQ(close->geometry(), QRect(266, 178, 72, 26));
+    EXPECT_TRUE(dialog.windowFlags() & Qt::WindowCloseButtonHint);
+}
+
+TEST(DialogTemplates, MainWindowHasItsSixButtonsAndTheirFrames)
+{
+    // 굴림 9 pt: NanumGothic 12 px, base units 7 x 14.
+    QDialog dialog;
+    ASSERT_TRUE(BuildFromTemplate(dialog, 102));
+    EXPECT_EQ(dialog.windowTitle(), "Slidora lite");
+    EXPECT_EQ(dialog.size(), QSize(627, 394));
+    const QRect buttonRects[] = {{14, 19, 68, 30},  {84, 19, 68, 30},  {154, 19, 68, 30},
+                                 {224, 19, 68, 30}, {294, 19, 68, 30}, {364, 19, 68, 30}};
+    const int ids[] = {1000, 1001, 1002, 1003, 1005, 1047};
+    for (int i = 0; i < 6; ++i) {
+        auto* button = qobject_cast<ImageButton*>(GetDlgItem(dialog, ids[i]));
+        ASSERT_TRUE(button) << ids[i];
+        EXPECT_EQ(button->geometry(), buttonRects[i]) << ids[i];
+        // The framing group box stays underneath and lets clicks through.
+        EXPECT_EQ(dialog.childAt(button->geometry().center()), button) << ids[i];
+    }
+    EXPECT_EQ(GetDlgItem(dialog, 1043)->geometry(), QRect(16, 82, 394, 298));
+
+    auto* logo = qobject_cast<StaticPicture*>(GetDlgItem(dialog, 1044));
+    ASSERT_TRUE(logo);
+    EXPECT_FALSE(logo->pixmap().isNull()) << "bitmap 134 is missing from the data folder";
+    int clicks = 0;
+    QObject::connect(logo, &StaticPicture::clicked, [&] { ++clicks; });
+    QTest::mouseClick(logo, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
+
+    for (int id : {1041, 1022, 1042})
+        EXPECT_TRUE(GetDlgItem(dialog, id)) << id;
+    EXPECT_FALSE(FlashPropertiesOf(*GetDlgItem(dialog, 1051)).menu);
+}
+
+TEST(DialogTemplates, RadioGroupsAreExclusiveOnlyWithinThemselves)
+{
+    QWidget page;
+    ASSERT_TRUE(BuildFromTemplate(page, 131));
+    auto radio = [&](int id) { return qobject_cast<QRadioButton*>(GetDlgItem(page, id)); };
+    QTest::mouseClick(radio(1025), Qt::LeftButton);
+    QTest::mouseClick(radio(1034), Qt::LeftButton);
+    QTest::mouseClick(radio(1030), Qt::LeftButton);
+    EXPECT_FALSE(radio(1025)->isChecked());
+    EXPECT_TRUE(radio(1030)->isChecked());
+    EXPECT_TRUE(radio(1034)->isChecked());
+    QTest::mouseClick(radio(1038), Qt::LeftButton);
+    EXPECT_FALSE(radio(1034)->isChecked());
+    EXPECT_TRUE(radio(1030)->isChecked());
+    EXPECT_TRUE(GetDlgItem(page, 1031) && GetDlgItem(page, 1039) && GetDlgItem(page, 1032));
+}
+
+TEST(DialogTemplates, ScreenPageEditsAndChecks)
+{
+    QWidget page;
+    ASSERT_TRUE(BuildFromTemplate(page, 130));
+    auto* width = qobject_cast<QLineEdit*>(GetDlgItem(page, 1014));
+    auto* height = qobject_cast<QLineEdit*>(GetDlgItem(page, 1015));
+    ASSERT_TRUE(width && height);
+    QTest::keyClicks(width, "64a0");
+    QTest::keyClicks(height, "48x0");
+    EXPECT_EQ(width->text(), "640");
+    EXPECT_EQ(height->text(), "48x0");
+    auto* pageCount = qobject_cast<QCheckBox*>(GetDlgItem(page, 1022));
+    ASSERT_TRUE(pageCount);
+    EXPECT_EQ(pageCount->text(), QString::fromUtf8("슬라이드 페이지 수 보이기"));
+}
+
+TEST(DialogTemplates, ConversionDialogHasOnlyACaptionAndItsBar)
+{
+    QDialog dialog;
+    ASSERT_TRUE(BuildFromTemplate(dialog, 142));
+    EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("SWF 변환중..."));
+    EXPECT_FALSE(dialog.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(dialog.windowFlags() & Qt::WindowSystemMenuHint);
+    auto* bar = qobject_cast<QProgressBar*>(GetDlgItem(dialog, 1050));
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->minimum(), 0);
+    EXPECT_EQ(bar->maximum(), 100);
+    // System 10: base units 8 x 15.
+    EXPECT_EQ(bar->geometry(), QRect(14, 8, 252, 11));
+}
+
+}  // namespace
