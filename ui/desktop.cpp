@@ -1,0 +1,116 @@
+#include "ui/desktop.h"
+
+#include "ui/data_dir.h"
+
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QProcess>
+#include <QStringList>
+
+namespace {
+
+QFileDialog* MakeFileDialog(QWidget* parent, const FileDialogRequest& request)
+{
+    auto* dialog = new QFileDialog(parent);
+    if (!request.title.isEmpty())
+        dialog->setWindowTitle(request.title);
+    dialog->setNameFilters(NameFiltersOf(request.filter));
+    dialog->setDefaultSuffix(request.defaultExtension);
+    return dialog;
+}
+
+std::optional<QString> RunFileDialog(QFileDialog* dialog)
+{
+    std::optional<QString> chosen;
+    if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
+        chosen = dialog->selectedFiles().first();
+    delete dialog;
+    return chosen;
+}
+
+class QtDesktop : public Desktop {
+public:
+    void MessageBox(QWidget* parent, const QString& text) override
+    {
+        QMessageBox box(QMessageBox::NoIcon, ApplicationName(), text, QMessageBox::Ok, parent);
+        box.exec();
+    }
+
+    std::optional<QString> GetOpenFileName(QWidget* parent, const FileDialogRequest& request) override
+    {
+        QFileDialog* dialog = MakeFileDialog(parent, request);
+        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        dialog->setFileMode(request.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+        return RunFileDialog(dialog);
+    }
+
+    std::optional<QString> GetSaveFileName(QWidget* parent, const FileDialogRequest& request) override
+    {
+        QFileDialog* dialog = MakeFileDialog(parent, request);
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setFileMode(QFileDialog::AnyFile);
+        dialog->setOption(QFileDialog::DontConfirmOverwrite, !request.promptOverwrite);
+        return RunFileDialog(dialog);
+    }
+
+    bool ShellOpen(const QString& target) override
+    {
+        // The target is one argument of the opener, never shell text; a
+        // leading "-" would read as an option.
+        const QString argument = target.startsWith('-') ? "./" + target : target;
+        return QProcess::startDetached(QStringLiteral("xdg-open"), {argument});
+    }
+};
+
+Desktop* g_installed = nullptr;
+
+}  // namespace
+
+Desktop& TheDesktop()
+{
+    static QtDesktop real;
+    return g_installed ? *g_installed : real;
+}
+
+void SetDesktop(Desktop* desktop)
+{
+    g_installed = desktop;
+}
+
+QString ApplicationName()
+{
+    const QString path = QCoreApplication::applicationFilePath();
+    return path.isEmpty() ? QStringLiteral("slidora") : QFileInfo(path).fileName();
+}
+
+QStringList NameFiltersOf(const QString& classicFilter)
+{
+    QStringList filters;
+    const QStringList parts = classicFilter.split('|');
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        const QString& name = parts[i];
+        const QString& patterns = parts[i + 1];
+        if (name.isEmpty())
+            break;
+        // The toolkit reads the patterns from the parentheses of the name.
+        const QString spaced = QString(patterns).replace(';', ' ');
+        filters << (name.contains('(' + patterns + ')') ? QString(name).replace(patterns, spaced)
+                                                         : name + " (" + spaced + ")");
+    }
+    return filters;
+}
+
+bool OpenHelp()
+{
+    const QString page = QString::fromStdString(DataDirectory()) + "/" SLIDORA_HELP_FILE;
+    if (!QFileInfo(page).isFile())
+        return false;
+    return TheDesktop().ShellOpen(page);
+}
+
+QString ProductUrl()
+{
+    return QStringLiteral(SLIDORA_PRODUCT_URL);
+}

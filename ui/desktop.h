@@ -1,0 +1,51 @@
+// The desktop services the dialogs call: message boxes, file dialogs and the
+// shell's "open". One instance serves the program; tests put a double in its
+// place.
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+// A file dialog as the dialogs ask for it. The filter is written the classic
+// way, "Description(*.ext)|*.ext|...||".
+struct FileDialogRequest {
+    QString title;             // empty: the toolkit's own title
+    QString defaultExtension;  // without the dot, added when the user types none
+    QString filter;
+    bool pathMustExist = true;
+    bool fileMustExist = false;
+    bool promptOverwrite = false;
+};
+
+class Desktop {
+public:
+    virtual ~Desktop() = default;
+
+    // An OK-only message box captioned with the executable's name.
+    virtual void MessageBox(QWidget* parent, const QString& text) = 0;
+    // The chosen full path, or nullopt when the user cancelled.
+    virtual std::optional<QString> GetOpenFileName(QWidget* parent, const FileDialogRequest& request) = 0;
+    virtual std::optional<QString> GetSaveFileName(QWidget* parent, const FileDialogRequest& request) = 0;
+    // Opens a file or web address with the user's preferred application,
+    // without waiting; false when no opener could be started.
+    virtual bool ShellOpen(const QString& target) = 0;
+};
+
+// The desktop in use: the real one unless a test installed its own.
+Desktop& TheDesktop();
+// Installs a borrowed replacement; null restores the real desktop.
+void SetDesktop(Desktop* desktop);
+
+// The caption of every message box: the executable's file name.
+QString ApplicationName();
+
+// The classic filter string as the toolkit's list of name filters.
+QStringList NameFiltersOf(const QString& classicFilter);
+
+// Opens the help page of the data folder through the shell.
+bool OpenHelp();
+// The product web page address, a build-time setting.
+QString ProductUrl();
