@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what Slidora needs to build and test on Debian 12: the Debian
-# packages that are missing, and the npm test peers from the lock file.
+# packages that are missing, and the npm packages from their lock files.
 # Idempotent and quiet; fast when everything is there.
 set -euo pipefail
 
@@ -13,8 +13,9 @@ apt_packages=(
     libjpeg62-turbo-dev libfreetype-dev libfontconfig-dev fonts-nanum fonts-dejavu-core
     # presentation application (UNO) and the PNG it renders slides into
     libreoffice-impress libreoffice-dev libpng-dev
-    # user interface: Qt widgets, and ALSA for the sound preview
-    qt6-base-dev libasound2-dev
+    # user interface: Qt widgets and the web view that hosts Ruffle, ALSA for
+    # the sound preview; a headless display
+    qt6-base-dev qt6-webengine-dev libgl-dev libasound2-dev xvfb xauth
     # test peers
     nodejs ffmpeg chromium
 )
@@ -34,13 +35,18 @@ if [ ${#missing[@]} -gt 0 ]; then
         "${missing[@]}" >/dev/null
 fi
 
-# npm peers: reinstall only when the lock file changed since the last install.
-peers="$here/tests/peers"
-if [ -f "$peers/package-lock.json" ]; then
-    stamp="$peers/node_modules/.slidora-lock"
-    if [ ! -f "$stamp" ] || ! cmp -s "$peers/package-lock.json" "$stamp"; then
-        echo "install-deps: installing npm test peers"
-        (cd "$peers" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
-        cp "$peers/package-lock.json" "$stamp"
+# npm packages: reinstall only when a lock file changed since the last install.
+# tests/peers holds the test peers, ui/res/player the Ruffle player that the
+# build copies into the program's data folder.
+npm_install() {
+    local dir=$1 what=$2
+    [ -f "$dir/package-lock.json" ] || return 0
+    local stamp="$dir/node_modules/.slidora-lock"
+    if [ ! -f "$stamp" ] || ! cmp -s "$dir/package-lock.json" "$stamp"; then
+        echo "install-deps: installing $what"
+        (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+        cp "$dir/package-lock.json" "$stamp"
     fi
-fi
+}
+npm_install "$here/tests/peers" "npm test peers"
+npm_install "$here/ui/res/player" "the Ruffle player"
