@@ -1,5 +1,6 @@
-// ui_screenshots OUT_DIR: renders the About box and the dialogs built from
-// the templates into PNG files, the way a person would see them.
+// ui_screenshots OUT_DIR [MOVIE.swf]: renders the About box and the dialogs
+// built from the templates into PNG files, the way a person would see them;
+// with a movie, the preview window plays it in its Flash player control.
 #include "ui/about_dlg.h"
 #include "ui/dialog_builder.h"
 #include "ui/image_button.h"
@@ -8,7 +9,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QEventLoop>
 #include <QPixmap>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -27,8 +30,8 @@ bool Save(QWidget& widget, const QDir& out, const QString& name)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: ui_screenshots OUT_DIR\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: ui_screenshots OUT_DIR [MOVIE.swf]\n");
         return 1;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -54,7 +57,18 @@ int main(int argc, char** argv)
                     button->SetFlatStyle(ImageButton::BUTTONSTYLE_SEMIFLAT);
                 }
         }
-        ok = Save(dialog, out, QStringLiteral("dialog_%1.png").arg(id)) && ok;
+        QString name = QStringLiteral("dialog_%1.png").arg(id);
+        CShockwaveFlash flash;
+        if (id == 139 && argc == 3 && flash.SubclassDlgItem(1045, &dialog)) {
+            name = QStringLiteral("dialog_%1_movie.png").arg(id);
+            dialog.show();
+            flash.SetMovie(QString::fromLocal8Bit(argv[2]));
+            // The player needs the event loop to load and draw the movie.
+            QEventLoop loop;
+            QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        ok = Save(dialog, out, name) && ok;
     }
     return ok ? 0 : 1;
 }
