@@ -1,12 +1,12 @@
 #include "ui/desktop.h"
 
-#include "ui/data_dir.h"
+#include "platform/data_dir.h"
+#include "platform/shell.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QProcess>
 #include <QStringList>
 
 namespace {
@@ -57,10 +57,7 @@ public:
 
     bool ShellOpen(const QString& target) override
     {
-        // The target is one argument of the opener, never shell text; a
-        // leading "-" would read as an option.
-        const QString argument = target.startsWith('-') ? "./" + target : target;
-        return QProcess::startDetached(QStringLiteral("xdg-open"), {argument});
+        return ::ShellOpen(target.toStdString());
     }
 };
 

@@ -1,6 +1,6 @@
 #include "ui/resources.h"
 
-#include "ui/data_dir.h"
+#include "platform/data_dir.h"
 
 QString ResourcePath(const char* folder, int id)
 {

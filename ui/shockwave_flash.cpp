@@ -1,6 +1,6 @@
 #include "ui/shockwave_flash.h"
 
-#include "ui/data_dir.h"
+#include "platform/data_dir.h"
 #include "ui/dialog_builder.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,9 @@
 // make_ui_data DATA_DIR: draws the files the desktop program shows from its
-// data folder: the two sample slides (baseline JPEG through libjpeg), the
-// image-button bitmaps with their captions, the play and stop bitmaps, the
-// logo and the program icon.
+// data folder: the two sample slides (baseline JPEG), the image-button
+// bitmaps with their captions, the play and stop bitmaps, the logo and the
+// program icon.
+#include "platform/image/rgb_image.h"
+
 #include <QDir>
 #include <QFont>
 #include <QGuiApplication>
@@ -12,37 +14,20 @@
 #include <QString>
 
 #include <cstdio>
-#include <vector>
-
-#include <jpeglib.h>
+#include <string>
 
 namespace {
 
 bool SaveBaselineJpeg(const QImage& picture, const QString& path)
 {
     const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
-    std::FILE* file = std::fopen(QFile::encodeName(path).constData(), "wb");
-    if (!file)
-        return false;
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr errors;
-    cinfo.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&cinfo);
-    jpeg_stdio_dest(&cinfo, file);
-    cinfo.image_width = JDIMENSION(rgb.width());
-    cinfo.image_height = JDIMENSION(rgb.height());
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 90, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(rgb.constScanLine(int(cinfo.next_scanline)));
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    return std::fclose(file) == 0;
+    RgbImage image;
+    image.width = rgb.width();
+    image.height = rgb.height();
+    for (int y = 0; y < rgb.height(); ++y)
+        image.pixels.insert(image.pixels.end(), rgb.constScanLine(y), rgb.constScanLine(y) + 3 * rgb.width());
+    std::string error;
+    return writeJpegFile(QFile::encodeName(path).toStdString(), image, 90, error);
 }
 
 QFont Korean(int pixels, bool bold)

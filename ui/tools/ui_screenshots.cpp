@@ -1,10 +1,13 @@
 // ui_screenshots OUT_DIR [MOVIE.swf]: renders the About box and the dialogs
-// built from the templates into PNG files, the way a person would see them;
-// with a movie, the preview window plays it in its Flash player control.
+// built from the templates into PNG files, the way a person would see them.
+// The main window plays the installed banner; with a movie, the preview
+// window plays that movie too.
 #include "ui/about_dlg.h"
 #include "ui/dialog_builder.h"
 #include "ui/image_button.h"
 #include "ui/shockwave_flash.h"
+
+#include "platform/data_dir.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -16,6 +19,15 @@
 #include <cstdio>
 
 namespace {
+
+// The player needs the event loop to load and draw a movie.
+void LetThePlayerDraw(QWidget& dialog)
+{
+    dialog.show();
+    QEventLoop loop;
+    QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+    loop.exec();
+}
 
 bool Save(QWidget& widget, const QDir& out, const QString& name)
 {
@@ -59,14 +71,14 @@ int main(int argc, char** argv)
         }
         QString name = QStringLiteral("dialog_%1.png").arg(id);
         CShockwaveFlash flash;
+        if (id == 102 && flash.SubclassDlgItem(1051, &dialog)) {
+            flash.SetMovie(QString::fromStdString(DataDirectory()) + "/Effect Sound/banner.swf");
+            LetThePlayerDraw(dialog);
+        }
         if (id == 139 && argc == 3 && flash.SubclassDlgItem(1045, &dialog)) {
             name = QStringLiteral("dialog_%1_movie.png").arg(id);
-            dialog.show();
             flash.SetMovie(QString::fromLocal8Bit(argv[2]));
-            // The player needs the event loop to load and draw the movie.
-            QEventLoop loop;
-            QTimer::singleShot(3000, &loop, &QEventLoop::quit);
-            loop.exec();
+            LetThePlayerDraw(dialog);
         }
         ok = Save(dialog, out, name) && ok;
     }
