@@ -3,6 +3,8 @@
 #include "ui/dialog_builder.h"
 #include "ui/shockwave_flash.h"
 
+#include "swf/display.h"
+#include "swf/shape.h"
 #include "swf/tags.h"
 #include "tests/support/temp_dir.h"
 
@@ -20,37 +22,49 @@
 
 namespace {
 
-class RawTag : public SwfTag {
+// SetBackgroundColor: the encoder has no class for it, as the system never
+// writes it.
+class BackgroundColorTag : public SwfTag {
 public:
-    RawTag(int code, std::vector<uint8_t> body) : m_code(code), m_body(std::move(body)) {}
+    explicit BackgroundColorTag(QRgb colour) : m_colour(colour) {}
     void write(SwfOutStream& out) const override
     {
         SwfOutStream body;
-        for (uint8_t b : m_body)
-            body.writeUI8(b);
-        out.writeTag(m_code, uint32_t(m_body.size()), &body);
+        body.writeUI8(uint32_t(qRed(m_colour)));
+        body.writeUI8(uint32_t(qGreen(m_colour)));
+        body.writeUI8(uint32_t(qBlue(m_colour)));
+        out.writeTag(9, 3, &body);
     }
 
 private:
-    int m_code;
-    std::vector<uint8_t> m_body;
+    QRgb m_colour;
 };
 
-// A 200 x 150 px movie: background colour, then character 1, a DefineShape3
-// rectangle over the whole stage in the fill colour, placed at depth 1.
+// A 200 x 150 px movie: the background colour, and a DefineShape3 rectangle
+// over the whole stage in the fill colour, placed at depth 1.
 bool WriteSolidMovie(const std::string& path, QRgb background, QRgb fill)
 {
+    constexpr int32_t w = 200 * 20, h = 150 * 20;
+    auto shape = std::make_unique<SwfDefineShape3Tag>(SwfRect(0, 0, w, h));
+    const int style = shape->addFillStyle(std::make_unique<SwfSolidFill>(
+        SwfRgba(uint8_t(qRed(fill)), uint8_t(qGreen(fill)), uint8_t(qBlue(fill)), 255)));
+    shape->finishStyles();
+    shape->addRecord(std::make_unique<SwfStyleChangeRecord>(false, false, true, false, true, 0, 0, 0,
+                                                            uint32_t(style), 0));
+    shape->addRecord(std::make_unique<SwfStraightEdgeRecord>(w, 0));
+    shape->addRecord(std::make_unique<SwfStraightEdgeRecord>(0, h));
+    shape->addRecord(std::make_unique<SwfStraightEdgeRecord>(-w, 0));
+    shape->addRecord(std::make_unique<SwfStraightEdgeRecord>(0, -h));
+    shape->addRecord(std::make_unique<SwfEndShapeRecord>());
+    const uint16_t id = shape->characterId();
+
     SwfFileWriter writer;
-    writer.addTag(std::make_unique<RawTag>(
-        9, std::vector<uint8_t>{uint8_t(qRed(background)), uint8_t(qGreen(background)), uint8_t(qBlue(background))}));
-    writer.addTag(std::make_unique<RawTag>(
-        32, std::vector<uint8_t>{0x01, 0x00, 0x68, 0x00, 0x1F, 0x40, 0x00, 0x05, 0xDC, 0x00, 0x01, 0x00,
-                                 uint8_t(qRed(fill)), uint8_t(qGreen(fill)), uint8_t(qBlue(fill)), 0xFF,
-                                 0x00, 0x10, 0x15, 0xA0, 0x00, 0x00, 0x07, 0xB1, 0xF4, 0x1D, 0xAB, 0xB8,
-                                 0xEC, 0x83, 0x07, 0x6D, 0x12, 0x00}));
-    writer.addTag(std::make_unique<RawTag>(26, std::vector<uint8_t>{0x06, 0x01, 0x00, 0x01, 0x00, 0x00}));
+    writer.addTag(std::make_unique<BackgroundColorTag>(background));
+    writer.addTag(std::move(shape));
+    writer.addTag(std::make_unique<SwfPlaceObject2Tag>(false, false, true, false, 1, id, SwfMatrix(),
+                                                       std::nullopt, 0, std::nullopt, 0));
     writer.addTag(std::make_unique<SwfShowFrameTag>());
-    return writer.writeFile(path, 200 * 20, 150 * 20, 12);
+    return writer.writeFile(path, w, h, 12);
 }
 
 bool Near(QRgb a, QRgb b)
