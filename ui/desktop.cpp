@@ -3,10 +3,8 @@
 #include "platform/data_dir.h"
 #include "platform/shell.h"
 
-#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QStringList>
 
 namespace {
@@ -32,12 +30,6 @@ std::optional<QString> RunFileDialog(QFileDialog* dialog)
 
 class QtDesktop : public Desktop {
 public:
-    void MessageBox(QWidget* parent, const QString& text) override
-    {
-        QMessageBox box(QMessageBox::NoIcon, ApplicationName(), text, QMessageBox::Ok, parent);
-        box.exec();
-    }
-
     std::optional<QString> GetOpenFileName(QWidget* parent, const FileDialogRequest& request) override
     {
         QFileDialog* dialog = MakeFileDialog(parent, request);
@@ -74,12 +66,6 @@ Desktop& TheDesktop()
 void SetDesktop(Desktop* desktop)
 {
     g_installed = desktop;
-}
-
-QString ApplicationName()
-{
-    const QString path = QCoreApplication::applicationFilePath();
-    return path.isEmpty() ? QStringLiteral("slidora") : QFileInfo(path).fileName();
 }
 
 QStringList NameFiltersOf(const QString& classicFilter)

@@ -1,6 +1,6 @@
-// The desktop services the dialogs call: message boxes, file dialogs and the
-// shell's "open". One instance serves the program; tests put a double in its
-// place.
+// The desktop services the dialogs call: file dialogs and the shell's
+// "open" (message boxes have their own seam, ui/message_box.h). One instance
+// serves the program; tests put a double in its place.
 #pragma once
 
 #include <QString>
@@ -24,8 +24,6 @@ class Desktop {
 public:
     virtual ~Desktop() = default;
 
-    // An OK-only message box captioned with the executable's name.
-    virtual void MessageBox(QWidget* parent, const QString& text) = 0;
     // The chosen full path, or nullopt when the user cancelled.
     virtual std::optional<QString> GetOpenFileName(QWidget* parent, const FileDialogRequest& request) = 0;
     virtual std::optional<QString> GetSaveFileName(QWidget* parent, const FileDialogRequest& request) = 0;
@@ -39,13 +37,11 @@ Desktop& TheDesktop();
 // Installs a borrowed replacement; null restores the real desktop.
 void SetDesktop(Desktop* desktop);
 
-// The caption of every message box: the executable's file name.
-QString ApplicationName();
-
 // The classic filter string as the toolkit's list of name filters.
 QStringList NameFiltersOf(const QString& classicFilter);
 
-// Opens the help page of the data folder through the shell.
+// Opens the help page of the data folder through the shell; false when the
+// page is not installed or no opener could be started.
 bool OpenHelp();
 // The product web page address, a build-time setting.
 QString ProductUrl();

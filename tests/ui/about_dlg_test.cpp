@@ -65,11 +65,6 @@ TEST(Desktop, ClassicFiltersBecomeNameFilters)
     EXPECT_EQ(NameFiltersOf("Pictures|*.jpg;*.png||"), QStringList({"Pictures (*.jpg *.png)"}));
 }
 
-TEST(Desktop, MessageBoxCaptionIsTheExecutableName)
-{
-    EXPECT_EQ(ApplicationName(), "ui_tests");
-}
-
 }  // namespace
 
 namespace {

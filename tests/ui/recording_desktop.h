@@ -14,7 +14,6 @@ public:
     RecordingDesktop() { SetDesktop(this); }
     ~RecordingDesktop() override { SetDesktop(nullptr); }
 
-    void MessageBox(QWidget*, const QString& text) override { messages << text; }
     std::optional<QString> GetOpenFileName(QWidget*, const FileDialogRequest& request) override
     {
         requests.push_back(request);
@@ -31,7 +30,6 @@ public:
         return true;
     }
 
-    QStringList messages;
     QStringList opened;
     std::vector<FileDialogRequest> requests;
     std::optional<QString> openAnswer;
