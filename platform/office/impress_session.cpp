@@ -1,7 +1,10 @@
 #include "platform/office/impress_session.h"
 
+#include "platform/office/profile_template.h"
+
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <thread>
 
 namespace {
@@ -29,6 +32,18 @@ css::uno::Reference<css::uno::XComponentContext> localContext(std::string& error
 
 AutoOutcome<std::shared_ptr<ImpressSession>> ImpressSession::start(const ImpressServerOptions& options)
 {
+    const std::string profileTemplate = ReadyProfileTemplate(options);
+    AutoOutcome<std::shared_ptr<ImpressSession>> session = startFrom(options, profileTemplate);
+    // The office recreated a profile copied from the template: the template
+    // is incomplete, and the next session makes a new one.
+    if (session && !profileTemplate.empty() && session.value()->m_profileCreated)
+        DiscardProfileTemplate(profileTemplate);
+    return session;
+}
+
+AutoOutcome<std::shared_ptr<ImpressSession>> ImpressSession::startFrom(const ImpressServerOptions& options,
+                                                                     const std::string& profileTemplate)
+{
     // A write to a pipe whose office has died must come back as an error, not
     // end this program.
     std::signal(SIGPIPE, SIG_IGN);
@@ -36,7 +51,7 @@ AutoOutcome<std::shared_ptr<ImpressSession>> ImpressSession::start(const Impress
     std::shared_ptr<ImpressSession> session(new ImpressSession);
     session->m_quitGraceMs = options.quitGraceMs;
     std::string error;
-    session->m_process = OfficeProcess::start(options.program, error);
+    session->m_process = OfficeProcess::start(options.program, profileTemplate, error);
     if (!session->m_process)
         return autoError(AutoFault::ServerUnavailable, error);
     if (!session->connect(options.connectTimeoutMs, error)) {
@@ -61,6 +76,7 @@ bool ImpressSession::connect(int timeoutMs, std::string& error)
                 error = "the office exited with code " + std::to_string(exitCode) + " before it could be reached";
                 return false;
             }
+            m_profileCreated = true;
             if (!m_process->restart(error))
                 return false;
         }
@@ -87,7 +103,7 @@ bool ImpressSession::connect(int timeoutMs, std::string& error)
             error = "the office did not answer within " + std::to_string(timeoutMs) + " ms";
             return false;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
 
@@ -96,10 +112,8 @@ std::string ImpressSession::scratchFile(const std::string& name) const
     return m_process ? m_process->scratchDir() + "/" + name : std::string();
 }
 
-void ImpressSession::quit()
+bool ImpressSession::terminateOffice()
 {
-    if (!m_process)
-        return;
     bool terminating = false;
     if (m_desktop.is()) {
         try {
@@ -118,8 +132,39 @@ void ImpressSession::quit()
         }
         m_bridge.clear();
     }
+    return terminating;
+}
+
+void ImpressSession::quit()
+{
+    if (!m_process)
+        return;
+    const bool terminating = terminateOffice();
     m_process->stop(terminating ? m_quitGraceMs : 0);
     m_process.reset();
+}
+
+bool ImpressSession::quitKeepingProfile(const std::string& copyTo, std::string& error)
+{
+    if (!m_process) {
+        error = "the office has quit";
+        return false;
+    }
+    bool kept = false;
+    if (!terminateOffice()) {
+        error = "the office refused to terminate";
+    } else if (!m_process->exitsCleanly(m_quitGraceMs)) {
+        error = "the office did not end cleanly";
+    } else {
+        std::error_code ec;
+        std::filesystem::copy(m_process->profileDir(), copyTo, std::filesystem::copy_options::recursive, ec);
+        kept = !ec;
+        if (ec)
+            error = "cannot copy the profile to " + copyTo + ": " + ec.message();
+    }
+    m_process->stop(0);
+    m_process.reset();
+    return kept;
 }
 
 ImpressSession::~ImpressSession()

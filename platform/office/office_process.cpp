@@ -67,7 +67,8 @@ std::vector<OfficeInstanceRecord> officeInstancesStarted()
     return startLog();
 }
 
-std::unique_ptr<OfficeProcess> OfficeProcess::start(const std::string& program, std::string& error)
+std::unique_ptr<OfficeProcess> OfficeProcess::start(const std::string& program, const std::string& profileTemplate,
+                                                    std::string& error)
 {
     std::unique_ptr<OfficeProcess> process(new OfficeProcess);
     process->m_program = program;
@@ -83,6 +84,13 @@ std::unique_ptr<OfficeProcess> OfficeProcess::start(const std::string& program, 
     if (ec) {
         error = "cannot create " + process->m_tmpDir + ": " + ec.message();
         return nullptr;  // the destructor removes the folder
+    }
+    // A template that cannot be copied whole leaves an empty profile, which
+    // the office fills itself.
+    if (!profileTemplate.empty()) {
+        std::filesystem::copy(profileTemplate, process->m_profileDir, std::filesystem::copy_options::recursive, ec);
+        if (ec)
+            std::filesystem::remove_all(process->m_profileDir, ec);
     }
     process->m_pipeName = uniquePipeName(process->m_rootDir);
     if (!process->spawn(error))
@@ -177,6 +185,14 @@ bool OfficeProcess::restart(std::string& error)
     return spawn(error);
 }
 
+bool OfficeProcess::exitsCleanly(int ms) const
+{
+    if (!waitForExit(ms))
+        return false;
+    int exitCode = -1;
+    return !running(exitCode) && exitCode == 0;
+}
+
 bool OfficeProcess::waitForExit(int ms) const
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -184,7 +200,7 @@ bool OfficeProcess::waitForExit(int ms) const
     while (running(exitCode)) {
         if (std::chrono::steady_clock::now() >= deadline)
             return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
 }

@@ -1,6 +1,7 @@
 // One soffice.bin process of our own: its own process group, a fresh user
 // profile and TMPDIR in a private temporary folder, a unique pipe name. The
 // process and the folder are gone when stop() returns or the object dies.
+// The profile starts empty, or as a copy of a profile template.
 #pragma once
 
 #include <sys/types.h>
@@ -12,8 +13,12 @@
 
 class OfficeProcess {
 public:
-    // Creates the folders and starts the program; nullptr and error when it cannot.
-    static std::unique_ptr<OfficeProcess> start(const std::string& program, std::string& error);
+    // Creates the folders, copies profileTemplate (a complete profile folder;
+    // empty for none) into the private profile and starts the program;
+    // nullptr and error when it cannot. A template that cannot be copied
+    // leaves the profile empty.
+    static std::unique_ptr<OfficeProcess> start(const std::string& program, const std::string& profileTemplate,
+                                                std::string& error);
     ~OfficeProcess();
     OfficeProcess(const OfficeProcess&) = delete;
     OfficeProcess& operator=(const OfficeProcess&) = delete;
@@ -22,6 +27,8 @@ public:
     const std::string& pipeName() const { return m_pipeName; }
     // The office's TMPDIR, also ours for scratch files of this instance.
     const std::string& scratchDir() const { return m_tmpDir; }
+    // The private user profile, copied or made by the office.
+    const std::string& profileDir() const { return m_profileDir; }
 
     // False once the process has exited; exitCode then holds its status
     // (-1 for a signal). The process is not reaped, so its group stays ours.
@@ -29,6 +36,9 @@ public:
     // Starts the program again, as a fresh profile needs: its first run only
     // creates the profile and exits with code 81.
     bool restart(std::string& error);
+    // Waits up to ms for the process to exit; true when it exited with code 0.
+    // The process stays unreaped, as with running().
+    bool exitsCleanly(int ms) const;
     // Waits up to graceMs for the process to exit, kills what is left of its
     // group, reaps it and removes the temporary folder.
     void stop(int graceMs);

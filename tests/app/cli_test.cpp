@@ -3,6 +3,7 @@
 #include "tests/support/fake_opener.h"
 #include "tests/support/process.h"
 #include "tests/support/ruffle.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -235,6 +238,33 @@ TEST(Cli, PresentationFailuresNameTheCause)
         EXPECT_FALSE(fs::exists(cli.out() + "/x.swf"));
         EXPECT_TRUE(cli.tmpIsEmpty());
     }
+}
+
+// Two conversions started together for a user without an office profile
+// template: both make one, both finish, and one template is left, with no
+// half-made one beside it.
+TEST(Cli, TwoConversionsAtOnceLeaveOneProfileTemplate)
+{
+    const CliRun first, second;
+    const TempDir cache;
+    const std::string sample = std::string(SLIDORA_SOURCE_DIR) + "/samples/sample.fodp";
+    auto convert = [&](const CliRun& cli) {
+        return runProcess({"env", "TMPDIR=" + cli.tmp(), "XDG_CACHE_HOME=" + cache.path().string(), kCli, "convert",
+                           sample, "-o", cli.out() + "/show.swf", "--size", "160x120", "--quiet"});
+    };
+    ProcessResult a;
+    std::thread other([&] { a = convert(first); });
+    const ProcessResult b = convert(second);
+    other.join();
+    EXPECT_EQ(a.exitCode, 0) << a.err;
+    EXPECT_EQ(b.exitCode, 0) << b.err;
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(cache.path() / "slidora"))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"office-profile"});
+    EXPECT_TRUE(fs::exists(cache.path() / "slidora/office-profile/slidora-template"));
+    EXPECT_TRUE(first.tmpIsEmpty());
+    EXPECT_TRUE(second.tmpIsEmpty());
 }
 
 TEST(Cli, HelpDocumentsEveryOption)

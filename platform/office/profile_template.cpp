@@ -1,0 +1,211 @@
+#include "platform/office/profile_template.h"
+
+#include "platform/office/impress_session.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kTemplateName = "office-profile";
+constexpr const char* kMarkName = "slidora-template";
+// Left-overs of a template maker that was killed are removed after this long.
+constexpr auto kStaleAfter = std::chrono::hours(1);
+
+// The office program a template belongs to: an updated office gets a new one.
+std::string programMark(const std::string& program)
+{
+    struct stat info {};
+    if (stat(program.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return {};
+    std::ostringstream mark;
+    mark << "program " << program << "\nsize " << info.st_size << "\nmtime " << info.st_mtim.tv_sec << "."
+         << info.st_mtim.tv_nsec << "\n";
+    return mark.str();
+}
+
+// The cache folder, made private to this user when missing. Refused when
+// another user owns it or others may write to it: a profile can hold settings
+// that run code in the office.
+bool privateFolder(const std::string& path)
+{
+    std::error_code ec;
+    fs::create_directories(fs::path(path).parent_path(), ec);
+    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
+           (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+bool complete(const std::string& folder, const std::string& mark)
+{
+    std::error_code ec;
+    const fs::path settings = fs::path(folder) / "profile/user/registrymodifications.xcu";
+    return readFile(folder + "/" + kMarkName) == mark && fs::is_regular_file(settings, ec) &&
+           fs::file_size(settings, ec) > 0 && !ec;
+}
+
+// A new empty folder beside the template, for building one or for moving one aside.
+std::string tempFolder(const std::string& cache)
+{
+    std::string pattern = cache + "/" + kTemplateName + ".XXXXXX";
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    return mkdtemp(buf.data()) ? std::string(buf.data()) : std::string();
+}
+
+// Renames folder away (onto an empty folder of its own) and removes it, so
+// that nobody copies a template while it is being deleted.
+void removeTemplate(const std::string& folder)
+{
+    const std::string cache = fs::path(folder).parent_path().string();
+    const std::string aside = tempFolder(cache);
+    std::error_code ec;
+    if (aside.empty())
+        return;
+    if (rename(folder.c_str(), aside.c_str()) != 0) {
+        fs::remove(aside, ec);
+        return;
+    }
+    fs::remove_all(aside, ec);
+}
+
+void removeStaleLeftovers(const std::string& cache)
+{
+    const std::string prefix = std::string(kTemplateName) + ".";
+    std::error_code ec;
+    const auto now = fs::file_time_type::clock::now();
+    for (const auto& entry : fs::directory_iterator(cache, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) != 0)
+            continue;
+        std::error_code timeError;
+        const auto written = fs::last_write_time(entry.path(), timeError);
+        if (!timeError && now - written > kStaleAfter)
+            fs::remove_all(entry.path(), timeError);
+    }
+}
+
+// Records in the office's configuration that this version has run, so that
+// later starts skip the self-tests of a first start.
+bool recordVersionSeen(const css::uno::Reference<css::uno::XComponentContext>& context, std::string& error)
+{
+    try {
+        const css::uno::Reference<css::lang::XMultiServiceFactory> provider =
+            css::configuration::theDefaultProvider::get(context);
+        css::beans::PropertyValue node;
+        node.Name = "nodepath";
+        node.Value <<= rtl::OUString("/org.openoffice.Setup/Product");
+        const css::uno::Any argument(node);
+        const css::uno::Reference<css::container::XNameAccess> product(
+            provider->createInstanceWithArguments("com.sun.star.configuration.ConfigurationUpdateAccess",
+                                                  css::uno::Sequence<css::uno::Any>(&argument, 1)),
+            css::uno::UNO_QUERY_THROW);
+        rtl::OUString version;
+        if (!(product->getByName("ooSetupVersion") >>= version) || version.isEmpty()) {
+            error = "the office names no version";
+            return false;
+        }
+        css::uno::Reference<css::container::XNameReplace>(product, css::uno::UNO_QUERY_THROW)
+            ->replaceByName("ooSetupLastVersion", css::uno::Any(version));
+        css::uno::Reference<css::util::XChangesBatch>(product, css::uno::UNO_QUERY_THROW)->commitChanges();
+        return true;
+    } catch (const css::uno::Exception& e) {
+        error = "cannot set up the profile: " + fromOUString(e.Message);
+        return false;
+    }
+}
+
+// One office session on an empty profile that opens nothing, records the
+// version and ends cleanly; its profile becomes the template in folder.
+bool makeTemplate(const ImpressServerOptions& options, const std::string& folder, const std::string& mark)
+{
+    AutoOutcome<std::shared_ptr<ImpressSession>> session = ImpressSession::startFrom(options, "");
+    if (!session)
+        return false;
+    std::string error;
+    const bool recorded = recordVersionSeen(session.value()->context(), error);
+    const bool kept = recorded && session.value()->quitKeepingProfile(folder + "/profile", error);
+    session.value()->quit();
+    if (!kept || readFile(folder + "/profile/user/registrymodifications.xcu").find("ooSetupLastVersion") ==
+                     std::string::npos)
+        return false;
+    std::ofstream out(folder + "/" + kMarkName, std::ios::binary);
+    out << mark;
+    out.close();
+    return bool(out);
+}
+
+}  // namespace
+
+std::string DefaultOfficeProfileCache()
+{
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    if (cache && cache[0] == '/')
+        return std::string(cache) + "/slidora";
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/')
+        return std::string(home) + "/.cache/slidora";
+    return {};
+}
+
+std::string ReadyProfileTemplate(const ImpressServerOptions& options)
+{
+    if (options.profileCache.empty() || !privateFolder(options.profileCache))
+        return {};
+    const std::string mark = programMark(options.program);
+    if (mark.empty())
+        return {};
+    const std::string final = options.profileCache + "/" + kTemplateName;
+    if (complete(final, mark))
+        return final + "/profile";
+
+    removeStaleLeftovers(options.profileCache);
+    const std::string building = tempFolder(options.profileCache);
+    if (building.empty())
+        return {};
+    std::error_code ec;
+    if (!makeTemplate(options, building, mark)) {
+        fs::remove_all(building, ec);
+        return {};
+    }
+    if (rename(building.c_str(), final.c_str()) != 0) {
+        // Another session may have put a good one there meanwhile; a broken
+        // one is replaced.
+        if (complete(final, mark)) {
+            fs::remove_all(building, ec);
+            return final + "/profile";
+        }
+        removeTemplate(final);
+        if (rename(building.c_str(), final.c_str()) != 0) {
+            fs::remove_all(building, ec);
+            return {};
+        }
+    }
+    return final + "/profile";
+}
+
+void DiscardProfileTemplate(const std::string& profileFolder)
+{
+    const std::string folder = fs::path(profileFolder).parent_path().string();
+    if (fs::path(folder).filename() == kTemplateName)
+        removeTemplate(folder);
+}
