@@ -270,9 +270,13 @@ AutoResult ImpressSlide::exportImage(const std::string& fileName, int32_t width,
         const css::uno::Reference<css::drawing::XGraphicExportFilter> filter =
             css::drawing::GraphicExportFilter::create(m_session->context());
         filter->setSourceDocument(css::uno::Reference<css::lang::XComponent>(m_page, css::uno::UNO_QUERY_THROW));
+        // An opaque picture at the fastest compression: the PNG is read once
+        // and deleted, and the pixels are the same at every level.
         const css::uno::Sequence<css::beans::PropertyValue> filterData = properties({
             property("PixelWidth", css::uno::Any(sal_Int32(width))),
             property("PixelHeight", css::uno::Any(sal_Int32(height))),
+            property("Translucent", css::uno::Any(sal_Int32(0))),
+            property("Compression", css::uno::Any(sal_Int32(1))),
         });
         const css::uno::Sequence<css::beans::PropertyValue> descriptor = properties({
             property("URL", css::uno::Any(fileUrl(png))),
