@@ -4,7 +4,6 @@
 #include "app/work_folder.h"
 #include "convert/conversion_job.h"
 #include "convert/html_page.h"
-#include "convert/slide_export.h"
 #include "convert/slide_images.h"
 #include "convert/slide_show.h"
 #include "platform/data_dir.h"
@@ -133,24 +132,19 @@ int convertDeck(const CliOptions& o, const std::string& output, WorkFolder& work
     settings.m_strPptPath = fs::absolute(o.deckPath).lexically_normal().string();
 
     ProgressBar bar(o.quiet);
+    const JobProgress progress = [&](int percent) {
+        bar.show(percent, percent == 0 ? "exporting the slides" : "building the movie");
+    };
+    ConversionOutcome job;
     if (o.sizeWidth > 0) {
         settings.m_nMovieWidth = o.sizeWidth;
         settings.m_nMovieHeight = o.sizeHeight;
+        job = RunConversionJob(settings, output, progress);
     } else {
-        // The slide size in points, as opening the presentation in the desktop program sets it.
-        bar.show(0, "reading the presentation");
-        const PresentationProbeResult probe = ProbePresentation(settings.m_strPptPath, settings);
-        if (!probe.ok()) {
-            bar.finish();
-            return fail(probe.message);
-        }
-        settings.m_nMovieWidth = probe.slideWidth;
-        settings.m_nMovieHeight = probe.slideHeight;
+        // The slide size in points, as opening the presentation in the desktop
+        // program sets it; read in the same application session as the export.
+        job = RunConversionJobAtSlideSize(settings, output, progress);
     }
-
-    const ConversionOutcome job = RunConversionJob(settings, output, [&](int percent) {
-        bar.show(percent, percent == 0 ? "exporting the slides" : "building the movie");
-    });
     if (!job.ok) {
         bar.finish();
         return fail(job.message);

@@ -3,6 +3,24 @@
 #include "convert/slide_export.h"
 #include "convert/slide_show.h"
 
+namespace {
+
+// Steps 3 and 4 of the job: the movie of the n exported slides.
+ConversionOutcome buildMovie(const AppSettings& settings, int n, const std::string& outputPath,
+                             const std::function<void(int)>& report)
+{
+    // The export refuses a presentation without slides, so the step below never divides by 0.
+    const int step = 100 / n;
+    const BuildOutcome built = BuildSlideShow(settings, n, outputPath,
+                                              [&](int k, int) { report((k - 1) * step); });
+    if (!built.ok)
+        return {false, built.message, n};
+    report(100);
+    return {true, "", n};
+}
+
+}  // namespace
+
 ConversionOutcome RunConversionJob(const AppSettings& settings, const std::string& outputPath,
                                    const JobProgress& progress)
 {
@@ -15,14 +33,22 @@ ConversionOutcome RunConversionJob(const AppSettings& settings, const std::strin
     const SlideExportResult exported = ExportSlides(settings);
     if (!exported.ok())
         return {false, exported.message, 0};
-    // The export refuses a presentation without slides, so the step below never divides by 0.
-    const int n = exported.slideCount;
-    const int step = 100 / n;
+    return buildMovie(settings, exported.slideCount, outputPath, report);
+}
 
-    const BuildOutcome built = BuildSlideShow(settings, n, outputPath,
-                                              [&](int k, int) { report((k - 1) * step); });
-    if (!built.ok)
-        return {false, built.message, n};
-    report(100);
-    return {true, "", n};
+ConversionOutcome RunConversionJobAtSlideSize(AppSettings& settings, const std::string& outputPath,
+                                              const JobProgress& progress)
+{
+    auto report = [&](int percent) {
+        if (progress)
+            progress(percent);
+    };
+    report(0);
+
+    const PresentationProbeResult exported = ExportSlidesAtSlideSize(settings);
+    if (!exported.ok())
+        return {false, exported.message, 0};
+    settings.m_nMovieWidth = exported.slideWidth;
+    settings.m_nMovieHeight = exported.slideHeight;
+    return buildMovie(settings, exported.slideCount, outputPath, report);
 }

@@ -21,3 +21,10 @@ using JobProgress = std::function<void(int percent)>;
 // copy "/ImageTemp/PreviewTemp.swf" only).
 ConversionOutcome RunConversionJob(const AppSettings& settings, const std::string& outputPath,
                                    const JobProgress& progress = {});
+
+// The command line's job when no movie size is given: the slides exported at
+// the slide size in points within one application instance
+// (ExportSlidesAtSlideSize), then the movie built as above. The movie size in
+// settings becomes the slide size.
+ConversionOutcome RunConversionJobAtSlideSize(AppSettings& settings, const std::string& outputPath,
+                                              const JobProgress& progress = {});

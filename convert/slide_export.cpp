@@ -149,16 +149,10 @@ std::optional<Failure> openPresentation(OpenedObjects& objects, const std::strin
     return std::nullopt;
 }
 
-std::optional<Failure> exportAllSlides(OpenedObjects& objects, const AppSettings& settings, int32_t& slideCount)
+// Steps 3 to 5 of the export, on a presentation whose slides were obtained.
+std::optional<Failure> exportEverySlide(OpenedObjects& objects, const AppSettings& settings, int32_t width,
+                                        int32_t height, int32_t& slideCount)
 {
-    // 1, 2: the application, the presentation and its slides.
-    if (auto failure = openPresentation(objects, settings.m_strPptPath))
-        return failure;
-    AutoOutcome<PptSlides> slides = objects.presentation.Slides();
-    if (!slides)
-        return automationFailed(slides.error());
-    objects.slides = std::move(slides.value());
-
     // 3: the image folder.
     if (auto failure = makeImageFolder(settings))
         return failure;
@@ -174,8 +168,7 @@ std::optional<Failure> exportAllSlides(OpenedObjects& objects, const AppSettings
         AutoOutcome<PptSlide> slide = objects.slides.Item(index);
         if (!slide)
             return exportFailed(i, slide.error());
-        AutoOutcome<AutoDone> exported = slide.value().Export(slideImagePath(settings, i), "JPG",
-                                                              settings.m_nMovieWidth, settings.m_nMovieHeight);
+        AutoOutcome<AutoDone> exported = slide.value().Export(slideImagePath(settings, i), "JPG", width, height);
         if (!exported)
             return exportFailed(i, exported.error());
         slide.value().release();
@@ -192,10 +185,22 @@ std::optional<Failure> exportAllSlides(OpenedObjects& objects, const AppSettings
     return std::nullopt;
 }
 
-std::optional<Failure> probe(OpenedObjects& objects, const std::string& path, const AppSettings& settings,
-                             PresentationProbeResult& result)
+std::optional<Failure> exportAllSlides(OpenedObjects& objects, const AppSettings& settings, int32_t& slideCount)
 {
-    // 1: the application, the presentation, its page setup and slides.
+    // 1, 2: the application, the presentation and its slides.
+    if (auto failure = openPresentation(objects, settings.m_strPptPath))
+        return failure;
+    AutoOutcome<PptSlides> slides = objects.presentation.Slides();
+    if (!slides)
+        return automationFailed(slides.error());
+    objects.slides = std::move(slides.value());
+
+    return exportEverySlide(objects, settings, settings.m_nMovieWidth, settings.m_nMovieHeight, slideCount);
+}
+
+// The probe's page setup, slides, count and size (its steps 1 and 2).
+std::optional<Failure> measure(OpenedObjects& objects, const std::string& path, PresentationProbeResult& result)
+{
     if (auto failure = openPresentation(objects, path))
         return failure;
     AutoOutcome<PptPageSetup> pageSetup = objects.presentation.PageSetup();
@@ -207,7 +212,6 @@ std::optional<Failure> probe(OpenedObjects& objects, const std::string& path, co
         return automationFailed(slides.error());
     objects.slides = std::move(slides.value());
 
-    // 2: count and size.
     AutoOutcome<int32_t> count = objects.slides.Count();
     if (!count)
         return automationFailed(count.error());
@@ -217,10 +221,20 @@ std::optional<Failure> probe(OpenedObjects& objects, const std::string& path, co
     AutoOutcome<float> height = objects.pageSetup.SlideHeight();
     if (!height)
         return automationFailed(height.error());
+    result.slideCount = count.value();
     result.slideWidth = truncatePoints(width.value());
     result.slideHeight = truncatePoints(height.value());
     if (count.value() < 1)
         return noSlides(path);
+    return std::nullopt;
+}
+
+std::optional<Failure> probe(OpenedObjects& objects, const std::string& path, const AppSettings& settings,
+                             PresentationProbeResult& result)
+{
+    // 1, 2: the application, the presentation, its page setup and slides; count and size.
+    if (auto failure = measure(objects, path, result))
+        return failure;
 
     // 3: the two thumbnails of the first slide.
     AutoOutcome<PptSlide> slide = objects.slides.Item(AutoValue::int32(1));
@@ -240,11 +254,19 @@ std::optional<Failure> probe(OpenedObjects& objects, const std::string& path, co
     slide.value().release();
 
     // 4: the count once more.
-    count = objects.slides.Count();
+    AutoOutcome<int32_t> count = objects.slides.Count();
     if (!count)
         return automationFailed(count.error());
     result.slideCount = count.value();
     return std::nullopt;
+}
+
+std::optional<Failure> exportAtSlideSize(OpenedObjects& objects, const AppSettings& settings,
+                                         PresentationProbeResult& result)
+{
+    if (auto failure = measure(objects, settings.m_strPptPath, result))
+        return failure;
+    return exportEverySlide(objects, settings, result.slideWidth, result.slideHeight, result.slideCount);
 }
 
 }  // namespace
@@ -268,6 +290,19 @@ SlideExportResult ExportSlides(const AppSettings& settings)
     return result;
 }
 
+namespace {
+
+PresentationProbeResult probeFailure(Failure failure)
+{
+    PresentationProbeResult result;
+    result.fault = failure.fault;
+    result.message = std::move(failure.message);
+    result.detail = std::move(failure.detail);
+    return result;
+}
+
+}  // namespace
+
 PresentationProbeResult ProbePresentation(const std::string& path, const AppSettings& settings)
 {
     PresentationProbeResult result;
@@ -278,12 +313,18 @@ PresentationProbeResult ProbePresentation(const std::string& path, const AppSett
         // 5: close and quit, also after a failure.
         objects.closeAll();
     }
-    if (failure) {
-        const PresentationProbeResult empty;
-        result = empty;
-        result.fault = failure->fault;
-        result.message = std::move(failure->message);
-        result.detail = std::move(failure->detail);
+    return failure ? probeFailure(std::move(*failure)) : result;
+}
+
+PresentationProbeResult ExportSlidesAtSlideSize(const AppSettings& settings)
+{
+    PresentationProbeResult result;
+    std::optional<Failure> failure = checkPresentationFile(settings.m_strPptPath);
+    if (!failure) {
+        OpenedObjects objects;
+        failure = exportAtSlideSize(objects, settings, result);
+        // Close and quit, also after a failure.
+        objects.closeAll();
     }
-    return result;
+    return failure ? probeFailure(std::move(*failure)) : result;
 }

@@ -52,3 +52,11 @@ SlideExportResult ExportSlides(const AppSettings& settings);
 // "/ImageTemp/MainSlide.jpg" and "/ImageTemp/ScreenSlide.jpg" below
 // m_strWorkDir, at the sizes of m_rcMainThumb and m_rcScreenThumb.
 PresentationProbeResult ProbePresentation(const std::string& path, const AppSettings& settings);
+
+// For the command line without a movie size: one application instance that
+// reads the slide count and size as ProbePresentation does (its steps 1 and 2)
+// and then renders slides 1..N as ExportSlides does (its steps 3 to 6), at the
+// slide size in points, to "/ImageTemp/Slide%d.jpg". Saves the second start
+// of the application that a probe followed by an export costs; the slide
+// count returned is the one the export asks last.
+PresentationProbeResult ExportSlidesAtSlideSize(const AppSettings& settings);

@@ -238,6 +238,9 @@ TEST(ExportSlides, MissingAndEmptyFilesAreRefusedBeforeTheApplicationStarts)
         const PresentationProbeResult probed = ProbePresentation(c.path, f.settings);
         EXPECT_EQ(probed.fault, c.fault) << c.path;
         EXPECT_EQ(probed.message, c.message) << c.path;
+        const PresentationProbeResult sized = ExportSlidesAtSlideSize(f.settings);
+        EXPECT_EQ(sized.fault, c.fault) << c.path;
+        EXPECT_EQ(sized.message, c.message) << c.path;
         EXPECT_TRUE(server.log().empty()) << c.path;
     }
 }
@@ -325,6 +328,97 @@ TEST(ProbePresentation, AFailureStillClosesAndQuits)
         EXPECT_EQ(result.fault, c.fault) << c.name;
         EXPECT_FALSE(result.message.empty()) << c.name;
         EXPECT_EQ(result.slideCount, 0) << c.name;
+        EXPECT_EQ(server.log(), c.log) << c.name;
+        EXPECT_EQ(server.liveObjects(), 0) << c.name;
+    }
+}
+
+// The command line's sequence without a movie size: the probe's opening and
+// measuring, then the export's passes at the slide size, in one application.
+struct SizedFixture : Fixture {
+    Log measured() const
+    {
+        return {"create Application", "Application 2001 get ()", open(), "Presentation 2012 get ()",
+                "Presentation 2011 get ()", "Slides 11 get ()", "PageSetup 2005 get ()", "PageSetup 2004 get ()"};
+    }
+    Log pass(int slide) const
+    {
+        return {"Slides 11 get ()", "Slides 0 method (" + std::to_string(slide) + ")",
+                "Slide#" + std::to_string(slide) + " 2025 method (\"" + work + "/ImageTemp/Slide" +
+                    std::to_string(slide) + ".jpg\", \"JPG\", 960, 539)",
+                "release Slide#" + std::to_string(slide)};
+    }
+    static Log closingAll()
+    {
+        return {"release Slides", "release PageSetup", "Presentation 2039 method ()", "release Presentation",
+                "release Presentations", "Application 2021 method ()", "release Application"};
+    }
+};
+
+RecordingScript wideSlides(RecordingScript script = {})
+{
+    script.slideCount = 2;
+    script.slideWidth = 960.09f;
+    script.slideHeight = 539.99f;
+    return script;
+}
+
+TEST(ExportSlidesAtSlideSize, MeasuresThenExportsEverySlideAtTheSlideSizeInOneApplication)
+{
+    SizedFixture f;
+    RecordingServer server(wideSlides());
+    const PresentationProbeResult result = ExportSlidesAtSlideSize(f.settings);
+    ASSERT_TRUE(result.ok()) << result.message;
+    EXPECT_EQ(result.slideCount, 2);
+    EXPECT_EQ(result.slideWidth, 960);  // truncated, not rounded
+    EXPECT_EQ(result.slideHeight, 539);
+    const Log expected = concat(
+        concat(concat(concat(f.measured(), f.pass(1)), f.pass(2)), {"Slides 11 get ()", "Slides 11 get ()"}),
+        SizedFixture::closingAll());
+    EXPECT_EQ(server.log(), expected);
+    EXPECT_EQ(server.liveObjects(), 0);
+    EXPECT_TRUE(std::filesystem::is_directory(f.work + "/ImageTemp"));
+}
+
+TEST(ExportSlidesAtSlideSize, AFailingCallStillClosesAndQuits)
+{
+    SizedFixture f;
+    struct Case {
+        const char* name;
+        RecordingScript script;
+        SlideExportFault fault;
+        Log log;
+    };
+    const Case cases[] = {
+        {"the application cannot start", unstartable(), SlideExportFault::ApplicationUnavailable,
+         {"create Application"}},
+        {"the file is not a presentation",
+         wideSlides(failing("Presentations 2004", AutoFault::NotAPresentation)),
+         SlideExportFault::NotAPresentation,
+         {"create Application", "Application 2001 get ()", f.open(), "release Presentations",
+          "Application 2021 method ()", "release Application"}},
+        {"the height cannot be read",
+         wideSlides(failing("PageSetup 2004")),
+         SlideExportFault::AutomationFailed,
+         concat(f.measured(), SizedFixture::closingAll())},
+        {"no slides", withSlides(0), SlideExportFault::NoSlides, concat(f.measured(), SizedFixture::closingAll())},
+        {"the second export fails",
+         wideSlides(failing("Slide#2 2025", AutoFault::ExportFailed)),
+         SlideExportFault::ExportFailed,
+         concat(concat(concat(f.measured(), f.pass(1)), f.pass(2)), SizedFixture::closingAll())},
+        {"the count after the last pass fails",
+         wideSlides(failing("Slides 11", AutoFault::CallFailed, 4)),
+         SlideExportFault::AutomationFailed,
+         concat(concat(concat(concat(f.measured(), f.pass(1)), f.pass(2)), {"Slides 11 get ()"}),
+                SizedFixture::closingAll())},
+    };
+    for (const auto& c : cases) {
+        RecordingServer server(c.script);
+        const PresentationProbeResult result = ExportSlidesAtSlideSize(f.settings);
+        EXPECT_EQ(result.fault, c.fault) << c.name;
+        EXPECT_FALSE(result.message.empty()) << c.name;
+        EXPECT_EQ(result.slideCount, 0) << c.name;
+        EXPECT_EQ(result.slideWidth, 0) << c.name;
         EXPECT_EQ(server.log(), c.log) << c.name;
         EXPECT_EQ(server.liveObjects(), 0) << c.name;
     }
