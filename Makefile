@@ -25,6 +25,7 @@ run: deps build
 
 bench: deps build
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done
+	@echo "== bench/convert_deck_bench.sh"; bash bench/convert_deck_bench.sh $(BUILD)
 
 clean:
 	@rm -rf $(BUILD)

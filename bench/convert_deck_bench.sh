@@ -1,0 +1,174 @@
+#!/usr/bin/env bash
+# A 30-slide presentation converted by slidora-cli into a movie, against
+# LibreOffice converting the same presentation to PDF on its own. Prints the
+# median of each side over RUNS runs and their ratio.
+#
+#   bench/convert_deck_bench.sh [BUILD_DIR] [RUNS] [FORMAT]
+#
+# FORMAT is the deck's file type: pptx (default) or odp.
+#
+# Fair start for both sides: each gets a private profile of its own below the
+# bench's temporary folder, made by one untimed run before the timed ones.
+# - soffice keeps one user profile (-env:UserInstallation) across its runs, as
+#   LibreOffice does for a user; the untimed run pays for creating it.
+# - slidora-cli starts every office session on a fresh profile of its own (no
+#   session may see another's settings or recovery files). It copies that
+#   profile from a template made once per user under $XDG_CACHE_HOME/slidora;
+#   XDG_CACHE_HOME points into the bench's folder so that the untimed run makes
+#   the template and the user's own cache is neither used nor touched.
+# Neither side is timed for work done once per user, and both are timed for
+# everything done per conversion. The deck itself is made with a third profile.
+#
+# One more line, for reference and not the target: soffice on a copy of its
+# profile that records that this office version has run. LibreOffice never
+# records it in headless use, so by default it repeats its graphics
+# self-tests at every start; slidora's template records it.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$here/build}" && pwd)
+runs=${2:-5}
+format=${3:-pptx}
+cli=$build/app/slidora-cli
+slides=30
+
+[ -x "$cli" ] || { echo "convert_deck_bench: no $cli (build first)" >&2; exit 1; }
+command -v soffice >/dev/null || { echo "convert_deck_bench: soffice is not installed" >&2; exit 1; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/slidora-deck-bench-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+profile=$work/soffice-profile
+export XDG_CACHE_HOME=$work/cache
+
+# The deck: 4:3 slides, each with a coloured background, a title, a text body
+# and a few shapes, so that every slide renders something of its own.
+make_fodp() {
+    local file=$1 i
+    {
+        cat <<'EOF'
+<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0"
+ xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
+ xmlns:presentation="urn:oasis:names:tc:opendocument:xmlns:presentation:1.0"
+ xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.presentation">
+ <office:styles/>
+ <office:automatic-styles>
+  <style:page-layout style:name="PM1">
+   <style:page-layout-properties fo:margin-top="0cm" fo:margin-bottom="0cm" fo:margin-left="0cm" fo:margin-right="0cm" fo:page-width="25.4cm" fo:page-height="19.05cm" style:print-orientation="landscape"/>
+  </style:page-layout>
+  <style:style style:name="title" style:family="graphic">
+   <style:graphic-properties draw:stroke="none" draw:fill="none"/>
+   <style:text-properties fo:font-size="36pt" fo:font-weight="bold" fo:color="#ffffff"/>
+  </style:style>
+  <style:style style:name="body" style:family="graphic">
+   <style:graphic-properties draw:stroke="none" draw:fill="none"/>
+   <style:text-properties fo:font-size="20pt" fo:color="#202020"/>
+  </style:style>
+EOF
+        for ((i = 1; i <= slides; i++)); do
+            printf '  <style:style style:name="bg%d" style:family="drawing-page">\n' "$i"
+            printf '   <style:drawing-page-properties draw:background-size="full" draw:fill="gradient" draw:fill-gradient-name="g%d"/>\n' "$i"
+            printf '  </style:style>\n'
+            printf '  <style:style style:name="sh%d" style:family="graphic">\n' "$i"
+            printf '   <style:graphic-properties draw:fill="solid" draw:fill-color="#%02x%02x%02x" svg:stroke-color="#000000"/>\n' \
+                $((i * 37 % 256)) $((i * 71 % 256)) $((i * 113 % 256))
+            printf '  </style:style>\n'
+        done
+        echo ' </office:automatic-styles>'
+        echo ' <office:master-styles>'
+        for ((i = 1; i <= slides; i++)); do
+            printf '  <draw:gradient draw:name="g%d" draw:style="linear" draw:start-color="#%02x%02x%02x" draw:end-color="#f0f0f0" draw:angle="%d"/>\n' \
+                "$i" $((i * 53 % 256)) $((i * 29 % 256)) $((i * 97 % 256)) $((i * 120 % 3600))
+        done
+        echo '  <style:master-page style:name="Default" style:page-layout-name="PM1"/>'
+        echo ' </office:master-styles>'
+        echo ' <office:body>'
+        echo '  <office:presentation>'
+        for ((i = 1; i <= slides; i++)); do
+            printf '   <draw:page draw:name="page%d" draw:style-name="bg%d" draw:master-page-name="Default">\n' "$i" "$i"
+            printf '    <draw:frame draw:style-name="title" svg:x="1.5cm" svg:y="1cm" svg:width="22cm" svg:height="3cm"><draw:text-box><text:p>Slide %d of %d</text:p></draw:text-box></draw:frame>\n' "$i" "$slides"
+            printf '    <draw:frame draw:style-name="body" svg:x="1.5cm" svg:y="5cm" svg:width="13cm" svg:height="12cm"><draw:text-box>'
+            printf '<text:p>Point one of slide %d: the quick brown fox.</text:p>' "$i"
+            printf '<text:p>Point two: jumps over the lazy dog %d times.</text:p>' "$((i * 3))"
+            printf '<text:p>Point three: 슬라이드 %d 번.</text:p>' "$i"
+            printf '</draw:text-box></draw:frame>\n'
+            printf '    <draw:ellipse draw:style-name="sh%d" svg:x="%dcm" svg:y="6cm" svg:width="6cm" svg:height="6cm"/>\n' "$i" $((15 + i % 3))
+            printf '    <draw:rect draw:style-name="sh%d" svg:x="16cm" svg:y="13cm" svg:width="%dcm" svg:height="4cm"/>\n' "$((slides + 1 - i))" $((3 + i % 5))
+            printf '   </draw:page>\n'
+        done
+        echo '  </office:presentation>'
+        echo ' </office:body>'
+        echo '</office:document>'
+    } >"$file"
+}
+
+make_fodp "$work/deck.fodp"
+mkdir -p "$work/deck" "$work/pdf" "$work/movie"
+soffice "-env:UserInstallation=file://$work/deck-profile" --headless --norestore \
+    --convert-to "$format" --outdir "$work/deck" "$work/deck.fodp" >/dev/null 2>&1
+deck=$work/deck/deck.$format
+[ -s "$deck" ] || { echo "convert_deck_bench: soffice made no $deck" >&2; exit 1; }
+
+now() { date +%s.%N; }
+
+run_soffice() {
+    soffice "-env:UserInstallation=file://$1" --headless --norestore \
+        --convert-to pdf --outdir "$work/pdf" "$deck" >/dev/null 2>&1
+    [ -s "$work/pdf/deck.pdf" ]
+}
+
+run_cli() {
+    "$cli" convert "$deck" -o "$work/movie/deck.swf" --quiet "$@"
+    [ -s "$work/movie/deck.swf" ]
+}
+
+# Seconds of one run of the command given.
+timed() {
+    local start end
+    start=$(now)
+    "$@" || { echo "convert_deck_bench: run failed: $*" >&2; exit 1; }
+    end=$(now)
+    awk -v s="$start" -v e="$end" 'BEGIN { printf "%.3f", e - s }'
+}
+
+median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+
+# The untimed runs: soffice's profile, slidora's profile template.
+run_soffice "$profile"
+run_cli
+
+# For reference only: soffice on a profile that records that this version
+# has run, which spares it the graphics self-tests it otherwise repeats at
+# every start (slidora's template records the same).
+tuned=$work/soffice-profile-tuned
+cp -a "$profile" "$tuned"
+version=$(soffice --version | awk 'NF { split($2, v, "."); print v[1] "." v[2]; exit }')
+sed -i "s|</oor:items>|<item oor:path=\"/org.openoffice.Setup/Product\"><prop oor:name=\"ooSetupLastVersion\" oor:op=\"fuse\"><value>$version</value></prop></item>\n</oor:items>|" \
+    "$tuned/user/registrymodifications.xcu"
+
+declare -a office_times cli_times sized_times tuned_times
+for ((r = 1; r <= runs; r++)); do
+    # Interleaved, so that a slow moment of the machine hits every side.
+    office_times+=("$(timed run_soffice "$profile")")
+    cli_times+=("$(timed run_cli)")
+    sized_times+=("$(timed run_cli --size 720x540)")
+    tuned_times+=("$(timed run_soffice "$tuned")")
+done
+
+office=$(printf '%s\n' "${office_times[@]}" | median)
+ours=$(printf '%s\n' "${cli_times[@]}" | median)
+sized=$(printf '%s\n' "${sized_times[@]}" | median)
+tuned_office=$(printf '%s\n' "${tuned_times[@]}" | median)
+printf 'deck: %d slides, .%s, %d runs each\n' "$slides" "$format" "$runs"
+printf 'soffice --convert-to pdf:            median %.3f s  (%s)\n' "$office" "${office_times[*]}"
+printf 'slidora-cli convert:                 median %.3f s  (%s)\n' "$ours" "${cli_times[*]}"
+printf 'slidora-cli convert --size 720x540:  median %.3f s  (%s)\n' "$sized" "${sized_times[*]}"
+printf 'soffice, version recorded (ref.):    median %.3f s  (%s)\n' "$tuned_office" "${tuned_times[*]}"
+printf 'ratio slidora-cli / soffice: %s (target at most 1.25)\n' "$(ratio "$ours" "$office")"
+printf 'ratio with --size / soffice: %s\n' "$(ratio "$sized" "$office")"
+printf 'ratio slidora-cli / soffice with the version recorded: %s\n' "$(ratio "$ours" "$tuned_office")"
