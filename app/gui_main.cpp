@@ -1,6 +1,6 @@
-// slidora: the desktop program. For now it shows the About box.
-#include "ui/about_dlg.h"
-#include "ui/resources.h"
+// slidora: the desktop program. It works in the current directory, which
+// holds the installed working files (the launcher prepares one per user).
+#include "ui/converter_app.h"
 #include "ui/shockwave_flash.h"
 
 #include <QApplication>
@@ -9,8 +9,7 @@ int main(int argc, char** argv)
 {
     PrepareFlashPlayer();
     QApplication app(argc, argv);
-    QApplication::setWindowIcon(LoadIconResource(128));
-    CAboutDlg about;
-    about.exec();
+    CConverterApp theApp;
+    theApp.InitInstance();
     return 0;
 }

@@ -14,7 +14,8 @@
 
 namespace {
 
-constexpr int kWidth = 220, kHeight = 138;  // pixels
+// The shape of the main window's banner control, 193 x 104 px.
+constexpr int kWidth = 220, kHeight = 118;  // pixels
 constexpr int kFadeFrames = 12, kFrames = 36;
 
 }  // namespace

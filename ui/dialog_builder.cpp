@@ -215,13 +215,13 @@ void ApplyWindowStyle(QWidget& host, const DialogTemplate& dialog)
 
 DialogBaseUnits TemplateBaseUnits(const DialogTemplate& dialog)
 {
-    return MeasureDialogBaseUnits(TemplateFont(dialog.fontFace, dialog.fontPoints));
+    return TemplateFontBaseUnits(dialog.fontFace, dialog.fontPoints);
 }
 
 bool BuildFromTemplate(QWidget& host, const DialogTemplate& dialog)
 {
     const QFont font = TemplateFont(dialog.fontFace, dialog.fontPoints);
-    const DialogBaseUnits units = MeasureDialogBaseUnits(font);
+    const DialogBaseUnits units = TemplateBaseUnits(dialog);
     ApplyWindowStyle(host, dialog);
     host.setFont(font);
     host.setFixedSize(MapDialogRect(QRect(QPoint(0, 0), dialog.size), units).size());

@@ -2,20 +2,6 @@
 
 #include <QFontMetrics>
 
-#include <cstdint>
-#include <cstdlib>
-
-int MulDiv(int a, int b, int c)
-{
-    if (c == 0)
-        return 0;
-    const int64_t product = int64_t(a) * b;
-    const int64_t half = std::llabs(c) / 2;
-    const bool negative = (product < 0) != (c < 0);
-    const int64_t magnitude = (std::llabs(product) + half) / std::llabs(c);
-    return int(negative ? -magnitude : magnitude);
-}
-
 DialogBaseUnits MeasureDialogBaseUnits(const QFont& font)
 {
     const QFontMetrics metrics(font);
@@ -50,7 +36,34 @@ const FaceSubstitute kSubstitutes[] = {
     {"Tahoma", "DejaVu Sans"},
 };
 
+// The original faces' base units at 96 dots per inch, as the dialog manager
+// measures them in those fonts: Gulim's average width of a..z A..Z is 7 px
+// at 9 and 10 pt and its height equals the pixel size; the bitmap System
+// font is 8 x 16 at every size; MS Sans Serif 8 pt is the classic 6 x 13.
+struct OriginalMetrics {
+    const char* face;
+    int points;  // 0: every size
+    DialogBaseUnits units;
+};
+
+const OriginalMetrics kOriginalMetrics[] = {
+    {"굴림", 9, {7, 12}},
+    {"Gulim", 9, {7, 12}},
+    {"굴림", 10, {7, 13}},
+    {"Gulim", 10, {7, 13}},
+    {"System", 0, {8, 16}},
+    {"MS Sans Serif", 8, {6, 13}},
+};
+
 }  // namespace
+
+DialogBaseUnits TemplateFontBaseUnits(const QString& face, int points)
+{
+    for (const auto& m : kOriginalMetrics)
+        if (face == QString::fromUtf8(m.face) && (m.points == 0 || m.points == points))
+            return m.units;
+    return MeasureDialogBaseUnits(TemplateFont(face, points));
+}
 
 QString SubstituteFontFace(const QString& face)
 {

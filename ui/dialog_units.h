@@ -3,6 +3,8 @@
 // manager measures them.
 #pragma once
 
+#include "platform/font.h"  // MulDiv
+
 #include <QFont>
 #include <QRect>
 #include <QString>
@@ -11,9 +13,6 @@ struct DialogBaseUnits {
     int x = 0;  // average width of a..z A..Z, rounded
     int y = 0;  // font height
 };
-
-// a * b / c rounded half away from zero; 0 when c is 0.
-int MulDiv(int a, int b, int c);
 
 DialogBaseUnits MeasureDialogBaseUnits(const QFont& font);
 
@@ -25,3 +24,9 @@ QRect MapDialogRect(const QRect& dialogUnits, const DialogBaseUnits& units);
 // 96 dots per inch screen.
 QFont TemplateFont(const QString& face, int points);
 QString SubstituteFontFace(const QString& face);
+
+// The base units of a template font. A face that is substituted keeps the
+// base units of the original font, so that every control lands where the
+// template's author placed it; the substitute only draws the text. Faces
+// without known metrics are measured in the font that draws them.
+DialogBaseUnits TemplateFontBaseUnits(const QString& face, int points);

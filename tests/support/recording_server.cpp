@@ -1,6 +1,9 @@
 #include "tests/support/recording_server.h"
 
 #include "platform/automation/powerpoint.h"
+#include "tests/support/solid_jpeg.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -52,15 +55,35 @@ protected:
 class FakeSlide : public FakeObject {
 public:
     FakeSlide(std::shared_ptr<State> state, int32_t number)
-        : FakeObject(std::move(state), "Slide#" + std::to_string(number))
+        : FakeObject(std::move(state), "Slide#" + std::to_string(number)), m_number(number)
     {
     }
-    AutoResult answer(AutoDispId dispId, AutoInvokeKind kind, const std::vector<AutoValue>&) override
+    AutoResult answer(AutoDispId dispId, AutoInvokeKind kind, const std::vector<AutoValue>& args) override
     {
-        if (dispId == 2025 && kind == AutoInvokeKind::Method)
+        if (dispId == 2025 && kind == AutoInvokeKind::Method) {
+            if (m_state->script.exportColour && !writeImage(args))
+                return autoError(AutoFault::CallFailed, "the fake could not write the slide image");
             return AutoValue();
+        }
         return unknown();
     }
+
+private:
+    // Export(FileName, FilterName, ScaleWidth, ScaleHeight)
+    bool writeImage(const std::vector<AutoValue>& args) const
+    {
+        if (args.size() != 4 || !args[0].asString() || !args[2].asInt32() || !args[3].asInt32())
+            return false;
+        const std::array<uint8_t, 3> rgb = m_state->script.exportColour(m_number);
+        const std::vector<uint8_t> jpeg = makeSolidJpeg(*args[2].asInt32(), *args[3].asInt32(), rgb[0], rgb[1], rgb[2]);
+        std::FILE* file = std::fopen(args[0].asString()->c_str(), "wb");
+        if (!file)
+            return false;
+        const bool written = std::fwrite(jpeg.data(), 1, jpeg.size(), file) == jpeg.size();
+        return std::fclose(file) == 0 && written && !jpeg.empty();
+    }
+
+    int32_t m_number;
 };
 
 class FakeSlides : public FakeObject {

@@ -6,6 +6,9 @@
 
 #include "platform/automation/registry.h"
 
+#include <array>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +25,10 @@ struct RecordingScript {
     std::string failCall;
     int failOccurrence = 1;
     AutoFault failFault = AutoFault::CallFailed;
+    // When set, Export writes a baseline JPEG of the asked size to the asked
+    // file, filled with the colour this gives for the slide number (1-based),
+    // so that a build can run on the images.
+    std::function<std::array<uint8_t, 3>(int32_t slide)> exportColour;
 };
 
 class RecordingServer {

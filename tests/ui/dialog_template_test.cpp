@@ -22,7 +22,7 @@ TEST(DialogUnits, MulDivRoundsHalfAwayFromZero)
     struct Case { int a, b, c, result; };
     const Case cases[] = {{95, 15, 8, 178}, {93, 15, 8, 174}, {5, 3, 2, 8},  {-5, 3, 2, -8},
                           {170, 14, 8, 298}, {47, 14, 8, 82},  {9, 7, 4, 16}, {7, 0, 4, 0},
-                          {1, 1, 0, 0}};
+                          {1, 1, 0, -1}};
     for (const auto& c : cases)
         EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.result) << c.a << "*" << c.b << "/" << c.c;
 }
@@ -46,6 +46,27 @@ TEST(DialogUnits, TemplateFacesAreSubstitutedAndMeasured)
     }
 }
 
+// The layout keeps the original faces' base units; Gulim 9 pt's 7 x 12 is
+// what makes the main window's fixed thumbnail rectangle (17, 72)-(409, 325)
+// sit exactly inside the black frame 1043.
+TEST(DialogUnits, SubstitutedFacesKeepTheOriginalBaseUnits)
+{
+    struct Case { const char* face; int points; int x, y; };
+    const Case cases[] = {
+        {"굴림", 9, 7, 12}, {"굴림", 10, 7, 13}, {"System", 10, 8, 16}, {"MS Sans Serif", 8, 6, 13},
+    };
+    for (const auto& c : cases) {
+        const DialogBaseUnits units = TemplateFontBaseUnits(QString::fromUtf8(c.face), c.points);
+        EXPECT_EQ(units.x, c.x) << c.face << " " << c.points;
+        EXPECT_EQ(units.y, c.y) << c.face << " " << c.points;
+    }
+    // A face without a table entry is measured in the font that draws it.
+    const DialogBaseUnits dejaVu = TemplateFontBaseUnits("DejaVu Sans", 8);
+    const DialogBaseUnits measured = MeasureDialogBaseUnits(TemplateFont("DejaVu Sans", 8));
+    EXPECT_EQ(dejaVu.x, measured.x);
+    EXPECT_EQ(dejaVu.y, measured.y);
+}
+
 TEST(DialogTemplates, EveryTemplateLoadsAndUnknownOnesDoNot)
 {
     for (int id : {100, 102, 130, 131, 139, 142}) {
@@ -62,15 +83,15 @@ TEST(DialogTemplates, EveryTemplateLoadsAndUnknownOnesDoNot)
 
 TEST(DialogTemplates, PreviewWindowControlsSitWhereTheDialogUnitsSay)
 {
-    // 굴림 10 pt: NanumGothic 13 px, base units 8 x 15.
+    // 굴림 10 pt: Gulim's base units 7 x 13 (drawn in NanumGothic 13 px).
     QDialog dialog;
     ASSERT_TRUE(BuildFromTemplate(dialog, 139));
     EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("미리보기"));
-    EXPECT_EQ(dialog.size(), QSize(338, 206));
+    EXPECT_EQ(dialog.size(), QSize(296, 179));
 
     QWidget* flash = GetDlgItem(dialog, 1045);
     ASSERT_TRUE(flash);
-    EXPECT_EQ(flash->geometry(), QRect(0, 0, 338, 174));
+    EXPECT_EQ(flash->geometry(), QRect(0, 0, 296, 151));
     EXPECT_TRUE(flash->property(kFlashPlaceholderProperty).toBool());
     const FlashProperties p = FlashPropertiesOf(*flash);
     EXPECT_EQ(p.quality, "High");
@@ -86,20 +107,20 @@ TEST(DialogTemplates, PreviewWindowControlsSitWhereTheDialogUnitsSay)
     ASSERT_TRUE(save && close);
     EXPECT_EQ(save->text(), QString::fromUtf8("저장하기"));
     EXPECT_EQ(close->text(), QString::fromUtf8("닫기"));
-    EXPECT_EQ(save->geometry(), QRect(192, 178, 72, 26));
-    EXPECT_EQ(close->geometry(), QRect(266, 178, 72, 26));
+    EXPECT_EQ(save->geometry(), QRect(168, 154, 63, 23));
+    EXPECT_EQ(close->geometry(), QRect(233, 154, 63, 23));
     EXPECT_TRUE(dialog.windowFlags() & Qt::WindowCloseButtonHint);
 }
 
 TEST(DialogTemplates, MainWindowHasItsSixButtonsAndTheirFrames)
 {
-    // 굴림 9 pt: NanumGothic 12 px, base units 7 x 14.
+    // 굴림 9 pt: Gulim's base units 7 x 12 (drawn in NanumGothic 12 px).
     QDialog dialog;
     ASSERT_TRUE(BuildFromTemplate(dialog, 102));
     EXPECT_EQ(dialog.windowTitle(), "Slidora lite");
-    EXPECT_EQ(dialog.size(), QSize(627, 394));
-    const QRect buttonRects[] = {{14, 19, 68, 30},  {84, 19, 68, 30},  {154, 19, 68, 30},
-                                 {224, 19, 68, 30}, {294, 19, 68, 30}, {364, 19, 68, 30}};
+    EXPECT_EQ(dialog.size(), QSize(627, 338));
+    const QRect buttonRects[] = {{14, 17, 68, 26},  {84, 17, 68, 26},  {154, 17, 68, 26},
+                                 {224, 17, 68, 26}, {294, 17, 68, 26}, {364, 17, 68, 26}};
     const int ids[] = {1000, 1001, 1002, 1003, 1005, 1047};
     for (int i = 0; i < 6; ++i) {
         auto* button = qobject_cast<ImageButton*>(GetDlgItem(dialog, ids[i]));
@@ -108,7 +129,8 @@ TEST(DialogTemplates, MainWindowHasItsSixButtonsAndTheirFrames)
         // The framing group box stays underneath and lets clicks through.
         EXPECT_EQ(dialog.childAt(button->geometry().center()), button) << ids[i];
     }
-    EXPECT_EQ(GetDlgItem(dialog, 1043)->geometry(), QRect(16, 82, 394, 298));
+    // The slide view's frame, with m_rcMainThumb (17, 72)-(409, 325) just inside its line.
+    EXPECT_EQ(GetDlgItem(dialog, 1043)->geometry(), QRect(16, 71, 394, 255));
 
     auto* logo = qobject_cast<StaticPicture*>(GetDlgItem(dialog, 1044));
     ASSERT_TRUE(logo);
@@ -167,8 +189,8 @@ TEST(DialogTemplates, ConversionDialogHasOnlyACaptionAndItsBar)
     ASSERT_TRUE(bar);
     EXPECT_EQ(bar->minimum(), 0);
     EXPECT_EQ(bar->maximum(), 100);
-    // System 10: base units 8 x 15.
-    EXPECT_EQ(bar->geometry(), QRect(14, 8, 252, 11));
+    // System 10: base units 8 x 16.
+    EXPECT_EQ(bar->geometry(), QRect(14, 8, 252, 12));
 }
 
 }  // namespace

@@ -117,7 +117,7 @@ TEST(ShockwaveFlash, TakesTheTemplatePlaceAndShowsTheMovie)
 
     dialog.show();
     flash.SetMovie(QString::fromStdString(movie));
-    // 338 x 174 px shows the 4:3 stage whole, centred, with the background
+    // 296 x 151 px shows the 4:3 stage whole, centred, with the background
     // colour beside it.
     EXPECT_TRUE(Shows(flash, place.center(), kRed));
     EXPECT_TRUE(Shows(flash, QPoint(8, place.height() / 2), kBlue, 2000));

@@ -1,0 +1,455 @@
+// The main window with a recording presentation server, a recording desktop
+// and recording message boxes: what each command shows, builds, writes,
+// opens and deletes.
+#include "ui/about_dlg.h"
+#include "ui/convert_dlg.h"
+#include "ui/desktop.h"
+#include "ui/dialog_builder.h"
+#include "ui/image_button.h"
+#include "ui/main_dlg.h"
+#include "ui/preview_dlg.h"
+#include "ui/resources.h"
+
+#include "modal_watch.h"
+#include "recording_desktop.h"
+#include "recording_message_boxes.h"
+#include "tests/support/peers.h"
+#include "tests/support/recording_server.h"
+#include "work_folder.h"
+
+#include <QAbstractButton>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QTest>
+#include <QWebEngineView>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <optional>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kNoPresentation = "열려있는 파워포인트 문서가 없습니다.";
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+bool Near(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) <= 24 && std::abs(qGreen(a) - qGreen(b)) <= 24 &&
+           std::abs(qBlue(a) - qBlue(b)) <= 24;
+}
+
+class MainWindowTest : public testing::Test {
+protected:
+    // A presentation of `slides` slides whose exported images are all teal.
+    void Serve(int slides, float width = 720.0f, float height = 540.0f, RecordingScript script = {})
+    {
+        server.reset();
+        script.slideCount = slides;
+        script.slideWidth = width;
+        script.slideHeight = height;
+        script.exportColour = [](int32_t) { return std::array<uint8_t, 3>{0, 128, 128}; };
+        server.emplace(std::move(script));
+    }
+
+    CMainDlg& Main()
+    {
+        if (!main)
+            main = std::make_unique<CMainDlg>(settings);
+        return *main;
+    }
+
+    void Open(const std::string& name)
+    {
+        desktop.openAnswer = QString::fromStdString(work.presentation(name));
+        Main().OnOpenPresentation();
+    }
+
+    int ApplicationsCreated() const
+    {
+        return int(std::count(server->log().begin(), server->log().end(), "create Application"));
+    }
+
+    QString Text(int id) { return qobject_cast<QLabel*>(GetDlgItem(Main(), id))->text(); }
+    QAbstractButton* Button(int id) { return qobject_cast<QAbstractButton*>(GetDlgItem(Main(), id)); }
+
+    TestWorkFolder work;
+    AppSettings settings = work.settings();
+    RecordingDesktop desktop;
+    RecordingMessageBoxes boxes;
+    ModalWatch modals;
+    std::optional<RecordingServer> server;
+    std::unique_ptr<CMainDlg> main;
+};
+
+TEST_F(MainWindowTest, StartsWithTheStillPictureAndTheBanner)
+{
+    Main();
+    EXPECT_TRUE(boxes.texts.empty());
+    const SwfCheck still = checkSwf(work.file("/ImageTemp/DefaultEffect.swf"));
+    EXPECT_TRUE(still.valid) << still.message;
+    EXPECT_EQ(Main().GetFlash().GetMovie(), QString::fromStdString(work.file("/Effect Sound/banner.swf")));
+    EXPECT_EQ(GetDlgItem(Main(), 1051), static_cast<QWidget*>(Main().GetFlash().GetView()));
+    EXPECT_EQ(Main().windowTitle(), "Slidora lite");
+    EXPECT_EQ(Main().GetSlideCount(), 0);
+    EXPECT_FALSE(Main().GetMainImage());
+    EXPECT_FALSE(Main().GetScreenImage());
+    for (int id : {1041, 1022, 1042})
+        EXPECT_EQ(Text(id), "") << id;
+}
+
+TEST(MainWindow, MissingSamplePictureIsToldOnceAndTheWindowStillStarts)
+{
+    TestWorkFolder work(false);
+    AppSettings settings = work.settings();
+    RecordingMessageBoxes boxes;
+    CMainDlg main(settings);
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_NE(boxes.texts[0].find("/ImageTemp/a.jpg"), std::string::npos) << boxes.texts[0];
+    EXPECT_FALSE(work.exists("/ImageTemp/DefaultEffect.swf"));
+    EXPECT_EQ(main.GetFlash().GetMovie(), QString::fromStdString(work.file("/Effect Sound/banner.swf")));
+}
+
+TEST_F(MainWindowTest, EveryButtonHasItsImagesAndTheFlatLook)
+{
+    const int images[][3] = {{1000, 135, 136}, {1001, 147, 148}, {1002, 137, 138},
+                             {1003, 141, 140}, {1005, 143, 144}, {1047, 146, 145}};
+    for (const auto& b : images) {
+        auto* button = qobject_cast<ImageButton*>(Button(b[0]));
+        ASSERT_TRUE(button) << b[0];
+        EXPECT_EQ(button->Image().toImage(), QPixmap(ResourcePath("bitmaps", b[1])).toImage()) << b[0];
+        EXPECT_EQ(button->HotImage().toImage(), QPixmap(ResourcePath("bitmaps", b[2])).toImage()) << b[0];
+        EXPECT_EQ(button->Image().size(), QSize(63, 21));
+    }
+}
+
+TEST_F(MainWindowTest, PreviewAndConvertWithoutAPresentationRefuse)
+{
+    Main().show();
+    QTest::mouseClick(Button(1002), Qt::LeftButton);
+    QTest::mouseClick(Button(1003), Qt::LeftButton);
+    EXPECT_EQ(boxes.texts, std::vector<std::string>({kNoPresentation, kNoPresentation}));
+    EXPECT_TRUE(desktop.requests.empty()) << "convert asked for a file";
+    EXPECT_TRUE(modals.shown.isEmpty());
+}
+
+TEST_F(MainWindowTest, OpeningShowsNameCountSizeAndTheFirstSlide)
+{
+    Serve(12, 719.5f, 539.75f);
+    Main().show();
+    desktop.openAnswer = QString::fromStdString(work.presentation("q3.review.ppt"));
+    QTest::mouseClick(Button(1000), Qt::LeftButton);
+
+    ASSERT_TRUE(boxes.texts.empty()) << boxes.texts[0];
+    EXPECT_EQ(Text(1041), "q3");
+    EXPECT_EQ(Text(1022), QString::fromUtf8("총 12 장"));
+    EXPECT_EQ(Text(1042), "719 X 539");
+    EXPECT_EQ(settings.m_strPptPath, desktop.openAnswer->toStdString());
+    EXPECT_EQ(settings.m_nMovieWidth, 719);
+    EXPECT_EQ(settings.m_nMovieHeight, 539);
+    EXPECT_DOUBLE_EQ(settings.m_dAspectWH, 719.0 / 539.0);
+    EXPECT_DOUBLE_EQ(settings.m_dAspectHW, 539.0 / 719.0);
+    EXPECT_EQ(Main().GetSlideCount(), 12);
+    EXPECT_EQ(settings.m_nMaxSlideCount, 12);
+    ASSERT_TRUE(Main().GetMainImage() && Main().GetScreenImage());
+    EXPECT_EQ(Main().GetMainImage()->GetWidth(), 392);
+    EXPECT_EQ(Main().GetMainImage()->GetHeight(), 253);
+    EXPECT_EQ(Main().GetScreenImage()->GetWidth(), 162);
+    EXPECT_EQ(Main().GetScreenImage()->GetHeight(), 112);
+
+    // The dialog offers every presentation kind, .ppt first.
+    ASSERT_EQ(desktop.requests.size(), 1u);
+    const FileDialogRequest& request = desktop.requests[0];
+    EXPECT_TRUE(request.filter.startsWith(QString::fromUtf8("파워포인트 파일(*.ppt)|*.ppt|")));
+    const QString filters = NameFiltersOf(request.filter).join(' ');
+    for (const char* pattern : {"*.ppt", "*.pptx", "*.odp", "*.fodp"})
+        EXPECT_TRUE(filters.contains(pattern)) << pattern;
+    EXPECT_EQ(request.defaultExtension, "ppt");
+    EXPECT_TRUE(request.fileMustExist);
+
+    // The slide sits at (17, 72)-(409, 325), just inside the frame's line.
+    const QImage shot = Main().grab().toImage();
+    const QRgb teal = qRgb(0, 128, 128);
+    for (const QPoint p : {QPoint(17, 72), QPoint(408, 324), QPoint(213, 198)})
+        EXPECT_TRUE(Near(shot.pixel(p), teal)) << p.x() << "," << p.y();
+    for (const QPoint p : {QPoint(16, 198), QPoint(409, 198), QPoint(213, 71), QPoint(213, 325)})
+        EXPECT_EQ(shot.pixel(p), qRgb(0, 0, 0)) << p.x() << "," << p.y();
+}
+
+TEST_F(MainWindowTest, CancelledOpenChangesNothing)
+{
+    Serve(3);
+    desktop.openAnswer.reset();
+    Main().OnOpenPresentation();
+    EXPECT_TRUE(server->log().empty());
+    EXPECT_EQ(settings.m_strPptPath, "");
+    EXPECT_EQ(Text(1041), "");
+    EXPECT_TRUE(boxes.texts.empty());
+}
+
+// A presentation that fails part-way leaves everything as the last good one
+// left it, and the probe's message says why.
+TEST_F(MainWindowTest, FailedOpenKeepsThePreviousPresentation)
+{
+    struct Case {
+        const char* what;
+        RecordingScript script;
+        std::string message;
+    };
+    RecordingScript noApplication;
+    noApplication.createFault = AutoFault::ServerUnavailable;
+    RecordingScript secondThumbnailFails;
+    secondThumbnailFails.failCall = "Slide#1 2025";
+    secondThumbnailFails.failOccurrence = 2;
+    const Case cases[] = {
+        {"no application", noApplication,
+         "프레젠테이션 프로그램(LibreOffice Impress)을 시작할 수 없습니다. 설치되어 있는지 확인하세요."},
+        {"second thumbnail", secondThumbnailFails, "1번 슬라이드를 그림으로 내보내지 못했습니다."},
+    };
+    Serve(12, 719.5f, 539.75f);
+    Open("q3.review.ppt");
+    ASSERT_TRUE(boxes.texts.empty());
+    const AppSettings before = settings;
+    const CImage* mainImage = Main().GetMainImage();
+    const CImage* screenImage = Main().GetScreenImage();
+
+    for (const Case& c : cases) {
+        boxes.texts.clear();
+        Serve(5, 960.0f, 540.0f, c.script);
+        Open("broken.pptx");
+        EXPECT_EQ(boxes.texts, std::vector<std::string>({c.message})) << c.what;
+        EXPECT_EQ(Text(1041), "q3") << c.what;
+        EXPECT_EQ(Text(1022), QString::fromUtf8("총 12 장")) << c.what;
+        EXPECT_EQ(Text(1042), "719 X 539") << c.what;
+        EXPECT_EQ(settings.m_strPptPath, before.m_strPptPath) << c.what;
+        EXPECT_EQ(settings.m_nMovieWidth, 719) << c.what;
+        EXPECT_EQ(settings.m_nMovieHeight, 539) << c.what;
+        EXPECT_EQ(settings.m_dAspectWH, before.m_dAspectWH) << c.what;
+        EXPECT_EQ(settings.m_nMaxSlideCount, 12) << c.what;
+        EXPECT_EQ(Main().GetSlideCount(), 12) << c.what;
+        EXPECT_EQ(Main().GetMainImage(), mainImage) << c.what;
+        EXPECT_EQ(Main().GetScreenImage(), screenImage) << c.what;
+    }
+}
+
+TEST_F(MainWindowTest, PreviewTwiceBuildsOnce)
+{
+    Serve(3, 320, 240);
+    Open("talk.odp");
+    QStringList movies;
+    modals.onShown = [&](QDialog& dialog) {
+        if (auto* preview = qobject_cast<CPreviewDlg*>(&dialog))
+            movies << preview->GetFlash().GetMovie();
+        return !qobject_cast<CConvertDlg*>(&dialog);
+    };
+    Main().OnPreview();
+    Main().OnPreview();
+    EXPECT_TRUE(boxes.texts.empty()) << boxes.texts[0];
+    EXPECT_EQ(ApplicationsCreated(), 2) << "the probe and one build";
+    EXPECT_EQ(modals.shown, QStringList({"CConvertDlg", "CPreviewDlg", "CPreviewDlg"}));
+    const QString working = QString::fromStdString(work.file("/ImageTemp/PreviewTemp.swf"));
+    EXPECT_EQ(movies, QStringList({working, working}));
+    const SwfCheck movie = checkSwf(working.toStdString());
+    EXPECT_TRUE(movie.valid) << movie.message;
+    EXPECT_FALSE(settings.IsRebuildNeeded());
+}
+
+TEST_F(MainWindowTest, ConvertReusesAnUnchangedPreviewAndBuildsAfterAChange)
+{
+    Serve(3, 320, 240);
+    Open("talk.odp");
+    Main().OnPreview();
+    ASSERT_EQ(ApplicationsCreated(), 2);
+    const std::string working = work.file("/ImageTemp/PreviewTemp.swf");
+    const std::string previewed = ReadAll(working);
+
+    fs::create_directories(work.file("/out"));
+    desktop.saveAnswer = QString::fromStdString(work.file("/out/show.swf"));
+    modals.shown.clear();
+    Main().OnConvert();
+    EXPECT_EQ(ApplicationsCreated(), 2) << "an unchanged build is copied";
+    EXPECT_TRUE(modals.shown.isEmpty());
+    EXPECT_EQ(ReadAll(work.file("/out/show.swf")), previewed);
+    EXPECT_EQ(desktop.opened, QStringList({QString::fromStdString(work.file("/out/show.htm"))}));
+    EXPECT_NE(ReadAll(work.file("/out/show.htm")).find("<EMBED src=show.swf "), std::string::npos);
+    const FileDialogRequest& request = desktop.requests.back();
+    EXPECT_EQ(request.title, QString::fromUtf8("변환하기"));
+    EXPECT_EQ(request.defaultExtension, "swf");
+    EXPECT_EQ(request.filter, "SWF Files(*.swf)|*.swf|All Files(*.*)|*.*||");
+    EXPECT_TRUE(request.promptOverwrite);
+
+    settings.m_nEffect = EffectOverlap;
+    desktop.saveAnswer = QString::fromStdString(work.file("/out/fade.swf"));
+    std::string outputPath;
+    modals.onShown = [&](QDialog& dialog) {
+        if (auto* convert = qobject_cast<CConvertDlg*>(&dialog))
+            outputPath = convert->GetOutputPath();
+        return !qobject_cast<CConvertDlg*>(&dialog);
+    };
+    Main().OnConvert();
+    EXPECT_EQ(ApplicationsCreated(), 3);
+    EXPECT_EQ(modals.shown, QStringList({"CConvertDlg"}));
+    EXPECT_EQ(outputPath, work.file("/out/fade.swf"));
+    const std::string faded = ReadAll(work.file("/out/fade.swf"));
+    EXPECT_EQ(ReadAll(working), faded);
+    EXPECT_NE(faded, previewed);
+    EXPECT_EQ(desktop.opened.size(), 2);
+    EXPECT_EQ(desktop.opened.back(), QString::fromStdString(work.file("/out/fade.htm")));
+    EXPECT_TRUE(boxes.texts.empty()) << boxes.texts[0];
+    EXPECT_FALSE(settings.IsRebuildNeeded());
+}
+
+TEST_F(MainWindowTest, FailedBuildCopyOrPageIsToldAndOpensNothing)
+{
+    RecordingScript secondSlideFails;
+    secondSlideFails.failCall = "Slide#2 2025";
+    Serve(3, 320, 240, secondSlideFails);
+    Open("talk.odp");
+    fs::create_directories(work.file("/out"));
+
+    // The build fails: its message, no movie, no page, no snapshot.
+    desktop.saveAnswer = QString::fromStdString(work.file("/out/show.swf"));
+    Main().OnConvert();
+    EXPECT_EQ(boxes.texts, std::vector<std::string>({"2번 슬라이드를 그림으로 내보내지 못했습니다."}));
+    EXPECT_FALSE(work.exists("/out/show.swf"));
+    EXPECT_FALSE(work.exists("/out/show.htm"));
+    EXPECT_TRUE(desktop.opened.isEmpty());
+    EXPECT_TRUE(settings.IsRebuildNeeded());
+
+    // A good build, then a copy into a folder that does not exist.
+    Serve(3, 320, 240);
+    Main().OnPreview();
+    ASSERT_FALSE(settings.IsRebuildNeeded());
+    boxes.texts.clear();
+    desktop.saveAnswer = QString::fromStdString(work.file("/gone/show.swf"));
+    Main().OnConvert();
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_NE(boxes.texts[0].find(work.file("/gone/show.swf")), std::string::npos) << boxes.texts[0];
+    EXPECT_FALSE(work.exists("/gone/show.htm"));
+    EXPECT_TRUE(desktop.opened.isEmpty());
+
+    // The movie is copied but its page cannot be written.
+    fs::create_directories(work.file("/out/show.htm"));
+    boxes.texts.clear();
+    desktop.saveAnswer = QString::fromStdString(work.file("/out/show.swf"));
+    Main().OnConvert();
+    EXPECT_TRUE(work.exists("/out/show.swf"));
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_NE(boxes.texts[0].find("HTML"), std::string::npos) << boxes.texts[0];
+    EXPECT_TRUE(desktop.opened.isEmpty());
+}
+
+TEST_F(MainWindowTest, ReturnAndEscDoNothing)
+{
+    Main().show();
+    QAbstractButton* exit = Button(1047);
+    exit->setFocus();
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        QTest::keyClick(exit, key);
+        QTest::keyClick(&Main(), key);
+    }
+    EXPECT_TRUE(Main().isVisible());
+    EXPECT_TRUE(work.exists("/ImageTemp/DefaultEffect.swf"));
+    // Other keys still reach the buttons: Space presses the focused one.
+    QTest::keyClick(exit, Qt::Key_Space);
+    EXPECT_FALSE(Main().isVisible());
+    EXPECT_FALSE(work.exists("/ImageTemp/DefaultEffect.swf"));
+}
+
+// The working files are deleted by the names they were created with, slide
+// images up to the largest count of the run.
+TEST_F(MainWindowTest, ExitDeletesEveryWorkingFileItMade)
+{
+    Serve(30, 160, 120);
+    Open("long.ppt");
+    Main().OnPreview();
+    Serve(5, 160, 120);
+    Open("short.ppt");
+    Main().OnPreview();
+    ASSERT_TRUE(boxes.texts.empty()) << boxes.texts[0];
+    std::ofstream(work.file("/ImageTemp/Effect.swf")) << "the transition page's preview";
+    std::ofstream(work.file("/ImageTemp/Slide31.jpg")) << "not one of ours";
+    for (int i = 1; i <= 30; ++i)
+        ASSERT_TRUE(work.exists("/ImageTemp/Slide" + std::to_string(i) + ".jpg")) << i;
+
+    Main().show();
+    QTest::mouseClick(Button(1047), Qt::LeftButton);
+    EXPECT_FALSE(Main().isVisible());
+    for (int i = 1; i <= 30; ++i)
+        EXPECT_FALSE(work.exists("/ImageTemp/Slide" + std::to_string(i) + ".jpg")) << i;
+    for (const char* name : {"MainSlide.jpg", "ScreenSlide.jpg", "Effect.swf", "DefaultEffect.swf", "PreviewTemp.swf"})
+        EXPECT_FALSE(work.exists(std::string("/ImageTemp/") + name)) << name;
+    for (const char* name : {"a.jpg", "b.jpg", "Slide31.jpg"})
+        EXPECT_TRUE(work.exists(std::string("/ImageTemp/") + name)) << name;
+}
+
+TEST(MainWindow, EveryWayOfClosingDeletesTheWorkingFiles)
+{
+    const std::pair<const char*, std::function<void(CMainDlg&)>> ways[] = {
+        {"close box", [](CMainDlg& main) { main.close(); }},
+        {"window manager", [](CMainDlg& main) { main.windowHandle()->close(); }},
+        {"destroyed", [](CMainDlg&) {}},
+    };
+    for (const auto& [way, close] : ways) {
+        TestWorkFolder work;
+        AppSettings settings = work.settings();
+        settings.m_nMaxSlideCount = 2;
+        auto main = std::make_unique<CMainDlg>(settings);
+        main->show();
+        for (const char* name : {"Slide1.jpg", "Slide2.jpg", "PreviewTemp.swf"})
+            std::ofstream(work.file(std::string("/ImageTemp/") + name)) << "x";
+        close(*main);
+        if (std::string(way) == "destroyed")
+            main.reset();
+        else
+            EXPECT_FALSE(main->isVisible()) << way;
+        for (const char* name : {"Slide1.jpg", "Slide2.jpg", "PreviewTemp.swf", "DefaultEffect.swf"})
+            EXPECT_FALSE(work.exists(std::string("/ImageTemp/") + name)) << way << " " << name;
+        EXPECT_TRUE(work.exists("/ImageTemp/a.jpg")) << way;
+    }
+}
+
+TEST_F(MainWindowTest, ContextMenuHoldsTheAboutEntry)
+{
+    Main().show();
+    QMenu* menu = Main().GetSystemMenu();
+    ASSERT_TRUE(menu);
+    const QList<QAction*> actions = menu->actions();
+    ASSERT_EQ(actions.size(), 2);
+    EXPECT_TRUE(actions[0]->isSeparator());
+    EXPECT_EQ(actions[1]->text(), "&About Quillomat...");
+    EXPECT_EQ(actions[1]->data().toInt(), 16);
+
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(500, 300), Main().mapToGlobal(QPoint(500, 300)));
+    QApplication::sendEvent(&Main(), &click);
+    EXPECT_TRUE(menu->isVisible());
+    actions[1]->trigger();
+    EXPECT_EQ(modals.shown, QStringList({"CAboutDlg"}));
+    menu->hide();
+}
+
+TEST_F(MainWindowTest, LogoAndHelpGoThroughTheShell)
+{
+    Main().show();
+    QTest::mouseClick(GetDlgItem(Main(), 1044), Qt::LeftButton);
+    QTest::mouseClick(Button(1005), Qt::LeftButton);
+    ASSERT_EQ(desktop.opened.size(), 2);
+    EXPECT_EQ(desktop.opened[0], ProductUrl());
+    EXPECT_TRUE(desktop.opened[1].endsWith("/help/index.html")) << desktop.opened[1].toStdString();
+    EXPECT_TRUE(boxes.texts.empty());
+}
+
+}  // namespace

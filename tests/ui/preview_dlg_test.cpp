@@ -1,0 +1,145 @@
+// The preview window: the last build at its real size in the player, and the
+// save that copies it beside its page without opening anything.
+#include "ui/convert_dlg.h"
+#include "ui/dialog_builder.h"
+#include "ui/preview_dlg.h"
+
+#include "recording_desktop.h"
+#include "recording_message_boxes.h"
+#include "tests/support/recording_server.h"
+#include "work_folder.h"
+
+#include <QEventLoop>
+#include <QImage>
+#include <QTimer>
+#include <QWebEngineView>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+bool Near(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) <= 24 && std::abs(qGreen(a) - qGreen(b)) <= 24 &&
+           std::abs(qBlue(a) - qBlue(b)) <= 24;
+}
+
+// Waits in a real event loop, which drives the web engine, until the pixel
+// of the window has the colour.
+bool Shows(QWidget& window, QPoint at, QRgb colour, int timeoutMs = 20000)
+{
+    const auto showing = [&] { return Near(window.grab().toImage().pixel(at), colour); };
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (showing())
+            loop.quit();
+    });
+    poll.start(50);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return showing();
+}
+
+TEST(PreviewWindow, PlaysTheLastBuildAtItsRealSize)
+{
+    TestWorkFolder work;
+    RecordingScript script;
+    script.slideCount = 2;
+    script.exportColour = [](int32_t) { return std::array<uint8_t, 3>{200, 60, 40}; };
+    RecordingServer server(script);
+    AppSettings settings = work.settings();
+    settings.m_strPptPath = work.presentation("talk.ppt");
+    settings.m_nMovieWidth = 320;
+    settings.m_nMovieHeight = 240;
+    CConvertDlg build(settings);
+    ASSERT_EQ(build.DoModal(), QDialog::Accepted);
+
+    CPreviewDlg preview(settings);
+    EXPECT_EQ(preview.windowTitle(), QString::fromUtf8("미리보기"));
+    EXPECT_EQ(preview.GetFlash().GetMovie(), QString::fromStdString(work.file("/ImageTemp/PreviewTemp.swf")));
+    ASSERT_TRUE(preview.GetFlash().GetView());
+    EXPECT_EQ(preview.GetFlash().GetView()->geometry(), QRect(0, 0, 320, 240));
+    EXPECT_EQ(GetDlgItem(preview, 1048)->geometry(), QRect(170, 245, 70, 25));
+    EXPECT_EQ(GetDlgItem(preview, 1049)->geometry(), QRect(240, 245, 70, 25));
+    EXPECT_EQ(preview.size(), QSize(320, 275));
+    EXPECT_EQ(preview.pos(), QPoint(100, 100));
+
+    preview.show();
+    EXPECT_TRUE(Shows(preview, QPoint(160, 120), qRgb(200, 60, 40)));
+}
+
+class PreviewSaveTest : public testing::Test {
+protected:
+    PreviewSaveTest()
+    {
+        settings.m_nMovieWidth = 640;
+        settings.m_nMovieHeight = 480;
+        std::ofstream(work.file("/ImageTemp/PreviewTemp.swf")) << "FWS the last build";
+        fs::create_directories(work.file("/out"));
+    }
+
+    TestWorkFolder work;
+    AppSettings settings = work.settings();
+    RecordingDesktop desktop;
+    RecordingMessageBoxes boxes;
+};
+
+TEST_F(PreviewSaveTest, SaveCopiesTheMovieAndWritesItsPageWithoutOpeningIt)
+{
+    CPreviewDlg preview(settings);
+    preview.show();
+    desktop.saveAnswer = QString::fromStdString(work.file("/out/keep.swf"));
+    preview.OnSave();
+    EXPECT_EQ(ReadAll(work.file("/out/keep.swf")), "FWS the last build");
+    const std::string page = ReadAll(work.file("/out/keep.htm"));
+    EXPECT_NE(page.find("WIDTH= 640 HEIGHT= 480>"), std::string::npos);
+    EXPECT_NE(page.find("<EMBED src=keep.swf quality=high WIDTH=640 HEIGHT=480"), std::string::npos);
+    EXPECT_TRUE(desktop.opened.isEmpty());
+    EXPECT_TRUE(boxes.texts.empty());
+    EXPECT_TRUE(preview.isVisible());
+
+    ASSERT_EQ(desktop.requests.size(), 1u);
+    EXPECT_EQ(desktop.requests[0].title, QString::fromUtf8("저장하기"));
+    EXPECT_EQ(desktop.requests[0].defaultExtension, "swf");
+    EXPECT_EQ(desktop.requests[0].filter, "SWF Files(*.swf)|*.swf|All Files(*.*)|*.*||");
+    EXPECT_TRUE(desktop.requests[0].promptOverwrite);
+}
+
+TEST_F(PreviewSaveTest, CancelledOrFailedSaveWritesNoPage)
+{
+    CPreviewDlg preview(settings);
+    desktop.saveAnswer.reset();
+    preview.OnSave();
+    EXPECT_TRUE(fs::is_empty(work.file("/out")));
+    EXPECT_TRUE(boxes.texts.empty());
+
+    desktop.saveAnswer = QString::fromStdString(work.file("/gone/keep.swf"));
+    preview.OnSave();
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_NE(boxes.texts[0].find(work.file("/gone/keep.swf")), std::string::npos) << boxes.texts[0];
+    EXPECT_FALSE(work.exists("/gone/keep.htm"));
+    EXPECT_TRUE(desktop.opened.isEmpty());
+}
+
+TEST_F(PreviewSaveTest, CloseEndsTheWindowWithOk)
+{
+    CPreviewDlg preview(settings);
+    preview.show();
+    preview.OnClose();
+    EXPECT_FALSE(preview.isVisible());
+    EXPECT_EQ(preview.result(), QDialog::Accepted);
+}
+
+}  // namespace

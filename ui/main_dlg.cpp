@@ -1,0 +1,324 @@
+#include "ui/main_dlg.h"
+
+#include "convert/effect_preview.h"
+#include "convert/slide_export.h"
+#include "ui/about_dlg.h"
+#include "ui/convert_dlg.h"
+#include "ui/desktop.h"
+#include "ui/device_context.h"
+#include "ui/dialog_builder.h"
+#include "ui/image_button.h"
+#include "ui/message_box.h"
+#include "ui/movie_output.h"
+#include "ui/preference_sheet.h"
+#include "ui/preview_dlg.h"
+#include "ui/resource_strings.h"
+#include "ui/resources.h"
+#include "ui/static_picture.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+constexpr int IDD_MAIN = 102;
+constexpr int IDR_MAINFRAME = 128;
+constexpr int IDM_ABOUTBOX = 16;
+constexpr int IDC_OPEN = 1000;
+constexpr int IDC_SETTINGS = 1001;
+constexpr int IDC_PREVIEW = 1002;
+constexpr int IDC_CONVERT = 1003;
+constexpr int IDC_HELP = 1005;
+constexpr int IDC_EXIT = 1047;
+constexpr int IDC_FILE_TITLE = 1041;
+constexpr int IDC_SLIDE_COUNT = 1022;
+constexpr int IDC_MOVIE_SIZE = 1042;
+constexpr int IDC_LOGO = 1044;
+constexpr int IDC_BANNER = 1051;
+
+struct ButtonImages {
+    int id;
+    int normal;
+    int hot;
+};
+
+const ButtonImages kButtonImages[] = {
+    {IDC_OPEN, 135, 136},    {IDC_SETTINGS, 147, 148}, {IDC_PREVIEW, 137, 138},
+    {IDC_CONVERT, 141, 140}, {IDC_HELP, 143, 144},     {IDC_EXIT, 146, 145},
+};
+
+// Every presentation the presentation application opens; the .ppt entry
+// first, as the program has always offered it.
+const char* const kPresentationFilter =
+    "파워포인트 파일(*.ppt)|*.ppt|"
+    "파워포인트 파일(*.pptx)|*.pptx|"
+    "프레젠테이션 파일(*.odp)|*.odp|"
+    "프레젠테이션 파일(*.fodp)|*.fodp|"
+    "모든 프레젠테이션 파일(*.ppt;*.pptx;*.odp;*.fodp)|*.ppt;*.pptx;*.odp;*.fodp||";
+
+const char* const kNoPresentation = "열려있는 파워포인트 문서가 없습니다.";
+
+// The working files, by the names they are created with.
+const char* const kWorkingFiles[] = {
+    "/ImageTemp/MainSlide.jpg", "/ImageTemp/ScreenSlide.jpg",  "/ImageTemp/Effect.swf",
+    "/ImageTemp/DefaultEffect.swf", "/ImageTemp/PreviewTemp.swf",
+};
+
+CRect ToCRect(const SettingsRect& r)
+{
+    return {r.left, r.top, r.right, r.bottom};
+}
+
+bool IsFilteredKey(const QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+        return false;
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
+}
+
+}  // namespace
+
+CMainDlg::CMainDlg(AppSettings& settings, QWidget* parent) : QDialog(parent), m_settings(settings)
+{
+    m_hIcon = LoadIconResource(IDR_MAINFRAME);
+    BuildFromTemplate(*this, IDD_MAIN);
+    OnInitDialog();
+    qApp->installEventFilter(this);
+}
+
+CMainDlg::~CMainDlg()
+{
+    qApp->removeEventFilter(this);
+    DeleteWorkingFiles();
+}
+
+void CMainDlg::OnInitDialog()
+{
+    const QString about = LoadResourceString(IDS_ABOUTBOX);
+    if (!about.isEmpty()) {
+        m_pSystemMenu = new QMenu(this);
+        m_pSystemMenu->addSeparator();
+        m_pSystemMenu->addAction(about)->setData(IDM_ABOUTBOX);
+        connect(m_pSystemMenu, &QMenu::triggered, this,
+                [this](QAction* action) { OnSysCommand(action->data().toInt()); });
+    }
+
+    setWindowIcon(m_hIcon);
+
+    for (const ButtonImages& b : kButtonImages)
+        if (auto* button = qobject_cast<ImageButton*>(GetDlgItem(*this, b.id))) {
+            button->SetImage(b.normal, b.hot);
+            button->SetFlatStyle(ImageButton::BUTTONSTYLE_SEMIFLAT);
+        }
+    const std::pair<int, void (CMainDlg::*)()> commands[] = {
+        {IDC_OPEN, &CMainDlg::OnOpenPresentation}, {IDC_SETTINGS, &CMainDlg::OnSettings},
+        {IDC_PREVIEW, &CMainDlg::OnPreview},       {IDC_CONVERT, &CMainDlg::OnConvert},
+        {IDC_HELP, &CMainDlg::OnHelp},             {IDC_EXIT, &CMainDlg::OnExit},
+    };
+    for (const auto& [id, handler] : commands)
+        if (auto* button = qobject_cast<QAbstractButton*>(GetDlgItem(*this, id)))
+            connect(button, &QAbstractButton::clicked, this, handler);
+    if (auto* logo = qobject_cast<StaticPicture*>(GetDlgItem(*this, IDC_LOGO)))
+        connect(logo, &StaticPicture::clicked, this, &CMainDlg::OnLogo);
+
+    m_pMainImage.reset();
+    m_pScreenImage.reset();
+    m_nSlideCount = 0;
+
+    const FileOutcome still = BuildDefaultEffectMovie(m_settings);
+    if (!still.ok)
+        AfxMessageBox(QString::fromStdString(still.message) +
+                      QString::fromUtf8("\n설치된 예제 그림이 없어 전환 효과 미리보기의 첫 그림 없이 시작합니다."));
+
+    m_flash.SubclassDlgItem(IDC_BANNER, this);
+    m_flash.SetMovie(QString::fromStdString(m_settings.workPath("/Effect Sound/banner.swf")));
+}
+
+void CMainDlg::SetItemText(int id, const QString& text)
+{
+    if (auto* label = qobject_cast<QLabel*>(GetDlgItem(*this, id)))
+        label->setText(text);
+}
+
+// A presentation that cannot be read leaves the window, the settings and the
+// thumbnails as they were: nothing is taken over before the probe succeeded.
+void CMainDlg::OnOpenPresentation()
+{
+    FileDialogRequest request;
+    request.defaultExtension = "ppt";
+    request.filter = QString::fromUtf8(kPresentationFilter);
+    request.pathMustExist = true;
+    request.fileMustExist = true;
+    const std::optional<QString> chosen = TheDesktop().GetOpenFileName(this, request);
+    if (!chosen)
+        return;
+
+    const std::string path = chosen->toStdString();
+    const PresentationProbeResult probe = ProbePresentation(path, m_settings);
+    if (!probe.ok()) {
+        AfxMessageBox(QString::fromStdString(probe.message));
+        return;
+    }
+
+    m_settings.m_strPptPath = path;
+    const QString fileName = QFileInfo(*chosen).fileName();
+    const qsizetype dot = fileName.indexOf('.');
+    m_strFileTitle = dot < 0 ? QString() : fileName.left(dot);
+    SetItemText(IDC_FILE_TITLE, m_strFileTitle);
+    m_strCountText = QString::fromUtf8("총 %1 장").arg(probe.slideCount);
+    SetItemText(IDC_SLIDE_COUNT, m_strCountText);
+    m_strSizeText = QStringLiteral("%1 X %2").arg(probe.slideWidth).arg(probe.slideHeight);
+    SetItemText(IDC_MOVIE_SIZE, m_strSizeText);
+
+    m_settings.m_nMovieWidth = probe.slideWidth;
+    m_settings.m_nMovieHeight = probe.slideHeight;
+    if (probe.slideWidth > 0 && probe.slideHeight > 0) {
+        m_settings.m_dAspectWH = double(probe.slideWidth) / double(probe.slideHeight);
+        m_settings.m_dAspectHW = double(probe.slideHeight) / double(probe.slideWidth);
+    }
+    m_nSlideCount = probe.slideCount;
+    if (m_nSlideCount > m_settings.m_nMaxSlideCount)
+        m_settings.m_nMaxSlideCount = m_nSlideCount;
+
+    // A thumbnail that does not decode leaves its view empty.
+    m_pMainImage.reset();
+    m_pMainImage = std::make_unique<CImage>();
+    m_pMainImage->LoadJpeg(m_settings.workPath("/ImageTemp/MainSlide.jpg"));
+    m_pScreenImage.reset();
+    m_pScreenImage = std::make_unique<CImage>();
+    m_pScreenImage->LoadJpeg(m_settings.workPath("/ImageTemp/ScreenSlide.jpg"));
+    update();
+}
+
+void CMainDlg::OnSettings()
+{
+    RunPreferenceSheet(this, m_settings, m_nSlideCount, m_pScreenImage.get());
+}
+
+void CMainDlg::OnPreview()
+{
+    if (m_settings.m_strPptPath.empty()) {
+        AfxMessageBox(QString::fromUtf8(kNoPresentation));
+        return;
+    }
+    if (m_settings.IsRebuildNeeded()) {
+        CConvertDlg convert(m_settings, this);
+        if (convert.DoModal() != QDialog::Accepted)
+            return;
+        m_settings.RememberLastBuild();
+    }
+    CPreviewDlg preview(m_settings, this);
+    preview.DoModal();
+}
+
+void CMainDlg::OnConvert()
+{
+    if (m_settings.m_strPptPath.empty()) {
+        AfxMessageBox(QString::fromUtf8(kNoPresentation));
+        return;
+    }
+    FileDialogRequest request;
+    request.title = QString::fromUtf8("변환하기");
+    request.defaultExtension = "swf";
+    request.filter = "SWF Files(*.swf)|*.swf|All Files(*.*)|*.*||";
+    request.promptOverwrite = true;
+    request.pathMustExist = true;
+    const std::optional<QString> chosen = TheDesktop().GetSaveFileName(this, request);
+    if (!chosen)
+        return;
+
+    if (m_settings.IsRebuildNeeded()) {
+        CConvertDlg convert(m_settings, this);
+        convert.SetOutputPath(chosen->toStdString());
+        if (convert.DoModal() != QDialog::Accepted)
+            return;
+        m_settings.RememberLastBuild();
+    } else if (!CopyWorkingMovie(m_settings, *chosen)) {
+        return;
+    }
+    WriteMoviePage(m_settings, *chosen, true);
+}
+
+void CMainDlg::OnHelp()
+{
+    if (!OpenHelp())
+        AfxMessageBox(QString::fromUtf8("도움말을 열 수 없습니다. 도움말 파일이 설치되어 있는지 확인하세요."));
+}
+
+void CMainDlg::OnLogo()
+{
+    if (!TheDesktop().ShellOpen(ProductUrl()))
+        AfxMessageBox(QString::fromUtf8("웹 페이지를 열 프로그램을 시작할 수 없습니다: ") + ProductUrl());
+}
+
+void CMainDlg::OnExit()
+{
+    DestroyWindow();
+}
+
+void CMainDlg::OnSysCommand(int id)
+{
+    if (id == IDM_ABOUTBOX) {
+        CAboutDlg about(this);
+        about.exec();
+    }
+}
+
+void CMainDlg::DestroyWindow()
+{
+    done(QDialog::Rejected);
+}
+
+// The close box, Alt+F4 and the window manager's close all end here, through
+// the dialog's close handling.
+void CMainDlg::done(int result)
+{
+    DeleteWorkingFiles();
+    QDialog::done(result);
+}
+
+void CMainDlg::DeleteWorkingFiles()
+{
+    std::error_code ignored;
+    for (int32_t i = 1; i <= m_settings.m_nMaxSlideCount; ++i) {
+        char name[40];
+        std::snprintf(name, sizeof name, "/ImageTemp/Slide%d.jpg", i);
+        std::filesystem::remove(m_settings.workPath(name), ignored);
+    }
+    for (const char* name : kWorkingFiles)
+        std::filesystem::remove(m_settings.workPath(name), ignored);
+}
+
+bool CMainDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (IsFilteredKey(event))
+        if (auto* widget = qobject_cast<QWidget*>(watched); widget && widget->window() == this)
+            return true;
+    return QDialog::eventFilter(watched, event);
+}
+
+void CMainDlg::paintEvent(QPaintEvent* event)
+{
+    QDialog::paintEvent(event);
+    if (!m_pMainImage || m_pMainImage->IsEmpty())
+        return;
+    QPainter painter(this);
+    CDC dc(painter);
+    m_pMainImage->Draw(dc, m_pMainImage->GetImageRect(), ToCRect(m_settings.m_rcMainThumb));
+}
+
+void CMainDlg::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (m_pSystemMenu)
+        m_pSystemMenu->popup(event->globalPos());
+}
