@@ -1,8 +1,9 @@
-# Slidora: `make run` converts the bundled sample, `make test` runs every test.
+# Slidora: `make gui` starts the desktop program, `make run` converts the
+# bundled sample, `make test` runs every test.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build test run bench clean
+.PHONY: all deps configure build test run gui bench clean
 
 all: build
 
@@ -22,6 +23,11 @@ test: deps build
 run: deps build
 	@mkdir -p out
 	@$(BUILD)/app/slidora-cli convert samples/sample.fodp -o out/sample.swf --effect overlap --sound 2
+
+# The desktop program in build/gui-work, a working folder of the build tree
+# that holds the installed working files.
+gui: deps build
+	@cd $(BUILD)/gui-work && exec ../app/slidora
 
 bench: deps build
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done

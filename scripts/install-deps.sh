@@ -14,8 +14,8 @@ apt_packages=(
     # presentation application (UNO) and the PNG it renders slides into
     libreoffice-impress libreoffice-dev libpng-dev
     # user interface: Qt widgets and the web view that hosts Ruffle, ALSA for
-    # the sound preview; a headless display
-    qt6-base-dev qt6-webengine-dev libgl-dev libasound2-dev xvfb xauth
+    # the sound preview, xdg-open for the shell's "open"; a headless display
+    qt6-base-dev qt6-webengine-dev libgl-dev libasound2-dev xdg-utils xvfb xauth
     # test peers
     nodejs ffmpeg chromium
 )

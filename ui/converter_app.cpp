@@ -24,12 +24,11 @@ bool InitializeDesktopComponents()
 
 // A termination signal closes whatever dialogs are open over the main window
 // and then the main window itself, which deletes the working files.
-void EndOnSignal(CMainDlg& main)
+void CloseDialogsOver(const QWidget* main)
 {
     for (QWidget* window : QApplication::topLevelWidgets())
-        if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog != &main && dialog->isVisible())
+        if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog != main && dialog->isVisible())
             dialog->done(QDialog::Rejected);
-    main.DestroyWindow();
 }
 
 }  // namespace
@@ -50,9 +49,22 @@ bool CConverterApp::InitInstance()
     }
     m_settings = MakeDefaultSettings(current.string());
 
-    CMainDlg main(m_settings);
+    // Watched from before the window exists: its start-up may already show a
+    // message box, and a signal then must end the run as soon as it can.
     TerminationSignals terminations;
-    QObject::connect(&terminations, &TerminationSignals::received, &main, [&main] { EndOnSignal(main); });
-    main.DoModal();
+    CMainDlg* window = nullptr;
+    bool terminated = false;
+    QObject::connect(&terminations, &TerminationSignals::received, [&] {
+        terminated = true;
+        CloseDialogsOver(window);
+        if (window)
+            window->DestroyWindow();
+    });
+    CMainDlg main(m_settings);
+    window = &main;
+    if (terminated)
+        main.DestroyWindow();
+    else
+        main.DoModal();
     return false;
 }

@@ -1,10 +1,17 @@
-// ui_screenshots OUT_DIR [MOVIE.swf]: renders the About box and the dialogs
-// built from the templates into PNG files, the way a person would see them.
-// The main window plays the installed banner; with a movie, the preview
-// window plays that movie too.
+// ui_screenshots OUT_DIR [PRESENTATION]: renders the About box and the
+// dialogs built from the templates into PNG files, the way a person would see
+// them. With a presentation (opened by the real presentation application) it
+// also shows the program at work: the main window with the presentation
+// opened, the conversion dialog halfway through, and the preview window
+// playing the slide show.
 #include "ui/about_dlg.h"
+#include "ui/convert_dlg.h"
+#include "ui/desktop.h"
 #include "ui/dialog_builder.h"
 #include "ui/image_button.h"
+#include "ui/main_dlg.h"
+#include "ui/message_box.h"
+#include "ui/preview_dlg.h"
 #include "ui/shockwave_flash.h"
 
 #include "platform/data_dir.h"
@@ -13,7 +20,10 @@
 #include <QDialog>
 #include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QPixmap>
+#include <QProgressBar>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
@@ -21,11 +31,11 @@
 namespace {
 
 // The player needs the event loop to load and draw a movie.
-void LetThePlayerDraw(QWidget& dialog)
+void LetThePlayerDraw(QWidget& dialog, int ms = 3000)
 {
     dialog.show();
     QEventLoop loop;
-    QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
 }
 
@@ -38,12 +48,81 @@ bool Save(QWidget& widget, const QDir& out, const QString& name)
     return ok;
 }
 
+// Answers the open dialog with the presentation; opens nothing.
+class ScriptedDesktop : public Desktop {
+public:
+    explicit ScriptedDesktop(QString presentation) : m_presentation(std::move(presentation)) {}
+    std::optional<QString> GetOpenFileName(QWidget*, const FileDialogRequest&) override { return m_presentation; }
+    std::optional<QString> GetSaveFileName(QWidget*, const FileDialogRequest&) override { return std::nullopt; }
+    bool ShellOpen(const QString&) override { return true; }
+
+private:
+    QString m_presentation;
+};
+
+class PrintedMessages : public MessageBoxes {
+public:
+    void show(const QString& text) override
+    {
+        std::fprintf(stderr, "message: %s\n", qPrintable(text));
+        ok = false;
+    }
+    bool ok = true;
+};
+
+// A working folder with the installed working files, as the launcher makes it.
+bool PrepareWorkFolder(const QString& work)
+{
+    const QString data = QString::fromStdString(DataDirectory());
+    QDir().mkpath(work + "/ImageTemp");
+    bool ok = QFile::copy(data + "/ImageTemp/a.jpg", work + "/ImageTemp/a.jpg") &&
+              QFile::copy(data + "/ImageTemp/b.jpg", work + "/ImageTemp/b.jpg");
+    return QFile::link(data + "/Effect Sound", work + "/Effect Sound") && ok;
+}
+
+bool ShowTheProgramAtWork(const QDir& out, const QString& presentation)
+{
+    QTemporaryDir work;
+    if (!work.isValid() || !PrepareWorkFolder(work.path()))
+        return false;
+    ScriptedDesktop desktop(QFileInfo(presentation).absoluteFilePath());
+    SetDesktop(&desktop);
+    PrintedMessages messages;
+    ScopedMessageBoxes scope(messages);
+    AppSettings settings = MakeDefaultSettings(work.path().toStdString());
+
+    bool ok = true;
+    {
+        CMainDlg main(settings);
+        main.OnOpenPresentation();
+        LetThePlayerDraw(main);
+        ok = Save(main, out, "main_window.png") && messages.ok && ok;
+
+        CConvertDlg convert(settings, &main);
+        bool saved = false;
+        QObject::connect(&convert, &CConvertDlg::progressShown, [&](int percent) {
+            if (!saved && percent >= 40 && percent < 100) {
+                saved = true;
+                ok = Save(convert, out, "convert_dlg.png") && ok;
+            }
+        });
+        ok = convert.DoModal() == QDialog::Accepted && saved && ok;
+        settings.RememberLastBuild();
+
+        CPreviewDlg preview(settings, &main);
+        LetThePlayerDraw(preview);
+        ok = Save(preview, out, "preview_dlg.png") && messages.ok && ok;
+    }
+    SetDesktop(nullptr);
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: ui_screenshots OUT_DIR [MOVIE.swf]\n");
+        std::fprintf(stderr, "usage: ui_screenshots OUT_DIR [PRESENTATION]\n");
         return 1;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -69,18 +148,14 @@ int main(int argc, char** argv)
                     button->SetFlatStyle(ImageButton::BUTTONSTYLE_SEMIFLAT);
                 }
         }
-        QString name = QStringLiteral("dialog_%1.png").arg(id);
         CShockwaveFlash flash;
         if (id == 102 && flash.SubclassDlgItem(1051, &dialog)) {
             flash.SetMovie(QString::fromStdString(DataDirectory()) + "/Effect Sound/banner.swf");
             LetThePlayerDraw(dialog);
         }
-        if (id == 139 && argc == 3 && flash.SubclassDlgItem(1045, &dialog)) {
-            name = QStringLiteral("dialog_%1_movie.png").arg(id);
-            flash.SetMovie(QString::fromLocal8Bit(argv[2]));
-            LetThePlayerDraw(dialog);
-        }
-        ok = Save(dialog, out, name) && ok;
+        ok = Save(dialog, out, QStringLiteral("dialog_%1.png").arg(id)) && ok;
     }
+    if (argc == 3)
+        ok = ShowTheProgramAtWork(out, QString::fromLocal8Bit(argv[2])) && ok;
     return ok ? 0 : 1;
 }
