@@ -37,9 +37,9 @@ const FaceSubstitute kSubstitutes[] = {
 };
 
 // The original faces' base units at 96 dots per inch, as the dialog manager
-// measures them in those fonts: Gulim's average width of a..z A..Z is 7 px
-// at 9 and 10 pt and its height equals the pixel size; the bitmap System
-// font is 8 x 16 at every size; MS Sans Serif 8 pt is the classic 6 x 13.
+// measures them in those fonts: Gulim 9 pt is 7 x 12 (its height equals the
+// pixel size), and 10 pt keeps the width of 7 with a height of 13; the
+// bitmap System font is 8 x 16 at every size; MS Sans Serif 8 pt is 6 x 13.
 struct OriginalMetrics {
     const char* face;
     int points;  // 0: every size
