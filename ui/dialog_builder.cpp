@@ -1,5 +1,6 @@
 #include "ui/dialog_builder.h"
 
+#include "ui/color_button.h"
 #include "ui/image_button.h"
 #include "ui/link_button.h"
 #include "ui/resources.h"
@@ -166,7 +167,7 @@ QWidget* MakeControl(QWidget& host, const TemplateControl& c)
         return link;
     }
     case ControlKind::ColorButton:
-        return new QPushButton(&host);
+        return new ColorButton(&host);
     case ControlKind::Text:
         return MakeText(host, c);
     case ControlKind::Picture:
