@@ -4,23 +4,19 @@
 #include "tests/support/alsa_config.h"
 #include "tests/support/riff_bytes.h"
 #include "tests/support/temp_dir.h"
+#include "tests/ui/paced_listener.h"
 #include "tests/ui/recording_message_boxes.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/ioctl.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <mutex>
 #include <thread>
 
 namespace {
@@ -245,76 +241,6 @@ TEST_F(WavePlayerTest, PlaysTheInstalledTransitionSoundsByTheirRelativeNames)
     fs::current_path(before);
     EXPECT_TRUE(boxes.texts.empty());
 }
-
-// A FIFO the device plays into, emptied by a thread at a steady pace: a sound
-// then takes its time to play and can be caught while it plays.
-class PacedListener {
-public:
-    explicit PacedListener(const std::string& path)
-    {
-        if (mkfifo(path.c_str(), 0600) == 0)
-            m_fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK);  // also a writer: never an end of file
-        m_thread = std::thread([this] { listen(); });
-    }
-
-    ~PacedListener()
-    {
-        m_quit = true;
-        m_thread.join();
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-
-    bool ready() const { return m_fd >= 0; }
-
-    size_t received()
-    {
-        std::lock_guard lock(m_lock);
-        return m_bytes.size();
-    }
-
-    // What has arrived, with what is still in the pipe.
-    size_t played()
-    {
-        std::lock_guard lock(m_lock);
-        int waiting = 0;
-        ioctl(m_fd, FIONREAD, &waiting);
-        return m_bytes.size() + size_t(waiting);
-    }
-
-    // Everything once the pipe is empty; call when no device writes any more.
-    std::string finish()
-    {
-        m_draining = true;
-        eventually([this] { return m_drained.load(); });
-        std::lock_guard lock(m_lock);
-        return m_bytes;
-    }
-
-private:
-    void listen()
-    {
-        char chunk[4096];
-        while (!m_quit && m_fd >= 0) {
-            std::unique_lock lock(m_lock);
-            const ssize_t n = ::read(m_fd, chunk, sizeof chunk);
-            if (n > 0)
-                m_bytes.append(chunk, size_t(n));
-            else if (m_draining)
-                m_drained = true;
-            lock.unlock();
-            std::this_thread::sleep_for(2ms);
-        }
-    }
-
-    int m_fd = -1;
-    std::mutex m_lock;
-    std::string m_bytes;
-    std::atomic<bool> m_quit = false;
-    std::atomic<bool> m_draining = false;
-    std::atomic<bool> m_drained = false;
-    std::thread m_thread;
-};
 
 TEST_F(WavePlayerTest, ChoosingAnotherSoundStopsThePlayingOneAtOnce)
 {

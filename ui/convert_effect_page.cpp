@@ -1,0 +1,206 @@
+#include "ui/convert_effect_page.h"
+
+#include "ui/dialog_builder.h"
+#include "ui/image_button.h"
+#include "ui/message_box.h"
+#include "ui/property_page.h"
+
+#include <QDir>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QSlider>
+
+namespace {
+
+constexpr int kTemplateId = 131;
+constexpr int IDC_PLAY = 1031;
+constexpr int IDC_SPEED = 1032;
+constexpr int IDC_STOP = 1039;
+constexpr int IDC_FLASH = 1045;
+
+struct RadioCode {
+    int radio;
+    int32_t code;
+};
+
+const RadioCode kEffectRadios[] = {
+    {1026, EffectSlideFromLeft}, {1027, EffectSlideFromRight}, {1028, EffectSlideFromTop},
+    {1029, EffectSlideFromBottom}, {1030, EffectOverlap},      {1025, EffectNone},
+};
+
+const RadioCode kSoundRadios[] = {
+    {1033, EffectSound1}, {1034, EffectSound2}, {1035, EffectSound3}, {1036, EffectSound4}, {1038, EffectSoundNone},
+};
+
+}  // namespace
+
+CConvertEffectPage::CConvertEffectPage(const AppSettings& settings, QWidget* parent)
+    : QWidget(parent), m_settings(settings)
+{
+    PreparePropertyPage(*this, kTemplateId);
+    m_playTimer.setInterval(kPlayTimerMs);
+    connect(&m_playTimer, &QTimer::timeout, this, &CConvertEffectPage::OnPlayTimer);
+}
+
+CConvertEffectPage::~CConvertEffectPage()
+{
+    StopSoundPreview();
+}
+
+bool CConvertEffectPage::Create()
+{
+    if (m_bCreated || !BuildFromTemplate(*this, kTemplateId))
+        return false;
+    m_sliderSpeed = qobject_cast<QSlider*>(GetDlgItem(*this, IDC_SPEED));
+    m_btnPlay = qobject_cast<ImageButton*>(GetDlgItem(*this, IDC_PLAY));
+    m_btnStop = qobject_cast<ImageButton*>(GetDlgItem(*this, IDC_STOP));
+    if (!m_sliderSpeed || !m_btnPlay || !m_btnStop || !m_flash.SubclassDlgItem(IDC_FLASH, this))
+        return false;
+    m_bCreated = true;
+
+    for (const RadioCode& r : kEffectRadios)
+        if (auto* radio = qobject_cast<QRadioButton*>(GetDlgItem(*this, r.radio)))
+            connect(radio, &QRadioButton::clicked, this, [this, code = r.code] { OnEffectClicked(code); });
+    for (const RadioCode& r : kSoundRadios)
+        if (auto* radio = qobject_cast<QRadioButton*>(GetDlgItem(*this, r.radio)))
+            connect(radio, &QRadioButton::clicked, this, [this, code = r.code] { OnSoundClicked(code); });
+    connect(m_btnPlay, &QAbstractButton::clicked, this, &CConvertEffectPage::OnPlaySound);
+    connect(m_btnStop, &QAbstractButton::clicked, this, &CConvertEffectPage::OnStopSound);
+    // The speed is taken when the mouse lets go of the slider: at the end of
+    // a drag, or after a click on the groove; keys move it and nothing else.
+    connect(m_sliderSpeed, &QSlider::sliderReleased, this, &CConvertEffectPage::OnSliderReleased);
+    m_sliderSpeed->installEventFilter(this);
+
+    OnInitDialog();
+    return true;
+}
+
+void CConvertEffectPage::OnInitDialog()
+{
+    m_btnPlay->SetImage(132);
+    m_btnPlay->SetFlatStyle(ImageButton::BUTTONSTYLE_SEMIFLAT);
+    m_btnStop->SetImage(133);
+    m_btnStop->SetFlatStyle(ImageButton::BUTTONSTYLE_SEMIFLAT);
+
+    m_sliderSpeed->setRange(1, 10);
+    m_sliderSpeed->setSingleStep(1);
+    m_sliderSpeed->setPageStep(1);
+    m_sliderSpeed->setValue(m_settings.m_nEffectFrames / 2);
+
+    m_nEffectFrames = m_settings.m_nEffectFrames;
+    m_nEffectSound = m_settings.m_nEffectSound;
+    m_nEffect = m_settings.m_nEffect;
+
+    for (const RadioCode& r : kSoundRadios)
+        if (r.code == m_nEffectSound)
+            if (auto* radio = qobject_cast<QRadioButton*>(GetDlgItem(*this, r.radio)))
+                radio->setChecked(true);
+    for (const RadioCode& r : kEffectRadios)
+        if (r.code == m_nEffect)
+            if (auto* radio = qobject_cast<QRadioButton*>(GetDlgItem(*this, r.radio)))
+                radio->setChecked(true);
+
+    m_flash.SetMovie(QString::fromStdString(m_settings.workPath("/ImageTemp/DefaultEffect.swf")));
+
+    m_btnStop->setEnabled(false);
+    m_btnPlay->setEnabled(m_nEffectSound >= EffectSound1 && m_nEffectSound <= EffectSound4);
+}
+
+bool CConvertEffectPage::OnKillActive()
+{
+    if (m_bCreated)
+        m_bVisited = 1;
+    return true;
+}
+
+void CConvertEffectPage::OnEffectClicked(int32_t effect)
+{
+    m_nEffect = effect;
+    BuildPreview();
+}
+
+void CConvertEffectPage::OnSliderReleased()
+{
+    m_nEffectFrames = m_sliderSpeed->value() * 2;
+    BuildPreview();
+}
+
+bool CConvertEffectPage::eventFilter(QObject* watched, QEvent* event)
+{
+    // A drag ends in sliderReleased; a click on the groove moves the slider
+    // without one, and is taken here once the button comes up.
+    if (watched == m_sliderSpeed && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && !m_sliderSpeed->isSliderDown())
+        OnSliderReleased();
+    return QWidget::eventFilter(watched, event);
+}
+
+void CConvertEffectPage::BuildPreview()
+{
+    const FileOutcome built = BuildEffectPreview(m_settings, m_nEffect, m_nEffectFrames, this);
+    if (!built.ok)
+        AfxMessageBox(QString::fromStdString(built.message));
+}
+
+void CConvertEffectPage::RecreatePlayer(const std::string& moviePath)
+{
+    m_flash.DestroyWindow();
+    if (m_flash.Create(kPlayerRect, this, IDC_FLASH))
+        m_flash.SetMovie(QString::fromStdString(moviePath));
+}
+
+void CConvertEffectPage::OnSoundClicked(int32_t sound)
+{
+    m_nEffectSound = sound;
+    const bool playable = sound != EffectSoundNone;
+    m_btnPlay->setEnabled(playable);
+    m_btnStop->setEnabled(false);
+    if (m_bPlaying)
+        StopSoundPreview();
+}
+
+void CConvertEffectPage::OnPlaySound()
+{
+    m_btnPlay->setEnabled(false);
+    m_btnStop->setEnabled(true);
+    // Play is disabled while a preview runs; a second one would leak the first.
+    if (m_bPlaying)
+        StopSoundPreview();
+    m_pPlayer = std::make_unique<CWavePlayer>();
+    QDir::setCurrent(QString::fromStdString(m_settings.workPath("/Effect Sound/")));
+    m_pPlayer->Load(QStringLiteral("%1.wav").arg(m_nEffectSound));
+    m_bPlaying = 1;
+    m_pPlayer->Play();
+    m_playTimer.start();
+}
+
+void CConvertEffectPage::OnStopSound()
+{
+    m_playTimer.stop();
+    m_btnPlay->setEnabled(true);
+    m_btnStop->setEnabled(false);
+    if (m_bPlaying)
+        StopSoundPreview();
+}
+
+void CConvertEffectPage::OnPlayTimer()
+{
+    if (!m_pPlayer || !m_pPlayer->IsDone())
+        return;
+    m_pPlayer->Stop();
+    m_pPlayer.reset();
+    m_playTimer.stop();
+    m_bPlaying = 0;
+    m_btnPlay->setEnabled(true);
+    m_btnStop->setEnabled(false);
+}
+
+void CConvertEffectPage::StopSoundPreview()
+{
+    if (m_pPlayer) {
+        m_pPlayer->Stop();
+        m_pPlayer.reset();
+    }
+    m_playTimer.stop();
+    m_bPlaying = 0;
+}

@@ -1,0 +1,28 @@
+#include "ui/preference_sheet.h"
+
+#include "ui/preference_sheet_dlg.h"
+
+bool RunPreferenceSheet(QWidget* parent, AppSettings& settings, int32_t slideCount, const CImage* screenImage)
+{
+    CPreferenceSheet sheet(QString::fromUtf8("설정"), settings, parent);
+    sheet.m_nSlideCount = slideCount;
+    sheet.m_pScreenImage = screenImage;
+    if (sheet.exec() != QDialog::Accepted)
+        return false;
+
+    const CScreenSettingPage& screen = sheet.m_pageScreen;
+    settings.m_nNavCorner = screen.m_nCorner;
+    settings.m_bShowNavButtons = screen.m_bShowNavButtons;
+    settings.m_bShowPageCount = screen.m_bShowPageCount;
+    settings.m_clrArrow = screen.m_clrArrow;
+    // The transition values only when that page was shown during this run.
+    const CConvertEffectPage& effect = sheet.m_pageEffect;
+    if (effect.m_bVisited) {
+        settings.m_nEffectFrames = effect.m_nEffectFrames;
+        settings.m_nEffectSound = effect.m_nEffectSound;
+        settings.m_nEffect = effect.m_nEffect;
+    }
+    settings.m_nMovieWidth = SizeTextValue(screen.m_strWidth);
+    settings.m_nMovieHeight = SizeTextValue(screen.m_strHeight);
+    return true;
+}
