@@ -63,7 +63,12 @@ void ImageButton::paintEvent(QPaintEvent*)
         QPoint at((r.width() - size.width()) / 2, (r.height() - size.height()) / 2);
         if (down)
             at += QPoint(1, 1);
+        // The style's grey of a black picture stays nearly black: fade it too,
+        // so that a disabled button reads as one.
+        if (!isEnabled())
+            painter.setOpacity(0.4);
         painter.drawPixmap(at, picture);
+        painter.setOpacity(1.0);
     }
 
     const bool raised = m_nFlatStyle == BUTTONSTYLE_3D || m_bHot;

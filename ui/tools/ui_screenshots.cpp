@@ -1,6 +1,7 @@
-// ui_screenshots OUT_DIR [PRESENTATION]: renders the About box and the
-// dialogs built from the templates into PNG files, the way a person would see
-// them. With a presentation (opened by the real presentation application) it
+// ui_screenshots OUT_DIR [PRESENTATION]: renders the About box, the dialogs
+// built from the templates and the settings sheet's two pages (the first
+// sample slide as a 12-slide presentation's thumbnail) into PNG files, the
+// way a person would see them. With a presentation (opened by the real presentation application) it
 // also shows the program at work: the main window with the presentation
 // opened, the conversion dialog halfway through, and the preview window
 // playing the slide show.
@@ -8,12 +9,15 @@
 #include "ui/convert_dlg.h"
 #include "ui/desktop.h"
 #include "ui/dialog_builder.h"
+#include "ui/image.h"
 #include "ui/image_button.h"
 #include "ui/main_dlg.h"
 #include "ui/message_box.h"
+#include "ui/preference_sheet_dlg.h"
 #include "ui/preview_dlg.h"
 #include "ui/shockwave_flash.h"
 
+#include "convert/effect_preview.h"
 #include "platform/data_dir.h"
 
 #include <QApplication>
@@ -117,6 +121,30 @@ bool ShowTheProgramAtWork(const QDir& out, const QString& presentation)
     return ok;
 }
 
+// The sheet over a working folder of its own, with the sample slides and the
+// still picture the main window would have written.
+bool SaveSettingsSheet(const QDir& out)
+{
+    const QString current = QDir::currentPath();  // the preview builders move it
+    QTemporaryDir work;
+    if (!work.isValid() || !PrepareWorkFolder(work.path()))
+        return false;
+    const AppSettings settings = MakeDefaultSettings(work.path().toStdString());
+    CImage thumbnail;
+    if (!BuildDefaultEffectMovie(settings).ok || !thumbnail.LoadJpeg(settings.workPath("/ImageTemp/a.jpg")))
+        return false;
+
+    CPreferenceSheet sheet(QString::fromUtf8("설정"), settings);
+    sheet.m_nSlideCount = 12;
+    sheet.m_pScreenImage = &thumbnail;
+    bool ok = Save(sheet, out, "settings_screen.png");
+    sheet.SetActivePage(CPreferenceSheet::kEffectPage);
+    LetThePlayerDraw(sheet);
+    ok = Save(sheet, out, "settings_transition.png") && ok;
+    QDir::setCurrent(current);
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -129,7 +157,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     PrepareFlashPlayer();
     QApplication app(argc, argv);
-    const QDir out(QString::fromLocal8Bit(argv[1]));
+    const QDir out(QDir(QString::fromLocal8Bit(argv[1])).absolutePath());
     out.mkpath(".");
 
     bool ok = true;
@@ -155,6 +183,7 @@ int main(int argc, char** argv)
         }
         ok = Save(dialog, out, QStringLiteral("dialog_%1.png").arg(id)) && ok;
     }
+    ok = SaveSettingsSheet(out) && ok;
     if (argc == 3)
         ok = ShowTheProgramAtWork(out, QString::fromLocal8Bit(argv[2])) && ok;
     return ok ? 0 : 1;
