@@ -1,11 +1,13 @@
 // ui_screenshots OUT_DIR [PRESENTATION]: renders the About box, the dialogs
 // built from the templates and the settings sheet's two pages (the first
-// sample slide as a 12-slide presentation's thumbnail) into PNG files, the
-// way a person would see them. With a presentation (opened by the real presentation application) it
-// also shows the program at work: the main window with the presentation
-// opened, the conversion dialog halfway through, and the preview window
-// playing the slide show.
+// sample slide as a 12-slide presentation's thumbnail) with the colour
+// picker's popup into PNG files, the way a person would see them. With a
+// presentation (opened by the real presentation application) it also shows
+// the program at work: the main window with the presentation opened, the
+// conversion dialog halfway through, and the preview window playing the
+// slide show.
 #include "ui/about_dlg.h"
+#include "ui/color_button.h"
 #include "ui/convert_dlg.h"
 #include "ui/desktop.h"
 #include "ui/dialog_builder.h"
@@ -24,6 +26,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QEventLoop>
+#include <QFrame>
 #include <QFileInfo>
 #include <QPixmap>
 #include <QProgressBar>
@@ -138,6 +141,12 @@ bool SaveSettingsSheet(const QDir& out)
     sheet.m_nSlideCount = 12;
     sheet.m_pScreenImage = &thumbnail;
     bool ok = Save(sheet, out, "settings_screen.png");
+    if (auto* colour = qobject_cast<ColorButton*>(GetDlgItem(sheet.m_pageScreen, 1040))) {
+        colour->click();
+        ok = colour->GetPopup() && Save(*colour->GetPopup(), out, "settings_color_popup.png") && ok;
+        if (colour->GetPopup())
+            colour->GetPopup()->close();
+    }
     sheet.SetActivePage(CPreferenceSheet::kEffectPage);
     LetThePlayerDraw(sheet);
     ok = Save(sheet, out, "settings_transition.png") && ok;
