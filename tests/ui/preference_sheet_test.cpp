@@ -6,9 +6,13 @@
 #include "ui/color_button.h"
 #include "ui/dialog_builder.h"
 #include "ui/image.h"
+#include "ui/main_dlg.h"
 
 #include "tests/ui/jpeg_fixture.h"
+#include "tests/ui/modal_watch.h"
+#include "tests/ui/recording_message_boxes.h"
 #include "tests/ui/settings_fixture.h"
+#include "tests/ui/work_folder.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -451,6 +455,32 @@ TEST_F(SheetRunTest, SizesAreReadAsNumbersOnOk)
         EXPECT_EQ(s.m_nMovieWidth, c.movieWidth);
         EXPECT_EQ(s.m_nMovieHeight, c.movieHeight);
     }
+}
+
+TEST(MainWindowSettings, TheSettingsButtonRunsTheSheetOverTheMainWindow)
+{
+    TestWorkFolder work;
+    AppSettings settings = work.settings();
+    RecordingMessageBoxes boxes;
+    CMainDlg main(settings);
+    main.show();
+    ModalWatch modals;
+    modals.onShown = [&](QDialog& dialog) {
+        auto* sheet = qobject_cast<CPreferenceSheet*>(&dialog);
+        if (!sheet)
+            return true;
+        EXPECT_EQ(sheet->parentWidget(), &main);
+        Item<QLineEdit>(sheet->m_pageScreen, 1014)->setText("800");
+        Click(sheet->m_pageScreen, 1017);
+        QTest::mouseClick(sheet->GetOkButton(), Qt::LeftButton);
+        return false;
+    };
+    QTest::mouseClick(GetDlgItem(main, 1001), Qt::LeftButton);
+    EXPECT_EQ(modals.shown, QStringList({"CPreferenceSheet"}));
+    EXPECT_EQ(settings.m_nMovieWidth, 800);
+    EXPECT_EQ(settings.m_nMovieHeight, 600);
+    EXPECT_EQ(settings.m_nNavCorner, NavTopLeft);
+    EXPECT_TRUE(boxes.texts.empty());
 }
 
 TEST(SizeText, ReadLikeTheSizeFields)

@@ -1,6 +1,7 @@
 // What the settings sheet's tests share: a working folder laid out as the
-// program's (the sample slides and the still picture in ImageTemp, the
-// transition sounds in "Effect Sound"), and a wait that runs the event loop.
+// program's (the sample slides and the still picture in ImageTemp, copies of
+// the transition sounds in "Effect Sound", which a test may replace), and a
+// wait that runs the event loop.
 #pragma once
 
 #include "convert/settings.h"
