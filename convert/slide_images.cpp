@@ -1,11 +1,13 @@
 #include "convert/slide_images.h"
 
+#include "convert/slide_jpeg.h"
+#include "convert/slide_show.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,9 +15,6 @@
 #include <fstream>
 #include <iterator>
 #include <system_error>
-
-#include <jpeglib.h>
-#include <jerror.h>
 
 namespace fs = std::filesystem;
 
@@ -93,97 +92,6 @@ bool readFile(const fs::path& path, std::vector<uint8_t>& bytes)
         return false;
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
-}
-
-// libjpeg's error manager with the exit replaced by a jump back, and every
-// corrupt-data warning (a truncated file among them) kept as a failure.
-struct JpegErrors {
-    jpeg_error_mgr manager;
-    std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX] = "";
-    bool corrupt = false;
-};
-
-void errorExit(j_common_ptr cinfo)
-{
-    auto* errors = reinterpret_cast<JpegErrors*>(cinfo->err);
-    (*cinfo->err->format_message)(cinfo, errors->message);
-    std::longjmp(errors->jump, 1);
-}
-
-void emitMessage(j_common_ptr cinfo, int level)
-{
-    auto* errors = reinterpret_cast<JpegErrors*>(cinfo->err);
-    if (level >= 0 || cinfo->err->msg_code == JWRN_JFIF_MAJOR || errors->corrupt)
-        return;
-    errors->corrupt = true;
-    (*cinfo->err->format_message)(cinfo, errors->message);
-}
-
-struct JpegImage {
-    int width = 0;
-    int height = 0;
-    bool rewritten = false;        // baseline holds the rewritten stream
-    std::vector<uint8_t> baseline;
-};
-
-// Reads the whole stream (header and every scan's coefficients) and, for a
-// progressive or arithmetic-coded image, rewrites the same coefficients as a
-// baseline Huffman stream. False with libjpeg's message on any fault.
-bool readJpeg(const std::vector<uint8_t>& data, JpegImage& image, std::string& error)
-{
-    jpeg_decompress_struct src;
-    jpeg_compress_struct dst;
-    JpegErrors errors;
-    unsigned char* out = nullptr;
-    unsigned long outSize = 0;
-    volatile bool dstCreated = false;  // read after the jump
-    src.err = jpeg_std_error(&errors.manager);
-    errors.manager.error_exit = errorExit;
-    errors.manager.emit_message = emitMessage;
-    if (setjmp(errors.jump)) {
-        error = errors.message;
-        if (dstCreated)
-            jpeg_destroy_compress(&dst);
-        jpeg_destroy_decompress(&src);
-        std::free(out);
-        return false;
-    }
-    jpeg_create_decompress(&src);
-    jpeg_mem_src(&src, data.data(), static_cast<unsigned long>(data.size()));
-    if (jpeg_read_header(&src, TRUE) != JPEG_HEADER_OK) {
-        jpeg_destroy_decompress(&src);
-        error = "no image in the file";
-        return false;
-    }
-    image.width = int(src.image_width);
-    image.height = int(src.image_height);
-    image.rewritten = src.progressive_mode || src.arith_code;
-    jvirt_barray_ptr* coefficients = jpeg_read_coefficients(&src);
-    if (!errors.corrupt && image.rewritten) {
-        dst.err = &errors.manager;
-        jpeg_create_compress(&dst);
-        dstCreated = true;
-        jpeg_mem_dest(&dst, &out, &outSize);
-        jpeg_copy_critical_parameters(&src, &dst);
-        dst.arith_code = FALSE;
-        dst.optimize_coding = TRUE;
-        jpeg_write_coefficients(&dst, coefficients);
-        jpeg_finish_compress(&dst);
-        image.baseline.assign(out, out + outSize);
-        jpeg_destroy_compress(&dst);
-        dstCreated = false;
-        std::free(out);
-        out = nullptr;
-    }
-    if (!errors.corrupt)
-        jpeg_finish_decompress(&src);
-    jpeg_destroy_decompress(&src);
-    if (errors.corrupt) {
-        error = errors.message;
-        return false;
-    }
-    return true;
 }
 
 bool writeNewFile(const fs::path& path, const std::vector<uint8_t>& bytes)
@@ -270,12 +178,16 @@ SlideImagesResult CollectSlideImages(const std::string& sourceFolder,
         std::vector<uint8_t> data;
         if (!readFile(fs::path(sourceFolder) / name, data))
             return refuse("Cannot read the slide image " + name + ": " + std::strerror(errno));
-        if (data.size() < 2 || data[0] != 0xFF || data[1] != 0xD8)
+        const SlideJpeg image = ReadSlideJpeg(data.data(), data.size(), kMaxStagePixels);
+        if (image.verdict == SlideJpeg::notJpeg)
             return refuse(name + " is not a JPEG image");
-        JpegImage image;
-        std::string error;
-        if (!readJpeg(data, image, error))
-            return refuse(name + " is not a readable JPEG image (" + error + ")");
+        if (image.verdict == SlideJpeg::unreadable)
+            return refuse(name + " is not a readable JPEG image (" + image.error + ")");
+        if (image.verdict == SlideJpeg::tooLarge)
+            return refuse(name + " is " + std::to_string(image.width) + " x " +
+                          std::to_string(image.height) + " pixels: a movie is at most " +
+                          std::to_string(kMaxStagePixels) + " x " +
+                          std::to_string(kMaxStagePixels) + " pixels");
         if (i == 0) {
             result.width = image.width;
             result.height = image.height;

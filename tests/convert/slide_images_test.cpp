@@ -173,6 +173,10 @@ TEST(SlideImages, RefusesWhatIsNotAWholeJpeg)
     Bytes truncatedProgressive = makeJpeg(64, 48, 1, true);
     truncatedProgressive.resize(truncatedProgressive.size() * 3 / 4);
     Bytes garbled = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x02, 'n', 'o', 't', 'h', 'i', 'n', 'g'};
+    // A progressive frame of 65369 x 65496 pixels in 27 bytes: refused from
+    // its header, before gigabytes of coefficients are asked for.
+    Bytes huge = {0xFF, 0xD8, 0xFF, 0xC2, 0x00, 0x0B, 0x08, 0xFF, 0xD8, 0xFF, 0x59, 0x01, 0x01, 0x11,
+                  0x00, 0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xD9};
     const struct {
         const char* name;
         Bytes bytes;
@@ -183,6 +187,7 @@ TEST(SlideImages, RefusesWhatIsNotAWholeJpeg)
         {"half.jpg", truncated, "half.jpg is not a readable JPEG image (Premature end of JPEG file)"},
         {"halfp.jpg", truncatedProgressive, "halfp.jpg is not a readable JPEG image (Premature end of JPEG file)"},
         {"garbled.jpg", garbled, "garbled.jpg is not a readable JPEG image ("},
+        {"huge.jpg", huge, "huge.jpg is 65369 x 65496 pixels: a movie is at most 1638 x 1638 pixels"},
     };
     for (const auto& c : cases) {
         TempDir source, target;

@@ -1,0 +1,26 @@
+// The check every slide image of a folder passes before it goes into a
+// movie: a complete JPEG stream, read to its last coefficient, and rewritten
+// as a baseline stream when it is progressive or arithmetic-coded (the
+// movie's JPEG tags take baseline Huffman data only).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct SlideJpeg {
+    enum Verdict { notJpeg, unreadable, tooLarge, readable };
+
+    Verdict verdict = notJpeg;
+    std::string error;  // libjpeg's message when unreadable
+    int width = 0;  // known once the header was read
+    int height = 0;
+    bool rewritten = false;         // baseline holds the rewritten stream
+    std::vector<uint8_t> baseline;  // empty unless rewritten
+};
+
+// Trusts none of the bytes: any stream, however damaged, gives a verdict.
+// An image wider or taller than maxSide pixels is refused from its header,
+// before its coefficients (2 bytes a pixel and component) are allocated.
+SlideJpeg ReadSlideJpeg(const uint8_t* data, size_t size, int maxSide);
