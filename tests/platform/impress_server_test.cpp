@@ -114,7 +114,7 @@ TEST(ImpressServer, RefusesFilesThatAreNoPresentationWithTheirCause)
     const size_t before = officesStarted();
     TempDir dir;
     writeFile(dir.file("empty.ppt"), "");
-    writeFile(dir.file("garbage.ppt"), std::string("\xD0\xCF\x11\xE0 not really a compound file", 33));
+    writeFile(dir.file("garbage.ppt"), std::string("\xD0\xCF\x11\xE0 not really a compound file"));
     writeFile(dir.file("notes.txt"), "Plain text opens in the word processor, not as a presentation.\n");
     {
         std::ifstream in(testDeck("three_slides.pptx"), std::ios::binary);

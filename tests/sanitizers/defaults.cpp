@@ -1,0 +1,33 @@
+// The sanitizers' settings for every program of a sanitizer build, so that a
+// test, a program a test runs and a program started by hand all behave alike.
+// The leaks left out are those of libraries we do not build, which keep what
+// they allocate for the whole run by design.
+
+#define SLIDORA_SANITIZER_HOOK extern "C" __attribute__((used, visibility("default")))
+
+SLIDORA_SANITIZER_HOOK const char* __asan_default_options()
+{
+    return "detect_leaks=1:strict_string_checks=1:check_initialization_order=1";
+}
+
+SLIDORA_SANITIZER_HOOK const char* __ubsan_default_options()
+{
+    return "print_stacktrace=1:halt_on_error=1";
+}
+
+SLIDORA_SANITIZER_HOOK const char* __lsan_default_options()
+{
+    return "print_suppressions=0";
+}
+
+SLIDORA_SANITIZER_HOOK const char* __lsan_default_suppressions()
+{
+    return
+        // fontconfig keeps parts of its configuration after FcInit.
+        "leak:libfontconfig.so\n"
+        // UNO's type descriptions and runtime singletons, allocated in the
+        // office's libraries and in the inline code of its headers.
+        "leak:/usr/lib/libreoffice/\n"
+        "leak:/usr/include/libreoffice/\n"
+        "leak:/uno-headers/\n";
+}
