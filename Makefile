@@ -2,8 +2,12 @@
 # bundled sample, `make test` runs every test.
 BUILD ?= build
 JOBS ?= $(shell nproc)
+# The sanitizer build: clang with AddressSanitizer and UndefinedBehaviorSanitizer,
+# which also holds the fuzz targets.
+ASAN_BUILD ?= build-asan
+FUZZ_SECONDS ?= 30
 
-.PHONY: all deps configure build test run gui bench clean
+.PHONY: all deps configure build test configure-asan test-asan fuzz run gui bench clean
 
 all: build
 
@@ -18,6 +22,20 @@ build: configure
 
 test: deps build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+configure-asan:
+	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+	    -DCMAKE_CXX_COMPILER=clang++ -DSLIDORA_SANITIZE=ON -DSLIDORA_FUZZ=ON -DSLIDORA_BUILD_BENCH=OFF >/dev/null
+
+# Every unit test, with every program built with the sanitizers.
+test-asan: deps configure-asan
+	@cmake --build $(ASAN_BUILD) -j $(JOBS) -- --no-print-directory
+	@cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Each fuzz target for FUZZ_SECONDS on its seed corpus (fuzz/corpus/).
+fuzz: deps configure-asan
+	@cmake --build $(ASAN_BUILD) -j $(JOBS) --target slidora_fuzzers -- --no-print-directory
+	@bash fuzz/run-fuzzers.sh $(ASAN_BUILD) $(FUZZ_SECONDS)
 
 # The bundled sample presentation, with a cross-fade and a transition sound.
 run: deps build
@@ -34,4 +52,4 @@ bench: deps build
 	@echo "== bench/convert_deck_bench.sh"; bash bench/convert_deck_bench.sh $(BUILD)
 
 clean:
-	@rm -rf $(BUILD)
+	@rm -rf $(BUILD) $(ASAN_BUILD)

@@ -9,6 +9,8 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 apt_packages=(
     # build
     cmake g++ make pkg-config libgtest-dev libbenchmark-dev nlohmann-json3-dev
+    # sanitizer and fuzzing builds (clang with libFuzzer and the sanitizer runtimes)
+    clang libclang-rt-14-dev
     # encoder and converter
     libjpeg62-turbo-dev libfreetype-dev libfontconfig-dev fonts-nanum fonts-dejavu-core
     # presentation application (UNO) and the PNG it renders slides into
