@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <csignal>
 #include <thread>
 #include <vector>
 
@@ -15,8 +16,17 @@ bool ShellOpen(const std::string& path)
     const std::string argument = !path.empty() && path[0] == '-' ? "./" + path : path;
     std::vector<char*> argv = {const_cast<char*>("xdg-open"), const_cast<char*>(argument.c_str()),
                                nullptr};
+    // The opener starts with no signals blocked, whatever this program blocks.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t noSignals;
+    sigemptyset(&noSignals);
+    posix_spawnattr_setsigmask(&attributes, &noSignals);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
     pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+    const int started = posix_spawnp(&pid, argv[0], nullptr, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    if (started != 0)
         return false;
     // The opener may run as long as the application it starts; reap it
     // whenever it ends so that it never lingers as a zombie.

@@ -1,5 +1,8 @@
 #include "platform/office/office_process.h"
 
+#include "platform/exit_cleanup.h"
+#include "platform/temp_files.h"
+
 #include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -27,11 +30,7 @@ std::vector<OfficeInstanceRecord>& startLog()
 
 std::string makeTempRoot()
 {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/slidora-office-XXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    return mkdtemp(buf.data()) ? std::string(buf.data()) : std::string();
+    return CreateTempFolder(TempRoot(), "slidora-office-");
 }
 
 std::string uniquePipeName(const std::string& root)
@@ -141,12 +140,17 @@ bool OfficeProcess::spawn(std::string& error)
         return false;
     }
     const pid_t parent = getpid();
+    sigset_t noSignals;
+    sigemptyset(&noSignals);
     const pid_t pid = fork();
     if (pid == 0) {
         setpgid(0, 0);
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent)
             _exit(127);
+        // Our termination signals may be blocked for a watcher thread; the
+        // office gets the mask a program normally starts with.
+        sigprocmask(SIG_SETMASK, &noSignals, nullptr);
         dup2(null, 0);
         dup2(log, 1);
         dup2(log, 2);
@@ -160,6 +164,7 @@ bool OfficeProcess::spawn(std::string& error)
         return false;
     }
     setpgid(pid, pid);  // also from here, so the group exists before we may signal it
+    RegisterCleanupGroup(pid);
     m_pid = pid;
     startLog().push_back({pid, m_rootDir});
     return true;
@@ -212,6 +217,7 @@ void OfficeProcess::reap()
     int status = 0;
     while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
     }
+    ForgetCleanupGroup(m_pid);
     m_pid = -1;
 }
 
@@ -226,6 +232,7 @@ void OfficeProcess::stop(int graceMs)
     if (!m_rootDir.empty()) {
         std::error_code ec;
         std::filesystem::remove_all(m_rootDir, ec);
+        ForgetTempPath(m_rootDir);
         m_rootDir.clear();
     }
 }
