@@ -1,13 +1,8 @@
 #include "convert/html_page.h"
 
+#include "convert/staged_file.h"
 #include "platform/shell.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <cerrno>
-#include <cstdio>
 #include <filesystem>
 
 namespace {
@@ -37,12 +32,16 @@ std::string urlOfFileName(const std::string& name)
     return url;
 }
 
-std::string pageText(const std::string& movieUrl, int32_t width, int32_t height)
+std::string pageText(const std::string& movieUrl, int32_t width, int32_t height,
+                     PagePlayer player)
 {
     const std::string w = std::to_string(width);
     const std::string h = std::to_string(height);
     std::string page;
     page += "<HTML><HEAD>\r\n";
+    // Ruffle takes the OBJECT and EMBED tags below over as they are.
+    if (player == PagePlayer::ruffle)
+        page += std::string("<script src=\"") + kRufflePageFolder + "/ruffle.js\"></script>\r\n";
     page += std::string("<TITLE>") + kPreviewCp949 + "</TITLE></HEAD>\r\n";
     page += std::string("<!-- Kestrune Flash ") + kPreviewCp949 + " -->\r\n";
     page += "<BODY bgcolor=#FFFFFF>\r\n";
@@ -60,45 +59,6 @@ std::string pageText(const std::string& movieUrl, int32_t width, int32_t height)
     return page;
 }
 
-bool writeAll(int fd, const std::string& bytes)
-{
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += size_t(n);
-    }
-    return true;
-}
-
-// Writes a sibling temporary file and renames it over the target, so the
-// target is either the old file or the complete new one.
-bool replaceFile(const std::filesystem::path& target, const std::string& bytes)
-{
-    static std::atomic<unsigned> counter{0};
-    std::filesystem::path temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = target;
-        temp += "." + std::to_string(getpid()) + "-" + std::to_string(counter++) + ".tmp";
-        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return false;
-    }
-    if (fd < 0)
-        return false;
-    const bool written = writeAll(fd, bytes) && fsync(fd) == 0;
-    const bool closed = close(fd) == 0;
-    if (!written || !closed || std::rename(temp.c_str(), target.c_str()) != 0) {
-        unlink(temp.c_str());
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 std::string MakeHtmlPath(const std::string& moviePath)
@@ -112,16 +72,32 @@ std::string MakeHtmlPath(const std::string& moviePath)
     return moviePath.substr(0, keep) + "htm";
 }
 
-bool WriteHtmlPage(const std::string& pagePath, const std::string& movieName,
-                   bool openAfterwards, int32_t width, int32_t height)
+std::optional<std::string> HtmlPageText(const std::string& pagePath, const std::string& movieName,
+                                        int32_t width, int32_t height, PagePlayer player)
 {
-    const std::filesystem::path page(pagePath);
     // A movie whose name ends in "htm" has the page's own path.
-    if (page.filename() == movieName)
-        return false;
-    if (!replaceFile(page, pageText(urlOfFileName(movieName), width, height)))
-        return false;
+    if (std::filesystem::path(pagePath).filename() == movieName)
+        return std::nullopt;
+    return pageText(urlOfFileName(movieName), width, height, player);
+}
+
+std::string PageReplacesMovieMessage(const std::string& pagePath)
+{
+    return "무비와 페이지의 이름이 같습니다: " + pagePath;
+}
+
+FileOutcome WriteHtmlPage(const std::string& pagePath, const std::string& movieName,
+                          bool openAfterwards, int32_t width, int32_t height)
+{
+    const std::optional<std::string> text = HtmlPageText(pagePath, movieName, width, height);
+    if (!text)
+        return {false, PageReplacesMovieMessage(pagePath)};
+    StagedFile page(pagePath);
+    if (FileOutcome written = page.write(text->data(), text->size()); !written)
+        return written;
+    if (FileOutcome committed = page.commit(); !committed)
+        return committed;
     if (openAfterwards)
         ShellOpen(pagePath);
-    return true;
+    return {true, ""};
 }

@@ -1,18 +1,35 @@
 // The HTML page that embeds a movie, written next to the movie.
 #pragma once
 
+#include "convert/staged_file.h"
+
 #include <cstdint>
+#include <optional>
 #include <string>
+
+// What plays the movie: the browser's Flash plug-in, or the Ruffle player
+// from the folder kRufflePageFolder next to the page (for a page published on
+// a web server: browsers run Ruffle on no page opened from the file system).
+enum class PagePlayer { plugin, ruffle };
+constexpr const char* kRufflePageFolder = "ruffle";
 
 // The movie path with its last three characters replaced by "htm"
 // ("show.swf" gives "show.htm", "movie.flash" gives "movie.flhtm").
 // Characters are counted in UTF-8, so a Korean name is not cut mid-letter.
 std::string MakeHtmlPath(const std::string& moviePath);
 
-// Writes the page at pagePath for the movie named movieName (a file name in
-// the same folder) at width x height pixels, and asks the desktop to open it
-// when openAfterwards is set. The page replaces an older one only once it is
-// complete. False when the page could not be written, or when it would
+// The bytes of the page at pagePath for the movie named movieName (a file
+// name in the same folder) at width x height pixels; none when the page would
+// replace the movie itself. The Ruffle page is the plug-in page with one
+// script line added after the first.
+std::optional<std::string> HtmlPageText(const std::string& pagePath, const std::string& movieName,
+                                        int32_t width, int32_t height,
+                                        PagePlayer player = PagePlayer::plugin);
+std::string PageReplacesMovieMessage(const std::string& pagePath);
+
+// Writes the plug-in page and asks the desktop to open it when
+// openAfterwards is set. The page replaces an older one only once it is
+// complete. Fails when the page could not be written, or when it would
 // replace the movie itself.
-bool WriteHtmlPage(const std::string& pagePath, const std::string& movieName,
-                   bool openAfterwards, int32_t width, int32_t height);
+FileOutcome WriteHtmlPage(const std::string& pagePath, const std::string& movieName,
+                          bool openAfterwards, int32_t width, int32_t height);

@@ -2,21 +2,21 @@
 // truncated file in place of a good one.
 #pragma once
 
+#include "convert/staged_file.h"
+
 #include <string>
 
 class SwfMovie;
 
-struct FileOutcome {
-    bool ok = false;
-    std::string message;  // what went wrong, for the user
-};
+// Writes the movie into the staged file (not yet committed).
+FileOutcome WriteStagedMovie(SwfMovie& movie, StagedFile& file);
 
 // Writes the movie to a temporary file beside `path` and renames it into
 // place; on failure the old file, if any, is left as it was.
 FileOutcome WriteMovieFile(SwfMovie& movie, const std::string& path);
 
+// Copies the bytes of `from` into the staged file (not yet committed).
+FileOutcome CopyIntoStaged(const std::string& from, StagedFile& file);
+
 // Copies `from` over `to` the same way.
 FileOutcome CopyFileReplacing(const std::string& from, const std::string& to);
-
-// A temporary name in the folder of `path`, created empty; "" on failure.
-std::string MakeTempFileBeside(const std::string& path);

@@ -194,17 +194,19 @@ BuildOutcome BuildSlideShow(const AppSettings& s, int n, const std::string& outp
     movie.width = 20 * w;
     movie.height = 20 * h;
 
+    // The working copy is made from the finished movie before the movie
+    // takes its place, so that a failure of either leaves both older files.
     const std::string preview = s.workPath("/ImageTemp/PreviewTemp.swf");
-    const std::string target = outputPath.empty() ? preview : outputPath;
-    FileOutcome written = WriteMovieFile(movie, target);
-    if (!written.ok) {
+    StagedFile file(outputPath.empty() ? preview : outputPath);
+    if (FileOutcome written = WriteStagedMovie(movie, file); !written) {
         resetCharacterIds();
         return {false, written.message};
     }
     if (!outputPath.empty()) {
-        FileOutcome copied = CopyFileReplacing(outputPath, preview);
-        if (!copied.ok)
+        if (FileOutcome copied = CopyFileReplacing(file.tempPath(), preview); !copied)
             return {false, copied.message};
     }
+    if (FileOutcome committed = file.commit(); !committed)
+        return {false, committed.message};
     return {true, ""};
 }

@@ -1,0 +1,88 @@
+#include "convert/page_player.h"
+
+#include "convert/html_page.h"
+#include "convert/movie_file.h"
+#include "platform/exit_cleanup.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> RufflePlayerFiles(const std::string& playerFolder)
+{
+    std::vector<std::string> names;
+    bool hasScript = false;
+    std::error_code ec;
+    for (fs::directory_iterator it(playerFolder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const std::string ext = it->path().extension().string();
+        if (!it->is_regular_file(ec))
+            continue;
+        if (name == "ruffle.js")
+            hasScript = true;
+        else if (ext == ".js" || ext == ".wasm" || name.rfind("LICENSE", 0) == 0)
+            names.push_back(name);
+    }
+    if (!hasScript)
+        return {};
+    std::sort(names.begin(), names.end());
+    names.push_back("ruffle.js");
+    return names;
+}
+
+FileOutcome StagedRufflePlayer::stage(const std::string& playerFolder, const std::string& pageFolder)
+{
+    const std::vector<std::string> names = RufflePlayerFiles(playerFolder);
+    if (names.empty())
+        return {false, "Ruffle 플레이어가 설치되어 있지 않습니다: " + playerFolder};
+    const std::string folder = (fs::path(pageFolder) / kRufflePageFolder).string();
+    struct stat info {};
+    if (stat(folder.c_str(), &info) == 0) {
+        if (!S_ISDIR(info.st_mode))
+            return {false, "같은 이름의 파일이 있어 Ruffle 플레이어를 복사하지 못했습니다: " + folder};
+    } else {
+        // Registered only when it is ours to make: an older folder is never removed.
+        if (!RegisterCleanupPath(folder))
+            return {false, FileProblem(folder, EINTR)};
+        if (mkdir(folder.c_str(), 0777) != 0) {
+            const int error = errno;
+            ForgetCleanupPath(folder);
+            if (error != EEXIST)
+                return {false, FileProblem(folder + "/ruffle.js", error)};
+        } else {
+            m_createdFolder = folder;
+        }
+    }
+    for (const std::string& name : names) {
+        m_files.push_back(std::make_unique<StagedFile>(folder + "/" + name));
+        if (FileOutcome copied = CopyIntoStaged(playerFolder + "/" + name, *m_files.back()); !copied)
+            return copied;
+    }
+    return {true, ""};
+}
+
+FileOutcome StagedRufflePlayer::commit()
+{
+    for (auto& file : m_files)
+        if (FileOutcome committed = file->commit(); !committed)
+            return committed;
+    m_files.clear();
+    if (!m_createdFolder.empty())
+        ForgetCleanupPath(m_createdFolder);
+    m_createdFolder.clear();
+    return {true, ""};
+}
+
+StagedRufflePlayer::~StagedRufflePlayer()
+{
+    m_files.clear();
+    if (!m_createdFolder.empty()) {
+        // Only while it is still empty: nothing of anybody else's goes with it.
+        rmdir(m_createdFolder.c_str());
+        ForgetCleanupPath(m_createdFolder);
+    }
+}

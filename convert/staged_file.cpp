@@ -1,0 +1,170 @@
+#include "convert/staged_file.h"
+
+#include "platform/temp_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string folderOf(const std::string& path)
+{
+    const fs::path p(path);
+    return p.has_parent_path() ? p.parent_path().string() : std::string(".");
+}
+
+// A writer that failed without saying why may still have met a full disk.
+bool folderIsFull(const std::string& folder)
+{
+    struct statvfs info {};
+    return statvfs(folder.c_str(), &info) == 0 && info.f_bavail == 0;
+}
+
+bool syncFile(const std::string& path)
+{
+    const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = fsync(fd) == 0;
+    const int error = errno;
+    const bool closed = close(fd) == 0;
+    if (!synced)
+        errno = error;
+    return synced && closed;
+}
+
+// The rename itself is on disk only once the folder is.
+void syncFolder(const std::string& folder)
+{
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+}
+
+}  // namespace
+
+std::string FileProblem(const std::string& path, int error)
+{
+    const std::string folder = folderOf(path);
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return "폴더가 없습니다: " + folder;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return "폴더에 쓸 수 없습니다: " + folder;
+    case ENOSPC:
+    case EDQUOT:
+        return "디스크에 남은 공간이 없어 파일을 쓰지 못했습니다: " + path;
+    default:
+        return "파일을 쓰지 못했습니다: " + path + " (" + std::strerror(error) + ")";
+    }
+}
+
+StagedFile::StagedFile(std::string target) : m_target(std::move(target))
+{
+    const fs::path t(m_target);
+    m_temp = CreateTempFile(folderOf(m_target), "." + t.filename().string() + ".");
+    if (m_temp.empty()) {
+        m_status = {false, FileProblem(m_target, errno)};
+        return;
+    }
+    struct stat older {};
+    if (stat(m_target.c_str(), &older) == 0 && S_ISREG(older.st_mode))
+        chmod(m_temp.c_str(), older.st_mode & 07777);
+    m_status = {true, ""};
+}
+
+StagedFile::~StagedFile()
+{
+    discard();
+}
+
+void StagedFile::discard()
+{
+    if (m_temp.empty())
+        return;
+    unlink(m_temp.c_str());
+    ForgetTempPath(m_temp);
+    m_temp.clear();
+}
+
+FileOutcome StagedFile::failure(int error)
+{
+    if (error != ENOSPC && error != EDQUOT && folderIsFull(folderOf(m_target)))
+        error = ENOSPC;
+    discard();
+    return {false, FileProblem(m_target, error)};
+}
+
+FileOutcome StagedFile::write(const void* data, size_t size)
+{
+    if (m_temp.empty())
+        return m_status.ok ? FileOutcome{false, FileProblem(m_target, EINVAL)} : m_status;
+    const int fd = open(m_temp.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0)
+        return failure(errno);
+    const char* bytes = static_cast<const char*>(data);
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(fd, bytes + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int error = n < 0 ? errno : ENOSPC;
+            close(fd);
+            return failure(error);
+        }
+        done += size_t(n);
+    }
+    if (fsync(fd) != 0) {
+        const int error = errno;
+        close(fd);
+        return failure(error);
+    }
+    if (close(fd) != 0)
+        return failure(errno);
+    m_finished = true;
+    return {true, ""};
+}
+
+FileOutcome StagedFile::finish(bool written)
+{
+    if (m_temp.empty())
+        return m_status.ok ? FileOutcome{false, FileProblem(m_target, EINVAL)} : m_status;
+    if (!written)
+        return failure(errno ? errno : EIO);
+    if (!syncFile(m_temp))
+        return failure(errno);
+    m_finished = true;
+    return {true, ""};
+}
+
+FileOutcome StagedFile::commit()
+{
+    if (m_temp.empty() || !m_finished)
+        return m_status.ok ? FileOutcome{false, FileProblem(m_target, EINVAL)} : m_status;
+    if (std::rename(m_temp.c_str(), m_target.c_str()) != 0) {
+        const int error = errno;
+        discard();
+        if (error == EISDIR)
+            return {false, "같은 이름의 폴더가 있어 파일을 저장하지 못했습니다: " + m_target};
+        return {false, "파일을 저장하지 못했습니다: " + m_target + " (" + std::strerror(error) + ")"};
+    }
+    ForgetTempPath(m_temp);
+    m_temp.clear();
+    syncFolder(folderOf(m_target));
+    return {true, ""};
+}

@@ -1,0 +1,52 @@
+// A file written under a temporary name beside its target (".name.XXXXXX")
+// and renamed over the target only once it is complete and on disk: the
+// target is always the older file or the whole new one, never a part.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+struct FileOutcome {
+    bool ok = false;
+    std::string message;  // what went wrong, for the user
+
+    explicit operator bool() const { return ok; }
+};
+
+class StagedFile {
+public:
+    // Creates the temporary file; see status(). It takes the mode of an
+    // older target, so replacing a file keeps its permissions.
+    explicit StagedFile(std::string target);
+    // Removes the temporary file unless it was committed.
+    ~StagedFile();
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
+
+    const FileOutcome& status() const { return m_status; }
+    const std::string& target() const { return m_target; }
+    // Where a writer of its own (the movie writer) puts the bytes.
+    const std::string& tempPath() const { return m_temp; }
+
+    // Replaces the temporary file's content with these bytes and syncs it.
+    FileOutcome write(const void* data, size_t size);
+    // Syncs what another writer put at tempPath(); `written` says whether
+    // that writer succeeded (errno still tells why when it did not).
+    FileOutcome finish(bool written);
+    // Renames the file over the target. After a failure the temporary file
+    // is gone and the target untouched.
+    FileOutcome commit();
+    // Removes the temporary file now.
+    void discard();
+
+private:
+    FileOutcome failure(int error);
+
+    std::string m_target;
+    std::string m_temp;
+    FileOutcome m_status;
+    bool m_finished = false;
+};
+
+// The message for a file that could not be created or written at `path`.
+std::string FileProblem(const std::string& path, int error);
