@@ -1,17 +1,21 @@
-// slidora-cli: converts slide images (or, later, a presentation) into a
+// slidora-cli: converts a presentation or a folder of slide images into a
 // slide-show movie and its HTML page.
 #include "app/cli_options.h"
 #include "app/work_folder.h"
 #include "convert/conversion_job.h"
 #include "convert/html_page.h"
+#include "convert/page_player.h"
 #include "convert/slide_images.h"
 #include "convert/slide_show.h"
 #include "platform/data_dir.h"
+#include "platform/exit_cleanup.h"
+#include "platform/shell.h"
 
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -77,21 +81,78 @@ std::optional<std::string> checkSound(int32_t sound)
     return std::nullopt;
 }
 
-// The page next to the movie, and the closing lines.
-int finish(const CliOptions& o, const std::string& output, const AppSettings& settings, int slides)
+std::string rufflePlayerFolder()
 {
-    std::string page;
+    return DataDirectory() + "/ruffle";
+}
+
+std::optional<std::string> checkPlayer(PagePlayer player)
+{
+    if (player == PagePlayer::ruffle && RufflePlayerFiles(rufflePlayerFolder()).empty())
+        return "the Ruffle player is not installed: " + rufflePlayerFolder();
+    return std::nullopt;
+}
+
+struct Built {
+    bool ok = false;
+    std::string message;
+    int slides = 0;
+};
+
+// Runs the build; the callback is handed on to the movie writer.
+using Build = std::function<Built(const BeforeMovieCommit&)>;
+
+// The player is staged before the build, the page once the movie is complete
+// and its size known, and both are put in place after the movie: a failure
+// anywhere leaves the older movie, page and player as they were.
+int publish(const CliOptions& o, const std::string& output, const Build& build)
+{
+    const std::string movieName = fs::path(output).filename().string();
+    const std::string pagePath = o.writeHtml ? MakeHtmlPath(output) : std::string();
+    std::optional<StagedFile> page;
     if (o.writeHtml) {
-        page = MakeHtmlPath(output);
-        if (!WriteHtmlPage(page, fs::path(output).filename().string(), o.openPage,
-                           settings.m_nMovieWidth, settings.m_nMovieHeight))
-            return fail("cannot write the page " + page);
+        if (PageWouldReplaceMovie(pagePath, movieName))
+            return fail(PageReplacesMovieMessage(pagePath));
+        page.emplace(pagePath);
+        if (!page->status())
+            return fail(page->status().message);
+    }
+    StagedRufflePlayer player;
+    if (o.player == PagePlayer::ruffle) {
+        if (FileOutcome staged = player.stage(rufflePlayerFolder(), fs::path(output).parent_path());
+            !staged)
+            return fail(staged.message);
+    }
+
+    int32_t width = 0, height = 0;
+    const Built built = build([&](const AppSettings& settings) -> FileOutcome {
+        width = settings.m_nMovieWidth;
+        height = settings.m_nMovieHeight;
+        if (!page)
+            return {true, ""};
+        const std::optional<std::string> text = HtmlPageText(pagePath, movieName, width, height, o.player);
+        if (!text)
+            return {false, PageReplacesMovieMessage(pagePath)};
+        return page->write(text->data(), text->size());
+    });
+    if (!built.ok)
+        return fail(built.message);
+
+    if (FileOutcome committed = player.commit(); !committed)
+        return fail(committed.message);
+    if (page) {
+        if (FileOutcome committed = page->commit(); !committed)
+            return fail(committed.message);
+        if (o.openPage)
+            ShellOpen(pagePath);
     }
     if (!o.quiet) {
-        std::printf("movie: %s (%d slides, %d x %d)\n", output.c_str(), slides,
-                    settings.m_nMovieWidth, settings.m_nMovieHeight);
-        if (!page.empty())
-            std::printf("page:  %s\n", page.c_str());
+        std::printf("movie: %s (%d slides, %d x %d)\n", output.c_str(), built.slides, width, height);
+        if (page)
+            std::printf("page:  %s\n", pagePath.c_str());
+        if (o.player == PagePlayer::ruffle)
+            std::printf("player: %s/ (publish the folder on a web server)\n",
+                        (fs::path(output).parent_path() / kRufflePageFolder).c_str());
     }
     return 0;
 }
@@ -111,18 +172,16 @@ int convertImages(const CliOptions& o, const std::string& output, WorkFolder& wo
     settings.m_nMovieWidth = images.width;
     settings.m_nMovieHeight = images.height;
 
-    ProgressBar bar(o.quiet);
-    const int step = 100 / images.count;
-    const BuildOutcome built = BuildSlideShow(settings, images.count, output, [&](int k, int) {
-        bar.show((k - 1) * step, "building the movie");
+    return publish(o, output, [&](const BeforeMovieCommit& beforeCommit) {
+        ProgressBar bar(o.quiet);
+        const int step = 100 / images.count;
+        const BuildOutcome built = BuildSlideShow(
+            settings, images.count, output,
+            [&](int k, int) { bar.show((k - 1) * step, "building the movie"); }, beforeCommit);
+        if (built.ok)
+            bar.show(100, "done");
+        return Built{built.ok, built.message, images.count};
     });
-    if (!built.ok) {
-        bar.finish();
-        return fail(built.message);
-    }
-    bar.show(100, "done");
-    bar.finish();
-    return finish(o, output, settings, images.count);
 }
 
 int convertDeck(const CliOptions& o, const std::string& output, WorkFolder& work)
@@ -131,33 +190,34 @@ int convertDeck(const CliOptions& o, const std::string& output, WorkFolder& work
     settings.m_strWorkDir = work.path();
     settings.m_strPptPath = fs::absolute(o.deckPath).lexically_normal().string();
 
-    ProgressBar bar(o.quiet);
-    const JobProgress progress = [&](int percent) {
-        bar.show(percent, percent == 0 ? "exporting the slides" : "building the movie");
-    };
-    ConversionOutcome job;
-    if (o.sizeWidth > 0) {
-        settings.m_nMovieWidth = o.sizeWidth;
-        settings.m_nMovieHeight = o.sizeHeight;
-        job = RunConversionJob(settings, output, progress);
-    } else {
-        // The slide size in points, as opening the presentation in the desktop
-        // program sets it; read in the same application session as the export.
-        job = RunConversionJobAtSlideSize(settings, output, progress);
-    }
-    if (!job.ok) {
-        bar.finish();
-        return fail(job.message);
-    }
-    bar.show(100, "done");
-    bar.finish();
-    return finish(o, output, settings, job.slideCount);
+    return publish(o, output, [&](const BeforeMovieCommit& beforeCommit) {
+        ProgressBar bar(o.quiet);
+        const JobProgress progress = [&](int percent) {
+            bar.show(percent, percent == 0 ? "exporting the slides" : "building the movie");
+        };
+        ConversionOutcome job;
+        if (o.sizeWidth > 0) {
+            settings.m_nMovieWidth = o.sizeWidth;
+            settings.m_nMovieHeight = o.sizeHeight;
+            job = RunConversionJob(settings, output, progress, beforeCommit);
+        } else {
+            // The slide size in points, as opening the presentation in the desktop
+            // program sets it; read in the same application session as the export.
+            job = RunConversionJobAtSlideSize(settings, output, progress, beforeCommit);
+        }
+        if (job.ok)
+            bar.show(100, "done");
+        return Built{job.ok, job.message, job.slideCount};
+    });
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    // From here on a SIGINT or SIGTERM removes the working folders and the
+    // staged files and ends the office before the program ends.
+    InstallTerminationCleanup();
     const CliParse parsed = ParseCliOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.options) {
         std::fprintf(stderr, "slidora-cli: %s\n", parsed.error.c_str());
@@ -172,6 +232,8 @@ int main(int argc, char** argv)
     if (auto problem = checkOutputFolder(output))
         return fail(*problem);
     if (auto problem = checkSound(o.settings.m_nEffectSound))
+        return fail(*problem);
+    if (auto problem = checkPlayer(o.player))
         return fail(*problem);
     WorkFolder work;
     if (!work.ok())

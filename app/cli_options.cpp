@@ -35,7 +35,12 @@ const char* const kCliUsage =
     "\n"
     "Output:\n"
     "  --no-html      write no HTML page\n"
-    "  --open         open the page in the browser afterwards\n"
+    "  --player P     what plays the movie in the page: plugin (the browser's Flash\n"
+    "                 plug-in, the default) or ruffle (the Ruffle player, copied into\n"
+    "                 a ruffle/ folder next to the page). A ruffle page is for\n"
+    "                 publishing: put the folder on a web server; browsers do not\n"
+    "                 run Ruffle on a page opened from a file\n"
+    "  --open         open the page in the browser afterwards (plugin pages)\n"
     "  --quiet        print nothing but errors\n"
     "  -h, --help     this text\n"
     "\n"
@@ -183,6 +188,10 @@ CliParse ParseCliOptions(const std::vector<std::string>& args)
                 return fail("--size takes WIDTHxHEIGHT in pixels, e.g. 800x600");
         } else if (a == "--no-html") {
             o.writeHtml = false;
+        } else if (a == "--player") {
+            if (!value(v) || (v != "plugin" && v != "ruffle"))
+                return fail("--player takes plugin or ruffle");
+            o.player = v == "ruffle" ? PagePlayer::ruffle : PagePlayer::plugin;
         } else if (a == "--open") {
             o.openPage = true;
         } else if (a == "--quiet" || a == "-q") {
@@ -211,6 +220,11 @@ CliParse ParseCliOptions(const std::vector<std::string>& args)
         return fail("the output name '" + o.outputPath + "' is too short for a page name");
     if (o.openPage && !o.writeHtml)
         return fail("--open needs the HTML page; drop --no-html");
+    if (o.player == PagePlayer::ruffle && !o.writeHtml)
+        return fail("--player ruffle needs the HTML page; drop --no-html");
+    if (o.player == PagePlayer::ruffle && o.openPage)
+        return fail("--open shows the page from a file, where browsers do not run Ruffle: "
+                    "publish the folder on a web server instead");
     result.options = o;
     return result;
 }

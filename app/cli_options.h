@@ -1,6 +1,7 @@
 // Command-line options of slidora-cli, parsed into the build settings.
 #pragma once
 
+#include "convert/html_page.h"
 #include "convert/settings.h"
 
 #include <optional>
@@ -14,6 +15,7 @@ struct CliOptions {
     int sizeWidth = 0;       // --size WxH, 0 when not given
     int sizeHeight = 0;
     bool writeHtml = true;
+    PagePlayer player = PagePlayer::plugin;  // --player
     bool openPage = false;
     bool quiet = false;
     bool help = false;

@@ -1,24 +1,22 @@
 #include "app/work_folder.h"
 
 #include "platform/data_dir.h"
+#include "platform/temp_files.h"
 
-#include <cstdlib>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
-#include <vector>
 
 namespace fs = std::filesystem;
 
 WorkFolder::WorkFolder()
 {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = (fs::path(tmp && *tmp ? tmp : "/tmp") / "slidora-XXXXXX").string();
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    if (!mkdtemp(buf.data())) {
-        m_error = "cannot create a temporary working folder in " + fs::path(pattern).parent_path().string();
+    const std::string root = TempRoot();
+    m_path = CreateTempFolder(root, "slidora-");
+    if (m_path.empty()) {
+        m_error = "cannot create a temporary working folder in " + root + ": " + std::strerror(errno);
         return;
     }
-    m_path = buf.data();
     std::error_code ec;
     fs::create_directory(imageTemp(), ec);
     const fs::path sounds = fs::path(DataDirectory()) / "Effect Sound";
@@ -27,6 +25,7 @@ WorkFolder::WorkFolder()
     if (ec) {
         m_error = "cannot prepare the working folder " + m_path + ": " + ec.message();
         fs::remove_all(m_path, ec);
+        ForgetTempPath(m_path);
         m_path.clear();
     }
 }
@@ -34,6 +33,8 @@ WorkFolder::WorkFolder()
 WorkFolder::~WorkFolder()
 {
     std::error_code ec;
-    if (!m_path.empty())
+    if (!m_path.empty()) {
         fs::remove_all(m_path, ec);
+        ForgetTempPath(m_path);
+    }
 }

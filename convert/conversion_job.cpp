@@ -7,12 +7,13 @@ namespace {
 
 // Steps 3 and 4 of the job: the movie of the n exported slides.
 ConversionOutcome buildMovie(const AppSettings& settings, int n, const std::string& outputPath,
-                             const std::function<void(int)>& report)
+                             const std::function<void(int)>& report,
+                             const BeforeMovieCommit& beforeCommit)
 {
     // The export refuses a presentation without slides, so the step below never divides by 0.
     const int step = 100 / n;
-    const BuildOutcome built = BuildSlideShow(settings, n, outputPath,
-                                              [&](int k, int) { report((k - 1) * step); });
+    const BuildOutcome built = BuildSlideShow(
+        settings, n, outputPath, [&](int k, int) { report((k - 1) * step); }, beforeCommit);
     if (!built.ok)
         return {false, built.message, n};
     report(100);
@@ -22,7 +23,7 @@ ConversionOutcome buildMovie(const AppSettings& settings, int n, const std::stri
 }  // namespace
 
 ConversionOutcome RunConversionJob(const AppSettings& settings, const std::string& outputPath,
-                                   const JobProgress& progress)
+                                   const JobProgress& progress, const BeforeMovieCommit& beforeCommit)
 {
     auto report = [&](int percent) {
         if (progress)
@@ -33,11 +34,12 @@ ConversionOutcome RunConversionJob(const AppSettings& settings, const std::strin
     const SlideExportResult exported = ExportSlides(settings);
     if (!exported.ok())
         return {false, exported.message, 0};
-    return buildMovie(settings, exported.slideCount, outputPath, report);
+    return buildMovie(settings, exported.slideCount, outputPath, report, beforeCommit);
 }
 
 ConversionOutcome RunConversionJobAtSlideSize(AppSettings& settings, const std::string& outputPath,
-                                              const JobProgress& progress)
+                                              const JobProgress& progress,
+                                              const BeforeMovieCommit& beforeCommit)
 {
     auto report = [&](int percent) {
         if (progress)
@@ -50,5 +52,5 @@ ConversionOutcome RunConversionJobAtSlideSize(AppSettings& settings, const std::
         return {false, exported.message, 0};
     settings.m_nMovieWidth = exported.slideWidth;
     settings.m_nMovieHeight = exported.slideHeight;
-    return buildMovie(settings, exported.slideCount, outputPath, report);
+    return buildMovie(settings, exported.slideCount, outputPath, report, beforeCommit);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "convert/settings.h"
+#include "convert/slide_show.h"
 
 #include <functional>
 #include <string>
@@ -19,12 +20,15 @@ using JobProgress = std::function<void(int percent)>;
 
 // Exports m_strPptPath and writes the movie to outputPath (empty: the working
 // copy "/ImageTemp/PreviewTemp.swf" only).
+// beforeCommit as for BuildSlideShow.
 ConversionOutcome RunConversionJob(const AppSettings& settings, const std::string& outputPath,
-                                   const JobProgress& progress = {});
+                                   const JobProgress& progress = {},
+                                   const BeforeMovieCommit& beforeCommit = {});
 
 // The command line's job when no movie size is given: the slides exported at
 // the slide size in points within one application instance
 // (ExportSlidesAtSlideSize), then the movie built as above. The movie size in
 // settings becomes the slide size.
 ConversionOutcome RunConversionJobAtSlideSize(AppSettings& settings, const std::string& outputPath,
-                                              const JobProgress& progress = {});
+                                              const JobProgress& progress = {},
+                                              const BeforeMovieCommit& beforeCommit = {});

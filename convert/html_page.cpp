@@ -75,10 +75,14 @@ std::string MakeHtmlPath(const std::string& moviePath)
 std::optional<std::string> HtmlPageText(const std::string& pagePath, const std::string& movieName,
                                         int32_t width, int32_t height, PagePlayer player)
 {
-    // A movie whose name ends in "htm" has the page's own path.
-    if (std::filesystem::path(pagePath).filename() == movieName)
+    if (PageWouldReplaceMovie(pagePath, movieName))
         return std::nullopt;
     return pageText(urlOfFileName(movieName), width, height, player);
+}
+
+bool PageWouldReplaceMovie(const std::string& pagePath, const std::string& movieName)
+{
+    return std::filesystem::path(pagePath).filename() == movieName;
 }
 
 std::string PageReplacesMovieMessage(const std::string& pagePath)

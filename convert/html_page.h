@@ -25,6 +25,8 @@ std::string MakeHtmlPath(const std::string& moviePath);
 std::optional<std::string> HtmlPageText(const std::string& pagePath, const std::string& movieName,
                                         int32_t width, int32_t height,
                                         PagePlayer player = PagePlayer::plugin);
+// A movie whose name ends in "htm" has the page's own path.
+bool PageWouldReplaceMovie(const std::string& pagePath, const std::string& movieName);
 std::string PageReplacesMovieMessage(const std::string& pagePath);
 
 // Writes the plug-in page and asks the desktop to open it when

@@ -90,7 +90,7 @@ std::string stageLimitMessage(int32_t w, int32_t h)
 }  // namespace
 
 BuildOutcome BuildSlideShow(const AppSettings& s, int n, const std::string& outputPath,
-                            const SlideProgress& progress)
+                            const SlideProgress& progress, const BeforeMovieCommit& beforeCommit)
 {
     const int32_t w = s.m_nMovieWidth, h = s.m_nMovieHeight;
     if (w <= 0 || h <= 0 || w > kMaxStagePixels || h > kMaxStagePixels)
@@ -201,6 +201,10 @@ BuildOutcome BuildSlideShow(const AppSettings& s, int n, const std::string& outp
     if (FileOutcome written = WriteStagedMovie(movie, file); !written) {
         resetCharacterIds();
         return {false, written.message};
+    }
+    if (beforeCommit) {
+        if (FileOutcome staged = beforeCommit(s); !staged)
+            return {false, staged.message};
     }
     if (!outputPath.empty()) {
         if (FileOutcome copied = CopyFileReplacing(file.tempPath(), preview); !copied)

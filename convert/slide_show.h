@@ -3,6 +3,7 @@
 #pragma once
 
 #include "convert/settings.h"
+#include "convert/staged_file.h"
 
 #include <cstdint>
 #include <functional>
@@ -32,11 +33,18 @@ struct BuildOutcome {
 // Called before slide `slideNumber` (1-based) of `slideCount` is loaded.
 using SlideProgress = std::function<void(int slideNumber, int slideCount)>;
 
+// Called once the movie is complete under its temporary name, before the
+// working copy is made and the movie takes the place of an older one, with
+// the settings it was built with: the caller stages what goes with the movie
+// (its page). A failure it returns stops the build and leaves the older movie.
+using BeforeMovieCommit = std::function<FileOutcome(const AppSettings& settings)>;
+
 // Builds the movie of slides 1..slideCount from the working folder's
 // "/ImageTemp/Slide%d.jpg" and writes it to outputPath, then copies it to
 // "/ImageTemp/PreviewTemp.swf"; an empty outputPath writes the working copy only.
 BuildOutcome BuildSlideShow(const AppSettings& settings, int slideCount,
-                            const std::string& outputPath, const SlideProgress& progress = {});
+                            const std::string& outputPath, const SlideProgress& progress = {},
+                            const BeforeMovieCommit& beforeCommit = {});
 
 // The largest stage side that fits the movie header's 16-bit twips fields.
 constexpr int32_t kMaxStagePixels = 1638;

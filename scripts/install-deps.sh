@@ -39,7 +39,8 @@ fi
 
 # npm packages: reinstall only when a lock file changed since the last install.
 # tests/peers holds the test peers, ui/res/player the Ruffle player that the
-# build copies into the program's data folder.
+# build copies into the programs' data folder (the desktop program's player,
+# and pages published with slidora-cli --player ruffle).
 npm_install() {
     local dir=$1 what=$2
     [ -f "$dir/package-lock.json" ] || return 0
