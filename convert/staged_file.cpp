@@ -52,6 +52,11 @@ void syncFolder(const std::string& folder)
     }
 }
 
+std::string folderInTheWay(const std::string& path)
+{
+    return "같은 이름의 폴더가 있어 파일을 저장하지 못했습니다: " + path;
+}
+
 }  // namespace
 
 std::string FileProblem(const std::string& path, int error)
@@ -75,14 +80,19 @@ std::string FileProblem(const std::string& path, int error)
 
 StagedFile::StagedFile(std::string target) : m_target(std::move(target))
 {
+    struct stat older {};
+    const bool exists = stat(m_target.c_str(), &older) == 0;
+    if (exists && S_ISDIR(older.st_mode)) {
+        m_status = {false, folderInTheWay(m_target)};
+        return;
+    }
     const fs::path t(m_target);
     m_temp = CreateTempFile(folderOf(m_target), "." + t.filename().string() + ".");
     if (m_temp.empty()) {
         m_status = {false, FileProblem(m_target, errno)};
         return;
     }
-    struct stat older {};
-    if (stat(m_target.c_str(), &older) == 0 && S_ISREG(older.st_mode))
+    if (exists && S_ISREG(older.st_mode))
         chmod(m_temp.c_str(), older.st_mode & 07777);
     m_status = {true, ""};
 }
@@ -160,7 +170,7 @@ FileOutcome StagedFile::commit()
         const int error = errno;
         discard();
         if (error == EISDIR)
-            return {false, "같은 이름의 폴더가 있어 파일을 저장하지 못했습니다: " + m_target};
+            return {false, folderInTheWay(m_target)};
         return {false, "파일을 저장하지 못했습니다: " + m_target + " (" + std::strerror(error) + ")"};
     }
     ForgetTempPath(m_temp);

@@ -1,4 +1,5 @@
 // slidora-cli as a user runs it: options, files written, exit codes, messages.
+#include "tests/app/cli_run.h"
 #include "tests/convert/show_fixture.h"
 #include "tests/support/fake_opener.h"
 #include "tests/support/process.h"
@@ -18,49 +19,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-const std::string kCli = std::string(SLIDORA_BINARY_DIR) + "/app/slidora-cli";
-
-// A folder of slide images and an output folder, with TMPDIR pointed at a
-// private folder so that a left-over working folder is seen.
-class CliRun {
-public:
-    CliRun()
-    {
-        fs::create_directories(images());
-        fs::create_directories(out());
-        fs::create_directories(tmp());
-    }
-
-    std::string images() const { return m_dir.file("images"); }
-    std::string out() const { return m_dir.file("out"); }
-    std::string tmp() const { return m_dir.file("tmp"); }
-
-    void addSlides(int n, int w = 160, int h = 120)
-    {
-        for (int k = 1; k <= n; ++k) {
-            const SlideColor c = kSlideColors[(k - 1) % std::size(kSlideColors)];
-            ShowFolder::writeFile(images() + "/Slide" + std::to_string(k) + ".jpg",
-                                  makeSolidJpeg(w, h, c.r, c.g, c.b));
-        }
-    }
-
-    ProcessResult run(std::vector<std::string> args) const
-    {
-        args.insert(args.begin(), {"env", "TMPDIR=" + tmp(), kCli});
-        return runProcess(args);
-    }
-
-    bool tmpIsEmpty() const { return fs::is_empty(tmp()); }
-
-private:
-    TempDir m_dir;
-};
-
-int lineCount(const std::string& text)
-{
-    return int(std::count(text.begin(), text.end(), '\n'));
-}
 
 TEST(Cli, EveryOptionReachesTheMovie)
 {
@@ -172,6 +130,11 @@ TEST(Cli, BadInputGivesOneClearLine)
         {"odd frames", [](CliRun& c) { c.addSlides(1); }, {"--images", "IMAGES", "-o", "OUT/x.swf", "--frames", "3"}, 1, "even"},
         {"no output", [](CliRun& c) { c.addSlides(1); }, {"--images", "IMAGES"}, 1, "-o"},
         {"bad colour", [](CliRun& c) { c.addSlides(1); }, {"--images", "IMAGES", "-o", "OUT/x.swf", "--color", "red"}, 1, "RRGGBB"},
+        {"unknown player", [](CliRun& c) { c.addSlides(1); }, {"--images", "IMAGES", "-o", "OUT/x.swf", "--player", "flash"}, 1, "plugin or ruffle"},
+        {"Ruffle without a page", [](CliRun& c) { c.addSlides(1); },
+         {"--images", "IMAGES", "-o", "OUT/x.swf", "--player", "ruffle", "--no-html"}, 1, "--no-html"},
+        {"Ruffle page opened from a file", [](CliRun& c) { c.addSlides(1); },
+         {"--images", "IMAGES", "-o", "OUT/x.swf", "--player", "ruffle", "--open"}, 1, "web server"},
     };
     for (const auto& c : cases) {
         // Permissions do not stop root.
@@ -272,8 +235,10 @@ TEST(Cli, HelpDocumentsEveryOption)
     const ProcessResult r = runProcess({kCli, "--help"});
     EXPECT_EQ(r.exitCode, 0);
     for (const char* option : {"DECK", "--size", "--images", "-o", "--effect", "--frames", "--sound", "--corner",
-                               "--no-counter", "--no-arrows", "--color", "--no-html", "--open", "--quiet"})
+                               "--no-counter", "--no-arrows", "--color", "--no-html", "--player", "--open", "--quiet"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
+    // A Ruffle page plays only when published.
+    EXPECT_NE(r.out.find("web server"), std::string::npos);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 
 extern char** environ;
 
@@ -86,4 +88,95 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const std::string
     }
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
+}
+
+namespace {
+
+std::string readText(const std::string& path)
+{
+    std::string text;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+            text.append(buf, n);
+        std::fclose(f);
+    }
+    return text;
+}
+
+std::string outputFile(const char* what)
+{
+    const char* base = std::getenv("SLIDORA_TEST_TMP");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/" + what + "-XXXXXX";
+    const int fd = mkstemp(pattern.data());
+    if (fd < 0)
+        return "/dev/null";
+    close(fd);
+    return pattern;
+}
+
+}  // namespace
+
+BackgroundProcess::BackgroundProcess(const std::vector<std::string>& argv)
+    : m_outPath(outputFile("out")), m_errPath(outputFile("err"))
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, m_outPath.c_str(), O_WRONLY | O_TRUNC, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, m_errPath.c_str(), O_WRONLY | O_TRUNC, 0);
+    std::vector<char*> args;
+    for (const auto& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) == 0)
+        m_pid = pid;
+    posix_spawn_file_actions_destroy(&actions);
+}
+
+BackgroundProcess::~BackgroundProcess()
+{
+    if (m_pid > 0 && !m_reaped) {
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, &m_status, 0);
+    }
+    for (const auto& path : {m_outPath, m_errPath})
+        if (path != "/dev/null")
+            unlink(path.c_str());
+}
+
+bool BackgroundProcess::wait(int timeoutMs)
+{
+    if (m_pid <= 0)
+        return true;
+    for (int waited = 0; !m_reaped; waited += 10) {
+        const pid_t r = waitpid(m_pid, &m_status, WNOHANG);
+        if (r == m_pid) {
+            m_reaped = true;
+            break;
+        }
+        if (r < 0 && errno != EINTR)
+            return false;
+        if (waited >= timeoutMs)
+            return false;
+        usleep(10000);
+    }
+    return true;
+}
+
+int BackgroundProcess::exitCode() const
+{
+    return m_reaped && WIFEXITED(m_status) ? WEXITSTATUS(m_status) : -1;
+}
+
+std::string BackgroundProcess::out() const
+{
+    return readText(m_outPath);
+}
+
+std::string BackgroundProcess::err() const
+{
+    return readText(m_errPath);
 }

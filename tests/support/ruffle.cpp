@@ -18,9 +18,10 @@ bool nearColor(const Rgb& a, const Rgb& b, int tolerance)
            std::abs(a.b - b.b) <= tolerance;
 }
 
-RuffleRun runRuffle(const std::string& swf, const std::vector<std::string>& steps)
+namespace {
+
+RuffleRun runHarness(std::vector<std::string> argv, const std::vector<std::string>& steps)
 {
-    std::vector<std::string> argv = {SLIDORA_NODE, std::string(SLIDORA_PEERS_DIR) + "/ruffle-run.mjs", swf};
     argv.insert(argv.end(), steps.begin(), steps.end());
     const ProcessResult r = runProcess(argv);
 
@@ -31,6 +32,11 @@ RuffleRun runRuffle(const std::string& swf, const std::vector<std::string>& step
     std::istringstream lines(r.out);
     for (std::string line; std::getline(lines, line);) {
         const auto j = nlohmann::json::parse(line, nullptr, false);
+        if (!j.is_discarded() && j.contains("player")) {
+            run.playerWidth = j["player"].value("width", 0);
+            run.playerHeight = j["player"].value("height", 0);
+            continue;
+        }
         if (j.is_discarded() || !j.contains("rgb")) {
             run.ok = false;
             run.log += "unexpected harness output: " + line + "\n";
@@ -48,4 +54,18 @@ RuffleRun runRuffle(const std::string& swf, const std::vector<std::string>& step
     if (!run.ran && run.log.empty())
         run.log = "ruffle-run exited with " + std::to_string(r.exitCode);
     return run;
+}
+
+}  // namespace
+
+RuffleRun runRuffle(const std::string& swf, const std::vector<std::string>& steps)
+{
+    return runHarness({SLIDORA_NODE, std::string(SLIDORA_PEERS_DIR) + "/ruffle-run.mjs", swf}, steps);
+}
+
+RuffleRun runRufflePage(const std::string& folder, const std::string& page,
+                        const std::vector<std::string>& steps)
+{
+    return runHarness({SLIDORA_NODE, std::string(SLIDORA_PEERS_DIR) + "/page-run.mjs", folder, page},
+                      steps);
 }

@@ -35,6 +35,14 @@ struct RuffleRun {
     bool ok = false;       // loaded, and Ruffle logged no warning or error
     std::string log;       // Ruffle's complaints, or why the harness failed
     std::vector<RufflePixel> pixels;  // one per --pixel, --until-pixel and --count step, in order
+    int playerWidth = 0;   // runRufflePage: the player's box on the page, pixels
+    int playerHeight = 0;
 };
 
 RuffleRun runRuffle(const std::string& swf, const std::vector<std::string>& steps);
+
+// A published folder served on 127.0.0.1 and its page opened; the page's own
+// script line loads Ruffle (tests/peers/page-run.mjs). Steps as above, on the
+// stage of the page's player.
+RuffleRun runRufflePage(const std::string& folder, const std::string& page,
+                        const std::vector<std::string>& steps);

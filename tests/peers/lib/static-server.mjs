@@ -1,8 +1,9 @@
-// A throw-away HTTP server on 127.0.0.1 (random port) for the player page,
-// the Ruffle package and one movie. Ruffle refuses file: URLs.
-import { readdirSync, readFileSync } from "node:fs";
+// Throw-away HTTP servers on 127.0.0.1 (random port): one for the player
+// page, the Ruffle package and one movie, one for a whole published folder.
+// Ruffle refuses file: URLs.
+import { readdirSync, readFileSync, statSync } from "node:fs";
 import { createServer } from "node:http";
-import { extname, join } from "node:path";
+import { extname, join, resolve, sep } from "node:path";
 
 const TYPES = {
   ".js": "text/javascript",
@@ -40,6 +41,48 @@ export async function startServer(routes, dirs) {
     close: () => new Promise((resolve) => {
       server.closeAllConnections();
       server.close(() => resolve());
+    }),
+  };
+}
+
+// Every file below `root`, as a static web server publishes a folder: the
+// URL path is the file's path relative to root; nothing outside it is served.
+export async function startFolderServer(root) {
+  const base = resolve(root);
+  const server = createServer((req, res) => {
+    let path;
+    try {
+      path = decodeURIComponent(new URL(req.url, "http://127.0.0.1").pathname);
+    } catch {
+      res.writeHead(400).end();
+      return;
+    }
+    const file = resolve(base, `.${path}`);
+    if (file !== base && !file.startsWith(base + sep)) {
+      res.writeHead(403).end();
+      return;
+    }
+    let body;
+    try {
+      if (!statSync(file).isFile()) throw new Error("not a file");
+      body = readFileSync(file);
+    } catch {
+      // The browser asks for an icon no published folder of ours has.
+      res.writeHead(path === "/favicon.ico" ? 204 : 404).end();
+      return;
+    }
+    const type = TYPES[extname(file).toLowerCase()] ?? (/\.html?$/i.test(file) ? "text/html" : "application/octet-stream");
+    res.writeHead(200, {"Content-Type": type, "Cache-Control": "no-store"}).end(body);
+  });
+  await new Promise((resolveListen, reject) => {
+    server.once("error", reject);
+    server.listen(0, "127.0.0.1", resolveListen);
+  });
+  return {
+    url: `http://127.0.0.1:${server.address().port}`,
+    close: () => new Promise((done) => {
+      server.closeAllConnections();
+      server.close(() => done());
     }),
   };
 }

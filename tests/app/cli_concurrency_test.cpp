@@ -1,0 +1,138 @@
+// Conversions side by side, and a conversion ended by a signal: each has its
+// own working folder, office profile and pipe; a signal takes its working
+// folder, its staged files and its office with it.
+#include "tests/app/cli_run.h"
+#include "tests/support/decks.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kSample = std::string(SLIDORA_SOURCE_DIR) + "/samples/sample.fodp";
+
+struct Conversion {
+    std::vector<std::string> args;  // after "convert"
+    std::string movie;
+    int slides;
+};
+
+// Starts all at once, then each must succeed with a valid movie.
+void convertTogether(const CliRun& cli, const std::vector<Conversion>& conversions)
+{
+    std::vector<std::unique_ptr<BackgroundProcess>> running;
+    for (const Conversion& c : conversions) {
+        std::vector<std::string> args = {"convert"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.insert(args.end(), {"-o", c.movie});
+        running.push_back(cli.start(args));
+        ASSERT_GT(running.back()->pid(), 0);
+    }
+    for (size_t i = 0; i < running.size(); ++i) {
+        ASSERT_TRUE(running[i]->wait(120000)) << conversions[i].movie;
+        EXPECT_EQ(running[i]->exitCode(), 0) << running[i]->err();
+        EXPECT_NE(running[i]->out().find(std::to_string(conversions[i].slides) + " slides"), std::string::npos)
+            << running[i]->out();
+        const SwfCheck check = checkSwf(conversions[i].movie);
+        EXPECT_TRUE(check.valid) << conversions[i].movie << ": " << check.message;
+    }
+    EXPECT_TRUE(cli.tmpIsEmpty());
+}
+
+TEST(CliConcurrency, TwoPresentationsAtOnceTwiceInARow)
+{
+    CliRun cli;
+    const std::string other = testDeck("three_slides.pptx");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round + 1));
+        // The same deck twice, then two different decks.
+        convertTogether(cli, {{{kSample, "--size", "320x240"}, cli.out() + "/a.swf", 5},
+                              {{kSample, "--size", "320x240"}, cli.out() + "/b.swf", 5}});
+        convertTogether(cli, {{{kSample, "--size", "320x240"}, cli.out() + "/c.swf", 5},
+                              {{other, "--size", "320x240"}, cli.out() + "/d.swf", 3}});
+    }
+}
+
+TEST(CliConcurrency, TwoImageFoldersAtOnceTwiceInARow)
+{
+    CliRun cli;
+    cli.addSlides(4);
+    CliRun::addSlidesTo(cli.file("more"), 2, 200, 100);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round + 1));
+        convertTogether(cli, {{{"--images", cli.images()}, cli.out() + "/a.swf", 4},
+                              {{"--images", cli.images()}, cli.out() + "/b.swf", 4}});
+        convertTogether(cli, {{{"--images", cli.images()}, cli.out() + "/c.swf", 4},
+                              {{"--images", cli.file("more")}, cli.out() + "/d.swf", 2}});
+        // Even the same movie twice at once: one whole movie in the end.
+        convertTogether(cli, {{{"--images", cli.images()}, cli.out() + "/e.swf", 4},
+                              {{"--images", cli.images()}, cli.out() + "/e.swf", 4}});
+    }
+    for (const auto& entry : fs::directory_iterator(cli.out()))
+        EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+}
+
+// The processes whose command line names a folder below `root`: the offices
+// started with a profile there. A process that has ended has no command line.
+std::vector<pid_t> processesNaming(const std::string& root)
+{
+    std::vector<pid_t> found;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+        const std::string cmdline((std::istreambuf_iterator<char>(in)), {});
+        if (cmdline.find(root) != std::string::npos)
+            found.push_back(pid_t(std::stoi(name)));
+    }
+    return found;
+}
+
+TEST(CliConcurrency, ASignalDuringAPresentationLeavesNothing)
+{
+    for (const int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(strsignal(sig));
+        CliRun cli;
+        const std::string officeRoot = cli.tmp() + "/slidora-office-";
+        auto conversion = cli.start({"convert", kSample, "-o", cli.out() + "/show.swf"});
+        ASSERT_GT(conversion->pid(), 0);
+
+        // Wait for the office to be at work for this conversion.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (processesNaming(officeRoot).empty() && std::chrono::steady_clock::now() < deadline &&
+               !conversion->wait(0))
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const std::vector<pid_t> offices = processesNaming(officeRoot);
+        ASSERT_FALSE(offices.empty()) << "no office started: " << conversion->err();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+        ASSERT_EQ(kill(conversion->pid(), sig), 0);
+        ASSERT_TRUE(conversion->wait(20000));
+        EXPECT_TRUE(WIFSIGNALED(conversion->status()) && WTERMSIG(conversion->status()) == sig)
+            << "status " << conversion->status() << ": " << conversion->err();
+
+        bool officeGone = false;
+        for (int i = 0; i < 250 && !officeGone; ++i) {
+            officeGone = processesNaming(officeRoot).empty();
+            if (!officeGone)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        EXPECT_TRUE(officeGone) << "an office survived its conversion";
+        EXPECT_TRUE(cli.tmpIsEmpty()) << "a working folder or profile was left behind";
+        EXPECT_TRUE(fs::is_empty(cli.out()));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+// slidora-cli run as a user runs it: a folder of slide images, an output
+// folder, and TMPDIR pointed at a private folder so that a working folder
+// left behind is seen.
+#pragma once
+
+#include "tests/convert/show_fixture.h"
+#include "tests/support/process.h"
+#include "tests/support/temp_dir.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+inline const std::string kCli = std::string(SLIDORA_BINARY_DIR) + "/app/slidora-cli";
+
+class CliRun {
+public:
+    CliRun()
+    {
+        std::filesystem::create_directories(images());
+        std::filesystem::create_directories(out());
+        std::filesystem::create_directories(tmp());
+    }
+
+    std::string images() const { return m_dir.file("images"); }
+    std::string out() const { return m_dir.file("out"); }
+    std::string tmp() const { return m_dir.file("tmp"); }
+    std::string file(const std::string& name) const { return m_dir.file(name); }
+
+    void addSlides(int n, int w = 160, int h = 120) const { addSlidesTo(images(), n, w, h); }
+
+    static void addSlidesTo(const std::string& folder, int n, int w = 160, int h = 120)
+    {
+        std::filesystem::create_directories(folder);
+        for (int k = 1; k <= n; ++k) {
+            const SlideColor c = kSlideColors[(k - 1) % std::size(kSlideColors)];
+            ShowFolder::writeFile(folder + "/Slide" + std::to_string(k) + ".jpg",
+                                  makeSolidJpeg(w, h, c.r, c.g, c.b));
+        }
+    }
+
+    std::vector<std::string> command(std::vector<std::string> args) const
+    {
+        args.insert(args.begin(), {"env", "TMPDIR=" + tmp(), kCli});
+        return args;
+    }
+    ProcessResult run(std::vector<std::string> args) const { return runProcess(command(args)); }
+    std::unique_ptr<BackgroundProcess> start(std::vector<std::string> args) const
+    {
+        return std::make_unique<BackgroundProcess>(command(args));
+    }
+
+    bool tmpIsEmpty() const { return std::filesystem::is_empty(tmp()); }
+
+private:
+    TempDir m_dir;
+};
+
+inline int lineCount(const std::string& text)
+{
+    return int(std::count(text.begin(), text.end(), '\n'));
+}

@@ -1,0 +1,177 @@
+// Failed writes met for real on small tmpfs mounts: a full disk, a read-only
+// file system, a missing folder, a folder in the file's place. The older file
+// stays byte for byte, and no temporary file is left.
+#include "convert/html_page.h"
+#include "convert/movie_file.h"
+#include "convert/slide_show.h"
+#include "movie/movie.h"
+#include "movie/shape.h"
+#include "tests/convert/show_fixture.h"
+#include "tests/support/tmpfs.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes readBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+// Names starting with "." are our temporary files; the filler is the test's.
+std::vector<std::string> hiddenFiles(const std::string& folder)
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec))
+        if (entry.path().filename().string()[0] == '.')
+            names.push_back(entry.path().filename().string());
+    return names;
+}
+
+// A movie of one picture whose bytes are `size` long (not checked by the writer).
+FileOutcome writeMovie(const std::string& path, size_t size)
+{
+    static const Bytes picture(size, 0x5A);
+    SwfMovie movie;
+    SwfImage image(-3200, -2400, 3200, 2400, 320, 240, picture.data(), uint32_t(picture.size()));
+    movie.getFrame(0).add(image);
+    return WriteMovieFile(movie, path);
+}
+
+struct Writer {
+    const char* what;
+    const char* name;  // of the file written
+    size_t size;       // about how many bytes it writes
+    std::function<FileOutcome(const std::string& target, const TempDir& scratch)> write;
+};
+
+const Writer kWriters[] = {
+    {"movie", "show.swf", 100000, [](const std::string& target, const TempDir&) { return writeMovie(target, 100000); }},
+    {"copy", "copy.swf", 100000, [](const std::string& target, const TempDir& scratch) {
+         ShowFolder::writeFile(scratch.file("source"), Bytes(100000, 0x33));
+         return CopyFileReplacing(scratch.file("source"), target);
+     }},
+    {"page", "show.htm", 700, [](const std::string& target, const TempDir&) {
+         return WriteHtmlPage(target, "show.swf", false, 640, 480);
+     }},
+};
+
+enum class Condition { full, nearlyFull, readOnly, folderMissing, folderInTheWay };
+
+struct ConditionCase {
+    Condition condition;
+    const char* what;
+    const char* says;
+};
+
+const ConditionCase kConditions[] = {
+    {Condition::full, "a full disk", "공간"},
+    {Condition::nearlyFull, "a disk that fills while writing", "공간"},
+    {Condition::readOnly, "a read-only file system", "쓸 수 없습니다"},
+    {Condition::folderMissing, "a removed folder", "폴더가 없습니다"},
+    {Condition::folderInTheWay, "a folder of the file's name", "폴더"},
+};
+
+TEST(FailedWrites, LeaveTheOlderFileAndNoTemporaryFile)
+{
+    const Bytes older(3000, 0x4F);
+    for (const Writer& writer : kWriters) {
+        for (const ConditionCase& c : kConditions) {
+            // A page is too small to fill a disk half-way.
+            if (c.condition == Condition::nearlyFull && writer.size < 20000)
+                continue;
+            SCOPED_TRACE(std::string(writer.what) + " on " + c.what);
+            TempDir scratch;
+            TmpfsMount disk(scratch.file("disk"), 256 * 1024);
+            SKIP_UNLESS_MOUNTED(disk);
+            std::string folder = disk.folder();
+            std::string target = folder + "/" + writer.name;
+            ShowFolder::writeFile(target, older);
+            switch (c.condition) {
+            case Condition::full:
+                ASSERT_TRUE(disk.fill(0));
+                break;
+            case Condition::nearlyFull:
+                ASSERT_TRUE(disk.fill(16 * 1024));
+                ASSERT_GT(disk.freeBytes(), 0u);
+                break;
+            case Condition::readOnly:
+                ASSERT_TRUE(disk.makeReadOnly()) << disk.error();
+                break;
+            case Condition::folderMissing:
+                folder += "/gone";
+                target = folder + "/" + writer.name;
+                break;
+            case Condition::folderInTheWay:
+                fs::remove(target);
+                fs::create_directory(target);
+                break;
+            }
+
+            const FileOutcome r = writer.write(target, scratch);
+            EXPECT_FALSE(r.ok);
+            EXPECT_NE(r.message.find(c.says), std::string::npos) << r.message;
+            EXPECT_EQ(r.message.find('\n'), std::string::npos) << r.message;
+            if (c.condition == Condition::folderInTheWay)
+                EXPECT_TRUE(fs::is_directory(target) && fs::is_empty(target));
+            else if (c.condition == Condition::folderMissing)
+                EXPECT_FALSE(fs::exists(folder));
+            else
+                EXPECT_EQ(readBytes(target), older);
+            EXPECT_EQ(hiddenFiles(disk.folder()), std::vector<std::string>{});
+        }
+    }
+}
+
+TEST(FailedWrites, ReplacingKeepsTheOlderFilesMode)
+{
+    TempDir dir;
+    const std::string target = dir.file("show.swf");
+    ShowFolder::writeFile(target, Bytes(10, 1));
+    chmod(target.c_str(), 0640);
+    ASSERT_TRUE(writeMovie(target, 500).ok);
+    struct stat info {};
+    ASSERT_EQ(stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_GT(readBytes(target).size(), 500u);
+    EXPECT_EQ(hiddenFiles(dir.path().string()), std::vector<std::string>{});
+}
+
+// The working copy is made before the movie takes its place: when the copy
+// fails, the older movie and the older working copy both stay.
+TEST(FailedWrites, AFullWorkingFolderKeepsTheOlderMovie)
+{
+    ShowFolder show(3, 320, 240);
+    TmpfsMount work(show.file("ImageTemp"), 256 * 1024);
+    SKIP_UNLESS_MOUNTED(work);
+    for (int k = 1; k <= 3; ++k)
+        ShowFolder::writeFile(show.slidePath(k), makeSolidJpeg(320, 240, 0, 0, 200));
+    const Bytes olderPreview(2000, 0x50), olderMovie(2000, 0x4D);
+    ShowFolder::writeFile(show.preview(), olderPreview);
+    fs::create_directory(show.file("out"));
+    const std::string output = show.file("out/show.swf");
+    ShowFolder::writeFile(output, olderMovie);
+    ASSERT_TRUE(work.fill(0));
+
+    const BuildOutcome r = BuildSlideShow(show.settings, 3, output);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.message.find("공간"), std::string::npos) << r.message;
+    EXPECT_EQ(readBytes(output), olderMovie);
+    EXPECT_EQ(readBytes(show.preview()), olderPreview);
+    EXPECT_EQ(hiddenFiles(show.file("out")), std::vector<std::string>{});
+    EXPECT_EQ(hiddenFiles(work.folder()), std::vector<std::string>{});
+}
+
+}  // namespace

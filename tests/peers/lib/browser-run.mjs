@@ -1,0 +1,216 @@
+// What the two browser harnesses share: their command line of steps, the
+// headless Chromium they drive, the steps run against a movie on a page, and
+// the exit protocol (0 played cleanly, 1 the movie did not load or Ruffle
+// complained, 2 usage error or harness fault).
+import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+
+import { chromium } from "playwright-core";
+
+import { decodePng } from "./png.mjs";
+
+const CHROMIUM = "/usr/bin/chromium";
+
+export class UsageError extends Error {}
+
+// argv: positional arguments and steps, in any order before the steps.
+export function parseArgs(argv) {
+  const steps = [];
+  const positionals = [];
+  let timeout = 60000;
+  const point = (v) => {
+    const m = /^(\d+),(\d+)$/.exec(v ?? "");
+    if (!m) throw new UsageError(`expected X,Y, got "${v}"`);
+    return {x: Number(m[1]), y: Number(m[2])};
+  };
+  const ms = (v) => {
+    if (!/^\d+$/.test(v ?? "")) throw new UsageError(`expected milliseconds, got "${v}"`);
+    return Number(v);
+  };
+  for (let i = 0; i < argv.length; i++) {
+    const a = argv[i];
+    const value = () => argv[++i];
+    switch (a) {
+      case "--wait": steps.push({kind: "wait", ms: ms(value())}); break;
+      case "--click": steps.push({kind: "click", ...point(value())}); break;
+      case "--move": steps.push({kind: "move", ...point(value())}); break;
+      case "--pixel": steps.push({kind: "pixel", ...point(value())}); break;
+      case "--shot": {
+        const path = value();
+        if (!path) throw new UsageError("--shot needs a path");
+        steps.push({kind: "shot", path});
+        break;
+      }
+      case "--until-pixel": {
+        const v = value() ?? "";
+        const m = /^(\d+),(\d+),([0-9a-fA-F]{6}),(\d+)(?:,(\d+))?$/.exec(v);
+        if (!m) throw new UsageError(`expected X,Y,RRGGBB,MS[,TOL], got "${v}"`);
+        const c = parseInt(m[3], 16);
+        steps.push({kind: "until", x: Number(m[1]), y: Number(m[2]), rgb: [c >> 16, (c >> 8) & 0xff, c & 0xff],
+          ms: Number(m[4]), tolerance: m[5] === undefined ? 24 : Number(m[5])});
+        break;
+      }
+      case "--count": {
+        const v = value() ?? "";
+        const m = /^(\d+),(\d+),(\d+),(\d+),([0-9a-fA-F]{6})(?:,(\d+))?$/.exec(v);
+        if (!m) throw new UsageError(`expected X,Y,W,H,RRGGBB[,TOL], got "${v}"`);
+        const c = parseInt(m[5], 16);
+        steps.push({kind: "count", x: Number(m[1]), y: Number(m[2]), w: Number(m[3]), h: Number(m[4]),
+          rgb: [c >> 16, (c >> 8) & 0xff, c & 0xff], tolerance: m[6] === undefined ? 24 : Number(m[6])});
+        break;
+      }
+      case "--timeout": timeout = ms(value()); break;
+      default:
+        if (a.startsWith("-")) throw new UsageError(`unexpected argument "${a}"`);
+        positionals.push(a);
+    }
+  }
+  return {positionals, steps, timeout};
+}
+
+// A fresh headless Chromium with a page whose complaints land in
+// session.problems.
+export async function openBrowser(session, viewport) {
+  const profile = mkdtempSync(join(tmpdir(), "ruffle-run-"));
+  session.cleanups.push(() => rmSync(profile, {recursive: true, force: true}));
+  const asRoot = process.getuid?.() === 0;
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: CHROMIUM,
+    headless: true,
+    chromiumSandbox: !asRoot,
+    args: ["--disable-gpu", "--autoplay-policy=no-user-gesture-required", "--disable-quic", "--no-first-run", "--disable-background-networking",
+      "--disable-component-update", "--disable-sync"],
+    viewport,
+    deviceScaleFactor: 1,
+    handleSIGINT: false,
+    handleSIGTERM: false,
+    handleSIGHUP: false,
+  });
+  session.cleanups.push(() => context.close());
+
+  const page = context.pages()[0] ?? await context.newPage();
+  const problems = session.problems;
+  page.on("console", (msg) => {
+    const complaint = consoleComplaint(msg.type(), msg.text());
+    if (complaint) problems.push(complaint);
+  });
+  page.on("pageerror", (e) => problems.push(`page error: ${e.message}`));
+  page.on("response", (r) => {
+    if (r.status() >= 400) problems.push(`HTTP ${r.status()} for ${r.url()}`);
+  });
+  page.on("requestfailed", (r) => {
+    const reason = r.failure()?.errorText ?? "";
+    // Under load Chromium sometimes aborts the request of Ruffle's own module
+    // after it has been compiled; a module that really failed shows up as
+    // "movie did not load".
+    if (reason === "net::ERR_ABORTED" && new URL(r.url()).pathname.startsWith("/ruffle/")) return;
+    problems.push(`request failed: ${r.url()} ${reason}`);
+  });
+  return page;
+}
+
+// Runs the steps on the stage whose top left corner is at `origin` (page
+// pixels) and whose size is `size`; coordinates in steps are stage pixels.
+export async function runSteps(page, steps, origin, size) {
+  const at = (x, y) => ({x: origin.x + x, y: origin.y + y});
+  const pixel = async (x, y) => decodePng(await page.screenshot({clip: {...at(x, y), width: 1, height: 1}})).rgbAt(0, 0);
+  for (const [index, step] of steps.entries()) {
+    const n = index + 1;
+    if (step.kind === "wait") {
+      await page.waitForTimeout(step.ms);
+    } else if (step.kind === "click") {
+      const p = at(step.x, step.y);
+      await page.mouse.click(p.x, p.y);
+    } else if (step.kind === "move") {
+      const p = at(step.x, step.y);
+      await page.mouse.move(p.x, p.y);
+    } else if (step.kind === "pixel") {
+      print({step: n, x: step.x, y: step.y, rgb: await pixel(step.x, step.y)});
+    } else if (step.kind === "count") {
+      const png = decodePng(await page.screenshot({clip: {...at(step.x, step.y), width: step.w, height: step.h}}));
+      let count = 0;
+      for (let y = 0; y < step.h; y++) {
+        for (let x = 0; x < step.w; x++) {
+          const rgb = png.rgbAt(x, y);
+          if (rgb.every((v, i) => Math.abs(v - step.rgb[i]) <= step.tolerance)) count++;
+        }
+      }
+      print({step: n, x: step.x, y: step.y, w: step.w, h: step.h, rgb: step.rgb, count});
+    } else if (step.kind === "shot") {
+      writeFileSync(step.path, await page.screenshot({clip: {...origin, width: size.width, height: size.height}}));
+    } else if (step.kind === "until") {
+      const start = Date.now();
+      let rgb;
+      let reached;
+      do {
+        rgb = await pixel(step.x, step.y);
+        reached = rgb.every((v, i) => Math.abs(v - step.rgb[i]) <= step.tolerance);
+      } while (!reached && Date.now() - start < step.ms && (await page.waitForTimeout(20), true));
+      print({step: n, x: step.x, y: step.y, rgb, reached, ms: Date.now() - start});
+    }
+  }
+}
+
+// Ruffle logs through console.log with a styled level mark ("%cWARN%c ...");
+// the browser's own complaints come as console warnings and errors.
+export function consoleComplaint(type, text) {
+  if (type === "warning" || type === "error") {
+    return `console ${type}: ${text}`;
+  }
+  const m = /^%c(WARN|ERROR)%c(.*)$/s.exec(text);
+  if (m) {
+    const message = m[2].replace(/%c/g, "").replace(/\s+(log\.target|color:)[\s\S]*$/, "").replace(/\s+/g, " ").trim();
+    return `ruffle ${m[1].toLowerCase()}: ${message}`;
+  }
+  return undefined;
+}
+
+function print(line) {
+  process.stdout.write(`${JSON.stringify(line)}\n`);
+}
+
+// The common main: parses, runs run(options, session) under the overall
+// timeout and signal handling, cleans up, reports and gives the exit status.
+export async function harnessMain(name, usage, run) {
+  let options;
+  try {
+    options = parseArgs(process.argv.slice(2));
+  } catch (e) {
+    if (!(e instanceof UsageError)) throw e;
+    process.stderr.write(`${name}: ${e.message}\nusage: ${usage}\n`);
+    return 2;
+  }
+  const session = {problems: [], cleanups: []};
+  const cleanup = async () => {
+    for (const c of session.cleanups.splice(0).reverse()) {
+      await Promise.resolve().then(c).catch(() => {});
+    }
+  };
+  const stop = (why) => {
+    session.stopping = true;
+    process.stderr.write(`${name}: ${why}\n`);
+    cleanup().finally(() => process.exit(2));
+  };
+  const watchdog = setTimeout(() => stop(`gave up after ${options.timeout} ms`), options.timeout);
+  for (const signal of ["SIGINT", "SIGTERM", "SIGHUP"]) {
+    process.once(signal, () => stop(`stopped by ${signal}`));
+  }
+  try {
+    await run(options, session);
+  } catch (e) {
+    if (session.stopping) {
+      return 2;
+    }
+    process.stderr.write(`${name}: ${e instanceof UsageError ? e.message : `internal error: ${e.stack ?? e}`}\n`);
+    await cleanup();
+    return 2;
+  } finally {
+    clearTimeout(watchdog);
+  }
+  await cleanup();
+  for (const p of session.problems) {
+    process.stderr.write(`${p}\n`);
+  }
+  return session.problems.length > 0 ? 1 : 0;
+}
