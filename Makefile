@@ -6,6 +6,10 @@ JOBS ?= $(shell nproc)
 # which also holds the fuzz targets.
 ASAN_BUILD ?= build-asan
 FUZZ_SECONDS ?= 30
+# Left out of the sanitizer run: the web-view tests, which run Chromium inside
+# Qt WebEngine; that Chromium is not built with the sanitizers and trips
+# ASan's new/delete size check in its own page teardown.
+ASAN_EXCLUDE ?= ^ShockwaveFlash[.]
 
 .PHONY: all deps configure build test configure-asan test-asan fuzz run gui bench clean
 
@@ -30,7 +34,7 @@ configure-asan:
 # Every unit test, with every program built with the sanitizers.
 test-asan: deps configure-asan
 	@cmake --build $(ASAN_BUILD) -j $(JOBS) -- --no-print-directory
-	@cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
+	@cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -E '$(ASAN_EXCLUDE)'
 
 # Each fuzz target for FUZZ_SECONDS on its seed corpus (fuzz/corpus/).
 fuzz: deps configure-asan

@@ -7,7 +7,10 @@
 
 SLIDORA_SANITIZER_HOOK const char* __asan_default_options()
 {
-    return "detect_leaks=1:strict_string_checks=1:check_initialization_order=1";
+    // A failed allocation comes back as null (nothrow new, malloc), as the
+    // code that tells the user about too little memory expects.
+    return "detect_leaks=1:strict_string_checks=1:check_initialization_order=1:"
+           "allocator_may_return_null=1";
 }
 
 SLIDORA_SANITIZER_HOOK const char* __ubsan_default_options()
