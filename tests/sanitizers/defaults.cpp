@@ -32,5 +32,7 @@ SLIDORA_SANITIZER_HOOK const char* __lsan_default_suppressions()
         // office's libraries and in the inline code of its headers.
         "leak:/usr/lib/libreoffice/\n"
         "leak:/usr/include/libreoffice/\n"
-        "leak:/uno-headers/\n";
+        "leak:/uno-headers/\n"
+        // The Chromium inside Qt WebEngine keeps its browser objects to the end.
+        "leak:libQt6WebEngineCore.so\n";
 }
