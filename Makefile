@@ -9,10 +9,7 @@ FUZZ_SECONDS ?= 30
 # The desktop program's tests (label ui) run Chromium inside Qt WebEngine,
 # which is not built with the sanitizers and frees some of its objects with
 # another size than it made them with: ASan's new/delete size check is off for
-# them. Left out: two tests that stop at a fault of the colour picker
-# (ui/color_button.cpp: the popup's destroyed handler reaches the button while
-# the button is being destroyed), until it is mended.
-ASAN_EXCLUDE ?= ^(ScreenPageTest[.]ColourPickerReportsEachChoice|SheetRunTest[.]CancelOrTheCloseBoxAfterChangingEverythingChangesNothing)$$
+# them.
 
 .PHONY: all deps configure build test configure-asan test-asan fuzz run gui bench clean
 
@@ -37,9 +34,9 @@ configure-asan:
 # Every unit test, with every program built with the sanitizers.
 test-asan: deps configure-asan
 	@cmake --build $(ASAN_BUILD) -j $(JOBS) -- --no-print-directory
-	@cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -LE '^ui$$' -E '$(ASAN_EXCLUDE)'
+	@cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -LE '^ui$$'
 	@cd $(ASAN_BUILD) && ASAN_OPTIONS=new_delete_type_mismatch=0 \
-	    ctest --output-on-failure -j $(JOBS) -L '^ui$$' -E '$(ASAN_EXCLUDE)'
+	    ctest --output-on-failure -j $(JOBS) -L '^ui$$'
 
 # Each fuzz target for FUZZ_SECONDS on its seed corpus (fuzz/corpus/).
 fuzz: deps configure-asan

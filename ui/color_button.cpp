@@ -114,10 +114,8 @@ ColorButton::ColorButton(QWidget* parent) : QPushButton(parent), m_palette(Stand
     connect(this, &QPushButton::clicked, this, &ColorButton::ShowPopup);
 }
 
-ColorButton::~ColorButton()
-{
-    delete m_pPopup;
-}
+// The popup is a child of the button, so it goes with it.
+ColorButton::~ColorButton() = default;
 
 void ColorButton::EnableAutomaticButton(const QString& label, uint32_t automaticColor, bool enable)
 {
@@ -224,16 +222,14 @@ void ColorButton::ShowPopup()
     popup->adjustSize();
     popup->move(mapToGlobal(QPoint(0, height())));
     m_pPopup = popup;
-    connect(popup, &QObject::destroyed, this, [this, popup] {
-        if (m_pPopup == popup)
-            m_pPopup = nullptr;
-    });
     popup->show();
 }
 
 void ColorButton::ClosePopup()
 {
-    if (QFrame* popup = std::exchange(m_pPopup, nullptr))
+    QFrame* popup = m_pPopup.data();
+    m_pPopup = nullptr;
+    if (popup)
         popup->close();
 }
 

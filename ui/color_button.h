@@ -3,6 +3,8 @@
 // full colour dialog. Colours are 0x00BBGGRR values, red in the low byte.
 #pragma once
 
+#include <QFrame>
+#include <QPointer>
 #include <QPushButton>
 
 #include <cstdint>
@@ -57,7 +59,7 @@ public:
 
     // The popup while it is open, else null. Its entries are named
     // "automatic", "other" and "color0", "color1", ... in palette order.
-    QFrame* GetPopup() const { return m_pPopup; }
+    QFrame* GetPopup() const { return m_pPopup.data(); }
     int GetColumnsNumber() const { return m_nColumns; }
 
 signals:
@@ -82,5 +84,5 @@ private:
     QString m_strOtherLabel;
     uint32_t m_clrColor = 0;
     bool m_bAutomatic = false;
-    QFrame* m_pPopup = nullptr;  // owned by this button while open
+    QPointer<QFrame> m_pPopup;  // a child of this button while open
 };
