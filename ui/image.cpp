@@ -110,6 +110,13 @@ bool CImage::LoadJpeg(const std::string& path)
     jpeg_create_decompress(&cinfo);
     jpeg_stdio_src(&cinfo, file);
     jpeg_read_header(&cinfo, TRUE);
+    // Thumbnails are slide-sized: a header claiming more is a broken file,
+    // not a reason to allocate gigabytes before the data turns out missing.
+    if (uint64_t(cinfo.image_width) * cinfo.image_height > kMaxDibPixels) {
+        jpeg_destroy_decompress(&cinfo);
+        std::fclose(file);
+        return false;
+    }
     const bool grey = cinfo.jpeg_color_space == JCS_GRAYSCALE;
     if (!grey) {
         cinfo.quantize_colors = TRUE;

@@ -13,6 +13,9 @@
 
 class CDC;
 
+// The largest picture LoadJpeg decodes: 64 M pixels (a 8192 x 8192 slide).
+constexpr uint64_t kMaxDibPixels = uint64_t(8192) * 8192;
+
 class CImage {
 public:
     CImage() = default;

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -190,6 +193,26 @@ TEST_F(ImageTest, MissingDamagedAndTruncatedFilesGiveFalse)
     std::fclose(f);
     CImage image;
     EXPECT_FALSE(image.LoadJpeg(text));
+
+    // A header that claims 9000 x 9000 pixels is refused before its DIB is made
+    // (a grey picture: its decoding allocates nothing before the DIB).
+    const std::string grey = dir.file("grey.jpg");
+    QImage small(64, 48, QImage::Format_Grayscale8);
+    small.fill(128);
+    ASSERT_TRUE(WriteJpeg(small, grey));
+    std::ifstream in(grey, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    const size_t sof = bytes.find("\xFF\xC0");
+    ASSERT_NE(sof, std::string::npos);
+    for (size_t at : {sof + 5, sof + 7}) {
+        bytes[at] = char(0x23);
+        bytes[at + 1] = char(0x28);
+    }
+    const std::string huge = dir.file("huge.jpg");
+    std::ofstream(huge, std::ios::binary) << bytes;
+    CImage refused;
+    EXPECT_FALSE(refused.LoadJpeg(huge));
+    EXPECT_TRUE(refused.IsEmpty());
 }
 
 class DrawTest : public ImageTest {
