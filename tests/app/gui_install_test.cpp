@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -89,8 +91,13 @@ TEST(DesktopInstall, LauncherRunsTheProgramInThePerUserWorkingFolder)
 
     const fs::path data = dir.path() / "home-data";
     const fs::path work = data / "slidora";
+    // In a sanitizer build the program runs Chromium inside Qt WebEngine, which
+    // frees some objects with another size than it made them with.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string asanOptions =
+        std::string("ASAN_OPTIONS=") + (asan && *asan ? std::string(asan) + ":" : "") + "new_delete_type_mismatch=0";
     const pid_t pid = Spawn({launcher.string()}, {"XDG_DATA_HOME=" + data.string(), "QT_QPA_PLATFORM=offscreen",
-                                                  "QTWEBENGINE_DISABLE_SANDBOX=1"});
+                                                  "QTWEBENGINE_DISABLE_SANDBOX=1", asanOptions});
     ASSERT_GT(pid, 0);
     const bool started = WaitForFile(work / "ImageTemp/DefaultEffect.swf", 30000);
     kill(pid, SIGTERM);
