@@ -2,6 +2,7 @@
 
 #include "convert/staged_file.h"
 #include "platform/shell.h"
+#include "platform/url.h"
 
 #include <filesystem>
 
@@ -11,25 +12,10 @@ namespace {
 // read in the Korean code page.
 constexpr const char* kPreviewCp949 = "\xB9\xCC\xB8\xAE\xBA\xB8\xB1\xE2";
 
-// The file name as a relative URL: every byte outside the unreserved set
-// percent-encoded, so that no name can end an attribute or start markup.
+// The file name as a relative URL, so that no name can end an attribute or start markup.
 std::string urlOfFileName(const std::string& name)
 {
-    static const char hex[] = "0123456789ABCDEF";
-    std::string url;
-    for (const unsigned char c : name) {
-        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                                (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' ||
-                                c == '~';
-        if (unreserved) {
-            url += char(c);
-        } else {
-            url += '%';
-            url += hex[c >> 4];
-            url += hex[c & 15];
-        }
-    }
-    return url;
+    return PercentEncode(name, false);
 }
 
 std::string pageText(const std::string& movieUrl, int32_t width, int32_t height,

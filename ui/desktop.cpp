@@ -97,3 +97,14 @@ QString ProductUrl()
 {
     return QStringLiteral(SLIDORA_PRODUCT_URL);
 }
+
+FileDialogRequest MovieSaveRequest(const QString& title)
+{
+    FileDialogRequest request;
+    request.title = title;
+    request.defaultExtension = "swf";
+    request.filter = "SWF Files(*.swf)|*.swf|All Files(*.*)|*.*||";
+    request.promptOverwrite = true;
+    request.pathMustExist = true;
+    return request;
+}

@@ -20,6 +20,9 @@ struct FileDialogRequest {
     bool promptOverwrite = false;
 };
 
+// The save dialog of a movie, as the convert command and the preview window ask for it.
+FileDialogRequest MovieSaveRequest(const QString& title);
+
 class Desktop {
 public:
     virtual ~Desktop() = default;

@@ -227,13 +227,8 @@ void CMainDlg::OnConvert()
         AfxMessageBox(QString::fromUtf8(kNoPresentation));
         return;
     }
-    FileDialogRequest request;
-    request.title = QString::fromUtf8("변환하기");
-    request.defaultExtension = "swf";
-    request.filter = "SWF Files(*.swf)|*.swf|All Files(*.*)|*.*||";
-    request.promptOverwrite = true;
-    request.pathMustExist = true;
-    const std::optional<QString> chosen = TheDesktop().GetSaveFileName(this, request);
+    const std::optional<QString> chosen =
+        TheDesktop().GetSaveFileName(this, MovieSaveRequest(QString::fromUtf8("변환하기")));
     if (!chosen)
         return;
 

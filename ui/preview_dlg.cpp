@@ -54,13 +54,8 @@ void CPreviewDlg::OnInitDialog()
 
 void CPreviewDlg::OnSave()
 {
-    FileDialogRequest request;
-    request.title = QString::fromUtf8("저장하기");
-    request.defaultExtension = "swf";
-    request.filter = "SWF Files(*.swf)|*.swf|All Files(*.*)|*.*||";
-    request.promptOverwrite = true;
-    request.pathMustExist = true;
-    const std::optional<QString> chosen = TheDesktop().GetSaveFileName(this, request);
+    const std::optional<QString> chosen =
+        TheDesktop().GetSaveFileName(this, MovieSaveRequest(QString::fromUtf8("저장하기")));
     if (!chosen)
         return;
     if (CopyWorkingMovie(m_settings, *chosen))

@@ -1,5 +1,7 @@
 #include "platform/office/office_process.h"
 
+#include "platform/url.h"
+
 #include "platform/exit_cleanup.h"
 #include "platform/temp_files.h"
 
@@ -45,18 +47,7 @@ std::string uniquePipeName(const std::string& root)
 // so that a TMPDIR with blanks or '%' still names the right folder.
 std::string fileUrl(const std::string& path)
 {
-    static const char hex[] = "0123456789ABCDEF";
-    std::string url = "file://";
-    for (const unsigned char c : path) {
-        if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
-            url += char(c);
-        } else {
-            url += '%';
-            url += hex[c >> 4];
-            url += hex[c & 15];
-        }
-    }
-    return url;
+    return "file://" + PercentEncode(path, true);
 }
 
 }  // namespace

@@ -1,0 +1,9 @@
+// Names turned into URLs: every byte outside the unreserved set is
+// percent-encoded, so that no name can end an attribute or change what a URL
+// points at.
+#pragma once
+
+#include <string>
+
+// Letters, digits, "-", ".", "_" and "~" stay; with keepSlashes "/" stays too.
+std::string PercentEncode(const std::string& text, bool keepSlashes);
