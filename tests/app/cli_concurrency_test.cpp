@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -47,6 +48,47 @@ void convertTogether(const CliRun& cli, const std::vector<Conversion>& conversio
         EXPECT_TRUE(check.valid) << conversions[i].movie << ": " << check.message;
     }
     EXPECT_TRUE(cli.tmpIsEmpty());
+}
+
+// The desktop program and the command line side by side: the program keeps to
+// its working folder, the conversions to theirs, and all of them succeed.
+TEST(CliConcurrency, NextToARunningDesktopProgram)
+{
+    CliRun cli;
+    cli.addSlides(3);
+    const fs::path work = cli.file("desktop");
+    const fs::path data = fs::path(SLIDORA_BINARY_DIR) / "share/slidora";
+    fs::create_directories(work / "ImageTemp");
+    fs::create_directories(cli.file("desktop-tmp"));
+    for (const char* name : {"ImageTemp/a.jpg", "ImageTemp/b.jpg"})
+        fs::create_symlink(data / name, work / name);
+    fs::create_directory_symlink(data / "Effect Sound", work / "Effect Sound");
+
+    // Under the sanitizers the program's Chromium frees objects with another size than it made them with.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    BackgroundProcess desktop({"env", "-C", work.string(), "QT_QPA_PLATFORM=offscreen",
+                               "QTWEBENGINE_DISABLE_SANDBOX=1", "TMPDIR=" + cli.file("desktop-tmp"),
+                               std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") +
+                                   "new_delete_type_mismatch=0",
+                               std::string(SLIDORA_BINARY_DIR) + "/app/slidora"});
+    ASSERT_GT(desktop.pid(), 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!fs::exists(work / "ImageTemp/DefaultEffect.swf") && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(fs::exists(work / "ImageTemp/DefaultEffect.swf")) << desktop.err();
+
+    convertTogether(cli, {{{kSample, "--size", "320x240"}, cli.out() + "/deck.swf", 5},
+                          {{"--images", cli.images()}, cli.out() + "/images.swf", 3}});
+
+    EXPECT_EQ(kill(desktop.pid(), 0), 0) << "the desktop program still runs";
+    for (const auto& entry : fs::directory_iterator(work / "ImageTemp")) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "a.jpg" || name == "b.jpg" || name == "DefaultEffect.swf") << name;
+    }
+    kill(desktop.pid(), SIGTERM);
+    ASSERT_TRUE(desktop.wait(30000));
+    EXPECT_EQ(desktop.exitCode(), 0) << desktop.err();
+    EXPECT_FALSE(fs::exists(work / "ImageTemp/DefaultEffect.swf"));
 }
 
 TEST(CliConcurrency, TwoPresentationsAtOnceTwiceInARow)
