@@ -7,11 +7,10 @@
 #include "recording_desktop.h"
 #include "recording_message_boxes.h"
 #include "tests/support/recording_server.h"
+#include "tests/ui/event_loop.h"
 #include "work_folder.h"
 
-#include <QEventLoop>
 #include <QImage>
-#include <QTimer>
 #include <QWebEngineView>
 
 #include <gtest/gtest.h>
@@ -40,16 +39,7 @@ bool Near(QRgb a, QRgb b)
 bool Shows(QWidget& window, QPoint at, QRgb colour, int timeoutMs = 20000)
 {
     const auto showing = [&] { return Near(window.grab().toImage().pixel(at), colour); };
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (showing())
-            loop.quit();
-    });
-    poll.start(50);
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    loop.exec();
-    return showing();
+    return WaitUntil(showing, timeoutMs);
 }
 
 TEST(PreviewWindow, PlaysTheLastBuildAtItsRealSize)

@@ -3,8 +3,6 @@
 #include "convert/effect_preview.h"
 #include "platform/data_dir.h"
 
-#include <QEventLoop>
-#include <QTimer>
 
 namespace fs = std::filesystem;
 
@@ -28,25 +26,3 @@ SettingsFolder::~SettingsFolder()
     fs::current_path(m_previousCurrent, ec);
 }
 
-bool WaitUntil(const std::function<bool()>& condition, int timeoutMs)
-{
-    if (condition())
-        return true;
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (condition())
-            loop.quit();
-    });
-    poll.start(10);
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    loop.exec();
-    return condition();
-}
-
-void RunEventLoop(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}

@@ -6,6 +6,7 @@
 
 #include "convert/settings.h"
 #include "tests/support/temp_dir.h"
+#include "tests/ui/event_loop.h"
 
 #include <filesystem>
 #include <functional>
@@ -28,8 +29,3 @@ private:
     bool m_bOk = false;
 };
 
-// Runs the event loop, checking every 10 ms, until `condition` holds; false
-// after the timeout. The web engine and the page's timers need the loop.
-bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
-// Runs the event loop for a while.
-void RunEventLoop(int ms);

@@ -3,15 +3,15 @@
 #include "ui/dialog_builder.h"
 #include "ui/shockwave_flash.h"
 
+#include "tests/ui/event_loop.h"
+
 #include "swf/display.h"
 #include "swf/shape.h"
 #include "swf/tags.h"
 #include "tests/support/temp_dir.h"
 
 #include <QDialog>
-#include <QEventLoop>
 #include <QImage>
-#include <QTimer>
 #include <QWebEngineView>
 
 #include <gtest/gtest.h>
@@ -81,18 +81,7 @@ bool Shows(CShockwaveFlash& flash, QPoint at, QRgb colour, int timeoutMs = 20000
         const QImage shot = flash.GetView()->grab().toImage();
         return !shot.isNull() && Near(shot.pixel(at), colour);
     };
-    if (showing())
-        return true;
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (showing())
-            loop.quit();
-    });
-    poll.start(50);
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    loop.exec();
-    return showing();
+    return WaitUntil(showing, timeoutMs);
 }
 
 const QRgb kRed = qRgb(224, 32, 48);
