@@ -4,11 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -25,12 +26,22 @@ bool processGone(pid_t pid)
 // dead already.
 bool groupGone(pid_t group)
 {
-    for (const auto& entry : fs::directory_iterator("/proc")) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/proc", ec)) {
         const std::string name = entry.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos)
             continue;
-        std::ifstream in(entry.path() / "stat");
-        std::string stat((std::istreambuf_iterator<char>(in)), {});
+        // Plain reads: a process that ends meanwhile fails the read (ESRCH),
+        // which a stream would turn into an exception.
+        const int fd = open((entry.path() / "stat").c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        char buffer[1024];
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        close(fd);
+        if (n <= 0)
+            continue;
+        const std::string stat(buffer, size_t(n));
         const size_t end = stat.rfind(')');
         if (end == std::string::npos)
             continue;
