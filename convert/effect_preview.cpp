@@ -1,5 +1,6 @@
 #include "convert/effect_preview.h"
 
+#include "convert/transition_steps.h"
 #include "convert/whole_file.h"
 
 #include "movie/movie.h"
@@ -78,52 +79,23 @@ FileOutcome BuildEffectPreview(const AppSettings& s, int effect, int steps,
     SwfImage& outgoing = *a.image;
     SwfImage& incoming = *b.image;
 
-    switch (effect) {
-    case 1:
-    case 2:
-    case 3:
-    case 4: {
-        const bool horizontal = effect <= 2;
-        const bool forward = effect == 1 || effect == 3;
+    // The outgoing sample rests under a slide-in and alone for no transition;
+    // the cross-fade places it on every step.
+    if (effect != EffectOverlap) {
         outgoing.x = 10 * w;
         outgoing.y = 10 * h;
         movie.getFrame(0).add(outgoing);
-        const int32_t centre = horizontal ? 10 * w : 10 * h;
-        const int32_t span = horizontal ? 20 * w : 20 * h;
-        int32_t pos = forward ? centre - span : centre + span;
-        const int32_t step = span / n;
-        for (int i = 0; i < n; ++i) {
-            pos = i == n - 1 ? centre : forward ? pos + step : pos - step;
-            incoming.x = horizontal ? pos : 10 * w;
-            incoming.y = horizontal ? 10 * h : pos;
-            movie.getFrame(i).add(incoming);
-            movie.getFrame(i == n - 1 ? i + 10 : i + 1).remove(incoming);
-        }
-        break;
     }
-    case 5: {
-        int32_t in = 0, out = 0;
-        for (int i = 0; i < n; ++i) {
-            in = i == 0 ? 0 : i == n - 1 ? 255 : int32_t(255.0 / n + in);
-            out = i == 0 ? 255 : i == n - 1 ? 510 : int32_t(255.0 / n + out);
-            incoming.setColorTransform(0, 0, 0, in - 255);
-            outgoing.setColorTransform(0, 0, 0, 255 - out);
-            incoming.x = outgoing.x = 10 * w;
-            incoming.y = outgoing.y = 10 * h;
-            movie.getFrame(i).add(incoming);
-            movie.getFrame(i).add(outgoing);
-            const int removal = i == n - 1 ? i + 10 : i + 1;
-            movie.getFrame(removal).remove(incoming);
-            movie.getFrame(removal).remove(outgoing);
-        }
-        break;
-    }
-    default:
-        outgoing.x = 10 * w;
-        outgoing.y = 10 * h;
-        movie.getFrame(0).add(outgoing);
-        break;
-    }
+    // The preview loops: n steps from frame 0, the last at rest for ten frames.
+    const TransitionSteps transition{.effect = effect,
+                                     .stageWidth = w,
+                                     .stageHeight = h,
+                                     .firstFrame = 0,
+                                     .steps = n,
+                                     .divisor = n,
+                                     .restRemovedAfter = 10,
+                                     .incomingOnTop = false};
+    AddTransitionSteps(movie, transition, outgoing, incoming);
 
     FileOutcome written = writePreview(movie, s, "Effect.swf");
     if (written.ok && host)

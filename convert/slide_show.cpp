@@ -3,6 +3,7 @@
 #include "convert/movie_file.h"
 #include "convert/navigation.h"
 #include "convert/page_counter.h"
+#include "convert/transition_steps.h"
 #include "convert/whole_file.h"
 #include "movie/action_maker.h"
 #include "movie/movie.h"
@@ -31,51 +32,6 @@ std::string slidePath(const AppSettings& s, int number)
     char name[64];
     std::snprintf(name, sizeof name, "/ImageTemp/Slide%d.jpg", number);
     return s.workPath(name);
-}
-
-// The incoming slide slides in from one side; the outgoing one stays put.
-void slideIn(SwfMovie& movie, int a, const AppSettings& s, SwfImage& incoming)
-{
-    const int32_t w = s.m_nMovieWidth, h = s.m_nMovieHeight, frames = s.m_nEffectFrames;
-    const bool horizontal = s.m_nEffect == EffectSlideFromLeft || s.m_nEffect == EffectSlideFromRight;
-    const bool forward = s.m_nEffect == EffectSlideFromLeft || s.m_nEffect == EffectSlideFromTop;
-    const double centre = horizontal ? 10.0 * w : 10.0 * h;
-    const int32_t step = (horizontal ? 20 * w : 20 * h) / frames;
-    double pos = forward ? centre - (horizontal ? 20.0 * w : 20.0 * h)
-                         : centre + (horizontal ? 20.0 * w : 20.0 * h);
-    for (int i = 1; i <= frames + 1; ++i) {
-        const int f = a + i;
-        if (i == frames + 1)
-            pos = centre;
-        else
-            pos += forward ? step : -step;
-        incoming.x = horizontal ? int32_t(pos) : int32_t(10.0 * w);
-        incoming.y = horizontal ? int32_t(10.0 * h) : int32_t(pos);
-        movie.getFrame(f).add(incoming);
-        if (i <= frames)
-            movie.getFrame(f + 1).remove(incoming);
-    }
-}
-
-// Cross-fade: both slides placed again every step with opposite alpha additions.
-void overlap(SwfMovie& movie, int a, const AppSettings& s, SwfImage& outgoing, SwfImage& incoming)
-{
-    const int32_t frames = s.m_nEffectFrames;
-    int32_t in = 0, out = 0;
-    for (int i = 1; i <= frames + 1; ++i) {
-        const int f = a + i;
-        in = i == 1 ? 0 : i == frames + 1 ? 255 : int32_t(255.0 / frames + in);
-        out = i == 1 ? 255 : i == frames + 1 ? 510 : int32_t(255.0 / frames + out);
-        incoming.setColorTransform(0, 0, 0, in - 255);
-        outgoing.setColorTransform(0, 0, 0, 255 - out);
-        outgoing.x = incoming.x = int32_t(10.0 * s.m_nMovieWidth);
-        outgoing.y = incoming.y = int32_t(10.0 * s.m_nMovieHeight);
-        movie.getFrame(f).add(outgoing);
-        movie.getFrame(f).add(incoming);
-        const int removal = i <= frames ? f + 1 : f + 10;
-        movie.getFrame(removal).remove(outgoing);
-        movie.getFrame(removal).remove(incoming);
-    }
 }
 
 std::string stageLimitMessage(int32_t w, int32_t h)
@@ -161,20 +117,17 @@ BuildOutcome BuildSlideShow(const AppSettings& s, int n, const std::string& outp
         }
 
         if (k < n - 1) {
-            SwfImage& incoming = *holders[size_t(k) + 1].image;
-            switch (s.m_nEffect) {
-            case EffectSlideFromLeft:
-            case EffectSlideFromRight:
-            case EffectSlideFromTop:
-            case EffectSlideFromBottom:
-                slideIn(movie, a, s, incoming);
-                break;
-            case EffectOverlap:
-                overlap(movie, a, s, slide, incoming);
-                break;
-            default:
-                break;
-            }
+            // Transition steps in frames a+1 .. a+frames+1, the last one the
+            // next slide's resting frame.
+            const TransitionSteps steps{.effect = s.m_nEffect,
+                                        .stageWidth = w,
+                                        .stageHeight = h,
+                                        .firstFrame = a + 1,
+                                        .steps = frames + 1,
+                                        .divisor = frames,
+                                        .restRemovedAfter = s.m_nEffect == EffectOverlap ? 10 : 0,
+                                        .incomingOnTop = true};
+            AddTransitionSteps(movie, steps, slide, *holders[size_t(k) + 1].image);
         }
     }
 

@@ -29,6 +29,13 @@ if [ ! -f "$base/build/CMakeCache.txt" ]; then
     rm -rf "$base"
     mkdir -p "$base/src"
     git -C "$tree" archive "$sha" | tar -x -C "$base/src"
+fi
+# The Ruffle player the build copies into its data folder, from this tree's npm modules.
+if [ ! -e "$base/src/ui/res/player/node_modules" ] && [ -d "$tree/ui/res/player/node_modules" ]; then
+    ln -s "$tree/ui/res/player/node_modules" "$base/src/ui/res/player/node_modules"
+    rm -f "$base/build/CMakeCache.txt"
+fi
+if [ ! -f "$base/build/CMakeCache.txt" ]; then
     cmake -S "$base/src" -B "$base/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSLIDORA_BUILD_BENCH=OFF >/dev/null
 fi
 echo "compare-outputs: building $rev ($sha) and $build"
