@@ -7,6 +7,7 @@
 #include "convert/page_player.h"
 #include "convert/slide_images.h"
 #include "convert/slide_show.h"
+#include "convert/work_files.h"
 #include "platform/data_dir.h"
 #include "platform/exit_cleanup.h"
 #include "platform/shell.h"
@@ -74,7 +75,7 @@ std::optional<std::string> checkSound(int32_t sound)
 {
     if (sound == EffectSoundNone)
         return std::nullopt;
-    const std::string wav = DataDirectory() + "/Effect Sound/" + std::to_string(sound) + ".wav";
+    const std::string wav = EffectSoundPath(DataDirectory(), sound);
     std::error_code ec;
     if (!fs::is_regular_file(wav, ec))
         return "the transition sound is not installed: " + wav;

@@ -19,9 +19,9 @@ WorkFolder::WorkFolder()
     }
     std::error_code ec;
     fs::create_directory(imageTemp(), ec);
-    const fs::path sounds = fs::path(DataDirectory()) / "Effect Sound";
+    const fs::path sounds = EffectSoundFolder(DataDirectory());
     if (!ec && fs::is_directory(sounds))
-        fs::create_directory_symlink(sounds, fs::path(m_path) / "Effect Sound", ec);
+        fs::create_directory_symlink(sounds, EffectSoundFolder(m_path), ec);
     if (ec) {
         m_error = "cannot prepare the working folder " + m_path + ": " + ec.message();
         fs::remove_all(m_path, ec);

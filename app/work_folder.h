@@ -2,6 +2,8 @@
 // the slides and the installed sound folder beside it. Removed on destruction.
 #pragma once
 
+#include "convert/work_files.h"
+
 #include <string>
 
 class WorkFolder {
@@ -14,7 +16,7 @@ public:
     bool ok() const { return !m_path.empty(); }
     const std::string& error() const { return m_error; }
     const std::string& path() const { return m_path; }
-    std::string imageTemp() const { return m_path + "/ImageTemp"; }
+    std::string imageTemp() const { return ImageTempFolder(m_path); }
 
 private:
     std::string m_path;

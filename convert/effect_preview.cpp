@@ -2,6 +2,7 @@
 
 #include "convert/transition_steps.h"
 #include "convert/whole_file.h"
+#include "convert/work_files.h"
 
 #include "movie/movie.h"
 #include "movie/shape.h"
@@ -16,15 +17,15 @@
 namespace {
 
 // A sample picture and the bytes it refers to, alive until the movie is written.
-struct SamplePicture {
+struct SampleImage {
     std::vector<uint8_t> jpeg;
     std::unique_ptr<SwfImage> image;
 };
 
-bool loadSample(const AppSettings& s, const char* name, SamplePicture& picture)
+bool loadSample(const AppSettings& s, SamplePicture which, SampleImage& picture)
 {
     const int32_t w = s.m_rcScreenThumb.width(), h = s.m_rcScreenThumb.height();
-    const bool ok = ReadWholeFile(s.workPath(std::string("/ImageTemp/") + name), picture.jpeg);
+    const bool ok = ReadWholeFile(SamplePicturePath(s.m_strWorkDir, which), picture.jpeg);
     if (ok)
         picture.image = std::make_unique<SwfImage>(-10 * w, -10 * h, 10 * w, 10 * h, w, h,
                                                    picture.jpeg.data(),
@@ -32,20 +33,20 @@ bool loadSample(const AppSettings& s, const char* name, SamplePicture& picture)
     return ok;
 }
 
-FileOutcome missingSample(const AppSettings& s, const char* name)
+FileOutcome missingSample(const AppSettings& s, SamplePicture which)
 {
     resetCharacterIds();
-    return {false, "예제 그림을 읽을 수 없습니다: " + s.workPath(std::string("/ImageTemp/") + name)};
+    return {false, "예제 그림을 읽을 수 없습니다: " + SamplePicturePath(s.m_strWorkDir, which)};
 }
 
-FileOutcome writePreview(SwfMovie& movie, const AppSettings& s, const char* name)
+FileOutcome writePreview(SwfMovie& movie, const AppSettings& s, const std::string& path)
 {
-    const std::string folder = s.workPath("/ImageTemp");
+    const std::string folder = ImageTempFolder(s.m_strWorkDir);
     if (chdir(folder.c_str()) != 0)
         return {false, "작업 폴더가 없습니다: " + folder};
     movie.width = 20 * s.m_rcScreenThumb.width();
     movie.height = 20 * s.m_rcScreenThumb.height();
-    return WriteMovieFile(movie, folder + "/" + name);
+    return WriteMovieFile(movie, path);
 }
 
 }  // namespace
@@ -55,13 +56,13 @@ FileOutcome BuildDefaultEffectMovie(const AppSettings& s)
     const int32_t w = s.m_rcScreenThumb.width(), h = s.m_rcScreenThumb.height();
     resetCharacterIds();
     SwfMovie movie;
-    SamplePicture a;
-    if (!loadSample(s, "a.jpg", a))
-        return missingSample(s, "a.jpg");
+    SampleImage a;
+    if (!loadSample(s, SamplePicture::first, a))
+        return missingSample(s, SamplePicture::first);
     a.image->x = 10 * w;
     a.image->y = 10 * h;
     movie.getFrame(0).add(*a.image);
-    return writePreview(movie, s, "DefaultEffect.swf");
+    return writePreview(movie, s, DefaultEffectMoviePath(s.m_strWorkDir));
 }
 
 FileOutcome BuildEffectPreview(const AppSettings& s, int effect, int steps,
@@ -71,11 +72,11 @@ FileOutcome BuildEffectPreview(const AppSettings& s, int effect, int steps,
     const int n = steps > 0 ? steps : 1;
     resetCharacterIds();
     SwfMovie movie;
-    SamplePicture b, a;
-    if (!loadSample(s, "b.jpg", b))
-        return missingSample(s, "b.jpg");
-    if (!loadSample(s, "a.jpg", a))
-        return missingSample(s, "a.jpg");
+    SampleImage b, a;
+    if (!loadSample(s, SamplePicture::second, b))
+        return missingSample(s, SamplePicture::second);
+    if (!loadSample(s, SamplePicture::first, a))
+        return missingSample(s, SamplePicture::first);
     SwfImage& outgoing = *a.image;
     SwfImage& incoming = *b.image;
 
@@ -97,8 +98,8 @@ FileOutcome BuildEffectPreview(const AppSettings& s, int effect, int steps,
                                      .incomingOnTop = false};
     AddTransitionSteps(movie, transition, outgoing, incoming);
 
-    FileOutcome written = writePreview(movie, s, "Effect.swf");
+    FileOutcome written = writePreview(movie, s, EffectPreviewPath(s.m_strWorkDir));
     if (written.ok && host)
-        host->RecreatePlayer(s.workPath("/ImageTemp/Effect.swf"));
+        host->RecreatePlayer(EffectPreviewPath(s.m_strWorkDir));
     return written;
 }

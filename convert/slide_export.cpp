@@ -1,5 +1,6 @@
 #include "convert/slide_export.h"
 
+#include "convert/work_files.h"
 #include "platform/automation/powerpoint.h"
 
 #include <sys/stat.h>
@@ -84,7 +85,7 @@ Failure noSlides(const std::string& path)
 // attribute to give it here).
 std::optional<Failure> makeImageFolder(const AppSettings& settings)
 {
-    const std::string folder = settings.workPath("/ImageTemp");
+    const std::string folder = ImageTempFolder(settings.m_strWorkDir);
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec || !std::filesystem::is_directory(folder, ec))
@@ -94,9 +95,7 @@ std::optional<Failure> makeImageFolder(const AppSettings& settings)
 
 std::string slideImagePath(const AppSettings& settings, int32_t slideNumber)
 {
-    char name[32];
-    std::snprintf(name, sizeof name, "/ImageTemp/Slide%d.jpg", slideNumber);
-    return settings.workPath(name);
+    return SlideImagePath(settings.m_strWorkDir, slideNumber);
 }
 
 int32_t truncatePoints(float value)
@@ -242,12 +241,12 @@ std::optional<Failure> probe(OpenedObjects& objects, const std::string& path, co
         return exportFailed(1, slide.error());
     if (auto failure = makeImageFolder(settings))
         return failure;
-    AutoOutcome<AutoDone> main = slide.value().Export(settings.workPath("/ImageTemp/MainSlide.jpg"), "JPG",
+    AutoOutcome<AutoDone> main = slide.value().Export(MainThumbPath(settings.m_strWorkDir), "JPG",
                                                       settings.m_rcMainThumb.width(), settings.m_rcMainThumb.height());
     if (!main)
         return exportFailed(1, main.error());
     AutoOutcome<AutoDone> screen =
-        slide.value().Export(settings.workPath("/ImageTemp/ScreenSlide.jpg"), "JPG", settings.m_rcScreenThumb.width(),
+        slide.value().Export(ScreenThumbPath(settings.m_strWorkDir), "JPG", settings.m_rcScreenThumb.width(),
                              settings.m_rcScreenThumb.height());
     if (!screen)
         return exportFailed(1, screen.error());

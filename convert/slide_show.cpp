@@ -5,6 +5,7 @@
 #include "convert/page_counter.h"
 #include "convert/transition_steps.h"
 #include "convert/whole_file.h"
+#include "convert/work_files.h"
 #include "movie/action_maker.h"
 #include "movie/movie.h"
 #include "movie/shape.h"
@@ -26,13 +27,6 @@ namespace {
 
 constexpr int kMaxFrames = 65535;
 constexpr uint32_t kMaxCharacters = 65535;
-
-std::string slidePath(const AppSettings& s, int number)
-{
-    char name[64];
-    std::snprintf(name, sizeof name, "/ImageTemp/Slide%d.jpg", number);
-    return s.workPath(name);
-}
 
 std::string stageLimitMessage(int32_t w, int32_t h)
 {
@@ -73,7 +67,7 @@ BuildOutcome BuildSlideShow(const AppSettings& s, int n, const std::string& outp
         if (progress)
             progress(k, n);
         SlideImageHolder holder;
-        const std::string path = slidePath(s, k);
+        const std::string path = SlideImagePath(s.m_strWorkDir, k);
         if (!ReadWholeFile(path, holder.jpeg)) {
             resetCharacterIds();
             return {false, "슬라이드 그림을 읽을 수 없습니다: " + path};
@@ -107,9 +101,7 @@ BuildOutcome BuildSlideShow(const AppSettings& s, int n, const std::string& outp
                       counterWidth, s);
 
         if (s.m_nEffectSound != EffectSoundNone) {
-            char name[64];
-            std::snprintf(name, sizeof name, "/Effect Sound/%d.wav", s.m_nEffectSound);
-            if (std::FILE* wav = std::fopen(s.workPath(name).c_str(), "rb")) {
+            if (std::FILE* wav = std::fopen(EffectSoundPath(s.m_strWorkDir, s.m_nEffectSound).c_str(), "rb")) {
                 SwfSound sound(wav, 5);
                 std::fclose(wav);
                 movie.getFrame(a + 1).add(sound);
@@ -141,7 +133,7 @@ BuildOutcome BuildSlideShow(const AppSettings& s, int n, const std::string& outp
         return {false, "슬라이드가 너무 많습니다: 무비는 최대 65535개의 캐릭터를 담습니다."};
     }
 
-    const std::string imageTemp = s.workPath("/ImageTemp");
+    const std::string imageTemp = ImageTempFolder(s.m_strWorkDir);
     if (chdir(imageTemp.c_str()) != 0)
         return {false, "작업 폴더가 없습니다: " + imageTemp};
     movie.width = 20 * w;
@@ -149,7 +141,7 @@ BuildOutcome BuildSlideShow(const AppSettings& s, int n, const std::string& outp
 
     // The working copy is made from the finished movie before the movie
     // takes its place, so that a failure of either leaves both older files.
-    const std::string preview = s.workPath("/ImageTemp/PreviewTemp.swf");
+    const std::string preview = PreviewMoviePath(s.m_strWorkDir);
     StagedFile file(outputPath.empty() ? preview : outputPath);
     if (FileOutcome written = WriteStagedMovie(movie, file); !written) {
         resetCharacterIds();

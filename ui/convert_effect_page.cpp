@@ -1,5 +1,6 @@
 #include "ui/convert_effect_page.h"
 
+#include "convert/work_files.h"
 #include "ui/dialog_builder.h"
 #include "ui/image_button.h"
 #include "ui/message_box.h"
@@ -100,7 +101,7 @@ void CConvertEffectPage::OnInitDialog()
             if (auto* radio = qobject_cast<QRadioButton*>(GetDlgItem(*this, r.radio)))
                 radio->setChecked(true);
 
-    m_flash.SetMovie(QString::fromStdString(m_settings.workPath("/ImageTemp/DefaultEffect.swf")));
+    m_flash.SetMovie(QString::fromStdString(DefaultEffectMoviePath(m_settings.m_strWorkDir)));
 
     m_btnStop->setEnabled(false);
     m_btnPlay->setEnabled(m_nEffectSound >= EffectSound1 && m_nEffectSound <= EffectSound4);
@@ -167,8 +168,9 @@ void CConvertEffectPage::OnPlaySound()
     if (m_bPlaying)
         StopSoundPreview();
     m_pPlayer = std::make_unique<CWavePlayer>();
-    QDir::setCurrent(QString::fromStdString(m_settings.workPath("/Effect Sound/")));
-    m_pPlayer->Load(QStringLiteral("%1.wav").arg(m_nEffectSound));
+    // The sound folder becomes the current folder, as it always has for the player.
+    QDir::setCurrent(QString::fromStdString(EffectSoundFolder(m_settings.m_strWorkDir)));
+    m_pPlayer->Load(QString::fromStdString(EffectSoundPath(m_settings.m_strWorkDir, m_nEffectSound)));
     m_bPlaying = 1;
     m_pPlayer->Play();
     m_playTimer.start();

@@ -2,6 +2,7 @@
 
 #include "convert/effect_preview.h"
 #include "convert/slide_export.h"
+#include "convert/work_files.h"
 #include "ui/about_dlg.h"
 #include "ui/convert_dlg.h"
 #include "ui/desktop.h"
@@ -68,9 +69,8 @@ const char* const kPresentationFilter =
 const char* const kNoPresentation = "열려있는 파워포인트 문서가 없습니다.";
 
 // The working files, by the names they are created with.
-const char* const kWorkingFiles[] = {
-    "/ImageTemp/MainSlide.jpg", "/ImageTemp/ScreenSlide.jpg",  "/ImageTemp/Effect.swf",
-    "/ImageTemp/DefaultEffect.swf", "/ImageTemp/PreviewTemp.swf",
+std::string (*const kWorkingFiles[])(const std::string&) = {
+    MainThumbPath, ScreenThumbPath, EffectPreviewPath, DefaultEffectMoviePath, PreviewMoviePath,
 };
 
 CRect ToCRect(const SettingsRect& r)
@@ -141,7 +141,7 @@ void CMainDlg::OnInitDialog()
                       QString::fromUtf8("\n설치된 예제 그림이 없어 전환 효과 미리보기의 첫 그림 없이 시작합니다."));
 
     m_flash.SubclassDlgItem(IDC_BANNER, this);
-    m_flash.SetMovie(QString::fromStdString(m_settings.workPath("/Effect Sound/banner.swf")));
+    m_flash.SetMovie(QString::fromStdString(BannerMoviePath(m_settings.m_strWorkDir)));
 }
 
 void CMainDlg::SetItemText(int id, const QString& text)
@@ -193,10 +193,10 @@ void CMainDlg::OnOpenPresentation()
     // A thumbnail that does not decode leaves its view empty.
     m_pMainImage.reset();
     m_pMainImage = std::make_unique<CImage>();
-    m_pMainImage->LoadJpeg(m_settings.workPath("/ImageTemp/MainSlide.jpg"));
+    m_pMainImage->LoadJpeg(MainThumbPath(m_settings.m_strWorkDir));
     m_pScreenImage.reset();
     m_pScreenImage = std::make_unique<CImage>();
-    m_pScreenImage->LoadJpeg(m_settings.workPath("/ImageTemp/ScreenSlide.jpg"));
+    m_pScreenImage->LoadJpeg(ScreenThumbPath(m_settings.m_strWorkDir));
     update();
 }
 
@@ -285,13 +285,10 @@ void CMainDlg::done(int result)
 void CMainDlg::DeleteWorkingFiles()
 {
     std::error_code ignored;
-    for (int32_t i = 1; i <= m_settings.m_nMaxSlideCount; ++i) {
-        char name[40];
-        std::snprintf(name, sizeof name, "/ImageTemp/Slide%d.jpg", i);
-        std::filesystem::remove(m_settings.workPath(name), ignored);
-    }
-    for (const char* name : kWorkingFiles)
-        std::filesystem::remove(m_settings.workPath(name), ignored);
+    for (int32_t i = 1; i <= m_settings.m_nMaxSlideCount; ++i)
+        std::filesystem::remove(SlideImagePath(m_settings.m_strWorkDir, i), ignored);
+    for (const auto path : kWorkingFiles)
+        std::filesystem::remove(path(m_settings.m_strWorkDir), ignored);
 }
 
 bool CMainDlg::eventFilter(QObject* watched, QEvent* event)

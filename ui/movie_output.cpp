@@ -2,6 +2,7 @@
 
 #include "convert/html_page.h"
 #include "convert/movie_file.h"
+#include "convert/work_files.h"
 #include "ui/desktop.h"
 #include "ui/message_box.h"
 
@@ -10,7 +11,7 @@
 bool CopyWorkingMovie(const AppSettings& settings, const QString& moviePath)
 {
     const FileOutcome copied =
-        CopyFileReplacing(settings.workPath("/ImageTemp/PreviewTemp.swf"), moviePath.toStdString());
+        CopyFileReplacing(PreviewMoviePath(settings.m_strWorkDir), moviePath.toStdString());
     if (!copied.ok)
         AfxMessageBox(QString::fromUtf8("무비 파일을 저장하지 못했습니다: ") + moviePath + "\n" +
                       QString::fromStdString(copied.message));

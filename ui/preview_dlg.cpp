@@ -1,5 +1,6 @@
 #include "ui/preview_dlg.h"
 
+#include "convert/work_files.h"
 #include "ui/desktop.h"
 #include "ui/dialog_builder.h"
 #include "ui/movie_output.h"
@@ -36,7 +37,7 @@ void CPreviewDlg::OnInitDialog()
 {
     const int w = m_settings.m_nMovieWidth;
     const int h = m_settings.m_nMovieHeight;
-    m_flash.SetMovie(QString::fromStdString(m_settings.workPath("/ImageTemp/PreviewTemp.swf")));
+    m_flash.SetMovie(QString::fromStdString(PreviewMoviePath(m_settings.m_strWorkDir)));
     if (QWidget* view = m_flash.GetView())
         view->setGeometry(0, 0, w, h);
     if (QWidget* save = GetDlgItem(*this, IDC_SAVE)) {

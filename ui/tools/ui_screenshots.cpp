@@ -20,6 +20,7 @@
 #include "ui/shockwave_flash.h"
 
 #include "convert/effect_preview.h"
+#include "convert/work_files.h"
 #include "platform/data_dir.h"
 
 #include <QApplication>
@@ -81,10 +82,14 @@ public:
 bool PrepareWorkFolder(const QString& work)
 {
     const QString data = QString::fromStdString(DataDirectory());
-    QDir().mkpath(work + "/ImageTemp");
-    bool ok = QFile::copy(data + "/ImageTemp/a.jpg", work + "/ImageTemp/a.jpg") &&
-              QFile::copy(data + "/ImageTemp/b.jpg", work + "/ImageTemp/b.jpg");
-    return QFile::link(data + "/Effect Sound", work + "/Effect Sound") && ok;
+    const std::string from = data.toStdString(), to = work.toStdString();
+    QDir().mkpath(QString::fromStdString(ImageTempFolder(to)));
+    bool ok = true;
+    for (const SamplePicture picture : {SamplePicture::first, SamplePicture::second})
+        ok = QFile::copy(QString::fromStdString(SamplePicturePath(from, picture)),
+                         QString::fromStdString(SamplePicturePath(to, picture))) && ok;
+    return QFile::link(QString::fromStdString(EffectSoundFolder(from)),
+                       QString::fromStdString(EffectSoundFolder(to))) && ok;
 }
 
 bool ShowTheProgramAtWork(const QDir& out, const QString& presentation)
@@ -134,7 +139,7 @@ bool SaveSettingsSheet(const QDir& out)
         return false;
     const AppSettings settings = MakeDefaultSettings(work.path().toStdString());
     CImage thumbnail;
-    if (!BuildDefaultEffectMovie(settings).ok || !thumbnail.LoadJpeg(settings.workPath("/ImageTemp/a.jpg")))
+    if (!BuildDefaultEffectMovie(settings).ok || !thumbnail.LoadJpeg(SamplePicturePath(settings.m_strWorkDir, SamplePicture::first)))
         return false;
 
     CPreferenceSheet sheet(QString::fromUtf8("설정"), settings);
@@ -187,7 +192,7 @@ int main(int argc, char** argv)
         }
         CShockwaveFlash flash;
         if (id == 102 && flash.SubclassDlgItem(1051, &dialog)) {
-            flash.SetMovie(QString::fromStdString(DataDirectory()) + "/Effect Sound/banner.swf");
+            flash.SetMovie(QString::fromStdString(BannerMoviePath(DataDirectory())));
             LetThePlayerDraw(dialog);
         }
         ok = Save(dialog, out, QStringLiteral("dialog_%1.png").arg(id)) && ok;
