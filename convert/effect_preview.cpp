@@ -35,12 +35,12 @@ bool loadSample(const AppSettings& s, SamplePicture which, SampleImage& picture)
 
 FileOutcome missingSample(const AppSettings& s, SamplePicture which)
 {
-    resetCharacterIds();
     return {false, "예제 그림을 읽을 수 없습니다: " + SamplePicturePath(s.m_strWorkDir, which)};
 }
 
 FileOutcome writePreview(SwfMovie& movie, const AppSettings& s, const std::string& path)
 {
+    // Left current, as after every movie build; the movie goes to its full path.
     const std::string folder = ImageTempFolder(s.m_strWorkDir);
     if (chdir(folder.c_str()) != 0)
         return {false, "작업 폴더가 없습니다: " + folder};
@@ -54,7 +54,7 @@ FileOutcome writePreview(SwfMovie& movie, const AppSettings& s, const std::strin
 FileOutcome BuildDefaultEffectMovie(const AppSettings& s)
 {
     const int32_t w = s.m_rcScreenThumb.width(), h = s.m_rcScreenThumb.height();
-    resetCharacterIds();
+    const CharacterIdScope ids;
     SwfMovie movie;
     SampleImage a;
     if (!loadSample(s, SamplePicture::first, a))
@@ -70,7 +70,7 @@ FileOutcome BuildEffectPreview(const AppSettings& s, int effect, int steps,
 {
     const int32_t w = s.m_rcScreenThumb.width(), h = s.m_rcScreenThumb.height();
     const int n = steps > 0 ? steps : 1;
-    resetCharacterIds();
+    const CharacterIdScope ids;
     SwfMovie movie;
     SampleImage b, a;
     if (!loadSample(s, SamplePicture::second, b))

@@ -58,8 +58,7 @@ BuildOutcome BuildSlideShow(const AppSettings& s, int n, const std::string& outp
             return {false, "페이지 번호를 그릴 글꼴(한글 TrueType 글꼴)을 찾을 수 없습니다."};
     }
 
-    // Ids start from 1 in every movie, whatever an abandoned build left.
-    resetCharacterIds();
+    const CharacterIdScope ids;
 
     std::vector<SlideImageHolder> holders;
     holders.reserve(size_t(n));
@@ -68,10 +67,8 @@ BuildOutcome BuildSlideShow(const AppSettings& s, int n, const std::string& outp
             progress(k, n);
         SlideImageHolder holder;
         const std::string path = SlideImagePath(s.m_strWorkDir, k);
-        if (!ReadWholeFile(path, holder.jpeg)) {
-            resetCharacterIds();
+        if (!ReadWholeFile(path, holder.jpeg))
             return {false, "슬라이드 그림을 읽을 수 없습니다: " + path};
-        }
         holder.image = std::make_unique<SwfImage>(-10 * w, -10 * h, 10 * w, 10 * h, w, h,
                                                   holder.jpeg.data(),
                                                   uint32_t(holder.jpeg.size()));
@@ -123,16 +120,14 @@ BuildOutcome BuildSlideShow(const AppSettings& s, int n, const std::string& outp
         }
     }
 
-    if (movie.frameCount() > kMaxFrames) {
-        resetCharacterIds();
+    if (movie.frameCount() > kMaxFrames)
         return {false, "슬라이드가 너무 많습니다: 무비는 최대 65535 프레임입니다 (지금 " +
                            std::to_string(movie.frameCount()) + ")."};
-    }
-    if (characterIdsIssued() > kMaxCharacters) {
-        resetCharacterIds();
+    if (characterIdsIssued() > kMaxCharacters)
         return {false, "슬라이드가 너무 많습니다: 무비는 최대 65535개의 캐릭터를 담습니다."};
-    }
 
+    // The build leaves the working folder's ImageTemp current, as the program
+    // always has; nothing below relies on it, every path is a full one.
     const std::string imageTemp = ImageTempFolder(s.m_strWorkDir);
     if (chdir(imageTemp.c_str()) != 0)
         return {false, "작업 폴더가 없습니다: " + imageTemp};
@@ -143,10 +138,8 @@ BuildOutcome BuildSlideShow(const AppSettings& s, int n, const std::string& outp
     // takes its place, so that a failure of either leaves both older files.
     const std::string preview = PreviewMoviePath(s.m_strWorkDir);
     StagedFile file(outputPath.empty() ? preview : outputPath);
-    if (FileOutcome written = WriteStagedMovie(movie, file); !written) {
-        resetCharacterIds();
+    if (FileOutcome written = WriteStagedMovie(movie, file); !written)
         return {false, written.message};
-    }
     if (beforeCommit) {
         if (FileOutcome staged = beforeCommit(s); !staged)
             return {false, staged.message};

@@ -34,6 +34,16 @@ uint16_t currentCharacterId();
 // than 65535 means ids of the movie being built collide.
 uint32_t characterIdsIssued();
 
+// One for each movie build: ids start from 1 in the movie, whatever an
+// abandoned build left, and start from 1 again after it on every way out.
+class CharacterIdScope {
+public:
+    CharacterIdScope() { resetCharacterIds(); }
+    ~CharacterIdScope() { resetCharacterIds(); }
+    CharacterIdScope(const CharacterIdScope&) = delete;
+    CharacterIdScope& operator=(const CharacterIdScope&) = delete;
+};
+
 class SwfFileWriter {
 public:
     void addTag(std::unique_ptr<SwfTag> tag);

@@ -168,7 +168,8 @@ void CConvertEffectPage::OnPlaySound()
     if (m_bPlaying)
         StopSoundPreview();
     m_pPlayer = std::make_unique<CWavePlayer>();
-    // The sound folder becomes the current folder, as it always has for the player.
+    // The sound folder becomes current, as it always has for the player; the
+    // name handed to it is a full path all the same.
     QDir::setCurrent(QString::fromStdString(EffectSoundFolder(m_settings.m_strWorkDir)));
     m_pPlayer->Load(QString::fromStdString(EffectSoundPath(m_settings.m_strWorkDir, m_nEffectSound)));
     m_bPlaying = 1;

@@ -1,5 +1,6 @@
 #include "convert/slide_show.h"
 
+#include "swf/tags.h"
 #include "tests/convert/show_fixture.h"
 
 #include <gtest/gtest.h>
@@ -187,6 +188,8 @@ TEST(SlideShow, FailuresNameTheCauseAndWriteNothing)
         EXPECT_FALSE(r.ok);
         EXPECT_NE(r.message.find("Slide2.jpg"), std::string::npos) << r.message;
         EXPECT_FALSE(std::filesystem::exists(folder.file("x.swf")));
+        // The next movie numbers its characters from 1 again.
+        EXPECT_EQ(characterIdsIssued(), 0u);
     }
     {
         ShowFolder folder(1);
@@ -194,6 +197,7 @@ TEST(SlideShow, FailuresNameTheCauseAndWriteNothing)
         EXPECT_FALSE(r.ok);
         EXPECT_NE(r.message.find("missing"), std::string::npos) << r.message;
         EXPECT_FALSE(std::filesystem::exists(folder.preview()));
+        EXPECT_EQ(characterIdsIssued(), 0u);
     }
     {
         ShowFolder folder(1);
@@ -230,6 +234,7 @@ TEST(SlideShow, RefusesWhatTheFileCannotHold)
         EXPECT_FALSE(r.ok) << m.slides;
         EXPECT_NE(r.message.find(m.limit), std::string::npos) << r.message;
         EXPECT_FALSE(std::filesystem::exists(folder.preview()));
+        EXPECT_EQ(characterIdsIssued(), 0u);
     }
 }
 
