@@ -10,6 +10,12 @@
 //          gives up when it cannot create the output file, before writing;
 //   full   BuildSlideShow writing the working copy only (empty output path),
 //          so the movie is written once and not copied.
+//   cat    the 200 slide files read and written one after another into one
+//          file, as `cat Slide*.jpg > one` does: the reference;
+//   folder the command line's image-folder path: CollectSlideImages from a
+//          folder of the 200 JPEG files into ImageTemp, then BuildSlideShow
+//          writing the movie to an output path (and its working copy).
+// folder_over_cat = folder / cat is the target ratio (at most 3).
 // Then  per_slide_ms = (full - read) / 200, the build and write without the
 // file reading; model_per_slide_ms = (model - read) / 200; write_ms = full -
 // model, the movie write; and write_over_plain = write_ms / plain_write_ms,
@@ -18,6 +24,7 @@
 // folder. The benchmark's own time is the full build; the counters are the
 // medians over the iterations.
 #include "convert/settings.h"
+#include "convert/slide_images.h"
 #include "convert/slide_show.h"
 #include "convert/whole_file.h"
 
@@ -98,8 +105,9 @@ bool writeJpeg(const std::string& path, const std::vector<uint8_t>& pixels)
     return std::fclose(file) == 0;
 }
 
-// The working folder: ImageTemp with Slide1.jpg .. Slide200.jpg, and the
-// build's sound folder linked in as "Effect Sound". Made once per run.
+// The working folder: ImageTemp with Slide1.jpg .. Slide200.jpg, the same
+// files in "source" for the image-folder path, an "out" folder for its movie,
+// and the build's sound folder linked in as "Effect Sound". Made once per run.
 struct WorkFolder {
     fs::path path;
     std::string error;
@@ -115,6 +123,8 @@ struct WorkFolder {
         path = pattern;
         std::error_code ec;
         fs::create_directory(path / "ImageTemp", ec);
+        fs::create_directory(path / "source", ec);
+        fs::create_directory(path / "out", ec);
         if (!fs::is_regular_file(kSounds + "/2.wav")) {
             error = "no transition sound at " + kSounds + " (build the effect_sounds target)";
             return;
@@ -126,6 +136,9 @@ struct WorkFolder {
                 error = "cannot write " + file.string();
             else
                 jpegBytes += double(fs::file_size(file, ec));
+            fs::copy_file(file, path / "source" / file.filename(), ec);
+            if (ec)
+                error = "cannot copy " + file.string();
         }
     }
     ~WorkFolder()
@@ -182,6 +195,29 @@ bool writePlain(const std::string& path, const std::vector<uint8_t>& bytes)
     return std::fclose(file) == 0 && written;
 }
 
+// cat: every source file read in blocks and written on into one file.
+bool catSlides(const fs::path& folder, const std::string& to)
+{
+    std::FILE* out = std::fopen(to.c_str(), "wb");
+    if (!out)
+        return false;
+    bool ok = true;
+    static char block[1 << 17];
+    for (int k = 1; k <= kSlides && ok; ++k) {
+        const fs::path file = folder / ("Slide" + std::to_string(k) + ".jpg");
+        std::FILE* in = std::fopen(file.c_str(), "rb");
+        if (!in) {
+            ok = false;
+            break;
+        }
+        size_t n;
+        while ((n = std::fread(block, 1, sizeof block, in)) > 0)
+            ok = std::fwrite(block, 1, n, out) == n && ok;
+        std::fclose(in);
+    }
+    return std::fclose(out) == 0 && ok;
+}
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -204,7 +240,9 @@ void BM_SlideShow200(benchmark::State& state)
     // Per iteration; the differences are taken within one iteration and the
     // counters are medians, since one slow moment of the machine would
     // otherwise swamp a difference of two long runs.
-    std::vector<double> reads, slides, models, writes, plainWrites, ratios;
+    const std::string catted = (folder.path / "out" / "cat.bin").string();
+    const std::string folderMovie = (folder.path / "out" / "show.swf").string();
+    std::vector<double> reads, slides, models, writes, plainWrites, ratios, cats, folders, folderRatios;
     bool ok = true, refused = true;
     for (auto _ : state) {
         const double read = seconds([&] { ok = readSlides(settings) && ok; });
@@ -214,6 +252,15 @@ void BM_SlideShow200(benchmark::State& state)
         if (movieBytes.empty() && !ReadWholeFile(movie, movieBytes))
             ok = false;
         const double plainWrite = seconds([&] { ok = writePlain(plain, movieBytes) && ok; });
+        const double cat = seconds([&] { ok = catSlides(folder.path / "source", catted) && ok; });
+        const double fromFolder = seconds([&] {
+            const SlideImagesResult images =
+                CollectSlideImages((folder.path / "source").string(), settings.workPath("/ImageTemp"));
+            ok = images.ok && images.count == kSlides && BuildSlideShow(settings, kSlides, folderMovie).ok && ok;
+        });
+        cats.push_back(cat);
+        folders.push_back(fromFolder);
+        folderRatios.push_back(fromFolder / cat);
         reads.push_back(read);
         slides.push_back((full - read) / kSlides);
         models.push_back((model - read) / kSlides);
@@ -225,6 +272,9 @@ void BM_SlideShow200(benchmark::State& state)
         state.SkipWithError(!ok ? "a build, read or write failed" : "the build wrote into a missing folder");
         return;
     }
+    state.counters["cat_ms"] = 1000.0 * median(cats);
+    state.counters["folder_ms"] = 1000.0 * median(folders);
+    state.counters["folder_over_cat"] = median(folderRatios);
     state.counters["read_ms"] = 1000.0 * median(reads);
     state.counters["per_slide_ms"] = 1000.0 * median(slides);
     state.counters["model_per_slide_ms"] = 1000.0 * median(models);

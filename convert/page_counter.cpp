@@ -9,12 +9,6 @@
 
 namespace {
 
-struct OutlinePointTw {
-    int32_t x, y;
-    bool curve;
-    int contour;
-};
-
 uint32_t readU32(const uint8_t* p)
 {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
@@ -34,6 +28,21 @@ int32_t readFixed(const uint8_t* p)
 int32_t fixedToTwips(double value)
 {
     return int32_t(value / 65536 * 20);
+}
+
+// The character codes of a code page 949 text, not yet measured.
+MeasuredText textCodes(const std::string& text)
+{
+    MeasuredText measured;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const uint8_t byte = uint8_t(text[i]);
+        if ((byte & 0x80) && i + 1 < text.size())
+            measured.codes.push_back(uint32_t(byte) * 256 + uint8_t(text[++i]));
+        else
+            measured.codes.push_back(byte);
+    }
+    measured.count = int(measured.codes.size());
+    return measured;
 }
 
 }  // namespace
@@ -63,15 +72,7 @@ std::optional<CounterFont> PrepareCounterFont(DeviceContext& dc)
 
 MeasuredText MeasureText(DeviceContext& dc, const LogFont& description, const std::string& text)
 {
-    MeasuredText measured;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const uint8_t byte = uint8_t(text[i]);
-        if ((byte & 0x80) && i + 1 < text.size())
-            measured.codes.push_back(uint32_t(byte) * 256 + uint8_t(text[++i]));
-        else
-            measured.codes.push_back(byte);
-    }
-    measured.count = int(measured.codes.size());
+    MeasuredText measured = textCodes(text);
 
     std::unique_ptr<Font> font = CreateFontIndirect(description);
     Font* previous = dc.SelectObject(font.get());
@@ -84,10 +85,13 @@ MeasuredText MeasureText(DeviceContext& dc, const LogFont& description, const st
     return measured;
 }
 
-GlyphShape GlyphShapeFromOutline(const uint8_t* outline, uint32_t size, bool isSpace, bool wide,
-                                 int32_t f, int32_t g, int32_t incX)
+WalkedGlyph WalkGlyphOutline(const uint8_t* outline, uint32_t size, bool isSpace, bool wide,
+                             int32_t incX)
 {
-    std::vector<OutlinePointTw> points;
+    WalkedGlyph walked;
+    walked.incX = incX;
+    walked.wide = wide;
+    std::vector<GlyphPoint>& points = walked.points;
     if (isSpace) {
         points.push_back({0, 0, false, 1});
     } else {
@@ -102,7 +106,7 @@ GlyphShape GlyphShapeFromOutline(const uint8_t* outline, uint32_t size, bool isS
             ++contour;
             const uint8_t* start = outline + polygon + 8;
             const int32_t startX = readFixed(start), startY = readFixed(start + 4);
-            const OutlinePointTw first = {fixedToTwips(startX), fixedToTwips(startY), false, contour};
+            const GlyphPoint first = {fixedToTwips(startX), fixedToTwips(startY), false, contour};
             points.push_back(first);
 
             uint32_t record = polygon + 16;
@@ -125,9 +129,9 @@ GlyphShape GlyphShapeFromOutline(const uint8_t* outline, uint32_t size, bool isS
                             points.push_back({fixedToTwips(px(j)), fixedToTwips(py(j)), false, contour});
                             break;
                         }
-                        const OutlinePointTw control = {fixedToTwips(px(j)), fixedToTwips(py(j)),
-                                                        true, contour};
-                        OutlinePointTw endPoint;
+                        const GlyphPoint control = {fixedToTwips(px(j)), fixedToTwips(py(j)), true,
+                                                    contour};
+                        GlyphPoint endPoint;
                         if (j + 1 == cpfx - 1) {
                             endPoint = {fixedToTwips(px(j + 1)), fixedToTwips(py(j + 1)), true,
                                         contour};
@@ -144,19 +148,14 @@ GlyphShape GlyphShapeFromOutline(const uint8_t* outline, uint32_t size, bool isS
                 }
                 record += 4 + 8 * cpfx;
             }
-            const OutlinePointTw& last = points.back();
+            const GlyphPoint& last = points.back();
             if (last.x != first.x || last.y != first.y)
                 points.push_back(first);
             polygon += cb;
         }
     }
-
-    GlyphShape glyph;
-    glyph.incX = incX;
-    if (points.empty()) {
-        glyph.shape = std::make_unique<SwfPath>(0, 0, 1);
-        return glyph;
-    }
+    if (points.empty())
+        return walked;
 
     for (auto& p : points)
         p.y = -p.y;
@@ -168,52 +167,16 @@ GlyphShape GlyphShapeFromOutline(const uint8_t* outline, uint32_t size, bool isS
         minY = std::min(minY, p.y);
         maxY = std::max(maxY, p.y);
     }
-    glyph.cx = int32_t((int64_t(minX) + maxX) / 2);
-    glyph.cy = int32_t((int64_t(minY) + maxY) / 2);
-
-    const std::vector<OutlinePointTw> absolute = points;
-    for (size_t i = points.size() - 1; i > 0; --i) {
-        if (points[i].contour == points[i - 1].contour) {
-            points[i].x -= points[i - 1].x;
-            points[i].y -= points[i - 1].y;
-        }
-    }
-
-    int32_t shiftX = f, shiftY = g;
-    if (f == -1 && g == -1) {
-        shiftX = glyph.cx;
-        shiftY = glyph.cy;
-    } else if (f == -2 && g == -2) {
-        shiftX = shiftY = 0;
-    }
-    for (size_t i = 0; i < points.size(); ++i) {
-        if (i == 0 || points[i].contour != points[i - 1].contour) {
-            points[i].x -= shiftX;
-            points[i].y -= shiftY;
-        }
-    }
-
-    const int contours = points.back().contour;
-    auto path = std::make_unique<SwfPath>(points[0].x, points[0].y, contours);
-    for (size_t i = 1; i < points.size(); ++i) {
-        const auto& p = points[i];
-        if (p.contour != points[i - 1].contour) {
-            path->beginGroup();
-            path->moveTo(p.x, p.y);
-        } else if (!p.curve) {
-            path->lineBy(p.x, p.y);
-        } else if (i + 1 < points.size()) {
-            path->curveBy(p.x, p.y, points[i + 1].x, points[i + 1].y);
-            ++i;
-        }
-    }
+    walked.cx = int32_t((int64_t(minX) + maxX) / 2);
+    walked.cy = int32_t((int64_t(minY) + maxY) / 2);
 
     // Holes: a contour whose start lies inside another contour is nested in it.
+    const int contours = points.back().contour;
     std::vector<Region> regions;
     std::vector<Point> firsts;
     for (int c = 1; c <= contours; ++c) {
         std::vector<Point> corners;
-        for (const auto& p : absolute)
+        for (const auto& p : points)
             if (p.contour == c)
                 corners.push_back({p.x, p.y});
         firsts.push_back(corners.empty() ? Point{0, 0} : corners.front());
@@ -222,22 +185,93 @@ GlyphShape GlyphShapeFromOutline(const uint8_t* outline, uint32_t size, bool isS
     for (int a = 0; a < contours; ++a)
         for (int b = 0; b < contours; ++b)
             if (a != b && PtInRegion(regions[a], firsts[b].x, firsts[b].y))
-                path->raiseNesting(b);
-    path->useFillStyle0 = wide;
+                walked.nested.push_back(b);
+
+    for (size_t i = points.size() - 1; i > 0; --i) {
+        if (points[i].contour == points[i - 1].contour) {
+            points[i].x -= points[i - 1].x;
+            points[i].y -= points[i - 1].y;
+        }
+    }
+    return walked;
+}
+
+GlyphShape ShapeWalkedGlyph(const WalkedGlyph& walked, int32_t f, int32_t g)
+{
+    GlyphShape glyph;
+    glyph.incX = walked.incX;
+    if (walked.points.empty()) {
+        glyph.shape = std::make_unique<SwfPath>(0, 0, 1);
+        return glyph;
+    }
+    glyph.cx = walked.cx;
+    glyph.cy = walked.cy;
+
+    int32_t shiftX = f, shiftY = g;
+    if (f == -1 && g == -1) {
+        shiftX = glyph.cx;
+        shiftY = glyph.cy;
+    } else if (f == -2 && g == -2) {
+        shiftX = shiftY = 0;
+    }
+    // Only each contour's first point is absolute.
+    const std::vector<GlyphPoint>& points = walked.points;
+    auto at = [&](size_t i) {
+        GlyphPoint p = points[i];
+        if (i == 0 || p.contour != points[i - 1].contour) {
+            p.x -= shiftX;
+            p.y -= shiftY;
+        }
+        return p;
+    };
+
+    const int contours = points.back().contour;
+    const GlyphPoint start = at(0);
+    auto path = std::make_unique<SwfPath>(start.x, start.y, contours);
+    for (size_t i = 1; i < points.size(); ++i) {
+        const GlyphPoint p = at(i);
+        if (p.contour != points[i - 1].contour) {
+            path->beginGroup();
+            path->moveTo(p.x, p.y);
+        } else if (!p.curve) {
+            path->lineBy(p.x, p.y);
+        } else if (i + 1 < points.size()) {
+            const GlyphPoint anchor = at(i + 1);
+            path->curveBy(p.x, p.y, anchor.x, anchor.y);
+            ++i;
+        }
+    }
+    for (int32_t b : walked.nested)
+        path->raiseNesting(b);
+    path->useFillStyle0 = walked.wide;
 
     glyph.shape = std::move(path);
     return glyph;
 }
 
-GlyphShape BuildGlyphShape(DeviceContext& dc, const LogFont& description, uint32_t code, int32_t f,
-                           int32_t g)
+GlyphShape GlyphShapeFromOutline(const uint8_t* outline, uint32_t size, bool isSpace, bool wide,
+                                 int32_t f, int32_t g, int32_t incX)
+{
+    return ShapeWalkedGlyph(WalkGlyphOutline(outline, size, isSpace, wide, incX), f, g);
+}
+
+namespace {
+
+LogFont tenFold(const LogFont& description)
 {
     LogFont large = description;
     large.lfHeight = description.lfHeight * 10;
-    std::unique_ptr<Font> font = CreateFontIndirect(large);
-    Font* previous = dc.SelectObject(font.get());
+    return large;
+}
 
-    const bool wide = code > 0xFF || description.lfCharSet != 0;
+bool isWide(const LogFont& description, uint32_t code)
+{
+    return code > 0xFF || description.lfCharSet != 0;
+}
+
+// The outline bytes and advance of one character on the selected font.
+WalkedGlyph walkOutline(DeviceContext& dc, const LogFont& description, uint32_t code)
+{
     GlyphMetrics gm;
     uint32_t size = dc.GetGlyphOutline(code, GGO_NATIVE, &gm, 0, nullptr, &kIdentityMat2);
     std::vector<uint8_t> outline;
@@ -247,9 +281,81 @@ GlyphShape BuildGlyphShape(DeviceContext& dc, const LogFont& description, uint32
             GDI_ERROR)
             outline.clear();
     }
+    return WalkGlyphOutline(outline.data(), uint32_t(outline.size()), code == 0x20,
+                            isWide(description, code), gm.gmCellIncX);
+}
+
+}  // namespace
+
+GlyphShape BuildGlyphShape(DeviceContext& dc, const LogFont& description, uint32_t code, int32_t f,
+                           int32_t g)
+{
+    std::unique_ptr<Font> font = CreateFontIndirect(tenFold(description));
+    Font* previous = dc.SelectObject(font.get());
+    const WalkedGlyph walked = walkOutline(dc, description, code);
     dc.SelectObject(previous);
-    return GlyphShapeFromOutline(outline.data(), uint32_t(outline.size()), code == 0x20, wide, f,
-                                 g, gm.gmCellIncX);
+    return ShapeWalkedGlyph(walked, f, g);
+}
+
+CounterGlyphs::CounterGlyphs(const CounterFont& font, bool remember) : m_font(font), m_remember(remember) {}
+
+CounterGlyphs::~CounterGlyphs()
+{
+    m_dc.SelectObject(nullptr);
+}
+
+Font* CounterGlyphs::normalFont()
+{
+    if (!m_normalMade) {
+        m_normal = CreateFontIndirect(m_font.description);
+        m_normalMade = true;
+    }
+    return m_normal.get();
+}
+
+Font* CounterGlyphs::largeFont()
+{
+    if (!m_largeMade) {
+        m_large = CreateFontIndirect(tenFold(m_font.description));
+        m_largeMade = true;
+    }
+    return m_large.get();
+}
+
+MeasuredText CounterGlyphs::measure(const std::string& text)
+{
+    if (!m_remember)
+        return MeasureText(m_dc, m_font.description, text);
+    MeasuredText measured = textCodes(text);
+    for (uint32_t code : measured.codes) {
+        auto it = m_advances.find(code);
+        if (it == m_advances.end()) {
+            Measured entry;
+            m_dc.SelectObject(normalFont());
+            GlyphMetrics gm;
+            entry.found = m_dc.GetGlyphOutline(code, GGO_NATIVE, &gm, 0, nullptr, &kIdentityMat2) != GDI_ERROR;
+            entry.advance = gm.gmCellIncX;
+            m_dc.SelectObject(nullptr);
+            it = m_advances.emplace(code, entry).first;
+        }
+        if (it->second.found)
+            measured.width += 20 * it->second.advance;
+    }
+    return measured;
+}
+
+GlyphShape CounterGlyphs::shape(uint32_t code, int32_t f, int32_t g)
+{
+    if (!m_remember)
+        return BuildGlyphShape(m_dc, m_font.description, code, f, g);
+    auto it = m_glyphs.find(code);
+    if (it == m_glyphs.end()) {
+        m_dc.SelectObject(largeFont());
+        WalkedGlyph walked = walkOutline(m_dc, m_font.description, code);
+        m_dc.SelectObject(nullptr);
+        it = m_glyphs.emplace(code, std::move(walked)).first;
+    }
+    return ShapeWalkedGlyph(it->second, f, g);
 }
 
 CounterBox PageCounterBox(int32_t corner, int32_t width, int32_t height, int32_t a,
@@ -265,12 +371,13 @@ CounterBox PageCounterBox(int32_t corner, int32_t width, int32_t height, int32_t
     return box;
 }
 
-int32_t AddPageCounter(SwfMovie& movie, int frame, int number, int count, const CounterFont& font,
-                       DeviceContext& dc, const AppSettings& settings)
+int32_t AddPageCounter(SwfMovie& movie, int frame, int number, int count, CounterGlyphs& glyphs,
+                       const AppSettings& settings)
 {
     char text[32];
     std::snprintf(text, sizeof text, "%d/%d", number, count);
-    const MeasuredText measured = MeasureText(dc, font.description, text);
+    const CounterFont& font = glyphs.font();
+    const MeasuredText measured = glyphs.measure(text);
     const int32_t a = measured.width;
 
     const CounterBox box = PageCounterBox(settings.m_nNavCorner, settings.m_nMovieWidth,
@@ -285,7 +392,7 @@ int32_t AddPageCounter(SwfMovie& movie, int frame, int number, int count, const 
     double pen = 0;
     for (uint32_t code : measured.codes) {
         const int32_t f = int32_t(w10 - pen);
-        GlyphShape glyph = BuildGlyphShape(dc, font.description, code, f, h10);
+        GlyphShape glyph = glyphs.shape(code, f, h10);
         SwfPath& shape = *glyph.shape;
         shape.setFillColor(color);
         shape.setLineColor(color);

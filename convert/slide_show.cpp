@@ -50,12 +50,13 @@ BuildOutcome BuildSlideShow(const AppSettings& s, int n, const std::string& outp
     const int32_t frames = s.m_nEffectFrames > 0 ? s.m_nEffectFrames : 1;
     const int p = frames + 1;
 
-    std::optional<CounterFont> counterFont;
-    DeviceContext dc;
+    std::optional<CounterGlyphs> counterGlyphs;
     if (s.m_bShowPageCount) {
-        counterFont = PrepareCounterFont(dc);
+        DeviceContext dc;
+        const std::optional<CounterFont> counterFont = PrepareCounterFont(dc);
         if (!counterFont)
             return {false, "페이지 번호를 그릴 글꼴(한글 TrueType 글꼴)을 찾을 수 없습니다."};
+        counterGlyphs.emplace(*counterFont);
     }
 
     const CharacterIdScope ids;
@@ -92,8 +93,8 @@ BuildOutcome BuildSlideShow(const AppSettings& s, int n, const std::string& outp
         const PageActions next{&gotoNext, &play}, previous{&gotoPrevious, &play};
 
         int32_t counterWidth = 0;
-        if (counterFont)
-            counterWidth = AddPageCounter(movie, a, k + 1, n, *counterFont, dc, s);
+        if (counterGlyphs)
+            counterWidth = AddPageCounter(movie, a, k + 1, n, *counterGlyphs, s);
         AddNavigation(movie, a, k, n, k < n - 1 ? &next : nullptr, k > 0 ? &previous : nullptr,
                       counterWidth, s);
 

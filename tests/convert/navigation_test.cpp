@@ -1,6 +1,8 @@
 #include "convert/navigation.h"
 #include "convert/page_counter.h"
 #include "convert/slide_show.h"
+#include "convert/whole_file.h"
+#include "movie/movie.h"
 
 #include "tests/convert/show_fixture.h"
 
@@ -148,6 +150,45 @@ TEST(PageCounter, GlyphsPerCharacterInTheChosenCorner)
             EXPECT_LE(bottom, box.bottom + 4) << "corner " << corner;
         }
     }
+}
+
+// The counters of a 30-slide movie, each at its slide's resting frame, made
+// with glyphs remembered per character or made again for every glyph.
+std::vector<uint8_t> counterMovie(const AppSettings& settings, bool remember, const std::string& path)
+{
+    resetCharacterIds();
+    DeviceContext dc;
+    const auto font = PrepareCounterFont(dc);
+    EXPECT_TRUE(font);
+    if (!font)
+        return {};
+    CounterGlyphs glyphs(*font, remember);
+    SwfMovie movie;
+    movie.width = 20 * settings.m_nMovieWidth;
+    movie.height = 20 * settings.m_nMovieHeight;
+    for (int k = 0; k < 30; ++k)
+        AddPageCounter(movie, k * 11, k + 1, 30, glyphs, settings);
+    EXPECT_EQ(movie.writeFile(path), SwfWriteResult::written);
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(ReadWholeFile(path, bytes));
+    return bytes;
+}
+
+TEST(PageCounter, RememberedGlyphsChangeNoByteOfTheMovie)
+{
+    TempDir dir;
+    for (int corner : {NavTopLeft, NavTopRight, NavBottomLeft, NavBottomRight}) {
+        for (uint32_t colour : {0x0000FFu, 0x80FF00u, 0x123456u}) {
+            AppSettings settings = MakeDefaultSettings(dir.path().string());
+            settings.m_nNavCorner = corner;
+            settings.m_clrArrow = colour;
+            const auto remembered = counterMovie(settings, true, dir.file("remembered.swf"));
+            const auto remade = counterMovie(settings, false, dir.file("remade.swf"));
+            EXPECT_GT(remembered.size(), 3000u);
+            EXPECT_TRUE(remembered == remade) << "corner " << corner << ", colour " << std::hex << colour;
+        }
+    }
+    resetCharacterIds();
 }
 
 TEST(PageCounter, ZeroHasANestedHole)
