@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 enum EffectCode : int32_t {
@@ -35,29 +36,9 @@ struct SettingsRect {
     int32_t height() const { return bottom - top; }
 };
 
-// The presentation path and the nine values a build depends on, in order.
-struct BuildSnapshot {
-    std::string m_strPptPath;
-    int32_t m_nMovieWidth = 0;
-    int32_t m_nMovieHeight = 0;
-    int32_t m_nNavCorner = 0;
-    int32_t m_nEffect = 0;
-    int32_t m_nEffectFrames = 0;
-    int32_t m_nEffectSound = 0;
-    uint32_t m_clrArrow = 0;
-    int32_t m_bShowPageCount = 0;
-    int32_t m_bShowNavButtons = 0;
-
-    bool operator==(const BuildSnapshot& other) const = default;
-};
-
-struct AppSettings {
-    int32_t m_nMaxSlideCount = 0;
-    std::string m_strWorkDir;
-    double m_dAspectWH = 4.0 / 3.0;
-    double m_dAspectHW = 0.75;
-    SettingsRect m_rcScreenThumb = {8, 12, 170, 124};
-    SettingsRect m_rcMainThumb = {17, 72, 409, 325};
+// The presentation path and every value a slide-show build depends on: a
+// field added here counts for the rebuild check without further code.
+struct BuildValues {
     std::string m_strPptPath;
     int32_t m_nMovieWidth = 640;
     int32_t m_nMovieHeight = 480;
@@ -68,16 +49,30 @@ struct AppSettings {
     uint32_t m_clrArrow = 0x000000FF;  // 0x00BBGGRR
     int32_t m_bShowPageCount = 1;
     int32_t m_bShowNavButtons = 1;
-    BuildSnapshot m_lastBuild;
 
-    bool IsRebuildNeeded() const;
-    void RememberLastBuild();
+    bool operator==(const BuildValues& other) const = default;
+};
+
+// The build values (a base, so that they read as the record's own fields),
+// the working folder, the fixed thumbnail rectangles and the values of the
+// last build.
+struct AppSettings : BuildValues {
+    int32_t m_nMaxSlideCount = 0;
+    std::string m_strWorkDir;
+    double m_dAspectWH = 4.0 / 3.0;
+    double m_dAspectHW = 0.75;
+    SettingsRect m_rcScreenThumb = {8, 12, 170, 124};
+    SettingsRect m_rcMainThumb = {17, 72, 409, 325};
+    // Empty until the first build, so that the first one always happens.
+    std::optional<BuildValues> m_lastBuild;
+
+    // The build values are compared whole with the last build's.
+    bool IsRebuildNeeded() const { return !m_lastBuild || !(buildValues() == *m_lastBuild); }
+    void RememberLastBuild() { m_lastBuild = buildValues(); }
+    const BuildValues& buildValues() const { return *this; }
 
     // m_strWorkDir followed by a fixed relative name such as "/ImageTemp/Slide1.jpg".
     std::string workPath(const std::string& relative) const { return m_strWorkDir + relative; }
-
-private:
-    BuildSnapshot current() const;
 };
 
 // A working folder's settings with every other field at its default.

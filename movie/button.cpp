@@ -30,7 +30,7 @@ void SwfButton::addToFrame(SwfFrame& frame, SwfMovie& movie)
         for (int i = 0; i < 4; ++i)
             button->addButtonRecord(std::make_unique<SwfButtonRecord>(
                 i == 3, i == 2, i == 1, i == 0, uint16_t(m_states[i]->id), 1, SwfMatrix(),
-                SwfCxformWithAlpha(false, false, 0, 0, 0, 0, 0, 0, 0, 0)));
+                SwfCxformWithAlpha{}));
         button->addCondAction(std::move(m_condAction));
         frame.appendTag(std::move(button));
         defined = true;

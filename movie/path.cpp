@@ -85,15 +85,29 @@ void SwfPath::addToFrame(SwfFrame& frame, SwfMovie& movie)
                 case SwfPathRecord::move:
                     if (hole)
                         shape->addRecord(std::make_unique<SwfStyleChangeRecord>(
-                            false, true, false, false, true, r->x, r->y, 0, 0, lineStyleIndex));
+                            SwfStyleChange{.stateLineStyle = true,
+                                           .stateMoveTo = true,
+                                           .moveDeltaX = r->x,
+                                           .moveDeltaY = r->y,
+                                           .lineStyle = lineStyleIndex}));
                     else if (useFillStyle0)
                         shape->addRecord(std::make_unique<SwfStyleChangeRecord>(
-                            false, true, false, true, true, r->x, r->y, fillStyleIndex, 0,
-                            lineStyleIndex));
+                            SwfStyleChange{.stateLineStyle = true,
+                                           .stateFillStyle0 = true,
+                                           .stateMoveTo = true,
+                                           .moveDeltaX = r->x,
+                                           .moveDeltaY = r->y,
+                                           .fillStyle0 = fillStyleIndex,
+                                           .lineStyle = lineStyleIndex}));
                     else
                         shape->addRecord(std::make_unique<SwfStyleChangeRecord>(
-                            false, true, true, false, true, r->x, r->y, 0, fillStyleIndex,
-                            lineStyleIndex));
+                            SwfStyleChange{.stateLineStyle = true,
+                                           .stateFillStyle1 = true,
+                                           .stateMoveTo = true,
+                                           .moveDeltaX = r->x,
+                                           .moveDeltaY = r->y,
+                                           .fillStyle1 = fillStyleIndex,
+                                           .lineStyle = lineStyleIndex}));
                     break;
                 case SwfPathRecord::straight:
                     shape->addRecord(std::make_unique<SwfStraightEdgeRecord>(r->x, r->y));

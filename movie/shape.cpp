@@ -53,7 +53,11 @@ std::optional<SwfMatrix> SwfShape::makeMatrix() const
 
 std::optional<SwfCxformWithAlpha> SwfShape::makeColorTransform() const
 {
-    return SwfCxformWithAlpha(false, true, m_addRed, m_addGreen, m_addBlue, m_addAlpha, 0, 0, 0, 0);
+    return SwfCxformWithAlpha{.hasAddTerms = true,
+                              .addRed = m_addRed,
+                              .addGreen = m_addGreen,
+                              .addBlue = m_addBlue,
+                              .addAlpha = m_addAlpha};
 }
 
 // Scale of a bitmap fill that stretches `pixels` over `twips` + 1 twips, in
@@ -99,9 +103,14 @@ void SwfRectangle::addToFrame(SwfFrame& frame, SwfMovie& movie)
         setUpStyles(*shape, frame);
         const int32_t w = bounds.xMax - bounds.xMin;
         const int32_t h = bounds.yMax - bounds.yMin;
-        shape->addRecord(std::make_unique<SwfStyleChangeRecord>(
-            false, true, true, false, true, bounds.xMin, bounds.yMin, 0, fillStyleIndex,
-            lineStyleIndex));
+        shape->addRecord(
+            std::make_unique<SwfStyleChangeRecord>(SwfStyleChange{.stateLineStyle = true,
+                                                                  .stateFillStyle1 = true,
+                                                                  .stateMoveTo = true,
+                                                                  .moveDeltaX = bounds.xMin,
+                                                                  .moveDeltaY = bounds.yMin,
+                                                                  .fillStyle1 = fillStyleIndex,
+                                                                  .lineStyle = lineStyleIndex}));
         shape->addRecord(std::make_unique<SwfStraightEdgeRecord>(w + 1, 0));
         shape->addRecord(std::make_unique<SwfStraightEdgeRecord>(0, h + 1));
         shape->addRecord(std::make_unique<SwfStraightEdgeRecord>(-w - 1, 0));

@@ -79,19 +79,16 @@ void SwfLineStyleArray::write(SwfOutStream& out) const
         style->write(out);
 }
 
-SwfStyleChangeRecord::SwfStyleChangeRecord(bool newStyles, bool stateLineStyle,
-                                           bool stateFillStyle1, bool stateFillStyle0,
-                                           bool stateMoveTo, int32_t moveDeltaX,
-                                           int32_t moveDeltaY, uint32_t fillStyle0,
-                                           uint32_t fillStyle1, uint32_t lineStyle,
+SwfStyleChangeRecord::SwfStyleChangeRecord(const SwfStyleChange& c,
                                            std::unique_ptr<SwfFillStyleArray> newFillStyles,
                                            std::unique_ptr<SwfLineStyleArray> newLineStyles)
-    : m_stateLineStyle(stateLineStyle), m_stateFillStyle1(stateFillStyle1),
-      m_stateFillStyle0(stateFillStyle0), m_stateMoveTo(stateMoveTo), m_moveDeltaX(moveDeltaX),
-      m_moveDeltaY(moveDeltaY), m_moveBits(bitsForMagnitude(maxMagnitude2(moveDeltaX, moveDeltaY), 1)),
-      m_fillStyle0(fillStyle0), m_fillStyle1(fillStyle1), m_lineStyle(lineStyle)
+    : m_stateLineStyle(c.stateLineStyle), m_stateFillStyle1(c.stateFillStyle1),
+      m_stateFillStyle0(c.stateFillStyle0), m_stateMoveTo(c.stateMoveTo), m_moveDeltaX(c.moveDeltaX),
+      m_moveDeltaY(c.moveDeltaY),
+      m_moveBits(bitsForMagnitude(maxMagnitude2(c.moveDeltaX, c.moveDeltaY), 1)),
+      m_fillStyle0(c.fillStyle0), m_fillStyle1(c.fillStyle1), m_lineStyle(c.lineStyle)
 {
-    if (newStyles && newFillStyles && newLineStyles) {
+    if (c.newStyles && newFillStyles && newLineStyles) {
         m_newFillStyles = std::move(newFillStyles);
         m_newLineStyles = std::move(newLineStyles);
     }

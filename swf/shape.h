@@ -89,18 +89,26 @@ public:
     virtual void setLineBits(int bits) = 0;
 };
 
+// The flags and values of a style change record, in the table's order.
+// Move deltas are absolute positions from the shape origin; style indices
+// are 1-based with 0 for none.
+struct SwfStyleChange {
+    bool newStyles = false;
+    bool stateLineStyle = false;
+    bool stateFillStyle1 = false;
+    bool stateFillStyle0 = false;
+    bool stateMoveTo = false;
+    int32_t moveDeltaX = 0, moveDeltaY = 0;
+    uint32_t fillStyle0 = 0, fillStyle1 = 0, lineStyle = 0;
+};
+
 class SwfStyleChangeRecord : public SwfShapeRecord {
 public:
-    // Move deltas are absolute positions from the shape origin; style indices
-    // are 1-based with 0 for none. New style arrays are written only when
-    // newStyles is set and both arrays are given; the records after this one
-    // then use the widths of the new arrays.
-    SwfStyleChangeRecord(bool newStyles, bool stateLineStyle, bool stateFillStyle1,
-                         bool stateFillStyle0, bool stateMoveTo, int32_t moveDeltaX,
-                         int32_t moveDeltaY, uint32_t fillStyle0, uint32_t fillStyle1,
-                         uint32_t lineStyle,
-                         std::unique_ptr<SwfFillStyleArray> newFillStyles = nullptr,
-                         std::unique_ptr<SwfLineStyleArray> newLineStyles = nullptr);
+    // New style arrays are written only when newStyles is set and both arrays
+    // are given; the records after this one then use the widths of the new arrays.
+    explicit SwfStyleChangeRecord(const SwfStyleChange& change,
+                                  std::unique_ptr<SwfFillStyleArray> newFillStyles = nullptr,
+                                  std::unique_ptr<SwfLineStyleArray> newLineStyles = nullptr);
     void write(SwfOutStream& out) const override;
     void setFillBits(int bits) override { m_fillBits = bits; }
     void setLineBits(int bits) override { m_lineBits = bits; }

@@ -220,23 +220,18 @@ void SwfMatrix::write(SwfOutStream& out) const
     out.alignToByte();
 }
 
-SwfCxformWithAlpha::SwfCxformWithAlpha(bool hasMultTerms_, bool hasAddTerms_, int32_t addRed_,
-                                       int32_t addGreen_, int32_t addBlue_, int32_t addAlpha_,
-                                       int32_t multRed_, int32_t multGreen_, int32_t multBlue_,
-                                       int32_t multAlpha_)
-    : hasMultTerms(hasMultTerms_), hasAddTerms(hasAddTerms_), multRed(multRed_),
-      multGreen(multGreen_), multBlue(multBlue_), multAlpha(multAlpha_), addRed(addRed_),
-      addGreen(addGreen_), addBlue(addBlue_), addAlpha(addAlpha_)
+int SwfCxformWithAlpha::nBits() const
 {
     uint32_t largest = maxMagnitude(multRed, multGreen, multBlue, multAlpha);
     const uint32_t adds = maxMagnitude(addRed, addGreen, addBlue, addAlpha);
     if (adds > largest)
         largest = adds;
-    nBits = bitsForMagnitude(largest, 1);
+    return bitsForMagnitude(largest, 1);
 }
 
 void SwfCxformWithAlpha::write(SwfOutStream& out) const
 {
+    const int nBits = this->nBits();
     out.writeBits(hasAddTerms, 1);
     out.writeBits(hasMultTerms, 1);
     out.writeBits(nBits, 4);

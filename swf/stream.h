@@ -79,16 +79,16 @@ struct SwfMatrix {
     bool isIdentity = false;
 };
 
+// CXFORMWITHALPHA: the fields in the table's order. Terms are written only
+// when their flag is set; all eight decide the width they are written in.
 struct SwfCxformWithAlpha {
-    SwfCxformWithAlpha(bool hasMultTerms, bool hasAddTerms, int32_t addRed, int32_t addGreen,
-                       int32_t addBlue, int32_t addAlpha, int32_t multRed, int32_t multGreen,
-                       int32_t multBlue, int32_t multAlpha);
-    void write(SwfOutStream& out) const;
+    bool hasAddTerms = false;
+    bool hasMultTerms = false;
+    int32_t multRed = 0, multGreen = 0, multBlue = 0, multAlpha = 0;
+    int32_t addRed = 0, addGreen = 0, addBlue = 0, addAlpha = 0;
 
-    bool hasMultTerms, hasAddTerms;
-    int32_t multRed, multGreen, multBlue, multAlpha;
-    int32_t addRed, addGreen, addBlue, addAlpha;
-    int nBits;
+    int nBits() const;
+    void write(SwfOutStream& out) const;
 };
 
 struct SwfRgba {

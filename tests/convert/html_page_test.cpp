@@ -86,10 +86,12 @@ TEST(HtmlPage, RufflePageAddsOneScriptLine)
     EXPECT_FALSE(HtmlPageText("/out/show.htm", "show.htm", 640, 480, PagePlayer::ruffle));
 }
 
+// The build's defaults; a packager's own hosts (the cache options) reach the
+// page instead, as the page test above checks.
 TEST(HtmlPage, DefaultHostsAreTheVendorsOwn)
 {
-    EXPECT_STREQ(SLIDORA_FLASH_DOWNLOAD_HOST, "download.macromedia.com");
-    EXPECT_STREQ(SLIDORA_FLASH_SITE_HOST, "www.macromedia.com");
+    EXPECT_STREQ(SLIDORA_FLASH_DOWNLOAD_HOST_DEFAULT, "download.macromedia.com");
+    EXPECT_STREQ(SLIDORA_FLASH_SITE_HOST_DEFAULT, "www.macromedia.com");
 }
 
 TEST(HtmlPage, LinesCarryTheSizeAndTheMovieName)

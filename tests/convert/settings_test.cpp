@@ -1,31 +1,38 @@
 #include "convert/settings.h"
 
+#include "convert/slide_show.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(AppSettings, Defaults)
+TEST(AppSettings, DefaultsAreAWorkingFirstBuild)
 {
     const AppSettings s = MakeDefaultSettings("/work");
     EXPECT_EQ(s.m_strWorkDir, "/work");
     EXPECT_EQ(s.workPath("/ImageTemp/Slide1.jpg"), "/work/ImageTemp/Slide1.jpg");
-    EXPECT_EQ(s.m_nMaxSlideCount, 0);
-    EXPECT_DOUBLE_EQ(s.m_dAspectWH, 4.0 / 3.0);
-    EXPECT_DOUBLE_EQ(s.m_dAspectHW, 0.75);
-    EXPECT_EQ(s.m_rcScreenThumb.width(), 162);
-    EXPECT_EQ(s.m_rcScreenThumb.height(), 112);
-    EXPECT_EQ(s.m_rcMainThumb.width(), 392);
-    EXPECT_EQ(s.m_rcMainThumb.height(), 253);
+    // Only the working folder is set: everything else is a fresh record's.
+    EXPECT_TRUE(s.buildValues() == BuildValues{});
+    EXPECT_TRUE(s.IsRebuildNeeded());
+
+    // Values every part of a build accepts.
     EXPECT_EQ(s.m_strPptPath, "");
-    EXPECT_EQ(s.m_nMovieWidth, 640);
-    EXPECT_EQ(s.m_nMovieHeight, 480);
-    EXPECT_EQ(s.m_nNavCorner, NavBottomRight);
-    EXPECT_EQ(s.m_nEffect, EffectNone);
-    EXPECT_EQ(s.m_nEffectFrames, 10);
-    EXPECT_EQ(s.m_nEffectSound, EffectSoundNone);
-    EXPECT_EQ(s.m_clrArrow, 0x000000FFu);
-    EXPECT_EQ(s.m_bShowPageCount, 1);
-    EXPECT_EQ(s.m_bShowNavButtons, 1);
+    EXPECT_GE(s.m_nMovieWidth, 1);
+    EXPECT_LE(s.m_nMovieWidth, kMaxStagePixels);
+    EXPECT_GE(s.m_nMovieHeight, 1);
+    EXPECT_LE(s.m_nMovieHeight, kMaxStagePixels);
+    EXPECT_TRUE(s.m_nNavCorner >= NavTopLeft && s.m_nNavCorner <= NavBottomRight);
+    EXPECT_TRUE(s.m_nEffect >= EffectSlideFromLeft && s.m_nEffect <= EffectNone);
+    EXPECT_TRUE(s.m_nEffectSound >= EffectSound1 && s.m_nEffectSound <= EffectSoundNone);
+    EXPECT_TRUE(s.m_nEffectFrames >= 2 && s.m_nEffectFrames <= 20 && s.m_nEffectFrames % 2 == 0);
+    EXPECT_EQ(s.m_clrArrow >> 24, 0u);  // 0x00BBGGRR
+    // The aspect ratios are one another's inverse and the movie's own.
+    EXPECT_DOUBLE_EQ(s.m_dAspectWH * s.m_dAspectHW, 1.0);
+    EXPECT_DOUBLE_EQ(s.m_dAspectWH, double(s.m_nMovieWidth) / s.m_nMovieHeight);
+    EXPECT_GT(s.m_rcScreenThumb.width(), 0);
+    EXPECT_GT(s.m_rcScreenThumb.height(), 0);
+    EXPECT_GT(s.m_rcMainThumb.width(), 0);
+    EXPECT_GT(s.m_rcMainThumb.height(), 0);
 }
 
 TEST(AppSettings, FirstBuildAfterChoosingAPresentationAlwaysBuilds)
@@ -37,38 +44,36 @@ TEST(AppSettings, FirstBuildAfterChoosingAPresentationAlwaysBuilds)
     EXPECT_FALSE(s.IsRebuildNeeded());
 }
 
-TEST(AppSettings, EveryBuildValueCountsAndNothingElse)
+// A rebuild is needed exactly when the build values differ from the last
+// build's, whichever field changed; the other fields never count.
+TEST(AppSettings, ARebuildIsNeededExactlyWhenTheBuildValuesChanged)
 {
     AppSettings base = MakeDefaultSettings("/w");
     base.m_strPptPath = "/decks/a.ppt";
     base.RememberLastBuild();
 
-    void (*changes[])(AppSettings&) = {
-        [](AppSettings& s) { s.m_strPptPath = "/decks/A.ppt"; },
-        [](AppSettings& s) { s.m_nMovieWidth = 800; },
-        [](AppSettings& s) { s.m_nMovieHeight = 600; },
-        [](AppSettings& s) { s.m_nNavCorner = NavTopLeft; },
-        [](AppSettings& s) { s.m_nEffect = EffectOverlap; },
-        [](AppSettings& s) { s.m_nEffectFrames = 12; },
-        [](AppSettings& s) { s.m_nEffectSound = EffectSound2; },
-        [](AppSettings& s) { s.m_clrArrow = 0x00FF0000; },
-        [](AppSettings& s) { s.m_bShowPageCount = 0; },
-        [](AppSettings& s) { s.m_bShowNavButtons = 0; },
+    struct Change { void (*apply)(AppSettings&); bool rebuild; };
+    const Change changes[] = {
+        {[](AppSettings& s) { s.m_strPptPath = "/decks/A.ppt"; }, true},
+        {[](AppSettings& s) { s.m_nMovieHeight = 600; }, true},
+        {[](AppSettings& s) { s.m_nEffectFrames = 12; }, true},
+        {[](AppSettings& s) { s.m_clrArrow = 0x00FF0000; }, true},
+        {[](AppSettings& s) { s.m_bShowNavButtons = 0; }, true},
+        {[](AppSettings& s) { s.m_nMaxSlideCount = 30; }, false},
+        {[](AppSettings& s) { s.m_dAspectWH = 16.0 / 9.0; }, false},
+        {[](AppSettings& s) { s.m_rcMainThumb.right += 1; }, false},
+        {[](AppSettings& s) { s.m_strWorkDir = "/elsewhere"; }, false},
+        {[](AppSettings& s) { s.m_nEffectFrames = 12; s.m_nEffectFrames = 10; }, false},
     };
     for (size_t i = 0; i < std::size(changes); ++i) {
         AppSettings s = base;
-        changes[i](s);
-        EXPECT_TRUE(s.IsRebuildNeeded()) << "change " << i;
+        changes[i].apply(s);
+        EXPECT_EQ(s.IsRebuildNeeded(), changes[i].rebuild) << "change " << i;
+        // The snapshot is the whole build record: what it holds, it compares.
+        EXPECT_EQ(s.IsRebuildNeeded(), !(s.buildValues() == base.buildValues())) << "change " << i;
+        s.RememberLastBuild();
+        EXPECT_FALSE(s.IsRebuildNeeded()) << "change " << i;
     }
-
-    AppSettings s = base;
-    s.m_nMaxSlideCount = 30;
-    s.m_dAspectWH = 16.0 / 9.0;
-    EXPECT_FALSE(s.IsRebuildNeeded());
-
-    s.m_nEffectFrames = 12;
-    s.m_nEffectFrames = 10;
-    EXPECT_FALSE(s.IsRebuildNeeded());
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ Bytes bytesOf(const SwfOutStream& out)
 std::unique_ptr<SwfButtonRecord> upRecord(uint16_t characterId)
 {
     return std::make_unique<SwfButtonRecord>(false, false, false, true, characterId, 1, SwfMatrix(),
-                                             SwfCxformWithAlpha(false, false, 0, 0, 0, 0, 0, 0, 0, 0));
+                                             SwfCxformWithAlpha{});
 }
 
 TEST(Actions, RecordsAndDoAction)
@@ -141,7 +141,7 @@ TEST(DefineButton2, FourRecordsInTheirOrderOneStateEach)
     for (int i = 0; i < 4; ++i)
         button.addButtonRecord(std::make_unique<SwfButtonRecord>(
             states[i][0], states[i][1], states[i][2], states[i][3], uint16_t(10 + i), 1,
-            SwfMatrix(), SwfCxformWithAlpha(false, false, 0, 0, 0, 0, 0, 0, 0, 0)));
+            SwfMatrix(), SwfCxformWithAlpha{}));
     auto entry = std::make_unique<SwfButtonCondAction>();
     entry->addCondition(6);
     button.addCondAction(std::move(entry));

@@ -19,7 +19,7 @@ Bytes bytesOf(const SwfOutStream& out)
 
 SwfCxformWithAlpha noTerms()
 {
-    return SwfCxformWithAlpha(false, false, 0, 0, 0, 0, 0, 0, 0, 0);
+    return SwfCxformWithAlpha{};
 }
 
 TEST(PlaceObject2, FlagsAndFieldOrder)
@@ -39,8 +39,8 @@ TEST(PlaceObject2, FlagsAndFieldOrder)
                             std::nullopt, 0),
          {0x87, 0x06, 0x0E, 0x01, 0x00, 0x05, 0x00, 0x00, 0x04}},
         {"clip depth after the colour transform",
-         SwfPlaceObject2Tag(true, false, true, false, 1, 5, SwfMatrix(), noTerms(), 0,
-                            std::nullopt, 3),
+         SwfPlaceObject2Tag(true, false, true, false, 1, 5, SwfMatrix(), noTerms(), 0, std::nullopt,
+                            3),
          {0x89, 0x06, 0x4E, 0x01, 0x00, 0x05, 0x00, 0x00, 0x04, 0x03, 0x00}},
         {"move with ratio and name, no character",
          SwfPlaceObject2Tag(false, true, false, true, 0x0203, 5, std::nullopt, std::nullopt, 7,
@@ -49,7 +49,7 @@ TEST(PlaceObject2, FlagsAndFieldOrder)
         {"translation and add terms",
          SwfPlaceObject2Tag(false, false, true, false, 2, 9,
                             SwfMatrix(false, 0, 0, false, 0, 0, 100, -100),
-                            SwfCxformWithAlpha(false, true, 1, 0, 0, -1, 0, 0, 0, 0), 0,
+                            SwfCxformWithAlpha{.hasAddTerms = true, .addRed = 1, .addAlpha = -1}, 0,
                             std::nullopt, 0),
          // add terms 2 bits wide: 1 0 0010, SB[2] 1 0 0 -1
          {0x8A, 0x06, 0x0E, 0x02, 0x00, 0x09, 0x00, 0x10, 0xC9, 0x38, 0x89, 0x0C}},

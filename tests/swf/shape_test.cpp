@@ -44,8 +44,13 @@ TEST(ShapeRecords, EdgesAndStyleChanges)
          {0x8D, 0x56, 0x29, 0x40}},
         {"move with fill 1 and line 1",
          [] {
-             auto r = std::make_unique<SwfStyleChangeRecord>(false, true, true, false, true, 20, 40,
-                                                             0, 1, 1);
+             auto r = std::make_unique<SwfStyleChangeRecord>(SwfStyleChange{.stateLineStyle = true,
+                                                                            .stateFillStyle1 = true,
+                                                                            .stateMoveTo = true,
+                                                                            .moveDeltaX = 20,
+                                                                            .moveDeltaY = 40,
+                                                                            .fillStyle1 = 1,
+                                                                            .lineStyle = 1});
              r->setFillBits(1);
              r->setLineBits(1);
              return r;
@@ -53,8 +58,8 @@ TEST(ShapeRecords, EdgesAndStyleChanges)
          {0x34, 0xE5, 0x14, 0x60}},
         {"fill 0 only, 3 bits wide",
          [] {
-             auto r = std::make_unique<SwfStyleChangeRecord>(false, false, false, true, false, 0,
-                                                             0, 5, 0, 0);
+             auto r = std::make_unique<SwfStyleChangeRecord>(
+                 SwfStyleChange{.stateFillStyle0 = true, .fillStyle0 = 5});
              r->setFillBits(3);
              r->setLineBits(3);
              return r;
@@ -75,7 +80,10 @@ TEST(ShapeRecords, WidthsOfEdges)
     EXPECT_EQ(SwfStraightEdgeRecord(-1, 0).numBits(), 2);
     EXPECT_EQ(SwfStraightEdgeRecord(0, -4).numBits(), 4);
     EXPECT_EQ(SwfCurvedEdgeRecord(0, 0, 0, 0).numBits(), 2);
-    EXPECT_EQ(SwfStyleChangeRecord(false, false, false, false, true, -4, 3, 0, 0, 0).moveBits(), 4);
+    EXPECT_EQ(
+        SwfStyleChangeRecord(SwfStyleChange{.stateMoveTo = true, .moveDeltaX = -4, .moveDeltaY = 3})
+            .moveBits(),
+        4);
 }
 
 TEST(ShapeRecords, EndRecordAlwaysLeavesTheStreamAligned)
@@ -164,8 +172,8 @@ TEST(DefineShape3, WholeTag)
     EXPECT_EQ(tag.characterId(), 1);
     EXPECT_EQ(tag.addFillStyle(std::make_unique<SwfSolidFill>(SwfRgba(255, 0, 0))), 1);
     tag.finishStyles();
-    tag.addRecord(
-        std::make_unique<SwfStyleChangeRecord>(false, false, true, false, true, 0, 0, 0, 1, 0));
+    tag.addRecord(std::make_unique<SwfStyleChangeRecord>(
+        SwfStyleChange{.stateFillStyle1 = true, .stateMoveTo = true, .fillStyle1 = 1}));
     tag.addRecord(std::make_unique<SwfStraightEdgeRecord>(20, 0));
     tag.addRecord(std::make_unique<SwfStraightEdgeRecord>(0, 20));
     tag.addRecord(std::make_unique<SwfCurvedEdgeRecord>(-10, -10, -10, -10));
@@ -204,8 +212,12 @@ TEST(DefineShape3, RecordsTakeTheShapesWidths)
         tag.addFillStyle(std::make_unique<SwfSolidFill>(SwfRgba(0, 0, 0)));
     tag.addLineStyle(20, SwfRgba(0, 0, 0));
     // Adding a record before finishStyles finishes them.
-    tag.addRecord(
-        std::make_unique<SwfStyleChangeRecord>(false, true, true, true, false, 0, 0, 4, 3, 1));
+    tag.addRecord(std::make_unique<SwfStyleChangeRecord>(SwfStyleChange{.stateLineStyle = true,
+                                                                        .stateFillStyle1 = true,
+                                                                        .stateFillStyle0 = true,
+                                                                        .fillStyle0 = 4,
+                                                                        .fillStyle1 = 3,
+                                                                        .lineStyle = 1}));
     tag.addRecord(std::make_unique<SwfEndShapeRecord>());
     EXPECT_TRUE(tag.stylesFinished());
 
@@ -226,11 +238,11 @@ TEST(DefineShape3, NewStylesSwitchTheWidthsOfLaterRecords)
     auto fills = std::make_unique<SwfFillStyleArray>();
     for (int i = 0; i < 2; ++i)
         fills->add(std::make_unique<SwfSolidFill>(SwfRgba(9, 9, 9)));
-    tag.addRecord(std::make_unique<SwfStyleChangeRecord>(true, false, true, false, false, 0, 0, 0,
-                                                         1, 0, std::move(fills),
-                                                         std::make_unique<SwfLineStyleArray>()));
-    tag.addRecord(
-        std::make_unique<SwfStyleChangeRecord>(false, false, true, false, false, 0, 0, 0, 2, 0));
+    tag.addRecord(std::make_unique<SwfStyleChangeRecord>(
+        SwfStyleChange{.newStyles = true, .stateFillStyle1 = true, .fillStyle1 = 1},
+        std::move(fills), std::make_unique<SwfLineStyleArray>()));
+    tag.addRecord(std::make_unique<SwfStyleChangeRecord>(
+        SwfStyleChange{.stateFillStyle1 = true, .fillStyle1 = 2}));
     tag.addRecord(std::make_unique<SwfEndShapeRecord>());
 
     SwfOutStream out;

@@ -129,12 +129,15 @@ TEST(ValueRecords, Bytes)
          [](SwfOutStream& s) { SwfMatrix(true, 65536, 65536, false, 0, 0, 0, 0).write(s); },
          // 1, UB5=18, SB18 65536, SB18 65536, 0, UB5 1, 0, 0
          {0xC9, 0x00, 0x00, 0x40, 0x00, 0x01, 0x00}},
-        {"cxform without terms",
-         [](SwfOutStream& s) { SwfCxformWithAlpha(false, false, 0, 0, 0, 0, 0, 0, 0, 0).write(s); },
-         {0x04}},
+        {"cxform without terms", [](SwfOutStream& s) { SwfCxformWithAlpha{}.write(s); }, {0x04}},
         {"cxform alpha multiply",
          [](SwfOutStream& s) {
-             SwfCxformWithAlpha(true, false, 0, 0, 0, 0, 256, 256, 256, 128).write(s);
+             SwfCxformWithAlpha{.hasMultTerms = true,
+                                .multRed = 256,
+                                .multGreen = 256,
+                                .multBlue = 256,
+                                .multAlpha = 128}
+                 .write(s);
          },
          // 0, 1, UB4 10, then four SB10: 256, 256, 256, 128
          {0x69, 0x00, 0x40, 0x10, 0x02, 0x00}},

@@ -50,8 +50,13 @@ public:
 
 std::unique_ptr<SwfShapeRecord> moveTo(int32_t x, int32_t y, uint32_t fill, uint32_t line)
 {
-    return std::make_unique<SwfStyleChangeRecord>(false, line != 0, true, false, true, x, y, 0,
-                                                  fill, line);
+    return std::make_unique<SwfStyleChangeRecord>(SwfStyleChange{.stateLineStyle = line != 0,
+                                                                 .stateFillStyle1 = true,
+                                                                 .stateMoveTo = true,
+                                                                 .moveDeltaX = x,
+                                                                 .moveDeltaY = y,
+                                                                 .fillStyle1 = fill,
+                                                                 .lineStyle = line});
 }
 
 // A square outline from the origin; the third side is a curve whose control
@@ -133,9 +138,9 @@ bool writeTestMovie(const std::string& path, const Bytes& jpeg, Variant variant 
 
     auto button = std::make_unique<SwfDefineButton2Tag>(0);
     for (int state = 0; state < 4; ++state)
-        button->addButtonRecord(std::make_unique<SwfButtonRecord>(
-            state == 3, state == 2, state == 1, state == 0, faceId, 1, SwfMatrix(),
-            SwfCxformWithAlpha(false, false, 0, 0, 0, 0, 0, 0, 0, 0)));
+        button->addButtonRecord(
+            std::make_unique<SwfButtonRecord>(state == 3, state == 2, state == 1, state == 0,
+                                              faceId, 1, SwfMatrix(), SwfCxformWithAlpha{}));
     auto release = std::make_unique<SwfButtonCondAction>();
     release->addCondition(SwfCondOverDownToOverUp);
     release->addAction(std::make_unique<SwfActionGotoFrame>(1));
@@ -153,7 +158,13 @@ bool writeTestMovie(const std::string& path, const Bytes& jpeg, Variant variant 
     writer.addTag(std::make_unique<SwfPlaceObject2Tag>(
         true, false, true, false, 1, maskId,
         SwfMatrix(false, 0, 0, false, 0, 0, at.maskX * kPx, at.maskY * kPx),
-        SwfCxformWithAlpha(true, true, 0, 0, 0, 0, 256, 256, 256, 256), 0, std::nullopt, 2));
+        SwfCxformWithAlpha{.hasAddTerms = true,
+                           .hasMultTerms = true,
+                           .multRed = 256,
+                           .multGreen = 256,
+                           .multBlue = 256,
+                           .multAlpha = 256},
+        0, std::nullopt, 2));
     writer.addTag(place(2, redId, at.redX, at.redY));
     writer.addTag(place(3, bitmapId, at.jpegX, at.jpegY));
     writer.addTag(place(4, buttonId, at.buttonX, at.buttonY));

@@ -49,8 +49,8 @@ bool WriteSolidMovie(const std::string& path, QRgb background, QRgb fill)
     const int style = shape->addFillStyle(std::make_unique<SwfSolidFill>(
         SwfRgba(uint8_t(qRed(fill)), uint8_t(qGreen(fill)), uint8_t(qBlue(fill)), 255)));
     shape->finishStyles();
-    shape->addRecord(std::make_unique<SwfStyleChangeRecord>(false, false, true, false, true, 0, 0, 0,
-                                                            uint32_t(style), 0));
+    shape->addRecord(std::make_unique<SwfStyleChangeRecord>(SwfStyleChange{
+        .stateFillStyle1 = true, .stateMoveTo = true, .fillStyle1 = uint32_t(style)}));
     shape->addRecord(std::make_unique<SwfStraightEdgeRecord>(w, 0));
     shape->addRecord(std::make_unique<SwfStraightEdgeRecord>(0, h));
     shape->addRecord(std::make_unique<SwfStraightEdgeRecord>(-w, 0));
