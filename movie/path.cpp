@@ -89,7 +89,7 @@ void SwfPath::addToFrame(SwfFrame& frame, SwfMovie& movie)
                                            .stateMoveTo = true,
                                            .moveDeltaX = r->x,
                                            .moveDeltaY = r->y,
-                                           .lineStyle = lineStyleIndex}));
+                                           .lineStyle = uint32_t(lineStyleIndex)}));
                     else if (useFillStyle0)
                         shape->addRecord(std::make_unique<SwfStyleChangeRecord>(
                             SwfStyleChange{.stateLineStyle = true,
@@ -97,8 +97,8 @@ void SwfPath::addToFrame(SwfFrame& frame, SwfMovie& movie)
                                            .stateMoveTo = true,
                                            .moveDeltaX = r->x,
                                            .moveDeltaY = r->y,
-                                           .fillStyle0 = fillStyleIndex,
-                                           .lineStyle = lineStyleIndex}));
+                                           .fillStyle0 = uint32_t(fillStyleIndex),
+                                           .lineStyle = uint32_t(lineStyleIndex)}));
                     else
                         shape->addRecord(std::make_unique<SwfStyleChangeRecord>(
                             SwfStyleChange{.stateLineStyle = true,
@@ -106,8 +106,8 @@ void SwfPath::addToFrame(SwfFrame& frame, SwfMovie& movie)
                                            .stateMoveTo = true,
                                            .moveDeltaX = r->x,
                                            .moveDeltaY = r->y,
-                                           .fillStyle1 = fillStyleIndex,
-                                           .lineStyle = lineStyleIndex}));
+                                           .fillStyle1 = uint32_t(fillStyleIndex),
+                                           .lineStyle = uint32_t(lineStyleIndex)}));
                     break;
                 case SwfPathRecord::straight:
                     shape->addRecord(std::make_unique<SwfStraightEdgeRecord>(r->x, r->y));

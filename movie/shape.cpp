@@ -109,8 +109,8 @@ void SwfRectangle::addToFrame(SwfFrame& frame, SwfMovie& movie)
                                                                   .stateMoveTo = true,
                                                                   .moveDeltaX = bounds.xMin,
                                                                   .moveDeltaY = bounds.yMin,
-                                                                  .fillStyle1 = fillStyleIndex,
-                                                                  .lineStyle = lineStyleIndex}));
+                                                                  .fillStyle1 = uint32_t(fillStyleIndex),
+                                                                  .lineStyle = uint32_t(lineStyleIndex)}));
         shape->addRecord(std::make_unique<SwfStraightEdgeRecord>(w + 1, 0));
         shape->addRecord(std::make_unique<SwfStraightEdgeRecord>(0, h + 1));
         shape->addRecord(std::make_unique<SwfStraightEdgeRecord>(-w - 1, 0));
