@@ -9,7 +9,10 @@
 #include "convert/slide_show.h"
 #include "convert/work_files.h"
 #include "platform/data_dir.h"
+#include "platform/automation/powerpoint.h"
+#include "platform/automation/registry.h"
 #include "platform/exit_cleanup.h"
+#include "platform/office/impress_server.h"
 #include "platform/shell.h"
 
 #include <unistd.h>
@@ -98,6 +101,7 @@ struct Built {
     bool ok = false;
     std::string message;
     int slides = 0;
+    std::string notice;  // a change made to fit, said once the movie is there
 };
 
 // Runs the build; the callback is handed on to the movie writer.
@@ -138,6 +142,8 @@ int publish(const CliOptions& o, const std::string& output, const Build& build)
     });
     if (!built.ok)
         return fail(built.message);
+    if (!built.notice.empty() && !o.quiet)
+        std::fprintf(stderr, "slidora-cli: %s\n", built.notice.c_str());
 
     if (FileOutcome committed = player.commit(); !committed)
         return fail(committed.message);
@@ -181,7 +187,7 @@ int convertImages(const CliOptions& o, const std::string& output, WorkFolder& wo
             [&](int k, int) { bar.show((k - 1) * step, "building the movie"); }, beforeCommit);
         if (built.ok)
             bar.show(100, "done");
-        return Built{built.ok, built.message, images.count};
+        return Built{built.ok, built.message, images.count, ""};
     });
 }
 
@@ -194,7 +200,7 @@ int convertDeck(const CliOptions& o, const std::string& output, WorkFolder& work
     return publish(o, output, [&](const BeforeMovieCommit& beforeCommit) {
         ProgressBar bar(o.quiet);
         const JobProgress progress = [&](int percent) {
-            bar.show(percent, percent == 0 ? "exporting the slides" : "building the movie");
+            bar.show(percent, percent < kExportPercent ? "exporting the slides" : "building the movie");
         };
         ConversionOutcome job;
         if (o.sizeWidth > 0) {
@@ -208,7 +214,7 @@ int convertDeck(const CliOptions& o, const std::string& output, WorkFolder& work
         }
         if (job.ok)
             bar.show(100, "done");
-        return Built{job.ok, job.message, job.slideCount};
+        return Built{job.ok, job.message, job.slideCount, job.notice};
     });
 }
 
@@ -236,6 +242,11 @@ int main(int argc, char** argv)
         return fail(*problem);
     if (auto problem = checkPlayer(o.player))
         return fail(*problem);
+    if (o.timeoutSeconds > 0) {
+        ImpressServerOptions office;
+        office.setAllTimeouts(o.timeoutSeconds * 1000);
+        registerAutoServer(kPresentationProgId, [office] { return createImpressApplication(office); });
+    }
     WorkFolder work;
     if (!work.ok())
         return fail(work.error());

@@ -41,6 +41,9 @@ const char* const kCliUsage =
     "                 publishing: put the folder on a web server; browsers do not\n"
     "                 run Ruffle on a page opened from a file\n"
     "  --open         open the page in the browser afterwards (plugin pages)\n"
+    "  --timeout S    time limit in seconds for each step of LibreOffice (start,\n"
+    "                 open, each slide, close) instead of the built-in ones; a\n"
+    "                 step that takes longer ends LibreOffice and the conversion\n"
     "  --quiet        print nothing but errors\n"
     "  -h, --help     this text\n"
     "\n"
@@ -194,6 +197,11 @@ CliParse ParseCliOptions(const std::vector<std::string>& args)
             o.player = v == "ruffle" ? PagePlayer::ruffle : PagePlayer::plugin;
         } else if (a == "--open") {
             o.openPage = true;
+        } else if (a == "--timeout") {
+            int n = 0;
+            if (!value(v) || !parseInt(v, n) || n < 1 || n > 86400)
+                return fail("--timeout takes a number of seconds from 1 to 86400");
+            o.timeoutSeconds = n;
         } else if (a == "--quiet" || a == "-q") {
             o.quiet = true;
         } else if (!a.empty() && a[0] == '-') {
@@ -214,6 +222,8 @@ CliParse ParseCliOptions(const std::vector<std::string>& args)
         return fail("give either --images DIR or a presentation, not both");
     if (o.sizeWidth > 0 && !o.imagesDir.empty())
         return fail("--size is for presentations; slide images keep their own size");
+    if (o.timeoutSeconds > 0 && !o.imagesDir.empty())
+        return fail("--timeout is for presentations; slide images need no office");
     if (o.outputPath.empty())
         return fail("no output file: give -o OUT.swf");
     if (o.writeHtml && o.outputPath.size() < 4)

@@ -17,6 +17,7 @@ struct CliOptions {
     bool writeHtml = true;
     PagePlayer player = PagePlayer::plugin;  // --player
     bool openPage = false;
+    int timeoutSeconds = 0;  // --timeout: every office call's limit instead of the built-in ones
     bool quiet = false;
     bool help = false;
 

@@ -2,55 +2,101 @@
 
 #include "convert/slide_export.h"
 #include "convert/slide_show.h"
+#include "platform/cancel_token.h"
 
 namespace {
 
-// Steps 3 and 4 of the job: the movie of the n exported slides.
-ConversionOutcome buildMovie(const AppSettings& settings, int n, const std::string& outputPath,
-                             const std::function<void(int)>& report,
-                             const BeforeMovieCommit& beforeCommit)
+const char* const kCancelled = "변환을 취소했습니다.";
+
+int percentOf(int done, int total, int span)
 {
-    // The export refuses a presentation without slides, so the step below never divides by 0.
-    const int step = 100 / n;
-    const BuildOutcome built = BuildSlideShow(
-        settings, n, outputPath, [&](int k, int) { report((k - 1) * step); }, beforeCommit);
-    if (!built.ok)
-        return {false, built.message, n};
-    report(100);
-    return {true, "", n};
+    return int(int64_t(done) * span / total);
 }
+
+class Job {
+public:
+    Job(const JobProgress& progress, CancelToken* cancel)
+        : m_progress(progress), m_cancel(cancel ? cancel : CancelScope::current()), m_scope(m_cancel)
+    {
+    }
+
+    void report(int percent) const
+    {
+        if (m_progress)
+            m_progress(percent);
+    }
+    ExportProgress exportProgress() const
+    {
+        return [this](int32_t i, int32_t n) { report(percentOf(i - 1, n, kExportPercent)); };
+    }
+    bool cancelled() const { return m_cancel && m_cancel->cancelled(); }
+    ConversionOutcome failed(const std::string& message) const
+    {
+        if (cancelled())
+            return {false, kCancelled, 0, true, ""};
+        return {false, message, 0, false, ""};
+    }
+
+    // The movie of the n exported slides.
+    ConversionOutcome buildMovie(const AppSettings& settings, int n, const std::string& outputPath,
+                                 const BeforeMovieCommit& beforeCommit) const
+    {
+        if (cancelled())
+            return failed("");
+        report(kExportPercent);
+        // The export refuses a presentation without slides, so n is never 0 here.
+        const BuildOutcome built = BuildSlideShow(
+            settings, n, outputPath,
+            [&](int k, int) { report(kExportPercent + percentOf(k - 1, n, 100 - kExportPercent)); },
+            [&](const AppSettings& s) -> FileOutcome {
+                // The last moment a cancel can keep the older movie.
+                if (cancelled())
+                    return {false, kCancelled};
+                return beforeCommit ? beforeCommit(s) : FileOutcome{true, ""};
+            });
+        if (!built.ok)
+            return failed(built.message);
+        report(100);
+        return {true, "", n, false, ""};
+    }
+
+private:
+    const JobProgress& m_progress;
+    CancelToken* m_cancel;
+    CancelScope m_scope;  // the offices of this job end with its token
+};
 
 }  // namespace
 
 ConversionOutcome RunConversionJob(const AppSettings& settings, const std::string& outputPath,
-                                   const JobProgress& progress, const BeforeMovieCommit& beforeCommit)
+                                   const JobProgress& progress, const BeforeMovieCommit& beforeCommit,
+                                   CancelToken* cancel)
 {
-    auto report = [&](int percent) {
-        if (progress)
-            progress(percent);
-    };
-    report(0);
-
-    const SlideExportResult exported = ExportSlides(settings);
+    const Job job(progress, cancel);
+    job.report(0);
+    const SlideExportResult exported = ExportSlides(settings, job.exportProgress());
     if (!exported.ok())
-        return {false, exported.message, 0};
-    return buildMovie(settings, exported.slideCount, outputPath, report, beforeCommit);
+        return job.failed(exported.message);
+    return job.buildMovie(settings, exported.slideCount, outputPath, beforeCommit);
 }
 
 ConversionOutcome RunConversionJobAtSlideSize(AppSettings& settings, const std::string& outputPath,
-                                              const JobProgress& progress,
-                                              const BeforeMovieCommit& beforeCommit)
+                                              const JobProgress& progress, const BeforeMovieCommit& beforeCommit,
+                                              CancelToken* cancel)
 {
-    auto report = [&](int percent) {
-        if (progress)
-            progress(percent);
-    };
-    report(0);
-
-    const PresentationProbeResult exported = ExportSlidesAtSlideSize(settings);
+    const Job job(progress, cancel);
+    job.report(0);
+    const PresentationProbeResult exported = ExportSlidesAtSlideSize(settings, job.exportProgress());
     if (!exported.ok())
-        return {false, exported.message, 0};
-    settings.m_nMovieWidth = exported.slideWidth;
-    settings.m_nMovieHeight = exported.slideHeight;
-    return buildMovie(settings, exported.slideCount, outputPath, report, beforeCommit);
+        return job.failed(exported.message);
+    settings.m_nMovieWidth = exported.imageWidth;
+    settings.m_nMovieHeight = exported.imageHeight;
+    ConversionOutcome outcome = job.buildMovie(settings, exported.slideCount, outputPath, beforeCommit);
+    if (outcome.ok && (exported.imageWidth != exported.slideWidth || exported.imageHeight != exported.slideHeight))
+        outcome.notice = "슬라이드 크기 " + std::to_string(exported.slideWidth) + " x " +
+                         std::to_string(exported.slideHeight) + "이(가) 무비의 한계(가로, 세로 " +
+                         std::to_string(kMaxStagePixels) + " 픽셀)보다 커서 " +
+                         std::to_string(exported.imageWidth) + " x " + std::to_string(exported.imageHeight) +
+                         "(으)로 줄였습니다.";
+    return outcome;
 }

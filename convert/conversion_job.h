@@ -8,27 +8,38 @@
 #include <functional>
 #include <string>
 
+class CancelToken;
+
 struct ConversionOutcome {
     bool ok = false;
     std::string message;  // for the user, when not ok
     int slideCount = 0;
+    bool cancelled = false;  // ended by its cancel token: nothing was written
+    std::string notice;      // for the user when ok: a change made to fit (a slide scaled down), else empty
 };
 
-// Progress in percent: 0 during the export, then (k - 1) x (100 / N) before
-// slide k is loaded, then 100 once the movie is written.
+// The export is the first part of the bar, the build the rest: before slide
+// i of N is exported the bar is at (i - 1) x kExportPercent / N, before slide
+// k is loaded at kExportPercent + (k - 1) x (100 - kExportPercent) / N, and at
+// 100 once the movie is written.
+inline constexpr int kExportPercent = 80;
 using JobProgress = std::function<void(int percent)>;
 
 // Exports m_strPptPath and writes the movie to outputPath (empty: the working
 // copy "/ImageTemp/PreviewTemp.swf" only).
-// beforeCommit as for BuildSlideShow.
+// beforeCommit as for BuildSlideShow. A cancelled token (from any thread)
+// ends the office at once and the job before the movie takes its place;
+// without one the job follows the CancelScope it runs in, if any.
 ConversionOutcome RunConversionJob(const AppSettings& settings, const std::string& outputPath,
                                    const JobProgress& progress = {},
-                                   const BeforeMovieCommit& beforeCommit = {});
+                                   const BeforeMovieCommit& beforeCommit = {}, CancelToken* cancel = nullptr);
 
 // The command line's job when no movie size is given: the slides exported at
 // the slide size in points within one application instance
 // (ExportSlidesAtSlideSize), then the movie built as above. The movie size in
-// settings becomes the slide size.
+// settings becomes the slide size, scaled down to fit a movie when it is
+// larger (the notice says so).
 ConversionOutcome RunConversionJobAtSlideSize(AppSettings& settings, const std::string& outputPath,
                                               const JobProgress& progress = {},
-                                              const BeforeMovieCommit& beforeCommit = {});
+                                              const BeforeMovieCommit& beforeCommit = {},
+                                              CancelToken* cancel = nullptr);

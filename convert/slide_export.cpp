@@ -1,10 +1,13 @@
 #include "convert/slide_export.h"
 
+#include "convert/slide_show.h"
 #include "convert/work_files.h"
 #include "platform/automation/powerpoint.h"
+#include "platform/encrypted_deck.h"
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -23,6 +26,12 @@ Failure fail(SlideExportFault fault, std::string message, std::string detail = {
     return {fault, std::move(message), std::move(detail)};
 }
 
+Failure passwordProtected(const std::string& path, std::string detail)
+{
+    return fail(SlideExportFault::PasswordProtected, "암호로 보호된 프레젠테이션은 열 수 없습니다: " + path,
+                std::move(detail));
+}
+
 // Missing and empty files are turned away before the application is started;
 // an empty file would open as a new blank presentation.
 std::optional<Failure> checkPresentationFile(const std::string& path)
@@ -34,24 +43,66 @@ std::optional<Failure> checkPresentationFile(const std::string& path)
         return fail(SlideExportFault::NotAPresentation, "프레젠테이션 파일이 아닙니다: " + path);
     if (info.st_size == 0)
         return fail(SlideExportFault::FileEmpty, "프레젠테이션 파일이 비어 있습니다: " + path);
+    // The office reports some encrypted decks as damaged ones.
+    if (IsEncryptedDeck(ClassifyDeck(path)))
+        return passwordProtected(path, "encrypted, found before the office started");
     return std::nullopt;
+}
+
+// What the application was doing, for the messages of a hung or ended one:
+// "... 중 응답이 없어 중단했습니다".
+namespace step {
+const std::string start = "시작하는";
+const std::string open = "프레젠테이션 파일을 여는";
+const std::string measure = "슬라이드 수와 크기를 읽는";
+std::string exportSlide(int32_t slideNumber)
+{
+    return std::to_string(slideNumber) + "번 슬라이드를 내보내는";
+}
+}  // namespace step
+
+// A call that failed because the application went away under it: the fault
+// is named, not the file.
+std::optional<Failure> applicationTrouble(const std::string& doing, const AutoError& error)
+{
+    switch (error.fault) {
+    case AutoFault::TimedOut:
+        return fail(SlideExportFault::TimedOut,
+                    "프레젠테이션 프로그램(LibreOffice Impress)이 " + doing + " 중 응답이 없어 중단했습니다.",
+                    error.detail);
+    case AutoFault::Disconnected:
+        return fail(SlideExportFault::ApplicationEnded,
+                    "프레젠테이션 프로그램(LibreOffice Impress)이 " + doing +
+                        " 중 멈추고 종료되었습니다. 다시 시도해 보세요.",
+                    error.detail);
+    case AutoFault::Cancelled:
+        return fail(SlideExportFault::Cancelled, "변환을 취소했습니다.", error.detail);
+    default:
+        return std::nullopt;
+    }
 }
 
 Failure applicationUnavailable(const AutoError& error)
 {
+    if (auto trouble = applicationTrouble(step::start, error))
+        return *trouble;
     return fail(SlideExportFault::ApplicationUnavailable,
                 "프레젠테이션 프로그램(LibreOffice Impress)을 시작할 수 없습니다. 설치되어 있는지 확인하세요.",
                 error.detail);
 }
 
-Failure automationFailed(const AutoError& error)
+Failure automationFailed(const std::string& doing, const AutoError& error)
 {
+    if (auto trouble = applicationTrouble(doing, error))
+        return *trouble;
     return fail(SlideExportFault::AutomationFailed, "프레젠테이션 프로그램과 통신하는 중에 오류가 났습니다.",
                 error.detail);
 }
 
 Failure openFailed(const std::string& path, const AutoError& error)
 {
+    if (auto trouble = applicationTrouble(step::open, error))
+        return *trouble;
     switch (error.fault) {
     case AutoFault::FileNotFound:
         return fail(SlideExportFault::FileMissing, "프레젠테이션 파일이 없습니다: " + path, error.detail);
@@ -61,8 +112,12 @@ Failure openFailed(const std::string& path, const AutoError& error)
         return fail(SlideExportFault::NotAPresentation,
                     "프레젠테이션 파일이 아니거나 파일이 손상되었습니다: " + path, error.detail);
     case AutoFault::PasswordProtected:
-        return fail(SlideExportFault::PasswordProtected, "암호로 보호된 프레젠테이션은 열 수 없습니다: " + path,
-                    error.detail);
+        // An encrypted compound file was found before the office started;
+        // a password request for any other is the office misreading a damaged one.
+        if (ClassifyDeck(path) == DeckKind::CompoundFile)
+            return fail(SlideExportFault::NotAPresentation,
+                        "프레젠테이션 파일이 아니거나 파일이 손상되었습니다: " + path, error.detail);
+        return passwordProtected(path, error.detail);
     case AutoFault::ServerUnavailable:
         return applicationUnavailable(error);
     default:
@@ -72,6 +127,8 @@ Failure openFailed(const std::string& path, const AutoError& error)
 
 Failure exportFailed(int32_t slideNumber, const AutoError& error)
 {
+    if (auto trouble = applicationTrouble(step::exportSlide(slideNumber), error))
+        return *trouble;
     return fail(SlideExportFault::ExportFailed,
                 std::to_string(slideNumber) + "번 슬라이드를 그림으로 내보내지 못했습니다.", error.detail);
 }
@@ -138,7 +195,7 @@ std::optional<Failure> openPresentation(OpenedObjects& objects, const std::strin
 
     AutoOutcome<PptPresentations> presentations = objects.application.Presentations();
     if (!presentations)
-        return automationFailed(presentations.error());
+        return automationFailed(step::open, presentations.error());
     objects.presentations = std::move(presentations.value());
 
     AutoOutcome<PptPresentation> presentation = objects.presentations.Open(path, 0, 0, 0);
@@ -150,7 +207,7 @@ std::optional<Failure> openPresentation(OpenedObjects& objects, const std::strin
 
 // Steps 3 to 5 of the export, on a presentation whose slides were obtained.
 std::optional<Failure> exportEverySlide(OpenedObjects& objects, const AppSettings& settings, int32_t width,
-                                        int32_t height, int32_t& slideCount)
+                                        int32_t height, const ExportProgress& progress, int32_t& slideCount)
 {
     // 3: the image folder.
     if (auto failure = makeImageFolder(settings))
@@ -160,9 +217,11 @@ std::optional<Failure> exportEverySlide(OpenedObjects& objects, const AppSetting
     for (int32_t i = 1;; ++i) {
         AutoOutcome<int32_t> count = objects.slides.Count();
         if (!count)
-            return automationFailed(count.error());
+            return automationFailed(step::exportSlide(i), count.error());
         if (i > count.value())
             break;
+        if (progress)
+            progress(i, count.value());
         AutoValue index = AutoValue::int32(i);
         AutoOutcome<PptSlide> slide = objects.slides.Item(index);
         if (!slide)
@@ -177,24 +236,25 @@ std::optional<Failure> exportEverySlide(OpenedObjects& objects, const AppSetting
     // 5: the count once more; the build uses this one.
     AutoOutcome<int32_t> count = objects.slides.Count();
     if (!count)
-        return automationFailed(count.error());
+        return automationFailed(step::measure, count.error());
     if (count.value() < 1)
         return noSlides(settings.m_strPptPath);
     slideCount = count.value();
     return std::nullopt;
 }
 
-std::optional<Failure> exportAllSlides(OpenedObjects& objects, const AppSettings& settings, int32_t& slideCount)
+std::optional<Failure> exportAllSlides(OpenedObjects& objects, const AppSettings& settings,
+                                       const ExportProgress& progress, int32_t& slideCount)
 {
     // 1, 2: the application, the presentation and its slides.
     if (auto failure = openPresentation(objects, settings.m_strPptPath))
         return failure;
     AutoOutcome<PptSlides> slides = objects.presentation.Slides();
     if (!slides)
-        return automationFailed(slides.error());
+        return automationFailed(step::open, slides.error());
     objects.slides = std::move(slides.value());
 
-    return exportEverySlide(objects, settings, settings.m_nMovieWidth, settings.m_nMovieHeight, slideCount);
+    return exportEverySlide(objects, settings, settings.m_nMovieWidth, settings.m_nMovieHeight, progress, slideCount);
 }
 
 // The probe's page setup, slides, count and size (its steps 1 and 2).
@@ -204,22 +264,22 @@ std::optional<Failure> measure(OpenedObjects& objects, const std::string& path, 
         return failure;
     AutoOutcome<PptPageSetup> pageSetup = objects.presentation.PageSetup();
     if (!pageSetup)
-        return automationFailed(pageSetup.error());
+        return automationFailed(step::measure, pageSetup.error());
     objects.pageSetup = std::move(pageSetup.value());
     AutoOutcome<PptSlides> slides = objects.presentation.Slides();
     if (!slides)
-        return automationFailed(slides.error());
+        return automationFailed(step::measure, slides.error());
     objects.slides = std::move(slides.value());
 
     AutoOutcome<int32_t> count = objects.slides.Count();
     if (!count)
-        return automationFailed(count.error());
+        return automationFailed(step::measure, count.error());
     AutoOutcome<float> width = objects.pageSetup.SlideWidth();
     if (!width)
-        return automationFailed(width.error());
+        return automationFailed(step::measure, width.error());
     AutoOutcome<float> height = objects.pageSetup.SlideHeight();
     if (!height)
-        return automationFailed(height.error());
+        return automationFailed(step::measure, height.error());
     result.slideCount = count.value();
     result.slideWidth = truncatePoints(width.value());
     result.slideHeight = truncatePoints(height.value());
@@ -255,28 +315,44 @@ std::optional<Failure> probe(OpenedObjects& objects, const std::string& path, co
     // 4: the count once more.
     AutoOutcome<int32_t> count = objects.slides.Count();
     if (!count)
-        return automationFailed(count.error());
+        return automationFailed(step::measure, count.error());
     result.slideCount = count.value();
     return std::nullopt;
 }
 
 std::optional<Failure> exportAtSlideSize(OpenedObjects& objects, const AppSettings& settings,
-                                         PresentationProbeResult& result)
+                                         const ExportProgress& progress, PresentationProbeResult& result)
 {
     if (auto failure = measure(objects, settings.m_strPptPath, result))
         return failure;
-    return exportEverySlide(objects, settings, result.slideWidth, result.slideHeight, result.slideCount);
+    // Fitted before any rendering: the office is never asked for an image
+    // larger than the movie.
+    const ImageSize image = FitWithinStage(result.slideWidth, result.slideHeight);
+    result.imageWidth = image.width;
+    result.imageHeight = image.height;
+    return exportEverySlide(objects, settings, image.width, image.height, progress, result.slideCount);
 }
 
 }  // namespace
 
-SlideExportResult ExportSlides(const AppSettings& settings)
+ImageSize FitWithinStage(int32_t width, int32_t height)
+{
+    const int32_t longer = std::max(width, height);
+    if (longer <= kMaxStagePixels || width < 1 || height < 1)
+        return {width, height};
+    auto scaled = [&](int32_t side) {
+        return std::max<int32_t>(1, int32_t(std::lround(double(side) * kMaxStagePixels / longer)));
+    };
+    return {scaled(width), scaled(height)};
+}
+
+SlideExportResult ExportSlides(const AppSettings& settings, const ExportProgress& progress)
 {
     SlideExportResult result;
     std::optional<Failure> failure = checkPresentationFile(settings.m_strPptPath);
     if (!failure) {
         OpenedObjects objects;
-        failure = exportAllSlides(objects, settings, result.slideCount);
+        failure = exportAllSlides(objects, settings, progress, result.slideCount);
         // 6: close and quit, also after a failure.
         objects.closeAll();
     }
@@ -315,13 +391,13 @@ PresentationProbeResult ProbePresentation(const std::string& path, const AppSett
     return failure ? probeFailure(std::move(*failure)) : result;
 }
 
-PresentationProbeResult ExportSlidesAtSlideSize(const AppSettings& settings)
+PresentationProbeResult ExportSlidesAtSlideSize(const AppSettings& settings, const ExportProgress& progress)
 {
     PresentationProbeResult result;
     std::optional<Failure> failure = checkPresentationFile(settings.m_strPptPath);
     if (!failure) {
         OpenedObjects objects;
-        failure = exportAtSlideSize(objects, settings, result);
+        failure = exportAtSlideSize(objects, settings, progress, result);
         // Close and quit, also after a failure.
         objects.closeAll();
     }

@@ -7,6 +7,7 @@
 #include "convert/settings.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // What went wrong, for callers and tests; the message says it to the user.
@@ -22,6 +23,9 @@ enum class SlideExportFault {
     ExportFailed,      // a slide could not be rendered into its image file
     NoSlides,
     AutomationFailed,  // any other automation call failed
+    TimedOut,          // the application did not answer within a call's time limit and was ended
+    ApplicationEnded,  // the application ended (crashed, was killed) during the sequence
+    Cancelled,         // the sequence was cancelled (CancelScope) and its application ended
 };
 
 struct SlideExportResult {
@@ -40,13 +44,25 @@ struct PresentationProbeResult {
     int32_t slideCount = 0;
     int32_t slideWidth = 0;   // points, truncated toward zero
     int32_t slideHeight = 0;  // points, truncated toward zero
+    // ExportSlidesAtSlideSize: the size of the images rendered, the slide
+    // size, or that size scaled down to fit a movie.
+    int32_t imageWidth = 0;
+    int32_t imageHeight = 0;
 
     bool ok() const { return fault == SlideExportFault::None; }
 };
 
+// Called before slide `slideNumber` of `slideCount` is rendered.
+using ExportProgress = std::function<void(int32_t slideNumber, int32_t slideCount)>;
+
+// Every sequence below checks the file first: a presentation encrypted with
+// a password is refused before the application starts. Inside a CancelScope
+// whose token is cancelled, the application is ended and the sequence fails
+// with SlideExportFault::Cancelled.
+
 // Renders slides 1..N of m_strPptPath to m_strWorkDir + "/ImageTemp/Slide%d.jpg"
 // at m_nMovieWidth x m_nMovieHeight. A presentation without slides is a failure.
-SlideExportResult ExportSlides(const AppSettings& settings);
+SlideExportResult ExportSlides(const AppSettings& settings, const ExportProgress& progress = {});
 
 // Reads the slide count and size of path and renders its first slide to
 // "/ImageTemp/MainSlide.jpg" and "/ImageTemp/ScreenSlide.jpg" below
@@ -58,5 +74,15 @@ PresentationProbeResult ProbePresentation(const std::string& path, const AppSett
 // and then renders slides 1..N as ExportSlides does (its steps 3 to 6), at the
 // slide size in points, to "/ImageTemp/Slide%d.jpg". Saves the second start
 // of the application that a probe followed by an export costs; the slide
-// count returned is the one the export asks last.
-PresentationProbeResult ExportSlidesAtSlideSize(const AppSettings& settings);
+// count returned is the one the export asks last. A slide larger than a
+// movie (kMaxStagePixels a side) is rendered scaled down to fit, with its
+// aspect ratio; imageWidth and imageHeight tell the size.
+PresentationProbeResult ExportSlidesAtSlideSize(const AppSettings& settings, const ExportProgress& progress = {});
+
+// The size w x h scaled down to fit a movie's stage, keeping the aspect
+// ratio (the longer side becomes kMaxStagePixels); a size that fits stays.
+struct ImageSize {
+    int32_t width = 0;
+    int32_t height = 0;
+};
+ImageSize FitWithinStage(int32_t width, int32_t height);

@@ -1,9 +1,10 @@
 #include "ui/convert_dlg.h"
 
-#include "convert/conversion_job.h"
 #include "ui/dialog_builder.h"
 #include "ui/message_box.h"
 
+#include <QMetaObject>
+#include <QPointer>
 #include <QProgressBar>
 #include <QTimerEvent>
 
@@ -21,8 +22,18 @@ CConvertDlg::CConvertDlg(const AppSettings& settings, QWidget* parent) : QDialog
     m_pProgress = qobject_cast<QProgressBar*>(GetDlgItem(*this, IDC_PROGRESS));
 }
 
+// A dialog destroyed while its job runs ends the job first: the job posts to
+// this object and reads its settings.
+CConvertDlg::~CConvertDlg()
+{
+    if (m_worker.joinable()) {
+        m_cancel.cancel();
+        m_worker.join();
+    }
+}
+
 // The timer starts as the dialog first appears, so that it has painted
-// itself before the blocking job begins.
+// itself before the job begins.
 void CConvertDlg::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
@@ -44,7 +55,6 @@ void CConvertDlg::timerEvent(QTimerEvent* event)
     QDialog::timerEvent(event);
 }
 
-// No events are processed while the job runs: each change is painted at once.
 void CConvertDlg::ShowProgress(int percent)
 {
     if (m_pProgress)
@@ -57,12 +67,45 @@ void CConvertDlg::RunJob()
 {
     if (m_pProgress)
         m_pProgress->setRange(0, 100);
-    const ConversionOutcome outcome =
-        RunConversionJob(m_settings, m_strOutputPath, [this](int percent) { ShowProgress(percent); });
-    if (!outcome.ok) {
-        AfxMessageBox(QString::fromStdString(outcome.message));
-        reject();
+    m_bRunning = true;
+    // The job gets its own copy of the settings and posts everything it has
+    // to say to this dialog's thread; nothing of Qt runs on the worker.
+    m_worker = std::thread([this, settings = m_settings, output = m_strOutputPath] {
+        const ConversionOutcome outcome = RunConversionJob(
+            settings, output,
+            [this](int percent) {
+                QMetaObject::invokeMethod(this, [this, percent] { ShowProgress(percent); }, Qt::QueuedConnection);
+            },
+            {}, &m_cancel);
+        QMetaObject::invokeMethod(this, [this, outcome] { FinishJob(outcome); }, Qt::QueuedConnection);
+    });
+}
+
+void CConvertDlg::FinishJob(const ConversionOutcome& outcome)
+{
+    m_worker.join();
+    m_bRunning = false;
+    if (outcome.ok) {
+        accept();
         return;
     }
-    accept();
+    if (!outcome.cancelled)
+        AfxMessageBox(QString::fromStdString(outcome.message));
+    QDialog::reject();
+}
+
+void CConvertDlg::reject()
+{
+    if (m_bRunning) {
+        m_cancel.cancel();
+        return;  // FinishJob ends the dialog once the job has stopped
+    }
+    if (!m_bStarted) {
+        // Cancelled before the job started: it never runs.
+        m_bStarted = true;
+        if (m_nStartTimer)
+            killTimer(m_nStartTimer);
+        m_nStartTimer = 0;
+    }
+    QDialog::reject();
 }

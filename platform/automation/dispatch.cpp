@@ -38,6 +38,8 @@ const char* autoFaultName(AutoFault fault)
     case AutoFault::IndexOutOfRange: return "index out of range";
     case AutoFault::ExportFailed: return "export failed";
     case AutoFault::CallFailed: return "call failed";
+    case AutoFault::TimedOut: return "timed out";
+    case AutoFault::Cancelled: return "cancelled";
     }
     return "call failed";
 }

@@ -56,6 +56,8 @@ enum class AutoFault {
     IndexOutOfRange,
     ExportFailed,
     CallFailed,         // any other failure inside the server
+    TimedOut,           // the server did not answer within the call's time limit and was ended
+    Cancelled,          // the server was ended on request while the call ran
 };
 
 struct AutoError {

@@ -29,21 +29,32 @@ bool expect(const std::vector<AutoValue>& args, size_t count)
     return args.size() == count;
 }
 
-// Runs one call against the office and turns whatever UNO throws into a failure.
+// Runs one call against the office within the call's time limit and turns
+// whatever UNO throws into a failure. A failure because the office went away
+// under the call (killed by the watchdog, cancelled, crashed) says so, whatever
+// the office answered last.
 template <class Call>
-AutoResult guarded(const std::shared_ptr<ImpressSession>& session, Call call)
+AutoResult guarded(const std::shared_ptr<ImpressSession>& session, Call call, OfficeCall kind = OfficeCall::Other)
 {
     if (!session->alive())
         return autoError(AutoFault::Disconnected, "the presentation application has quit");
-    try {
-        return call();
-    } catch (const css::lang::DisposedException& e) {
-        return autoError(AutoFault::Disconnected, "office connection lost: " + fromOUString(e.Message));
-    } catch (const css::lang::IndexOutOfBoundsException& e) {
-        return autoError(AutoFault::IndexOutOfRange, fromOUString(e.Message));
-    } catch (const css::uno::Exception& e) {
-        return autoError(AutoFault::CallFailed, fromOUString(e.Message));
+    AutoResult result = [&]() -> AutoResult {
+        const OfficeWatchdog::Watch watch = session->watch(kind);
+        try {
+            return call();
+        } catch (const css::lang::DisposedException& e) {
+            return autoError(AutoFault::Disconnected, "office connection lost: " + fromOUString(e.Message));
+        } catch (const css::lang::IndexOutOfBoundsException& e) {
+            return autoError(AutoFault::IndexOutOfRange, fromOUString(e.Message));
+        } catch (const css::uno::Exception& e) {
+            return autoError(AutoFault::CallFailed, fromOUString(e.Message));
+        }
+    }();
+    if (!result) {
+        if (std::optional<AutoError> ended = session->officeEnded(result.error()))
+            return *ended;
     }
+    return result;
 }
 
 css::beans::PropertyValue property(const char* name, const css::uno::Any& value)
@@ -163,7 +174,7 @@ AutoResult ImpressPresentations::open(const std::string& path)
             return autoError(AutoFault::NotAPresentation, absolute + " is not a presentation");
         }
         return AutoValue::object(std::make_shared<ImpressPresentation>(m_session, document));
-    });
+    }, OfficeCall::Open);
 }
 
 // ---- Presentation
@@ -286,7 +297,7 @@ AutoResult ImpressSlide::exportImage(const std::string& fileName, int32_t width,
         if (!filter->filter(descriptor))
             return autoError(AutoFault::ExportFailed, "the office did not render the slide");
         return AutoValue();
-    });
+    }, OfficeCall::Export);
     if (!rendered) {
         std::remove(png.c_str());
         if (rendered.error().fault == AutoFault::CallFailed)

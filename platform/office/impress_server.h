@@ -16,8 +16,16 @@ struct ImpressServerOptions {
     // Where the user's profile template is kept (profile_template.h); empty:
     // every session starts on an empty profile.
     std::string profileCache = DefaultOfficeProfileCache();
+    // Time limits of the calls into the office: when one passes, the office
+    // is killed and the call fails with AutoFault::TimedOut. 0: no limit.
     int connectTimeoutMs = 30000;  // start and connect, a fresh profile's restart included
+    int openTimeoutMs = 120000;    // loading a presentation
+    int exportTimeoutMs = 60000;   // rendering one slide image
+    int callTimeoutMs = 30000;     // any other call: count, size, close, terminate
     int quitGraceMs = 5000;        // how long a terminated office may take to exit before it is killed
+
+    // Every limit but the quit grace set to the same value.
+    void setAllTimeouts(int ms) { connectTimeoutMs = openTimeoutMs = exportTimeoutMs = callTimeoutMs = ms; }
 };
 
 AutoObjectOutcome createImpressApplication(const ImpressServerOptions& options = {});

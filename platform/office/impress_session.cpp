@@ -1,5 +1,6 @@
 #include "platform/office/impress_session.h"
 
+#include "platform/cancel_token.h"
 #include "platform/office/profile_template.h"
 
 #include <chrono>
@@ -48,30 +49,58 @@ AutoOutcome<std::shared_ptr<ImpressSession>> ImpressSession::startFrom(const Imp
     // end this program.
     std::signal(SIGPIPE, SIG_IGN);
 
-    std::shared_ptr<ImpressSession> session(new ImpressSession);
-    session->m_quitGraceMs = options.quitGraceMs;
+    CancelToken* const cancel = CancelScope::current();
+    if (cancel && cancel->cancelled())
+        return autoError(AutoFault::Cancelled, "cancelled before the office started");
+    std::shared_ptr<ImpressSession> session(new ImpressSession(options));
     std::string error;
-    session->m_process = OfficeProcess::start(options.program, profileTemplate, error);
-    if (!session->m_process)
+    std::unique_ptr<OfficeProcess> process = OfficeProcess::start(options.program, profileTemplate, error);
+    if (!process)
         return autoError(AutoFault::ServerUnavailable, error);
-    if (!session->connect(options.connectTimeoutMs, error)) {
+    {
+        std::lock_guard<std::mutex> lock(session->m_processMutex);
+        session->m_process = std::move(process);
+    }
+    if (cancel) {
+        session->m_cancel = cancel;
+        ImpressSession* const ending = session.get();
+        session->m_cancelHook = cancel->addHook([ending] { ending->m_watchdog.end(OfficeWatchdog::Cause::Cancelled); });
+    }
+    const bool connected = [&] {
+        const OfficeWatchdog::Watch watch(session->m_watchdog, "start", options.connectTimeoutMs);
+        return session->connect(error);
+    }();
+    if (!connected) {
+        const std::optional<AutoError> ended = session->officeEnded(autoError(AutoFault::ServerUnavailable, error));
         session->quit();
+        if (ended && ended->fault != AutoFault::Disconnected)
+            return *ended;
+        // Not listening by the deadline is the same as not answering.
+        if (session->m_startTimedOut)
+            return autoError(AutoFault::TimedOut, error);
         return autoError(AutoFault::ServerUnavailable, error);
     }
     return session;
 }
 
-bool ImpressSession::connect(int timeoutMs, std::string& error)
+ImpressSession::ImpressSession(const ImpressServerOptions& options) : m_options(options) {}
+
+bool ImpressSession::connect(std::string& error)
 {
     const css::uno::Reference<css::uno::XComponentContext> local = localContext(error);
     if (!local.is())
         return false;
+    const int timeoutMs = m_options.connectTimeoutMs;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     const rtl::OUString where = toOUString("pipe,name=" + m_process->pipeName());
     int restarts = 0;
     for (;;) {
         int exitCode = 0;
         if (!m_process->running(exitCode)) {
+            if (m_watchdog.cause() != OfficeWatchdog::Cause::None) {
+                error = "the office was ended while it started";
+                return false;
+            }
             if (exitCode != kProfileCreatedExit || ++restarts > 2) {
                 error = "the office exited with code " + std::to_string(exitCode) + " before it could be reached";
                 return false;
@@ -99,7 +128,8 @@ bool ImpressSession::connect(int timeoutMs, std::string& error)
             error = "cannot connect to the office: " + fromOUString(e.Message);
             return false;
         }
-        if (std::chrono::steady_clock::now() >= deadline) {
+        if (timeoutMs > 0 && std::chrono::steady_clock::now() >= deadline) {
+            m_startTimedOut = true;
             error = "the office did not answer within " + std::to_string(timeoutMs) + " ms";
             return false;
         }
@@ -112,8 +142,68 @@ std::string ImpressSession::scratchFile(const std::string& name) const
     return m_process ? m_process->scratchDir() + "/" + name : std::string();
 }
 
+OfficeWatchdog::Watch ImpressSession::watch(OfficeCall call)
+{
+    switch (call) {
+    case OfficeCall::Open:
+        return OfficeWatchdog::Watch(m_watchdog, "open", m_options.openTimeoutMs);
+    case OfficeCall::Export:
+        return OfficeWatchdog::Watch(m_watchdog, "export", m_options.exportTimeoutMs);
+    case OfficeCall::Other:
+        break;
+    }
+    return OfficeWatchdog::Watch(m_watchdog, "call", m_options.callTimeoutMs);
+}
+
+std::optional<AutoError> ImpressSession::officeEnded(const AutoError& failure) const
+{
+    switch (m_watchdog.cause()) {
+    case OfficeWatchdog::Cause::TimedOut:
+        return autoError(AutoFault::TimedOut, "the office did not answer: " + m_watchdog.timedOutCall());
+    case OfficeWatchdog::Cause::Cancelled:
+        return autoError(AutoFault::Cancelled, "the office was ended on request");
+    case OfficeWatchdog::Cause::None:
+        break;
+    }
+    if (!m_process)
+        return std::nullopt;
+    // A lost connection comes as the office goes: give it a moment to be gone.
+    if (failure.fault == AutoFault::Disconnected || failure.fault == AutoFault::ServerUnavailable)
+        m_process->endsWithin(2000);
+    int exitCode = 0;
+    if (m_process->running(exitCode))
+        return std::nullopt;
+    return autoError(AutoFault::Disconnected,
+                     exitCode < 0 ? "the office was killed by a signal"
+                                  : "the office exited with code " + std::to_string(exitCode));
+}
+
+void ImpressSession::killOffice()
+{
+    std::lock_guard<std::mutex> lock(m_processMutex);
+    if (m_process)
+        m_process->kill();
+}
+
+void ImpressSession::endProcess(int graceMs)
+{
+    // The hook first: a cancel under way finishes its kill before we go on.
+    if (m_cancel) {
+        m_cancel->removeHook(m_cancelHook);
+        m_cancel = nullptr;
+    }
+    std::unique_ptr<OfficeProcess> process;
+    {
+        std::lock_guard<std::mutex> lock(m_processMutex);
+        process = std::move(m_process);
+    }
+    if (process)
+        process->stop(graceMs);
+}
+
 bool ImpressSession::terminateOffice()
 {
+    const OfficeWatchdog::Watch watch = this->watch(OfficeCall::Other);
     bool terminating = false;
     if (m_desktop.is()) {
         try {
@@ -140,8 +230,7 @@ void ImpressSession::quit()
     if (!m_process)
         return;
     const bool terminating = terminateOffice();
-    m_process->stop(terminating ? m_quitGraceMs : 0);
-    m_process.reset();
+    endProcess(terminating ? m_options.quitGraceMs : 0);
 }
 
 bool ImpressSession::quitKeepingProfile(const std::string& copyTo, std::string& error)
@@ -153,7 +242,7 @@ bool ImpressSession::quitKeepingProfile(const std::string& copyTo, std::string& 
     bool kept = false;
     if (!terminateOffice()) {
         error = "the office refused to terminate";
-    } else if (!m_process->exitsCleanly(m_quitGraceMs)) {
+    } else if (!m_process->exitsCleanly(m_options.quitGraceMs)) {
         error = "the office did not end cleanly";
     } else {
         std::error_code ec;
@@ -162,8 +251,7 @@ bool ImpressSession::quitKeepingProfile(const std::string& copyTo, std::string& 
         if (ec)
             error = "cannot copy the profile to " + copyTo + ": " + ec.message();
     }
-    m_process->stop(0);
-    m_process.reset();
+    endProcess(0);
     return kept;
 }
 

@@ -1,14 +1,28 @@
 // One running office and the UNO bridge to it, shared by the automation
-// objects of one Application. quit() ends the office in every case.
+// objects of one Application. quit() ends the office in every case. Every
+// call into it runs under a watch of its watchdog; a session started inside
+// a CancelScope is ended when that scope's token is cancelled.
 #pragma once
 
 #include "platform/automation/dispatch.h"
 #include "platform/office/impress_server.h"
 #include "platform/office/office_process.h"
+#include "platform/office/office_watchdog.h"
 #include "platform/office/uno_headers.h"
 
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+
+class CancelToken;
+
+// The kinds of call with a time limit of their own.
+enum class OfficeCall {
+    Open,
+    Export,
+    Other,
+};
 
 class ImpressSession {
 public:
@@ -28,6 +42,14 @@ public:
     // A scratch file of this instance, removed with the office's folder.
     std::string scratchFile(const std::string& name) const;
 
+    // The time limit of one call, from here to the end of the scope.
+    OfficeWatchdog::Watch watch(OfficeCall call);
+    // Why a call that failed with `failure` failed, when the office went
+    // away under it: killed by the watchdog (TimedOut), ended on request
+    // (Cancelled), or ended by itself (Disconnected). Nothing when the
+    // office is still there.
+    std::optional<AutoError> officeEnded(const AutoError& failure) const;
+
     // Asks the office to terminate, drops the bridge, waits the grace period,
     // kills the process group and removes the temporary folder.
     void quit();
@@ -37,15 +59,24 @@ public:
     bool quitKeepingProfile(const std::string& copyTo, std::string& error);
 
 private:
-    ImpressSession() = default;
-    bool connect(int timeoutMs, std::string& error);
+    explicit ImpressSession(const ImpressServerOptions& options);
+    bool connect(std::string& error);
     // Asks the office to terminate and drops the bridge; false when it refused.
     bool terminateOffice();
+    // Ends the process group now; any thread.
+    void killOffice();
+    // Stops and forgets the process: no watchdog or cancel can reach it after.
+    void endProcess(int graceMs);
 
-    int m_quitGraceMs = 0;
+    ImpressServerOptions m_options;
     bool m_profileCreated = false;  // the office found its profile empty and made one
+    bool m_startTimedOut = false;   // it was not listening by the start's deadline
+    std::mutex m_processMutex;      // m_process against a kill from another thread
     std::unique_ptr<OfficeProcess> m_process;
     css::uno::Reference<css::lang::XComponent> m_bridge;
     css::uno::Reference<css::uno::XComponentContext> m_context;
     css::uno::Reference<css::frame::XDesktop2> m_desktop;
+    CancelToken* m_cancel = nullptr;
+    int m_cancelHook = 0;
+    OfficeWatchdog m_watchdog{[this] { killOffice(); }};  // last: its thread may kill until it is gone
 };

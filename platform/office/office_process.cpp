@@ -24,10 +24,21 @@ extern char** environ;
 
 namespace {
 
-std::vector<OfficeInstanceRecord>& startLog()
+struct StartLog {
+    std::mutex mutex;
+    std::vector<OfficeInstanceRecord> records;
+};
+
+StartLog& startLog()
 {
-    static std::vector<OfficeInstanceRecord> log;
+    static StartLog log;
     return log;
+}
+
+void recordStart(OfficeInstanceRecord record)
+{
+    std::lock_guard<std::mutex> lock(startLog().mutex);
+    startLog().records.push_back(std::move(record));
 }
 
 std::string makeTempRoot()
@@ -54,7 +65,8 @@ std::string fileUrl(const std::string& path)
 
 std::vector<OfficeInstanceRecord> officeInstancesStarted()
 {
-    return startLog();
+    std::lock_guard<std::mutex> lock(startLog().mutex);
+    return startLog().records;
 }
 
 std::unique_ptr<OfficeProcess> OfficeProcess::start(const std::string& program, const std::string& profileTemplate,
@@ -156,8 +168,11 @@ bool OfficeProcess::spawn(std::string& error)
     }
     setpgid(pid, pid);  // also from here, so the group exists before we may signal it
     RegisterCleanupGroup(pid);
-    m_pid = pid;
-    startLog().push_back({pid, m_rootDir});
+    {
+        std::lock_guard<std::mutex> lock(m_pidMutex);
+        m_pid = pid;
+    }
+    recordStart({pid, m_rootDir});
     return true;
 }
 
@@ -203,6 +218,9 @@ bool OfficeProcess::waitForExit(int ms) const
 
 void OfficeProcess::reap()
 {
+    // Every caller has killed the group first, so the wait is short; the
+    // lock keeps kill() from signalling the pid once it may be reused.
+    std::lock_guard<std::mutex> lock(m_pidMutex);
     if (m_pid <= 0)
         return;
     int status = 0;
@@ -210,6 +228,13 @@ void OfficeProcess::reap()
     }
     ForgetCleanupGroup(m_pid);
     m_pid = -1;
+}
+
+void OfficeProcess::kill()
+{
+    std::lock_guard<std::mutex> lock(m_pidMutex);
+    if (m_pid > 0)
+        killpg(m_pid, SIGKILL);
 }
 
 void OfficeProcess::stop(int graceMs)

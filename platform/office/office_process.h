@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -39,9 +40,15 @@ public:
     // Waits up to ms for the process to exit; true when it exited with code 0.
     // The process stays unreaped, as with running().
     bool exitsCleanly(int ms) const;
+    // Waits up to ms for the process to exit; true when it has.
+    bool endsWithin(int ms) const { return waitForExit(ms); }
     // Waits up to graceMs for the process to exit, kills what is left of its
     // group, reaps it and removes the temporary folder.
     void stop(int graceMs);
+    // Kills the process group at once, from any thread; the owner still
+    // stops the process. A process already reaped is left alone, so a
+    // reused pid is never signalled.
+    void kill();
 
 private:
     OfficeProcess() = default;
@@ -55,6 +62,8 @@ private:
     std::string m_tmpDir;
     std::string m_pipeName;
     pid_t m_pid = -1;
+    // Held while m_pid changes and while it is signalled from another thread.
+    mutable std::mutex m_pidMutex;
 };
 
 // Every office process this program started, with its temporary folder, so

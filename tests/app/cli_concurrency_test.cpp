@@ -3,6 +3,7 @@
 // folder, its staged files and its office with it.
 #include "tests/app/cli_run.h"
 #include "tests/support/decks.h"
+#include "tests/support/office_check.h"
 
 #include <gtest/gtest.h>
 
@@ -122,31 +123,6 @@ TEST(CliConcurrency, TwoImageFoldersAtOnceTwiceInARow)
     }
     for (const auto& entry : fs::directory_iterator(cli.out()))
         EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
-}
-
-// The processes whose command line names a folder below `root`: the offices
-// started with a profile there. A process that has ended has no command line.
-std::vector<pid_t> processesNaming(const std::string& root)
-{
-    std::vector<pid_t> found;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator("/proc", ec)) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        // Read with plain calls: a process may end while it is read.
-        std::string cmdline;
-        const int fd = open((entry.path() / "cmdline").c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        char buf[4096];
-        for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;)
-            cmdline.append(buf, size_t(n));
-        close(fd);
-        if (cmdline.find(root) != std::string::npos)
-            found.push_back(pid_t(std::stoi(name)));
-    }
-    return found;
 }
 
 TEST(CliConcurrency, ASignalDuringAPresentationLeavesNothing)

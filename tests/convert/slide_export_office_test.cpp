@@ -1,6 +1,7 @@
 // The slide export and the probe with the real presentation server:
 // LibreOffice, started and ended by each sequence.
 #include "convert/slide_export.h"
+#include "tests/support/compound_file_builder.h"
 #include "tests/support/decks.h"
 #include "tests/support/jpeg_file.h"
 #include "tests/support/office_check.h"
@@ -135,6 +136,15 @@ TEST(ExportSlidesWithOffice, BadFilesGiveTheirMessage)
     TempDir work;
     std::ofstream(work.file("corrupt.ppt"), std::ios::binary) << std::string("\xD0\xCF\x11\xE0 torn off here", 18);
     std::ofstream(work.file("empty.odp")).close();
+    // Encrypted decks no office made: a .ppt that says it is encrypted, and an
+    // encrypted OOXML package.
+    auto writeBytes = [&](const std::string& name, const std::vector<uint8_t>& bytes) {
+        std::ofstream(work.file(name), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    };
+    writeBytes("locked.ppt", buildCompoundFile(powerPointStreams(kEncryptedHeaderToken, true)));
+    writeBytes("locked.pptx", buildCompoundFile({{"EncryptionInfo", std::vector<uint8_t>(200, 4)},
+                                                 {"EncryptedPackage", std::vector<uint8_t>(6000, 0x5A)}}));
     struct Case {
         std::string path;
         SlideExportFault fault;
@@ -150,6 +160,10 @@ TEST(ExportSlidesWithOffice, BadFilesGiveTheirMessage)
          "프레젠테이션 파일이 아니거나 파일이 손상되었습니다: " + work.file("corrupt.ppt"), true},
         {testDeckSource("protected.odp"), SlideExportFault::PasswordProtected,
          "암호로 보호된 프레젠테이션은 열 수 없습니다: " + testDeckSource("protected.odp"), true},
+        {work.file("locked.ppt"), SlideExportFault::PasswordProtected,
+         "암호로 보호된 프레젠테이션은 열 수 없습니다: " + work.file("locked.ppt"), false},
+        {work.file("locked.pptx"), SlideExportFault::PasswordProtected,
+         "암호로 보호된 프레젠테이션은 열 수 없습니다: " + work.file("locked.pptx"), false},
     };
     for (const auto& c : cases) {
         const size_t before = officesStarted();
@@ -164,6 +178,37 @@ TEST(ExportSlidesWithOffice, BadFilesGiveTheirMessage)
             EXPECT_EQ(officesStarted(), before) << "an office was started for " << c.path;
     }
     EXPECT_FALSE(fs::exists(work.file("ImageTemp/Slide1.jpg")));
+}
+
+// A slide larger than a movie is rendered scaled down to fit, with the
+// deck's aspect ratio, by the office itself: no larger image is ever made.
+TEST(ExportSlidesWithOffice, ASlideLargerThanAMovieIsRenderedToFit)
+{
+    TempDir work;
+    const size_t before = officesStarted();
+    AppSettings settings = MakeDefaultSettings(work.path().string());
+    settings.m_strPptPath = testDeckSource("full_hd.fodp");
+    const PresentationProbeResult result = ExportSlidesAtSlideSize(settings);
+    ASSERT_TRUE(result.ok()) << result.message << " (" << result.detail << ")";
+    EXPECT_EQ(result.slideWidth, 1919);  // 1920 points, as the office reports them
+    EXPECT_EQ(result.slideHeight, 1080);
+    EXPECT_EQ(result.imageWidth, 1638);
+    EXPECT_EQ(result.imageHeight, 922);
+    expectSlideImage(work.file("ImageTemp/Slide1.jpg"), 1638, 922, {0, 255, 255});
+    expectNoOfficeLeft(before);
+}
+
+TEST(FitWithinStage, ScalesTheLongerSideToTheLimit)
+{
+    struct Case { int32_t w, h, fitW, fitH; };
+    const Case cases[] = {{720, 540, 720, 540},     {1638, 1638, 1638, 1638}, {1639, 1000, 1638, 999},
+                          {1919, 1080, 1638, 922},  {1080, 1919, 922, 1638},  {14173, 14173, 1638, 1638},
+                          {20000, 1, 1638, 1},      {0, 5000, 0, 5000}};
+    for (const Case& c : cases) {
+        const ImageSize fit = FitWithinStage(c.w, c.h);
+        EXPECT_EQ(fit.width, c.fitW) << c.w << " x " << c.h;
+        EXPECT_EQ(fit.height, c.fitH) << c.w << " x " << c.h;
+    }
 }
 
 }  // namespace

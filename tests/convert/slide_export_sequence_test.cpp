@@ -48,10 +48,10 @@ RecordingScript withSlides(int32_t count)
     return script;
 }
 
-RecordingScript unstartable()
+RecordingScript unstartable(AutoFault fault = AutoFault::ServerUnavailable)
 {
     RecordingScript script;
-    script.createFault = AutoFault::ServerUnavailable;
+    script.createFault = fault;
     return script;
 }
 
@@ -135,7 +135,7 @@ TEST(ExportSlides, AFailingCallStillClosesAndQuits)
          "프레젠테이션 프로그램(LibreOffice Impress)을 시작할 수 없습니다. 설치되어 있는지 확인하세요.",
          {"create Application"}},
         {"Presentations fails",
-         failing("Application 2001", AutoFault::Disconnected),
+         failing("Application 2001", AutoFault::CallFailed),
          SlideExportFault::AutomationFailed,
          "프레젠테이션 프로그램과 통신하는 중에 오류가 났습니다.",
          {"create Application", "Application 2001 get ()", "Application 2021 method ()", "release Application"}},
@@ -174,6 +174,26 @@ TEST(ExportSlides, AFailingCallStillClosesAndQuits)
                  "Slides 11 get ()", "Slides 0 method (1)", f.exportCall(1), "release Slide#1", "Slides 11 get ()",
                  "Slides 0 method (2)", f.exportCall(2), "release Slide#2"},
                 closing())},
+        // An application that hangs or ends is named, with the step it was at.
+        {"the application hangs on the second export",
+         failing("Slide#2 2025", AutoFault::TimedOut),
+         SlideExportFault::TimedOut,
+         "프레젠테이션 프로그램(LibreOffice Impress)이 2번 슬라이드를 내보내는 중 응답이 없어 중단했습니다.",
+         concat({"create Application", "Application 2001 get ()", f.open(), "Presentation 2011 get ()",
+                 "Slides 11 get ()", "Slides 0 method (1)", f.exportCall(1), "release Slide#1", "Slides 11 get ()",
+                 "Slides 0 method (2)", f.exportCall(2), "release Slide#2"},
+                closing())},
+        {"the application ends while it opens the file",
+         failing("Presentations 2004", AutoFault::Disconnected),
+         SlideExportFault::ApplicationEnded,
+         "프레젠테이션 프로그램(LibreOffice Impress)이 프레젠테이션 파일을 여는 중 멈추고 종료되었습니다. 다시 "
+         "시도해 보세요.",
+         concat({"create Application", "Application 2001 get ()", f.open()}, quitOnly)},
+        {"the application hangs as it starts",
+         unstartable(AutoFault::TimedOut),
+         SlideExportFault::TimedOut,
+         "프레젠테이션 프로그램(LibreOffice Impress)이 시작하는 중 응답이 없어 중단했습니다.",
+         {"create Application"}},
         {"the third slide cannot be had",
          failing("Slides 0 method (3)"),
          SlideExportFault::ExportFailed,

@@ -191,7 +191,7 @@ TEST(ImpressServer, AnOfficeThatCannotStartOrNeverAnswersIsReportedAndEnded)
     mute.connectTimeoutMs = 300;
     const AutoObjectOutcome unanswered = createImpressApplication(mute);
     ASSERT_FALSE(unanswered);
-    EXPECT_EQ(unanswered.error().fault, AutoFault::ServerUnavailable);
+    EXPECT_EQ(unanswered.error().fault, AutoFault::TimedOut);
     EXPECT_NE(unanswered.error().detail.find("did not answer"), std::string::npos) << unanswered.error().detail;
     expectNoOfficeLeft(before);
 }

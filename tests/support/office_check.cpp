@@ -9,9 +9,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -69,4 +71,50 @@ void expectNoOfficeLeft(size_t from)
 size_t officesStarted()
 {
     return officeInstancesStarted().size();
+}
+
+std::vector<pid_t> processesNaming(const std::string& text)
+{
+    std::vector<pid_t> found;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        // Read with plain calls: a process may end while it is read.
+        std::string cmdline;
+        const int fd = open((entry.path() / "cmdline").c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        char buf[4096];
+        for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;)
+            cmdline.append(buf, size_t(n));
+        close(fd);
+        if (cmdline.find(text) != std::string::npos)
+            found.push_back(pid_t(std::stoi(name)));
+    }
+    return found;
+}
+
+bool holdsOpen(pid_t pid, const std::string& path)
+{
+    std::error_code ec;
+    const fs::path wanted = fs::weakly_canonical(path, ec);
+    for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+        std::error_code readEc;
+        if (fs::read_symlink(entry.path(), readEc) == wanted)
+            return true;
+    }
+    return false;
+}
+
+bool waitUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return done();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
 }

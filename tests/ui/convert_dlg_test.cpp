@@ -1,5 +1,5 @@
 // The conversion dialog: its job starts once the dialog is on screen, the bar
-// is painted at every step while no events are processed, and the dialog
+// is painted at every step of the export and of the build, and the dialog
 // ends with the job's result.
 #include "ui/convert_dlg.h"
 
@@ -78,7 +78,7 @@ TEST(ConvertDialog, PaintsTheBarAtEveryStepOfTheJob)
     EXPECT_EQ(dialog.DoModal(), QDialog::Accepted);
 
     EXPECT_GT(paintsBeforeTheJob, 0) << "the job started before the dialog was painted";
-    EXPECT_EQ(shown, std::vector<int>({0, 0, 14, 28, 42, 56, 70, 84, 100}));
+    EXPECT_EQ(shown, std::vector<int>({0, 0, 11, 22, 34, 45, 57, 68, 80, 80, 82, 85, 88, 91, 94, 97, 100}));
     for (size_t i = 1; i < painted.size(); ++i)
         EXPECT_GT(painted[i], painted[i - 1]) << "step " << i << " was not painted at once";
     EXPECT_TRUE(boxes.texts.empty());

@@ -1,0 +1,27 @@
+// Presentations encrypted with a password, recognised from their bytes
+// before any office sees them: an OOXML package encrypted into a compound
+// file (its "EncryptedPackage" stream), and a PowerPoint 97-2003 document
+// that says it is encrypted (the encrypted header token of its current-user
+// atom, the encryption session reference of its current edit, or an
+// "EncryptedSummary" stream).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+enum class DeckKind {
+    Other,              // not a compound file (a ZIP package, a flat XML file, text, ...)
+    CompoundFile,       // a compound file with no sign of encryption, or one this reader cannot read
+    EncryptedPackage,   // encrypted OOXML
+    EncryptedPowerPoint,  // encrypted .ppt
+};
+
+DeckKind ClassifyDeck(const std::string& path);
+// The same for bytes in memory.
+DeckKind ClassifyDeckBytes(const uint8_t* bytes, size_t size);
+
+inline bool IsEncryptedDeck(DeckKind kind)
+{
+    return kind == DeckKind::EncryptedPackage || kind == DeckKind::EncryptedPowerPoint;
+}

@@ -1,0 +1,66 @@
+// A time limit on the calls into one office. A frozen office blocks a UNO
+// call without end; this watchdog's own thread waits for the deadline of the
+// call under way and, when it passes, ends the office's process group. The
+// blocked call then returns with an exception, which the caller turns into a
+// value, and the watchdog tells why the office went. The same end can be
+// asked for at once from any thread (a job cancelled by its user).
+#pragma once
+
+#include <condition_variable>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+class OfficeWatchdog {
+public:
+    enum class Cause {
+        None,
+        TimedOut,   // a call took longer than its limit
+        Cancelled,  // ended on request
+    };
+
+    // kill ends the office; it runs on the watchdog's thread or on the
+    // caller's of end(), and must be safe there.
+    explicit OfficeWatchdog(std::function<void()> kill);
+    ~OfficeWatchdog();
+    OfficeWatchdog(const OfficeWatchdog&) = delete;
+    OfficeWatchdog& operator=(const OfficeWatchdog&) = delete;
+
+    // The limit of one call, from construction to destruction: what, for
+    // the diagnostics ("open"), and ms (0 or less: no limit).
+    class Watch {
+    public:
+        Watch(OfficeWatchdog& dog, const char* what, int ms);
+        ~Watch();
+        Watch(const Watch&) = delete;
+        Watch& operator=(const Watch&) = delete;
+
+    private:
+        OfficeWatchdog& m_dog;
+    };
+
+    // Ends the office now, remembering the cause; the first cause stays.
+    void end(Cause cause);
+    Cause cause() const;
+    // The call whose limit passed and the limit, e.g. "export (20000 ms)".
+    std::string timedOutCall() const;
+
+private:
+    void arm(const char* what, int ms);
+    void disarm();
+    void run();
+
+    std::function<void()> m_kill;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_armed = false;
+    bool m_quit = false;
+    std::chrono::steady_clock::time_point m_deadline;
+    const char* m_what = "";
+    int m_limitMs = 0;
+    Cause m_cause = Cause::None;
+    std::string m_timedOutCall;
+    std::thread m_thread;  // last: started once everything above is ready
+};

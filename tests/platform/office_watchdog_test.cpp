@@ -1,0 +1,67 @@
+// The watchdog's clock and its cause, with a kill that only counts.
+#include "platform/office/office_watchdog.h"
+
+#include "platform/cancel_token.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+TEST(OfficeWatchdog, KillsOnlyWhenACallOutlivesItsLimit)
+{
+    std::atomic<int> kills{0};
+    OfficeWatchdog dog([&] { ++kills; });
+    {
+        const OfficeWatchdog::Watch watch(dog, "quick", 2000);
+    }
+    {
+        const OfficeWatchdog::Watch watch(dog, "unlimited", 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(kills, 0);
+    EXPECT_EQ(dog.cause(), OfficeWatchdog::Cause::None);
+    {
+        const OfficeWatchdog::Watch watch(dog, "export", 50);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (kills == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(kills, 1);
+    EXPECT_EQ(dog.cause(), OfficeWatchdog::Cause::TimedOut);
+    EXPECT_EQ(dog.timedOutCall(), "export (50 ms)");
+    // The first cause stays.
+    dog.end(OfficeWatchdog::Cause::Cancelled);
+    EXPECT_EQ(kills, 2);
+    EXPECT_EQ(dog.cause(), OfficeWatchdog::Cause::TimedOut);
+}
+
+TEST(CancelToken, RunsEachHookOnceAndLateHooksAtOnce)
+{
+    CancelToken token;
+    int first = 0, removed = 0, late = 0;
+    token.addHook([&] { ++first; });
+    token.removeHook(token.addHook([&] { ++removed; }));
+    EXPECT_FALSE(token.cancelled());
+    std::thread([&] { token.cancel(); }).join();
+    token.cancel();
+    EXPECT_TRUE(token.cancelled());
+    token.addHook([&] { ++late; });
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(removed, 0);
+    EXPECT_EQ(late, 1);
+    {
+        const CancelScope scope(&token);
+        EXPECT_EQ(CancelScope::current(), &token);
+        // A scope is the thread's own.
+        CancelToken* elsewhere = &token;
+        std::thread([&] { elsewhere = CancelScope::current(); }).join();
+        EXPECT_EQ(elsewhere, nullptr);
+    }
+    EXPECT_EQ(CancelScope::current(), nullptr);
+}
+
+}  // namespace
