@@ -129,6 +129,9 @@ TEST(Cli, BadInputGivesOneClearLine)
         {"unknown option", [](CliRun& c) { c.addSlides(1); }, {"--images", "IMAGES", "-o", "OUT/x.swf", "--fast"}, 1, "--fast"},
         {"odd frames", [](CliRun& c) { c.addSlides(1); }, {"--images", "IMAGES", "-o", "OUT/x.swf", "--frames", "3"}, 1, "even"},
         {"no output", [](CliRun& c) { c.addSlides(1); }, {"--images", "IMAGES"}, 1, "-o"},
+        {"no time limit", [](CliRun&) {}, {"deck.odp", "-o", "OUT/x.swf", "--timeout", "0"}, 1, "--timeout"},
+        {"a time limit for images", [](CliRun& c) { c.addSlides(1); },
+         {"--images", "IMAGES", "-o", "OUT/x.swf", "--timeout", "5"}, 1, "--timeout"},
         {"bad colour", [](CliRun& c) { c.addSlides(1); }, {"--images", "IMAGES", "-o", "OUT/x.swf", "--color", "red"}, 1, "RRGGBB"},
         {"unknown player", [](CliRun& c) { c.addSlides(1); }, {"--images", "IMAGES", "-o", "OUT/x.swf", "--player", "flash"}, 1, "plugin or ruffle"},
         {"Ruffle without a page", [](CliRun& c) { c.addSlides(1); },
@@ -235,7 +238,7 @@ TEST(Cli, HelpDocumentsEveryOption)
     const ProcessResult r = runProcess({kCli, "--help"});
     EXPECT_EQ(r.exitCode, 0);
     for (const char* option : {"DECK", "--size", "--images", "-o", "--effect", "--frames", "--sound", "--corner",
-                               "--no-counter", "--no-arrows", "--color", "--no-html", "--player", "--open", "--quiet"})
+                               "--no-counter", "--no-arrows", "--color", "--no-html", "--player", "--open", "--timeout", "--quiet"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
     // A Ruffle page plays only when published.
     EXPECT_NE(r.out.find("web server"), std::string::npos);
