@@ -5,6 +5,7 @@
 #include "convert/conversion_job.h"
 #include "convert/html_page.h"
 #include "convert/page_player.h"
+#include "convert/publish.h"
 #include "convert/slide_images.h"
 #include "convert/slide_show.h"
 #include "convert/work_files.h"
@@ -85,18 +86,6 @@ std::optional<std::string> checkSound(int32_t sound)
     return std::nullopt;
 }
 
-std::string rufflePlayerFolder()
-{
-    return DataDirectory() + "/ruffle";
-}
-
-std::optional<std::string> checkPlayer(PagePlayer player)
-{
-    if (player == PagePlayer::ruffle && RufflePlayerFiles(rufflePlayerFolder()).empty())
-        return "the Ruffle player is not installed: " + rufflePlayerFolder();
-    return std::nullopt;
-}
-
 struct Built {
     bool ok = false;
     std::string message;
@@ -107,57 +96,38 @@ struct Built {
 // Runs the build; the callback is handed on to the movie writer.
 using Build = std::function<Built(const BeforeMovieCommit&)>;
 
-// The player is staged before the build, the page once the movie is complete
-// and its size known, and both are put in place after the movie: a failure
-// anywhere leaves the older movie, page and player as they were.
+// One transaction (see convert/publish.h): the page and the player are
+// staged before the build, the page written once the movie is complete, and
+// everything put in place after it.
 int publish(const CliOptions& o, const std::string& output, const Build& build)
 {
-    const std::string movieName = fs::path(output).filename().string();
-    const std::string pagePath = o.writeHtml ? MakeHtmlPath(output) : std::string();
-    std::optional<StagedFile> page;
-    if (o.writeHtml) {
-        if (PageWouldReplaceMovie(pagePath, movieName))
-            return fail(PageReplacesMovieMessage(pagePath));
-        page.emplace(pagePath);
-        if (!page->status())
-            return fail(page->status().message);
-    }
-    StagedRufflePlayer player;
-    if (o.player == PagePlayer::ruffle) {
-        if (FileOutcome staged = player.stage(rufflePlayerFolder(), fs::path(output).parent_path());
-            !staged)
-            return fail(staged.message);
-    }
+    PublishRequest request = InstalledPublishRequest(output, o.player);
+    request.writePage = o.writeHtml;
+    MoviePublication publication(std::move(request));
+    if (FileOutcome prepared = publication.prepare(); !prepared)
+        return fail(prepared.message);
 
     int32_t width = 0, height = 0;
-    const Built built = build([&](const AppSettings& settings) -> FileOutcome {
+    const BeforeMovieCommit writePage = publication.beforeCommit();
+    const Built built = build([&](const AppSettings& settings, const std::string& stagedMovie) {
         width = settings.m_nMovieWidth;
         height = settings.m_nMovieHeight;
-        if (!page)
-            return {true, ""};
-        const std::optional<std::string> text = HtmlPageText(pagePath, movieName, width, height, o.player);
-        if (!text)
-            return {false, PageReplacesMovieMessage(pagePath)};
-        return page->write(text->data(), text->size());
+        return writePage(settings, stagedMovie);
     });
     if (!built.ok)
         return fail(built.message);
     if (!built.notice.empty() && !o.quiet)
         std::fprintf(stderr, "slidora-cli: %s\n", built.notice.c_str());
 
-    if (FileOutcome committed = player.commit(); !committed)
+    if (FileOutcome committed = publication.commit(); !committed)
         return fail(committed.message);
-    if (page) {
-        if (FileOutcome committed = page->commit(); !committed)
-            return fail(committed.message);
-        if (o.openPage)
-            ShellOpen(pagePath);
-    }
+    if (publication.writesPage() && o.openPage)
+        ShellOpen(publication.pagePath());
     if (!o.quiet) {
         std::printf("movie: %s (%d slides, %d x %d)\n", output.c_str(), built.slides, width, height);
-        if (page)
-            std::printf("page:  %s\n", pagePath.c_str());
-        if (o.player == PagePlayer::ruffle)
+        if (publication.writesPage())
+            std::printf("page:  %s\n", publication.pagePath().c_str());
+        if (o.writeHtml && o.player == PagePlayer::ruffle)
             std::printf("player: %s/ (publish the folder on a web server)\n",
                         (fs::path(output).parent_path() / kRufflePageFolder).c_str());
     }
@@ -239,8 +209,6 @@ int main(int argc, char** argv)
     if (auto problem = checkOutputFolder(output))
         return fail(*problem);
     if (auto problem = checkSound(o.settings.m_nEffectSound))
-        return fail(*problem);
-    if (auto problem = checkPlayer(o.player))
         return fail(*problem);
     if (o.timeoutSeconds > 0) {
         ImpressServerOptions office;

@@ -35,12 +35,17 @@ const char* const kCliUsage =
     "\n"
     "Output:\n"
     "  --no-html      write no HTML page\n"
-    "  --player P     what plays the movie in the page: plugin (the browser's Flash\n"
-    "                 plug-in, the default) or ruffle (the Ruffle player, copied into\n"
-    "                 a ruffle/ folder next to the page). A ruffle page is for\n"
-    "                 publishing: put the folder on a web server; browsers do not\n"
-    "                 run Ruffle on a page opened from a file\n"
-    "  --open         open the page in the browser afterwards (plugin pages)\n"
+    "  --player P     the page, by what plays the movie in it:\n"
+    "                   inline  (the default) one page that holds the Ruffle player\n"
+    "                           and the movie: opens from the disk, an e-mail or a\n"
+    "                           web server, offline, in any current browser\n"
+    "                   ruffle  a page that loads the Ruffle player from a ruffle/\n"
+    "                           folder copied next to it: for a web server (browsers\n"
+    "                           do not run it from a file); smaller when several\n"
+    "                           movies share one folder\n"
+    "                   plugin  the classic page for the browser's Flash plug-in,\n"
+    "                           which no current browser has\n"
+    "  --open         open the page in the browser afterwards (inline and plugin pages)\n"
     "  --timeout S    time limit in seconds for each step of LibreOffice (start,\n"
     "                 open, each slide, close) instead of the built-in ones; a\n"
     "                 step that takes longer ends LibreOffice and the conversion\n"
@@ -192,9 +197,11 @@ CliParse ParseCliOptions(const std::vector<std::string>& args)
         } else if (a == "--no-html") {
             o.writeHtml = false;
         } else if (a == "--player") {
-            if (!value(v) || (v != "plugin" && v != "ruffle"))
-                return fail("--player takes plugin or ruffle");
-            o.player = v == "ruffle" ? PagePlayer::ruffle : PagePlayer::plugin;
+            if (!value(v) || (v != "plugin" && v != "ruffle" && v != "inline"))
+                return fail("--player takes inline, ruffle or plugin");
+            o.player = v == "ruffle"   ? PagePlayer::ruffle
+                       : v == "plugin" ? PagePlayer::plugin
+                                       : PagePlayer::inlined;
         } else if (a == "--open") {
             o.openPage = true;
         } else if (a == "--timeout") {

@@ -15,7 +15,7 @@ struct CliOptions {
     int sizeWidth = 0;       // --size WxH, 0 when not given
     int sizeHeight = 0;
     bool writeHtml = true;
-    PagePlayer player = PagePlayer::plugin;  // --player
+    PagePlayer player = PagePlayer::inlined;  // --player
     bool openPage = false;
     int timeoutSeconds = 0;  // --timeout: every office call's limit instead of the built-in ones
     bool quiet = false;

@@ -48,11 +48,11 @@ public:
         const BuildOutcome built = BuildSlideShow(
             settings, n, outputPath,
             [&](int k, int) { report(kExportPercent + percentOf(k - 1, n, 100 - kExportPercent)); },
-            [&](const AppSettings& s) -> FileOutcome {
+            [&](const AppSettings& s, const std::string& stagedMovie) -> FileOutcome {
                 // The last moment a cancel can keep the older movie.
                 if (cancelled())
                     return {false, kCancelled};
-                return beforeCommit ? beforeCommit(s) : FileOutcome{true, ""};
+                return beforeCommit ? beforeCommit(s, stagedMovie) : FileOutcome{true, ""};
             });
         if (!built.ok)
             return failed(built.message);

@@ -1,5 +1,6 @@
 #include "convert/html_page.h"
 
+#include "convert/browser_page.h"
 #include "convert/staged_file.h"
 #include "platform/shell.h"
 #include "platform/url.h"
@@ -18,16 +19,12 @@ std::string urlOfFileName(const std::string& name)
     return PercentEncode(name, false);
 }
 
-std::string pageText(const std::string& movieUrl, int32_t width, int32_t height,
-                     PagePlayer player)
+std::string pageText(const std::string& movieUrl, int32_t width, int32_t height)
 {
     const std::string w = std::to_string(width);
     const std::string h = std::to_string(height);
     std::string page;
     page += "<HTML><HEAD>\r\n";
-    // Ruffle takes the OBJECT and EMBED tags below over as they are.
-    if (player == PagePlayer::ruffle)
-        page += std::string("<script src=\"") + kRufflePageFolder + "/ruffle.js\"></script>\r\n";
     page += std::string("<TITLE>") + kPreviewCp949 + "</TITLE></HEAD>\r\n";
     page += std::string("<!-- Kestrune Flash ") + kPreviewCp949 + " -->\r\n";
     page += "<BODY bgcolor=#FFFFFF>\r\n";
@@ -63,7 +60,9 @@ std::optional<std::string> HtmlPageText(const std::string& pagePath, const std::
 {
     if (PageWouldReplaceMovie(pagePath, movieName))
         return std::nullopt;
-    return pageText(urlOfFileName(movieName), width, height, player);
+    if (player == PagePlayer::ruffle)
+        return RufflePageText(movieName, width, height);
+    return pageText(urlOfFileName(movieName), width, height);
 }
 
 bool PageWouldReplaceMovie(const std::string& pagePath, const std::string& movieName)

@@ -7,10 +7,12 @@
 #include <optional>
 #include <string>
 
-// What plays the movie: the browser's Flash plug-in, or the Ruffle player
-// from the folder kRufflePageFolder next to the page (for a page published on
-// a web server: browsers run Ruffle on no page opened from the file system).
-enum class PagePlayer { plugin, ruffle };
+// What plays the movie: the browser's Flash plug-in (the classic page, which
+// no current browser plays); the Ruffle player from the folder
+// kRufflePageFolder next to the page (for a web server: browsers run Ruffle on
+// no page opened from the file system that fetches its files); or the Ruffle
+// player and the movie carried inside the page itself, which plays anywhere.
+enum class PagePlayer { plugin, ruffle, inlined };
 constexpr const char* kRufflePageFolder = "ruffle";
 
 // The movie path with its last three characters replaced by "htm"
@@ -20,8 +22,9 @@ std::string MakeHtmlPath(const std::string& moviePath);
 
 // The bytes of the page at pagePath for the movie named movieName (a file
 // name in the same folder) at width x height pixels; none when the page would
-// replace the movie itself. The Ruffle page is the plug-in page with one
-// script line added after the first.
+// replace the movie itself. The plug-in page and the Ruffle page (see
+// browser_page.h); the self-contained page carries the movie and is written
+// by InlinePageText.
 std::optional<std::string> HtmlPageText(const std::string& pagePath, const std::string& movieName,
                                         int32_t width, int32_t height,
                                         PagePlayer player = PagePlayer::plugin);

@@ -142,7 +142,7 @@ BuildOutcome BuildSlideShow(const AppSettings& s, int n, const std::string& outp
     if (FileOutcome written = WriteStagedMovie(movie, file); !written)
         return {false, written.message};
     if (beforeCommit) {
-        if (FileOutcome staged = beforeCommit(s); !staged)
+        if (FileOutcome staged = beforeCommit(s, file.tempPath()); !staged)
             return {false, staged.message};
     }
     if (!outputPath.empty()) {

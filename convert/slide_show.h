@@ -35,9 +35,11 @@ using SlideProgress = std::function<void(int slideNumber, int slideCount)>;
 
 // Called once the movie is complete under its temporary name, before the
 // working copy is made and the movie takes the place of an older one, with
-// the settings it was built with: the caller stages what goes with the movie
-// (its page). A failure it returns stops the build and leaves the older movie.
-using BeforeMovieCommit = std::function<FileOutcome(const AppSettings& settings)>;
+// the settings it was built with and the movie's temporary path: the caller
+// stages what goes with the movie (its page). A failure it returns stops the
+// build and leaves the older movie.
+using BeforeMovieCommit =
+    std::function<FileOutcome(const AppSettings& settings, const std::string& stagedMovie)>;
 
 // Builds the movie of slides 1..slideCount from the working folder's
 // "/ImageTemp/Slide%d.jpg" and writes it to outputPath, then copies it to

@@ -19,7 +19,7 @@ apt_packages=(
     # the sound preview, xdg-open for the shell's "open"; a headless display
     qt6-base-dev qt6-webengine-dev libgl-dev libasound2-dev xdg-utils xvfb xauth
     # test peers
-    nodejs ffmpeg chromium
+    nodejs ffmpeg chromium firefox-esr
 )
 
 missing=()

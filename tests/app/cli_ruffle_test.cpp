@@ -1,11 +1,15 @@
-// A page published with --player ruffle: the Ruffle player copied next to
-// it, one script line that loads it, and the movie playing and paging in
-// headless Chromium once the folder is served over HTTP.
+// The pages for today's browsers, opened as a first-time visitor's browser
+// opens them (headless Chromium with a first visit's autoplay policy, and
+// Firefox ESR with its defaults; nothing loosened, nothing injected): the
+// --player ruffle folder served on 127.0.0.1, and the self-contained
+// --player inline page opened from a file after it was copied alone to
+// another folder.
 #include "tests/app/cli_run.h"
 #include "tests/support/ruffle.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -21,21 +25,83 @@ std::string readAll(const std::string& path)
 }
 
 const std::string kInstalledPlayer = std::string(SLIDORA_BINARY_DIR) + "/share/slidora/ruffle";
+const Rgb kSlide1 = {0, 160, 0}, kSlide2 = {0, 0, 200}, kSlide3 = {230, 200, 0};
 
-TEST(CliRuffle, PublishedFolderPlaysAndPages)
+std::string rgbHex(const Rgb& c)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%02x%02x%02x", c.r, c.g, c.b);
+    return text;
+}
+
+// Slide 1 without a click and with nothing of Ruffle's over it; the first
+// click on the right half pages and lets sound start; F puts the page in
+// full screen.
+const std::vector<std::string> kVisit = {
+    "--until-pixel", "10,10," + rgbHex(kSlide1) + ",10000", "--state",
+    "--click", "240,120", "--until-pixel", "10,10," + rgbHex(kSlide2) + ",10000", "--wait", "300", "--state",
+    "--key", "f", "--wait", "1000", "--state"};
+
+void expectVisit(const std::string& browser, const RuffleRun& run)
+{
+    ASSERT_TRUE(run.ok) << run.log;
+    EXPECT_EQ(run.playerWidth, 320);
+    EXPECT_EQ(run.playerHeight, 240);
+    ASSERT_EQ(run.pixels.size(), 2u);
+    EXPECT_TRUE(run.pixels[0].reached) << "slide 1: " << run.pixels[0].rgb;
+    EXPECT_TRUE(run.pixels[1].reached) << "the first click did not page: " << run.pixels[1].rgb;
+    ASSERT_EQ(run.states.size(), 3u);
+    for (const PageState& s : run.states)
+        EXPECT_TRUE(s.overlays.empty()) << "step " << s.step << ": " << s.overlays.front();
+    EXPECT_FALSE(run.states[1].fullscreen);
+    // Headless Firefox has no audio output here (its audio contexts stay
+    // suspended whatever the page does) and denies every full-screen
+    // request, even from a click.
+    if (browser == "chromium") {
+        ASSERT_FALSE(run.states[1].audio.empty());
+        EXPECT_EQ(run.states[1].audio.back(), "running");
+        EXPECT_TRUE(run.states[2].fullscreen);
+    }
+}
+
+class PagePlays : public testing::TestWithParam<const char*> {};
+
+TEST_P(PagePlays, RuffleFolderServed)
 {
     CliRun cli;
     cli.addSlides(3, 320, 240);
-    const ProcessResult plain = cli.run({"convert", "--images", cli.images(), "-o", cli.file("plain.swf")});
-    ASSERT_EQ(plain.exitCode, 0) << plain.err;
     const ProcessResult r = cli.run({"convert", "--images", cli.images(), "-o", cli.out() + "/my show.swf",
-                                     "--player", "ruffle"});
+                                     "--player", "ruffle", "--no-arrows"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("web server"), std::string::npos) << r.out;
-    EXPECT_FALSE(fs::exists(cli.file("ruffle"))) << "a plug-in page has no player beside it";
+    expectVisit(GetParam(), runServedPage(GetParam(), cli.out(), "my show.htm", 320, 240, kVisit));
+}
 
-    // The player as installed: the script, its chunks, both WebAssembly
-    // builds and the licences, byte for byte.
+TEST_P(PagePlays, InlinePageMovedAloneFromAFile)
+{
+    CliRun cli;
+    cli.addSlides(3, 320, 240);
+    const ProcessResult r = cli.run({"convert", "--images", cli.images(), "-o", cli.out() + "/show.swf",
+                                     "--no-arrows", "--quiet"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(fs::exists(cli.out() + "/show.swf"));
+    fs::create_directories(cli.file("elsewhere"));
+    fs::copy_file(cli.out() + "/show.htm", cli.file("elsewhere/미리보기.htm"));
+    fs::remove_all(cli.out());
+    expectVisit(GetParam(), runFilePage(GetParam(), cli.file("elsewhere/미리보기.htm"), 320, 240, kVisit));
+}
+
+INSTANTIATE_TEST_SUITE_P(Browsers, PagePlays, testing::Values("chromium", "firefox"));
+
+// The folder: the player as installed beside a page that names it, the
+// page's charset declared and Ruffle's configuration in it.
+TEST(CliRuffle, PublishedFolderHoldsThePlayer)
+{
+    CliRun cli;
+    cli.addSlides(2);
+    const ProcessResult r = cli.run({"convert", "--images", cli.images(), "-o", cli.out() + "/a.swf",
+                                     "--player", "ruffle", "--quiet"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
     std::set<std::string> installed, copied;
     for (const auto& e : fs::directory_iterator(kInstalledPlayer))
         installed.insert(e.path().filename().string());
@@ -48,24 +114,12 @@ TEST(CliRuffle, PublishedFolderPlaysAndPages)
     for (const std::string& name : installed)
         EXPECT_TRUE(readAll(cli.out() + "/ruffle/" + name) == readAll(kInstalledPlayer + "/" + name)) << name;
 
-    // The plug-in page with one line added after the first.
-    const std::string page = readAll(cli.out() + "/my show.htm");
-    std::string expected = readAll(cli.file("plain.htm"));
-    for (size_t at; (at = expected.find("plain.swf")) != std::string::npos;)
-        expected.replace(at, 9, "my%20show.swf");
-    expected.insert(std::string("<HTML><HEAD>\r\n").size(), "<script src=\"ruffle/ruffle.js\"></script>\r\n");
-    EXPECT_EQ(page, expected);
-
-    // Slide 1 (green), the next arrow clicked, slide 2 (blue).
-    const RuffleRun run = runRufflePage(cli.out(), "my show.htm",
-                                        {"--pixel", "10,10", "--click", "285,215", "--wait", "1500",
-                                         "--pixel", "10,10"});
-    ASSERT_TRUE(run.ok) << run.log;
-    EXPECT_EQ(run.playerWidth, 320);
-    EXPECT_EQ(run.playerHeight, 240);
-    ASSERT_EQ(run.pixels.size(), 2u);
-    EXPECT_TRUE(nearColor(run.pixels[0].rgb, {0, 160, 0})) << run.pixels[0].rgb;
-    EXPECT_TRUE(nearColor(run.pixels[1].rgb, {0, 0, 200})) << run.pixels[1].rgb;
+    const std::string page = readAll(cli.out() + "/a.htm");
+    EXPECT_NE(page.find("<meta charset=\"utf-8\">"), std::string::npos);
+    EXPECT_NE(page.find("<title>미리보기</title>"), std::string::npos);
+    EXPECT_NE(page.find("<script src=\"ruffle/ruffle.js\"></script>"), std::string::npos);
+    EXPECT_LT(page.find("window.RufflePlayer = {config:"), page.find("ruffle/ruffle.js"));
+    EXPECT_NE(page.find("{url: \"a.swf\"}"), std::string::npos);
 }
 
 // Converting again over a published folder replaces player and page in place.
@@ -84,6 +138,31 @@ TEST(CliRuffle, PublishingAgainReplacesThePlayer)
     for (const auto& e : fs::recursive_directory_iterator(cli.out()))
         EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
     EXPECT_TRUE(cli.tmpIsEmpty());
+}
+
+// The self-contained page: one file, the movie still beside it, within
+// 8 MiB plus 1.4 times the movie for a small and a 100-slide movie.
+TEST(CliInline, PageSizeStaysWithinItsBudget)
+{
+    for (int slides : {2, 100}) {
+        CliRun cli;
+        cli.addSlides(slides, 640, 480);
+        const ProcessResult r = cli.run({"convert", "--images", cli.images(), "-o", cli.out() + "/show.swf",
+                                         "--effect", "overlap", "--quiet"});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        std::set<std::string> written;
+        for (const auto& e : fs::directory_iterator(cli.out()))
+            written.insert(e.path().filename().string());
+        EXPECT_EQ(written, (std::set<std::string>{"show.htm", "show.swf"}));
+        const double movie = double(fs::file_size(cli.out() + "/show.swf"));
+        const double page = double(fs::file_size(cli.out() + "/show.htm"));
+        EXPECT_LE(page, 8.0 * 1024 * 1024 + 1.4 * movie) << slides << " slides, movie " << movie;
+        const std::string text = readAll(cli.out() + "/show.htm");
+        EXPECT_EQ(text.find("<script src="), std::string::npos) << "the page loads nothing from beside it";
+        EXPECT_NE(text.find("Apache License"), std::string::npos);
+        EXPECT_NE(text.find("Permission is hereby granted"), std::string::npos);
+        EXPECT_NE(text.find("<meta charset=\"utf-8\">"), std::string::npos);
+    }
 }
 
 }  // namespace

@@ -133,7 +133,7 @@ TEST(Cli, BadInputGivesOneClearLine)
         {"a time limit for images", [](CliRun& c) { c.addSlides(1); },
          {"--images", "IMAGES", "-o", "OUT/x.swf", "--timeout", "5"}, 1, "--timeout"},
         {"bad colour", [](CliRun& c) { c.addSlides(1); }, {"--images", "IMAGES", "-o", "OUT/x.swf", "--color", "red"}, 1, "RRGGBB"},
-        {"unknown player", [](CliRun& c) { c.addSlides(1); }, {"--images", "IMAGES", "-o", "OUT/x.swf", "--player", "flash"}, 1, "plugin or ruffle"},
+        {"unknown player", [](CliRun& c) { c.addSlides(1); }, {"--images", "IMAGES", "-o", "OUT/x.swf", "--player", "flash"}, 1, "inline, ruffle or plugin"},
         {"Ruffle without a page", [](CliRun& c) { c.addSlides(1); },
          {"--images", "IMAGES", "-o", "OUT/x.swf", "--player", "ruffle", "--no-html"}, 1, "--no-html"},
         {"Ruffle page opened from a file", [](CliRun& c) { c.addSlides(1); },

@@ -73,19 +73,6 @@ TEST(HtmlPage, IsWrittenByteForByte)
     EXPECT_EQ(readAll(page), expected);
 }
 
-// The page for the Ruffle player is the plug-in page with one line added
-// after the first; the plug-in page is the one written above.
-TEST(HtmlPage, RufflePageAddsOneScriptLine)
-{
-    const auto plugin = HtmlPageText("/out/show.htm", "show.swf", 640, 480);
-    const auto ruffle = HtmlPageText("/out/show.htm", "show.swf", 640, 480, PagePlayer::ruffle);
-    ASSERT_TRUE(plugin && ruffle);
-    const std::string first = "<HTML><HEAD>\r\n";
-    ASSERT_EQ(plugin->substr(0, first.size()), first);
-    EXPECT_EQ(*ruffle, first + "<script src=\"ruffle/ruffle.js\"></script>\r\n" + plugin->substr(first.size()));
-    EXPECT_FALSE(HtmlPageText("/out/show.htm", "show.htm", 640, 480, PagePlayer::ruffle));
-}
-
 // The build's defaults; a packager's own hosts (the cache options) reach the
 // page instead, as the page test above checks.
 TEST(HtmlPage, DefaultHostsAreTheVendorsOwn)

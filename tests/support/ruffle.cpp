@@ -37,6 +37,15 @@ RuffleRun runHarness(std::vector<std::string> argv, const std::vector<std::strin
             run.playerHeight = j["player"].value("height", 0);
             continue;
         }
+        if (!j.is_discarded() && j.contains("overlays")) {
+            PageState state;
+            state.step = j.value("step", 0);
+            state.audio = j["audio"].get<std::vector<std::string>>();
+            state.fullscreen = j.value("fullscreen", false);
+            state.overlays = j["overlays"].get<std::vector<std::string>>();
+            run.states.push_back(state);
+            continue;
+        }
         if (j.is_discarded() || !j.contains("rgb")) {
             run.ok = false;
             run.log += "unexpected harness output: " + line + "\n";
@@ -63,9 +72,28 @@ RuffleRun runRuffle(const std::string& swf, const std::vector<std::string>& step
     return runHarness({SLIDORA_NODE, std::string(SLIDORA_PEERS_DIR) + "/ruffle-run.mjs", swf}, steps);
 }
 
-RuffleRun runRufflePage(const std::string& folder, const std::string& page,
-                        const std::vector<std::string>& steps)
+namespace {
+
+std::vector<std::string> pageHarness(const std::string& browser, int width, int height)
 {
-    return runHarness({SLIDORA_NODE, std::string(SLIDORA_PEERS_DIR) + "/page-run.mjs", folder, page},
-                      steps);
+    return {SLIDORA_NODE, std::string(SLIDORA_PEERS_DIR) + "/page-play.mjs", browser, "--viewport",
+            std::to_string(width) + "x" + std::to_string(height)};
+}
+
+}  // namespace
+
+RuffleRun runServedPage(const std::string& browser, const std::string& folder, const std::string& page,
+                        int width, int height, const std::vector<std::string>& steps)
+{
+    std::vector<std::string> argv = pageHarness(browser, width, height);
+    argv.insert(argv.end(), {"serve", folder, page});
+    return runHarness(argv, steps);
+}
+
+RuffleRun runFilePage(const std::string& browser, const std::string& pagePath, int width, int height,
+                      const std::vector<std::string>& steps)
+{
+    std::vector<std::string> argv = pageHarness(browser, width, height);
+    argv.insert(argv.end(), {"file", pagePath});
+    return runHarness(argv, steps);
 }

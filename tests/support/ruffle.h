@@ -30,6 +30,14 @@ struct RufflePixel {
     int count = -1;        // for --count: pixels of the colour in the rectangle
 };
 
+// What a page's --state step saw.
+struct PageState {
+    int step = 0;
+    std::vector<std::string> audio;     // the state of each audio context the page made
+    bool fullscreen = false;            // document.fullscreenElement was set
+    std::vector<std::string> overlays;  // Ruffle's visible overlays (play button, error panel, ...)
+};
+
 struct RuffleRun {
     bool ran = false;      // the harness ran and played (or tried to play) the movie
     bool ok = false;       // loaded, and Ruffle logged no warning or error
@@ -37,12 +45,17 @@ struct RuffleRun {
     std::vector<RufflePixel> pixels;  // one per --pixel, --until-pixel and --count step, in order
     int playerWidth = 0;   // runRufflePage: the player's box on the page, pixels
     int playerHeight = 0;
+    std::vector<PageState> states;    // one per --state step (pages only)
 };
 
 RuffleRun runRuffle(const std::string& swf, const std::vector<std::string>& steps);
 
-// A published folder served on 127.0.0.1 and its page opened; the page's own
-// script line loads Ruffle (tests/peers/page-run.mjs). Steps as above, on the
-// stage of the page's player.
-RuffleRun runRufflePage(const std::string& folder, const std::string& page,
-                        const std::vector<std::string>& steps);
+// A published page opened as a first-time visitor's browser opens it
+// (tests/peers/page-play.mjs): browser "chromium" or "firefox"; the folder
+// served on 127.0.0.1 (runServedPage) or the page opened from a file: URL
+// (runFilePage); the window the movie's size, so that steps' coordinates are
+// stage pixels. Steps as above, plus {"--key", "PageDown"} and {"--state"}.
+RuffleRun runServedPage(const std::string& browser, const std::string& folder, const std::string& page,
+                        int width, int height, const std::vector<std::string>& steps);
+RuffleRun runFilePage(const std::string& browser, const std::string& pagePath, int width, int height,
+                      const std::vector<std::string>& steps);

@@ -19,6 +19,7 @@ export function parseArgs(argv) {
   const steps = [];
   const positionals = [];
   let timeout = 60000;
+  let viewport;
   const point = (v) => {
     const m = /^(\d+),(\d+)$/.exec(v ?? "");
     if (!m) throw new UsageError(`expected X,Y, got "${v}"`);
@@ -61,12 +62,25 @@ export function parseArgs(argv) {
         break;
       }
       case "--timeout": timeout = ms(value()); break;
+      case "--key": {
+        const key = value();
+        if (!key) throw new UsageError("--key needs a key name");
+        steps.push({kind: "key", key});
+        break;
+      }
+      case "--state": steps.push({kind: "state"}); break;
+      case "--viewport": {
+        const m = /^(\d+)x(\d+)$/.exec(value() ?? "");
+        if (!m) throw new UsageError("--viewport takes WxH");
+        viewport = {width: Number(m[1]), height: Number(m[2])};
+        break;
+      }
       default:
         if (a.startsWith("-")) throw new UsageError(`unexpected argument "${a}"`);
         positionals.push(a);
     }
   }
-  return {positionals, steps, timeout};
+  return {positionals, steps, timeout, viewport};
 }
 
 // A fresh headless Chromium with a page whose complaints land in
@@ -79,7 +93,7 @@ export async function openBrowser(session, viewport) {
     executablePath: CHROMIUM,
     headless: true,
     chromiumSandbox: !asRoot,
-    args: ["--disable-gpu", "--autoplay-policy=no-user-gesture-required", "--disable-quic", "--no-first-run", "--disable-background-networking",
+    args: ["--disable-gpu", "--autoplay-policy=user-gesture-required", "--disable-quic", "--no-first-run", "--disable-background-networking",
       "--disable-component-update", "--disable-sync"],
     viewport,
     deviceScaleFactor: 1,

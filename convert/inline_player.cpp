@@ -1,0 +1,75 @@
+#include "convert/inline_player.h"
+
+#include "convert/page_player.h"
+#include "convert/whole_file.h"
+#include "platform/data_dir.h"
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+std::string InstalledInlineWasm()
+{
+    return DataDirectory() + "/ruffle-inline/ruffle.wasm.gz";
+}
+
+InlinePlayer ReadInlinePlayer(const std::string& playerFolder, const std::string& wasmGzipPath)
+{
+    InlinePlayer player;
+    std::vector<std::string> names = RufflePlayerFiles(playerFolder);
+    if (names.empty()) {
+        player.message = "Ruffle 플레이어가 설치되어 있지 않습니다: " + playerFolder;
+        return player;
+    }
+    // RufflePlayerFiles gives ruffle.js last; the page runs it first, its
+    // chunks after it.
+    names.insert(names.begin(), names.back());
+    names.pop_back();
+    for (const std::string& name : names) {
+        const std::string ext = fs::path(name).extension().string();
+        if (ext == ".wasm")
+            continue;
+        std::vector<uint8_t> bytes;
+        const std::string path = playerFolder + "/" + name;
+        if (!ReadWholeFile(path, bytes)) {
+            player.message = "파일을 읽을 수 없습니다: " + path;
+            return player;
+        }
+        std::string text(bytes.begin(), bytes.end());
+        (ext == ".js" ? player.scripts : player.licences).push_back(std::move(text));
+    }
+    if (!ReadWholeFile(wasmGzipPath, player.wasmGzip)) {
+        player.message = "Ruffle 플레이어가 설치되어 있지 않습니다: " + wasmGzipPath;
+        return player;
+    }
+    player.ok = true;
+    return player;
+}
+
+std::string Base64(const uint8_t* data, size_t size)
+{
+    static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((size + 2) / 3 * 4);
+    size_t i = 0;
+    for (; i + 3 <= size; i += 3) {
+        const uint32_t v = uint32_t(data[i]) << 16 | uint32_t(data[i + 1]) << 8 | data[i + 2];
+        out += kDigits[v >> 18];
+        out += kDigits[(v >> 12) & 63];
+        out += kDigits[(v >> 6) & 63];
+        out += kDigits[v & 63];
+    }
+    if (size - i == 1) {
+        const uint32_t v = uint32_t(data[i]) << 16;
+        out += kDigits[v >> 18];
+        out += kDigits[(v >> 12) & 63];
+        out += "==";
+    } else if (size - i == 2) {
+        const uint32_t v = uint32_t(data[i]) << 16 | uint32_t(data[i + 1]) << 8;
+        out += kDigits[v >> 18];
+        out += kDigits[(v >> 12) & 63];
+        out += kDigits[(v >> 6) & 63];
+        out += '=';
+    }
+    return out;
+}

@@ -1,0 +1,27 @@
+// The Ruffle player as a self-contained page carries it: its scripts, its
+// licence notices and one WebAssembly build, gzip-compressed, read from the
+// installed player folders.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct InlinePlayer {
+    bool ok = false;
+    std::string message;                // why not, for the user
+    std::vector<std::string> scripts;   // ruffle.js first, then its chunks
+    std::vector<std::string> licences;  // the licence files' texts
+    std::vector<uint8_t> wasmGzip;
+};
+
+// The compressed WebAssembly build the data folder holds beside the player
+// folder.
+std::string InstalledInlineWasm();
+
+// Reads the scripts and licences from playerFolder and the compressed build
+// from wasmGzipPath.
+InlinePlayer ReadInlinePlayer(const std::string& playerFolder, const std::string& wasmGzipPath);
+
+// RFC 4648 base64, no line breaks.
+std::string Base64(const uint8_t* data, size_t size);

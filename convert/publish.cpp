@@ -1,0 +1,99 @@
+#include "convert/publish.h"
+
+#include "convert/browser_page.h"
+#include "convert/movie_file.h"
+#include "convert/whole_file.h"
+#include "platform/data_dir.h"
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+PublishRequest InstalledPublishRequest(const std::string& moviePath, PagePlayer player)
+{
+    PublishRequest request;
+    request.moviePath = moviePath;
+    request.player = player;
+    request.playerFolder = DataDirectory() + "/ruffle";
+    request.inlineWasm = InstalledInlineWasm();
+    return request;
+}
+
+MoviePublication::MoviePublication(PublishRequest request)
+    : m_request(std::move(request)),
+      m_pagePath(m_request.writePage ? MakeHtmlPath(m_request.moviePath) : std::string()),
+      m_movieName(fs::path(m_request.moviePath).filename().string())
+{
+}
+
+FileOutcome MoviePublication::prepare()
+{
+    if (!m_request.writePage)
+        return {true, ""};
+    if (PageWouldReplaceMovie(m_pagePath, m_movieName))
+        return {false, PageReplacesMovieMessage(m_pagePath)};
+    if (m_request.player == PagePlayer::inlined) {
+        m_inline = ReadInlinePlayer(m_request.playerFolder, m_request.inlineWasm);
+        if (!m_inline.ok)
+            return {false, m_inline.message};
+    }
+    m_page.emplace(m_pagePath);
+    if (!m_page->status())
+        return m_page->status();
+    if (m_request.player == PagePlayer::ruffle)
+        return m_player.stage(m_request.playerFolder, fs::path(m_request.moviePath).parent_path());
+    return {true, ""};
+}
+
+FileOutcome MoviePublication::writePage(const AppSettings& settings, const std::string& stagedMovie)
+{
+    if (!m_page)
+        return {true, ""};
+    const int32_t w = settings.m_nMovieWidth, h = settings.m_nMovieHeight;
+    std::string text;
+    if (m_request.player == PagePlayer::inlined) {
+        std::vector<uint8_t> movie;
+        if (!ReadWholeFile(stagedMovie, movie))
+            return {false, "파일을 읽을 수 없습니다: " + stagedMovie};
+        text = InlinePageText(m_inline, movie, w, h);
+    } else {
+        const std::optional<std::string> page =
+            HtmlPageText(m_pagePath, m_movieName, w, h, m_request.player);
+        if (!page)
+            return {false, PageReplacesMovieMessage(m_pagePath)};
+        text = *page;
+    }
+    return m_page->write(text.data(), text.size());
+}
+
+BeforeMovieCommit MoviePublication::beforeCommit()
+{
+    return [this](const AppSettings& settings, const std::string& stagedMovie) {
+        return writePage(settings, stagedMovie);
+    };
+}
+
+FileOutcome MoviePublication::commit()
+{
+    if (FileOutcome committed = m_player.commit(); !committed)
+        return committed;
+    if (m_page) {
+        if (FileOutcome committed = m_page->commit(); !committed)
+            return committed;
+        m_page.reset();
+    }
+    return {true, ""};
+}
+
+FileOutcome PublishWorkingMovie(const AppSettings& settings, MoviePublication& publication)
+{
+    StagedFile movie(publication.request().moviePath);
+    if (FileOutcome copied = CopyIntoStaged(settings.workPath("/ImageTemp/PreviewTemp.swf"), movie);
+        !copied)
+        return copied;
+    if (FileOutcome staged = publication.beforeCommit()(settings, movie.tempPath()); !staged)
+        return staged;
+    if (FileOutcome committed = movie.commit(); !committed)
+        return committed;
+    return publication.commit();
+}

@@ -1,0 +1,177 @@
+#!/usr/bin/env node
+// Opens a published page the way a first-time visitor's browser does and
+// runs steps on the slide show in it:
+//   node page-play.mjs BROWSER serve FOLDER PAGE --viewport WxH [--timeout MS] STEP...
+//   node page-play.mjs BROWSER file PAGE.htm --viewport WxH [--timeout MS] STEP...
+// BROWSER is chromium (Debian's, headless, --autoplay-policy=user-gesture-required)
+// or firefox (Debian's Firefox ESR, headless, its defaults), both under
+// puppeteer-core. "serve" publishes FOLDER on 127.0.0.1 and opens PAGE in it;
+// "file" opens the page from a file: URL. Nothing loosens autoplay or file:
+// rules and no configuration is injected: the page plays as published. The
+// only script added watches the audio contexts the page makes.
+// Steps are those of ruffle-run.mjs (coordinates: page pixels of the player's
+// top left corner; with a viewport of the movie's size, stage pixels), plus
+//   --key NAME   press a key (puppeteer's names: PageDown, ArrowRight, Space, f)
+//   --state      print {"step":N,"audio":[states],"fullscreen":bool,"overlays":[visible]}
+// Exit 0: played with no error panel, warning or page error; 1: did not load
+// or complained; 2: usage error or harness fault.
+import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { pathToFileURL } from "node:url";
+
+import puppeteer from "puppeteer-core";
+
+import { consoleComplaint, harnessMain, UsageError } from "./lib/browser-run.mjs";
+import { decodePng } from "./lib/png.mjs";
+import { startFolderServer } from "./lib/static-server.mjs";
+
+const LOAD_TIMEOUT_MS = 30000;
+const READY_LOADED = 2;
+const BROWSERS = {
+  chromium: {browser: "chrome", executablePath: "/usr/bin/chromium"},
+  firefox: {browser: "firefox", executablePath: "/usr/bin/firefox-esr"},
+};
+// Ruffle's parts that stand between a visitor and the slides.
+const OVERLAYS = ["play-button", "unmute-overlay", "splash-screen", "panic", "hardware-acceleration-modal",
+  "message-overlay"];
+
+async function launch(kind, viewport, session) {
+  const profile = mkdtempSync(join(tmpdir(), "page-play-"));
+  session.cleanups.push(() => rmSync(profile, {recursive: true, force: true}));
+  const options = {...BROWSERS[kind], headless: true, defaultViewport: viewport, userDataDir: profile,
+    handleSIGINT: false, handleSIGTERM: false, handleSIGHUP: false};
+  if (kind === "chromium") {
+    // A first visit's autoplay policy; puppeteer's own --mute-audio would
+    // let audio start without a gesture, so it is left out.
+    options.ignoreDefaultArgs = ["--mute-audio"];
+    options.args = ["--autoplay-policy=user-gesture-required", "--disable-gpu", "--no-first-run",
+      "--disable-background-networking", "--disable-component-update", "--disable-sync"];
+    if (process.getuid?.() === 0) options.args.push("--no-sandbox");
+  }
+  const browser = await puppeteer.launch(options);
+  session.cleanups.push(() => browser.close());
+  return browser;
+}
+
+async function run({positionals, steps, viewport}, session) {
+  const [kind, mode, ...where] = positionals;
+  if (!BROWSERS[kind]) throw new UsageError(`unknown browser "${kind ?? ""}"`);
+  if (!viewport) throw new UsageError("--viewport WxH is needed");
+  let url;
+  if (mode === "serve" && where.length === 2) {
+    const server = await startFolderServer(where[0]);
+    session.cleanups.push(() => server.close());
+    url = `${server.url}/${where[1].split("/").map(encodeURIComponent).join("/")}`;
+  } else if (mode === "file" && where.length === 1) {
+    url = pathToFileURL(resolve(where[0])).href;
+  } else {
+    throw new UsageError("expected serve FOLDER PAGE or file PAGE");
+  }
+
+  const browser = await launch(kind, viewport, session);
+  const page = (await browser.pages())[0] ?? await browser.newPage();
+  await page.setViewport(viewport);
+  page.on("console", (msg) => {
+    const complaint = consoleComplaint(msg.type() === "warn" ? "warning" : msg.type(), msg.text());
+    if (complaint) session.problems.push(complaint);
+  });
+  page.on("pageerror", (e) => session.problems.push(`page error: ${e.message ?? e}`));
+  page.on("response", (r) => {
+    if (r.status() >= 400) session.problems.push(`HTTP ${r.status()} for ${r.url()}`);
+  });
+  // Watches, changes nothing: the audio contexts the page's player makes.
+  await page.evaluateOnNewDocument(() => {
+    const contexts = [];
+    window.__audioContexts = contexts;
+    for (const name of ["AudioContext", "webkitAudioContext"]) {
+      const Original = window[name];
+      if (!Original) continue;
+      window[name] = class extends Original {
+        constructor(...args) { super(...args); contexts.push(this); }
+      };
+    }
+  });
+  await page.goto(url);
+
+  let box;
+  try {
+    const handle = await page.waitForFunction((loaded) => {
+      const player = document.querySelector("ruffle-player, ruffle-object, ruffle-embed");
+      return player && player.readyState === loaded ? player : null;
+    }, {timeout: LOAD_TIMEOUT_MS, polling: 100}, READY_LOADED);
+    box = await handle.boundingBox();
+  } catch {
+    session.problems.push(`the page's movie did not load in Ruffle within ${LOAD_TIMEOUT_MS} ms`);
+    return;
+  }
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+  const origin = {x: Math.round(box.x), y: Math.round(box.y)};
+  print({player: {x: origin.x, y: origin.y, width: Math.round(box.width), height: Math.round(box.height)}});
+  await runSteps(page, steps, origin);
+  const state = await pageState(page);
+  if (state.overlays.includes("panic")) session.problems.push("Ruffle shows its error panel");
+}
+
+async function pageState(page) {
+  return page.evaluate((ids) => {
+    const player = document.querySelector("ruffle-player, ruffle-object, ruffle-embed");
+    const root = player?.shadowRoot;
+    const overlays = ids.filter((id) => {
+      const e = root?.getElementById(id);
+      if (!e || e.classList.contains("hidden")) return false;
+      const style = getComputedStyle(e);
+      return style.display !== "none" && style.visibility !== "hidden" && e.getClientRects().length > 0;
+    });
+    return {audio: (window.__audioContexts ?? []).map((c) => c.state), fullscreen: document.fullscreenElement !== null,
+      overlays};
+  }, OVERLAYS);
+}
+
+async function runSteps(page, steps, origin) {
+  const at = (x, y) => ({x: origin.x + x, y: origin.y + y});
+  const pixel = async (x, y) => {
+    const p = at(x, y);
+    return decodePng(await page.screenshot({clip: {x: p.x, y: p.y, width: 1, height: 1}, captureBeyondViewport: false})).rgbAt(0, 0);
+  };
+  const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+  for (const [index, step] of steps.entries()) {
+    const n = index + 1;
+    if (step.kind === "wait") {
+      await sleep(step.ms);
+    } else if (step.kind === "click") {
+      const p = at(step.x, step.y);
+      await page.mouse.click(p.x, p.y);
+    } else if (step.kind === "move") {
+      const p = at(step.x, step.y);
+      await page.mouse.move(p.x, p.y);
+    } else if (step.kind === "key") {
+      await page.keyboard.press(step.key);
+    } else if (step.kind === "pixel") {
+      print({step: n, x: step.x, y: step.y, rgb: await pixel(step.x, step.y)});
+    } else if (step.kind === "shot") {
+      const {width, height} = page.viewport() ?? {width: 1, height: 1};
+      writeFileSync(step.path, await page.screenshot({clip: {x: 0, y: 0, width, height}}));
+    } else if (step.kind === "state") {
+      print({step: n, ...await pageState(page)});
+    } else if (step.kind === "until") {
+      const start = Date.now();
+      let rgb;
+      let reached;
+      do {
+        rgb = await pixel(step.x, step.y);
+        reached = rgb.every((v, i) => Math.abs(v - step.rgb[i]) <= step.tolerance);
+      } while (!reached && Date.now() - start < step.ms && (await sleep(50), true));
+      print({step: n, x: step.x, y: step.y, rgb, reached, ms: Date.now() - start});
+    } else {
+      throw new UsageError(`step --${step.kind} is not for pages`);
+    }
+  }
+}
+
+function print(line) {
+  process.stdout.write(`${JSON.stringify(line)}\n`);
+}
+
+process.exitCode = await harnessMain("page-play",
+  "page-play.mjs (chromium|firefox) (serve FOLDER PAGE | file PAGE) --viewport WxH [--timeout MS] STEP...", run);
