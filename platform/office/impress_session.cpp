@@ -168,7 +168,7 @@ std::optional<AutoError> ImpressSession::officeEnded(const AutoError& failure) c
     if (!m_process)
         return std::nullopt;
     // A lost connection comes as the office goes: give it a moment to be gone.
-    if (failure.fault == AutoFault::Disconnected || failure.fault == AutoFault::ServerUnavailable)
+    if (failure.fault == AutoFault::Disconnected)
         m_process->endsWithin(2000);
     int exitCode = 0;
     if (m_process->running(exitCode))
