@@ -6,6 +6,7 @@
 #include "convert/html_page.h"
 #include "convert/page_player.h"
 #include "convert/publish.h"
+#include "convert/slide_export.h"
 #include "convert/slide_images.h"
 #include "convert/slide_show.h"
 #include "convert/work_files.h"
@@ -172,15 +173,16 @@ int convertDeck(const CliOptions& o, const std::string& output, WorkFolder& work
         const JobProgress progress = [&](int percent) {
             bar.show(percent, percent < kExportPercent ? "exporting the slides" : "building the movie");
         };
+        const int offices = o.jobs > 0 ? o.jobs : DefaultExportOffices();
         ConversionOutcome job;
         if (o.sizeWidth > 0) {
             settings.m_nMovieWidth = o.sizeWidth;
             settings.m_nMovieHeight = o.sizeHeight;
-            job = RunConversionJob(settings, output, progress, beforeCommit);
+            job = RunConversionJob(settings, output, progress, beforeCommit, nullptr, offices);
         } else {
             // The slide size in points, as opening the presentation in the desktop
             // program sets it; read in the same application session as the export.
-            job = RunConversionJobAtSlideSize(settings, output, progress, beforeCommit);
+            job = RunConversionJobAtSlideSize(settings, output, progress, beforeCommit, nullptr, offices);
         }
         if (job.ok)
             bar.show(100, "done");

@@ -20,6 +20,9 @@ const char* const kCliUsage =
     "                 every *.jpg in natural order; all of one pixel size, which\n"
     "                 becomes the movie size\n"
     "  -o OUT.swf     the movie to write\n"
+    "  --jobs N       office processes rendering DECK side by side, 1..16 (default:\n"
+    "                 one per processor as the memory allows, at most 8; a short\n"
+    "                 deck uses fewer)\n"
     "\n"
     "Build settings:\n"
     "  --effect E     transition: none, left, right, top, bottom (the side the next\n"
@@ -191,6 +194,9 @@ CliParse ParseCliOptions(const std::vector<std::string>& args)
         } else if (a == "--color") {
             if (!value(v) || !parseColor(v, o.settings.m_clrArrow))
                 return fail("--color takes a colour as RRGGBB, e.g. FF0000");
+        } else if (a == "--jobs") {
+            if (!value(v) || !parseInt(v, o.jobs) || o.jobs < 1 || o.jobs > 16)
+                return fail("--jobs takes a number of offices from 1 to 16");
         } else if (a == "--size") {
             if (!value(v) || !parseSize(v, o.sizeWidth, o.sizeHeight))
                 return fail("--size takes WIDTHxHEIGHT in pixels, e.g. 800x600");
@@ -231,6 +237,8 @@ CliParse ParseCliOptions(const std::vector<std::string>& args)
         return fail("--size is for presentations; slide images keep their own size");
     if (o.timeoutSeconds > 0 && !o.imagesDir.empty())
         return fail("--timeout is for presentations; slide images need no office");
+    if (o.jobs > 0 && !o.imagesDir.empty())
+        return fail("--jobs is for presentations; slide images need no office");
     if (o.outputPath.empty())
         return fail("no output file: give -o OUT.swf");
     if (o.writeHtml && o.outputPath.size() < 4)

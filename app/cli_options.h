@@ -14,6 +14,7 @@ struct CliOptions {
     std::string outputPath;  // -o OUT.swf
     int sizeWidth = 0;       // --size WxH, 0 when not given
     int sizeHeight = 0;
+    int jobs = 0;            // --jobs N, 0 when not given
     bool writeHtml = true;
     PagePlayer player = PagePlayer::inlined;  // --player
     bool openPage = false;

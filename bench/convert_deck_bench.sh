@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# A 30-slide presentation converted by slidora-cli into a movie, against
-# LibreOffice converting the same presentation to PDF on its own. Prints the
-# median of each side over RUNS runs and their ratio.
+# A 30-slide and a 300-slide presentation (the 30 slides ten times) converted
+# by slidora-cli into a movie, against LibreOffice converting the same
+# presentation to PDF on its own. Prints the median of each side over RUNS
+# runs and their ratio, for each deck.
 #
 #   bench/convert_deck_bench.sh [BUILD_DIR] [RUNS] [FORMAT]
 #
@@ -19,6 +20,9 @@
 # Neither side is timed for work done once per user, and both are timed for
 # everything done per conversion. The deck itself is made with a third profile.
 #
+# slidora-cli runs with its default number of offices and, where it has the
+# option, with --jobs 1 (one office) for reference.
+#
 # One more line, for reference and not the target: soffice on a copy of its
 # profile that records that this office version has run. LibreOffice never
 # records it in headless use, so by default it repeats its graphics
@@ -30,7 +34,6 @@ build=$(cd "${1:-$here/build}" && pwd)
 runs=${2:-5}
 format=${3:-pptx}
 cli=$build/app/slidora-cli
-slides=30
 
 [ -x "$cli" ] || { echo "convert_deck_bench: no $cli (build first)" >&2; exit 1; }
 command -v soffice >/dev/null || { echo "convert_deck_bench: soffice is not installed" >&2; exit 1; }
@@ -41,9 +44,11 @@ profile=$work/soffice-profile
 export XDG_CACHE_HOME=$work/cache
 
 # The deck: 4:3 slides, each with a coloured background, a title, a text body
-# and a few shapes, so that every slide renders something of its own.
+# and a few shapes, so that every slide renders something of its own; a deck
+# of more than 30 slides repeats the 30 in turn.
 make_fodp() {
-    local file=$1 i
+    local file=$1 slides=$2 i n kinds
+    kinds=$((slides < 30 ? slides : 30))
     {
         cat <<'EOF'
 <?xml version="1.0" encoding="UTF-8"?>
@@ -69,7 +74,7 @@ make_fodp() {
    <style:text-properties fo:font-size="20pt" fo:color="#202020"/>
   </style:style>
 EOF
-        for ((i = 1; i <= slides; i++)); do
+        for ((i = 1; i <= kinds; i++)); do
             printf '  <style:style style:name="bg%d" style:family="drawing-page">\n' "$i"
             printf '   <style:drawing-page-properties draw:background-size="full" draw:fill="gradient" draw:fill-gradient-name="g%d"/>\n' "$i"
             printf '  </style:style>\n'
@@ -80,7 +85,7 @@ EOF
         done
         echo ' </office:automatic-styles>'
         echo ' <office:master-styles>'
-        for ((i = 1; i <= slides; i++)); do
+        for ((i = 1; i <= kinds; i++)); do
             printf '  <draw:gradient draw:name="g%d" draw:style="linear" draw:start-color="#%02x%02x%02x" draw:end-color="#f0f0f0" draw:angle="%d"/>\n' \
                 "$i" $((i * 53 % 256)) $((i * 29 % 256)) $((i * 97 % 256)) $((i * 120 % 3600))
         done
@@ -88,16 +93,17 @@ EOF
         echo ' </office:master-styles>'
         echo ' <office:body>'
         echo '  <office:presentation>'
-        for ((i = 1; i <= slides; i++)); do
-            printf '   <draw:page draw:name="page%d" draw:style-name="bg%d" draw:master-page-name="Default">\n' "$i" "$i"
-            printf '    <draw:frame draw:style-name="title" svg:x="1.5cm" svg:y="1cm" svg:width="22cm" svg:height="3cm"><draw:text-box><text:p>Slide %d of %d</text:p></draw:text-box></draw:frame>\n' "$i" "$slides"
+        for ((n = 1; n <= slides; n++)); do
+            i=$(((n - 1) % kinds + 1))
+            printf '   <draw:page draw:name="page%d" draw:style-name="bg%d" draw:master-page-name="Default">\n' "$n" "$i"
+            printf '    <draw:frame draw:style-name="title" svg:x="1.5cm" svg:y="1cm" svg:width="22cm" svg:height="3cm"><draw:text-box><text:p>Slide %d of %d</text:p></draw:text-box></draw:frame>\n' "$i" "$kinds"
             printf '    <draw:frame draw:style-name="body" svg:x="1.5cm" svg:y="5cm" svg:width="13cm" svg:height="12cm"><draw:text-box>'
             printf '<text:p>Point one of slide %d: the quick brown fox.</text:p>' "$i"
             printf '<text:p>Point two: jumps over the lazy dog %d times.</text:p>' "$((i * 3))"
             printf '<text:p>Point three: 슬라이드 %d 번.</text:p>' "$i"
             printf '</draw:text-box></draw:frame>\n'
             printf '    <draw:ellipse draw:style-name="sh%d" svg:x="%dcm" svg:y="6cm" svg:width="6cm" svg:height="6cm"/>\n' "$i" $((15 + i % 3))
-            printf '    <draw:rect draw:style-name="sh%d" svg:x="16cm" svg:y="13cm" svg:width="%dcm" svg:height="4cm"/>\n' "$((slides + 1 - i))" $((3 + i % 5))
+            printf '    <draw:rect draw:style-name="sh%d" svg:x="16cm" svg:y="13cm" svg:width="%dcm" svg:height="4cm"/>\n' "$((kinds + 1 - i))" $((3 + i % 5))
             printf '   </draw:page>\n'
         done
         echo '  </office:presentation>'
@@ -106,25 +112,7 @@ EOF
     } >"$file"
 }
 
-make_fodp "$work/deck.fodp"
-mkdir -p "$work/deck" "$work/pdf" "$work/movie"
-soffice "-env:UserInstallation=file://$work/deck-profile" --headless --norestore \
-    --convert-to "$format" --outdir "$work/deck" "$work/deck.fodp" >/dev/null 2>&1
-deck=$work/deck/deck.$format
-[ -s "$deck" ] || { echo "convert_deck_bench: soffice made no $deck" >&2; exit 1; }
-
 now() { date +%s.%N; }
-
-run_soffice() {
-    soffice "-env:UserInstallation=file://$1" --headless --norestore \
-        --convert-to pdf --outdir "$work/pdf" "$deck" >/dev/null 2>&1
-    [ -s "$work/pdf/deck.pdf" ]
-}
-
-run_cli() {
-    "$cli" convert "$deck" -o "$work/movie/deck.swf" --quiet "$@"
-    [ -s "$work/movie/deck.swf" ]
-}
 
 # Seconds of one run of the command given.
 timed() {
@@ -138,37 +126,74 @@ timed() {
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
-# The untimed runs: soffice's profile, slidora's profile template.
-run_soffice "$profile"
-run_cli
+jobs_option=false
+"$cli" --help 2>/dev/null | grep -q -- '--jobs' && jobs_option=true
 
-# For reference only: soffice on a profile that records that this version
-# has run, which spares it the graphics self-tests it otherwise repeats at
-# every start (slidora's template records the same).
+# One deck of the given number of slides, timed against soffice.
+bench_deck() {
+    local slides=$1 target=$2 r
+    local dir=$work/deck-$slides
+    mkdir -p "$dir/deck" "$dir/pdf" "$dir/movie"
+    make_fodp "$dir/deck.fodp" "$slides"
+    soffice "-env:UserInstallation=file://$work/deck-profile" --headless --norestore \
+        --convert-to "$format" --outdir "$dir/deck" "$dir/deck.fodp" >/dev/null 2>&1
+    deck=$dir/deck/deck.$format
+    [ -s "$deck" ] || { echo "convert_deck_bench: soffice made no $deck" >&2; exit 1; }
+
+    run_soffice() {
+        soffice "-env:UserInstallation=file://$1" --headless --norestore \
+            --convert-to pdf --outdir "$dir/pdf" "$deck" >/dev/null 2>&1
+        [ -s "$dir/pdf/deck.pdf" ]
+    }
+    run_cli() {
+        "$cli" convert "$deck" -o "$dir/movie/deck.swf" --quiet --effect overlap --sound 2 "$@"
+        [ -s "$dir/movie/deck.swf" ]
+    }
+
+    # The untimed runs: soffice's profile, slidora's profile template.
+    run_soffice "$profile"
+    run_cli
+
+    local -a office_times cli_times single_times tuned_times
+    for ((r = 1; r <= runs; r++)); do
+        # Interleaved, so that a slow moment of the machine hits every side.
+        office_times+=("$(timed run_soffice "$profile")")
+        cli_times+=("$(timed run_cli)")
+        if $jobs_option; then single_times+=("$(timed run_cli --jobs 1)"); fi
+        tuned_times+=("$(timed run_soffice "$tuned")")
+    done
+
+    local office ours single tuned_office
+    office=$(printf '%s\n' "${office_times[@]}" | median)
+    ours=$(printf '%s\n' "${cli_times[@]}" | median)
+    tuned_office=$(printf '%s\n' "${tuned_times[@]}" | median)
+    printf 'deck: %d slides, .%s, cross-fade and sound, %d runs each\n' "$slides" "$format" "$runs"
+    printf '  soffice --convert-to pdf:            median %.3f s  (%s)\n' "$office" "${office_times[*]}"
+    printf '  slidora-cli convert:                 median %.3f s  (%s)\n' "$ours" "${cli_times[*]}"
+    if $jobs_option; then
+        single=$(printf '%s\n' "${single_times[@]}" | median)
+        printf '  slidora-cli convert --jobs 1:        median %.3f s  (%s)\n' "$single" "${single_times[*]}"
+    fi
+    printf '  soffice, version recorded (ref.):    median %.3f s  (%s)\n' "$tuned_office" "${tuned_times[*]}"
+    printf '  ratio slidora-cli / soffice: %s (target at most %s)\n' "$(ratio "$ours" "$office")" "$target"
+    if $jobs_option; then
+        printf '  ratio with --jobs 1 / soffice: %s\n' "$(ratio "$single" "$office")"
+    fi
+    printf '  ratio slidora-cli / soffice with the version recorded: %s\n' "$(ratio "$ours" "$tuned_office")"
+}
+
+# soffice's own profile, made by its first run on a small deck; and, for
+# reference only, a copy that records that this version has run, which spares
+# it the graphics self-tests it otherwise repeats at every start (slidora's
+# template records the same).
+make_fodp "$work/first.fodp" 1
+soffice "-env:UserInstallation=file://$profile" --headless --norestore \
+    --convert-to pdf --outdir "$work" "$work/first.fodp" >/dev/null 2>&1
 tuned=$work/soffice-profile-tuned
 cp -a "$profile" "$tuned"
 version=$(soffice --version | awk 'NF { split($2, v, "."); print v[1] "." v[2]; exit }')
 sed -i "s|</oor:items>|<item oor:path=\"/org.openoffice.Setup/Product\"><prop oor:name=\"ooSetupLastVersion\" oor:op=\"fuse\"><value>$version</value></prop></item>\n</oor:items>|" \
     "$tuned/user/registrymodifications.xcu"
 
-declare -a office_times cli_times sized_times tuned_times
-for ((r = 1; r <= runs; r++)); do
-    # Interleaved, so that a slow moment of the machine hits every side.
-    office_times+=("$(timed run_soffice "$profile")")
-    cli_times+=("$(timed run_cli)")
-    sized_times+=("$(timed run_cli --size 720x540)")
-    tuned_times+=("$(timed run_soffice "$tuned")")
-done
-
-office=$(printf '%s\n' "${office_times[@]}" | median)
-ours=$(printf '%s\n' "${cli_times[@]}" | median)
-sized=$(printf '%s\n' "${sized_times[@]}" | median)
-tuned_office=$(printf '%s\n' "${tuned_times[@]}" | median)
-printf 'deck: %d slides, .%s, %d runs each\n' "$slides" "$format" "$runs"
-printf 'soffice --convert-to pdf:            median %.3f s  (%s)\n' "$office" "${office_times[*]}"
-printf 'slidora-cli convert:                 median %.3f s  (%s)\n' "$ours" "${cli_times[*]}"
-printf 'slidora-cli convert --size 720x540:  median %.3f s  (%s)\n' "$sized" "${sized_times[*]}"
-printf 'soffice, version recorded (ref.):    median %.3f s  (%s)\n' "$tuned_office" "${tuned_times[*]}"
-printf 'ratio slidora-cli / soffice: %s (target at most 1.25)\n' "$(ratio "$ours" "$office")"
-printf 'ratio with --size / soffice: %s\n' "$(ratio "$sized" "$office")"
-printf 'ratio slidora-cli / soffice with the version recorded: %s\n' "$(ratio "$ours" "$tuned_office")"
+bench_deck 30 0.9
+bench_deck 300 1.0

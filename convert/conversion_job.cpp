@@ -70,11 +70,11 @@ private:
 
 ConversionOutcome RunConversionJob(const AppSettings& settings, const std::string& outputPath,
                                    const JobProgress& progress, const BeforeMovieCommit& beforeCommit,
-                                   CancelToken* cancel)
+                                   CancelToken* cancel, int offices)
 {
     const Job job(progress, cancel);
     job.report(0);
-    const SlideExportResult exported = ExportSlides(settings, job.exportProgress());
+    const SlideExportResult exported = ExportSlides(settings, job.exportProgress(), offices);
     if (!exported.ok())
         return job.failed(exported.message);
     return job.buildMovie(settings, exported.slideCount, outputPath, beforeCommit);
@@ -82,11 +82,11 @@ ConversionOutcome RunConversionJob(const AppSettings& settings, const std::strin
 
 ConversionOutcome RunConversionJobAtSlideSize(AppSettings& settings, const std::string& outputPath,
                                               const JobProgress& progress, const BeforeMovieCommit& beforeCommit,
-                                              CancelToken* cancel)
+                                              CancelToken* cancel, int offices)
 {
     const Job job(progress, cancel);
     job.report(0);
-    const PresentationProbeResult exported = ExportSlidesAtSlideSize(settings, job.exportProgress());
+    const PresentationProbeResult exported = ExportSlidesAtSlideSize(settings, job.exportProgress(), offices);
     if (!exported.ok())
         return job.failed(exported.message);
     settings.m_nMovieWidth = exported.imageWidth;

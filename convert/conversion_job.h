@@ -28,11 +28,13 @@ using JobProgress = std::function<void(int percent)>;
 // Exports m_strPptPath and writes the movie to outputPath (empty: the working
 // copy "/ImageTemp/PreviewTemp.swf" only).
 // beforeCommit as for BuildSlideShow. A cancelled token (from any thread)
-// ends the office at once and the job before the movie takes its place;
-// without one the job follows the CancelScope it runs in, if any.
+// ends the offices at once and the job before the movie takes its place;
+// without one the job follows the CancelScope it runs in, if any. offices as
+// for ExportSlides.
 ConversionOutcome RunConversionJob(const AppSettings& settings, const std::string& outputPath,
                                    const JobProgress& progress = {},
-                                   const BeforeMovieCommit& beforeCommit = {}, CancelToken* cancel = nullptr);
+                                   const BeforeMovieCommit& beforeCommit = {}, CancelToken* cancel = nullptr,
+                                   int offices = 1);
 
 // The command line's job when no movie size is given: the slides exported at
 // the slide size in points within one application instance
@@ -42,4 +44,4 @@ ConversionOutcome RunConversionJob(const AppSettings& settings, const std::strin
 ConversionOutcome RunConversionJobAtSlideSize(AppSettings& settings, const std::string& outputPath,
                                               const JobProgress& progress = {},
                                               const BeforeMovieCommit& beforeCommit = {},
-                                              CancelToken* cancel = nullptr);
+                                              CancelToken* cancel = nullptr, int offices = 1);

@@ -3,15 +3,21 @@
 #include "convert/slide_show.h"
 #include "convert/work_files.h"
 #include "platform/automation/powerpoint.h"
+#include "platform/cancel_token.h"
 #include "platform/encrypted_deck.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
 #include <optional>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -205,32 +211,173 @@ std::optional<Failure> openPresentation(OpenedObjects& objects, const std::strin
     return std::nullopt;
 }
 
+// The slides of one export handed out to its offices one at a time, so that
+// an office that came up late or renders slowly takes fewer. The progress is
+// reported as each slide is handed out, under the queue's lock, so it only
+// moves forward and is never reported from two threads at once. The first
+// failure is kept and ends the handing out.
+class SlideQueue {
+public:
+    SlideQueue(int32_t count, const ExportProgress& progress) : m_count(count), m_progress(progress) {}
+
+    // The next slide number, or 0 when every slide is taken or one failed.
+    int32_t take()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_failure || m_next > m_count)
+            return 0;
+        if (m_progress)
+            m_progress(m_next, m_count);
+        return m_next++;
+    }
+    void fail(Failure failure)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_failure)
+            m_failure = std::move(failure);
+    }
+    std::optional<Failure> failure()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_failure;
+    }
+    // An office rendered its first slide.
+    void joined()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_offices;
+    }
+    int offices()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_offices;
+    }
+
+private:
+    std::mutex m_mutex;
+    const int32_t m_count;
+    const ExportProgress& m_progress;
+    int32_t m_next = 1;
+    int m_offices = 0;
+    std::optional<Failure> m_failure;
+};
+
+// Slides per office below which another office costs more to start than it saves.
+constexpr int32_t kSlidesPerOffice = 12;
+
+// Renders the slides the queue hands this office until none is left.
+void exportFromQueue(PptSlides& slides, const AppSettings& settings, int32_t width, int32_t height,
+                     SlideQueue& queue)
+{
+    for (bool first = true; const int32_t i = queue.take(); first = false) {
+        AutoValue index = AutoValue::int32(i);
+        AutoOutcome<PptSlide> slide = slides.Item(index);
+        if (!slide) {
+            queue.fail(exportFailed(i, slide.error()));
+            return;
+        }
+        AutoOutcome<AutoDone> exported = slide.value().Export(slideImagePath(settings, i), "JPG", width, height);
+        if (!exported) {
+            queue.fail(exportFailed(i, exported.error()));
+            return;
+        }
+        if (first)
+            queue.joined();
+    }
+}
+
+Failure deckChanged(const std::string& path)
+{
+    return fail(SlideExportFault::CannotOpen, "변환하는 동안 프레젠테이션 파일이 바뀌었습니다: " + path);
+}
+
+// One more office for the export, on a thread of its own under the job's
+// cancel token: its own application (with its own watchdog) and the deck
+// open, rendering from the queue. An office that cannot be started or cannot
+// open the deck leaves its share to the others; one that fails later fails
+// the export. It quits in every case.
+void helperOffice(CancelToken* token, const AppSettings& settings, int32_t width, int32_t height, int32_t count,
+                  SlideQueue& queue)
+{
+    const CancelScope scope(token);
+    OpenedObjects objects;
+    if (!openPresentation(objects, settings.m_strPptPath)) {
+        AutoOutcome<PptSlides> slides = objects.presentation.Slides();
+        if (slides) {
+            objects.slides = std::move(slides.value());
+            AutoOutcome<int32_t> own = objects.slides.Count();
+            if (own && own.value() != count)
+                queue.fail(deckChanged(settings.m_strPptPath));
+            else if (own)
+                exportFromQueue(objects.slides, settings, width, height, queue);
+        }
+    }
+    objects.closeAll();
+}
+
+// Step 4 with several offices: this one and up to offices - 1 more.
+std::optional<Failure> exportWithOffices(OpenedObjects& objects, const AppSettings& settings, int32_t width,
+                                         int32_t height, const ExportProgress& progress, int32_t count,
+                                         int offices, int& rendering)
+{
+    const int more = int(std::min<int32_t>(offices - 1, (count - 1) / kSlidesPerOffice));
+    SlideQueue queue(count, progress);
+    std::vector<std::thread> helpers;
+    for (int j = 0; j < more; ++j) {
+        try {
+            helpers.emplace_back(helperOffice, CancelScope::current(), std::cref(settings), width, height, count,
+                                 std::ref(queue));
+        } catch (const std::system_error&) {
+            break;  // no thread for it: the offices running do its share
+        }
+    }
+    exportFromQueue(objects.slides, settings, width, height, queue);
+    for (std::thread& helper : helpers)
+        helper.join();
+    rendering = queue.offices();
+    return queue.failure();
+}
+
 // Steps 3 to 5 of the export, on a presentation whose slides were obtained.
 std::optional<Failure> exportEverySlide(OpenedObjects& objects, const AppSettings& settings, int32_t width,
-                                        int32_t height, const ExportProgress& progress, int32_t& slideCount)
+                                        int32_t height, const ExportProgress& progress, int offices,
+                                        int32_t& slideCount, int& rendering)
 {
     // 3: the image folder.
     if (auto failure = makeImageFolder(settings))
         return failure;
 
-    // 4: every slide, with the count asked again before every pass.
-    for (int32_t i = 1;; ++i) {
+    if (offices > 1) {
+        // 4, with the work shared: the count once, then every slide.
         AutoOutcome<int32_t> count = objects.slides.Count();
         if (!count)
-            return automationFailed(step::exportSlide(i), count.error());
-        if (i > count.value())
-            break;
-        if (progress)
-            progress(i, count.value());
-        AutoValue index = AutoValue::int32(i);
-        AutoOutcome<PptSlide> slide = objects.slides.Item(index);
-        if (!slide)
-            return exportFailed(i, slide.error());
-        AutoOutcome<AutoDone> exported = slide.value().Export(slideImagePath(settings, i), "JPG", width, height);
-        if (!exported)
-            return exportFailed(i, exported.error());
-        slide.value().release();
-        index = AutoValue();
+            return automationFailed(step::exportSlide(1), count.error());
+        if (count.value() > 0)
+            if (auto failure = exportWithOffices(objects, settings, width, height, progress, count.value(), offices,
+                                                 rendering))
+                return failure;
+    } else {
+        rendering = 1;
+        // 4: every slide, with the count asked again before every pass.
+        for (int32_t i = 1;; ++i) {
+            AutoOutcome<int32_t> count = objects.slides.Count();
+            if (!count)
+                return automationFailed(step::exportSlide(i), count.error());
+            if (i > count.value())
+                break;
+            if (progress)
+                progress(i, count.value());
+            AutoValue index = AutoValue::int32(i);
+            AutoOutcome<PptSlide> slide = objects.slides.Item(index);
+            if (!slide)
+                return exportFailed(i, slide.error());
+            AutoOutcome<AutoDone> exported =
+                slide.value().Export(slideImagePath(settings, i), "JPG", width, height);
+            if (!exported)
+                return exportFailed(i, exported.error());
+            slide.value().release();
+            index = AutoValue();
+        }
     }
 
     // 5: the count once more; the build uses this one.
@@ -244,7 +391,7 @@ std::optional<Failure> exportEverySlide(OpenedObjects& objects, const AppSetting
 }
 
 std::optional<Failure> exportAllSlides(OpenedObjects& objects, const AppSettings& settings,
-                                       const ExportProgress& progress, int32_t& slideCount)
+                                       const ExportProgress& progress, int offices, SlideExportResult& result)
 {
     // 1, 2: the application, the presentation and its slides.
     if (auto failure = openPresentation(objects, settings.m_strPptPath))
@@ -254,7 +401,8 @@ std::optional<Failure> exportAllSlides(OpenedObjects& objects, const AppSettings
         return automationFailed(step::open, slides.error());
     objects.slides = std::move(slides.value());
 
-    return exportEverySlide(objects, settings, settings.m_nMovieWidth, settings.m_nMovieHeight, progress, slideCount);
+    return exportEverySlide(objects, settings, settings.m_nMovieWidth, settings.m_nMovieHeight, progress, offices,
+                            result.slideCount, result.officesRendering);
 }
 
 // The probe's page setup, slides, count and size (its steps 1 and 2).
@@ -321,7 +469,7 @@ std::optional<Failure> probe(OpenedObjects& objects, const std::string& path, co
 }
 
 std::optional<Failure> exportAtSlideSize(OpenedObjects& objects, const AppSettings& settings,
-                                         const ExportProgress& progress, PresentationProbeResult& result)
+                                         const ExportProgress& progress, int offices, PresentationProbeResult& result)
 {
     if (auto failure = measure(objects, settings.m_strPptPath, result))
         return failure;
@@ -330,7 +478,9 @@ std::optional<Failure> exportAtSlideSize(OpenedObjects& objects, const AppSettin
     const ImageSize image = FitWithinStage(result.slideWidth, result.slideHeight);
     result.imageWidth = image.width;
     result.imageHeight = image.height;
-    return exportEverySlide(objects, settings, image.width, image.height, progress, result.slideCount);
+    int rendering = 0;
+    return exportEverySlide(objects, settings, image.width, image.height, progress, offices, result.slideCount,
+                            rendering);
 }
 
 }  // namespace
@@ -346,13 +496,25 @@ ImageSize FitWithinStage(int32_t width, int32_t height)
     return {scaled(width), scaled(height)};
 }
 
-SlideExportResult ExportSlides(const AppSettings& settings, const ExportProgress& progress)
+int DefaultExportOffices()
+{
+    constexpr long long kOfficeBytes = 1LL << 30;
+    const long processors = sysconf(_SC_NPROCESSORS_ONLN);
+    const long pages = sysconf(_SC_AVPHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    long long offices = processors > 0 ? processors : 1;
+    if (pages > 0 && pageSize > 0)
+        offices = std::min(offices, (long long)pages * pageSize / kOfficeBytes);
+    return int(std::clamp(offices, 1LL, 8LL));
+}
+
+SlideExportResult ExportSlides(const AppSettings& settings, const ExportProgress& progress, int offices)
 {
     SlideExportResult result;
     std::optional<Failure> failure = checkPresentationFile(settings.m_strPptPath);
     if (!failure) {
         OpenedObjects objects;
-        failure = exportAllSlides(objects, settings, progress, result.slideCount);
+        failure = exportAllSlides(objects, settings, progress, offices, result);
         // 6: close and quit, also after a failure.
         objects.closeAll();
     }
@@ -391,13 +553,14 @@ PresentationProbeResult ProbePresentation(const std::string& path, const AppSett
     return failure ? probeFailure(std::move(*failure)) : result;
 }
 
-PresentationProbeResult ExportSlidesAtSlideSize(const AppSettings& settings, const ExportProgress& progress)
+PresentationProbeResult ExportSlidesAtSlideSize(const AppSettings& settings, const ExportProgress& progress,
+                                                int offices)
 {
     PresentationProbeResult result;
     std::optional<Failure> failure = checkPresentationFile(settings.m_strPptPath);
     if (!failure) {
         OpenedObjects objects;
-        failure = exportAtSlideSize(objects, settings, progress, result);
+        failure = exportAtSlideSize(objects, settings, progress, offices, result);
         // Close and quit, also after a failure.
         objects.closeAll();
     }

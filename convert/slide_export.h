@@ -33,6 +33,7 @@ struct SlideExportResult {
     std::string message;  // Korean, for the user; empty on success
     std::string detail;   // the automation layer's technical reason, for diagnostics
     int32_t slideCount = 0;
+    int officesRendering = 0;  // the offices that rendered at least one slide
 
     bool ok() const { return fault == SlideExportFault::None; }
 };
@@ -60,9 +61,23 @@ using ExportProgress = std::function<void(int32_t slideNumber, int32_t slideCoun
 // whose token is cancelled, the application is ended and the sequence fails
 // with SlideExportFault::Cancelled.
 
+// How many office processes an export may run side by side on this machine:
+// one per processor, as many as the available memory affords at about
+// 1 GiB each, at most 8, at least 1.
+int DefaultExportOffices();
+
 // Renders slides 1..N of m_strPptPath to m_strWorkDir + "/ImageTemp/Slide%d.jpg"
 // at m_nMovieWidth x m_nMovieHeight. A presentation without slides is a failure.
-SlideExportResult ExportSlides(const AppSettings& settings, const ExportProgress& progress = {});
+// With offices > 1, a deck long enough for it is rendered by that many
+// office processes at once, each with the deck open read-only and its own
+// watchdog, under the caller's CancelScope: the first office counts the
+// slides and starts rendering, the others join as they come up, and each
+// takes the next slide not yet taken. The files and the progress (reported
+// from whichever thread takes the slide, one call at a time, in slide order)
+// are the same as with one office. The first failure of any office fails the
+// export with its message; the other offices stop after their current slide
+// and all quit.
+SlideExportResult ExportSlides(const AppSettings& settings, const ExportProgress& progress = {}, int offices = 1);
 
 // Reads the slide count and size of path and renders its first slide to
 // "/ImageTemp/MainSlide.jpg" and "/ImageTemp/ScreenSlide.jpg" below
@@ -77,7 +92,8 @@ PresentationProbeResult ProbePresentation(const std::string& path, const AppSett
 // count returned is the one the export asks last. A slide larger than a
 // movie (kMaxStagePixels a side) is rendered scaled down to fit, with its
 // aspect ratio; imageWidth and imageHeight tell the size.
-PresentationProbeResult ExportSlidesAtSlideSize(const AppSettings& settings, const ExportProgress& progress = {});
+PresentationProbeResult ExportSlidesAtSlideSize(const AppSettings& settings, const ExportProgress& progress = {},
+                                                int offices = 1);
 
 // The size w x h scaled down to fit a movie's stage, keeping the aspect
 // ratio (the longer side becomes kMaxStagePixels); a size that fits stays.

@@ -281,13 +281,16 @@ AutoResult ImpressSlide::exportImage(const std::string& fileName, int32_t width,
         const css::uno::Reference<css::drawing::XGraphicExportFilter> filter =
             css::drawing::GraphicExportFilter::create(m_session->context());
         filter->setSourceDocument(css::uno::Reference<css::lang::XComponent>(m_page, css::uno::UNO_QUERY_THROW));
-        // An opaque picture at the fastest compression: the PNG is read once
-        // and deleted, and the pixels are the same at every level.
+        // An opaque picture, stored without compression: the PNG is read once
+        // and deleted, and the pixels are the same at every level, so the
+        // office's deflate and our inflate would be work for nothing. (The
+        // office's BMP route would be cheaper still, but it scales the picture
+        // to a size of its own choosing.)
         const css::uno::Sequence<css::beans::PropertyValue> filterData = properties({
             property("PixelWidth", css::uno::Any(sal_Int32(width))),
             property("PixelHeight", css::uno::Any(sal_Int32(height))),
             property("Translucent", css::uno::Any(sal_Int32(0))),
-            property("Compression", css::uno::Any(sal_Int32(1))),
+            property("Compression", css::uno::Any(sal_Int32(0))),
         });
         const css::uno::Sequence<css::beans::PropertyValue> descriptor = properties({
             property("URL", css::uno::Any(fileUrl(png))),

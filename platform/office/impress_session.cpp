@@ -6,6 +6,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -16,7 +17,9 @@ constexpr int kProfileCreatedExit = 81;
 css::uno::Reference<css::uno::XComponentContext> localContext(std::string& error)
 {
     // Made once and kept to the end: UNO must not be torn down by static
-    // destructors at exit.
+    // destructors at exit. The offices of one export start from several threads.
+    static std::mutex mutex;
+    std::lock_guard<std::mutex> lock(mutex);
     static auto* context = new css::uno::Reference<css::uno::XComponentContext>;
     if (context->is())
         return *context;

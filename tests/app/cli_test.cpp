@@ -128,6 +128,9 @@ TEST(Cli, BadInputGivesOneClearLine)
          {"--images", "IMAGES", "-o", "OUT/x.swf", "--no-counter"}, 2, "1638"},
         {"unknown option", [](CliRun& c) { c.addSlides(1); }, {"--images", "IMAGES", "-o", "OUT/x.swf", "--fast"}, 1, "--fast"},
         {"odd frames", [](CliRun& c) { c.addSlides(1); }, {"--images", "IMAGES", "-o", "OUT/x.swf", "--frames", "3"}, 1, "even"},
+        {"no offices", [](CliRun& c) { c.addSlides(1); }, {"DECK", "-o", "OUT/x.swf", "--jobs", "0"}, 1, "1 to 16"},
+        {"offices for images", [](CliRun& c) { c.addSlides(1); },
+         {"--images", "IMAGES", "-o", "OUT/x.swf", "--jobs", "2"}, 1, "--jobs is for presentations"},
         {"no output", [](CliRun& c) { c.addSlides(1); }, {"--images", "IMAGES"}, 1, "-o"},
         {"no time limit", [](CliRun&) {}, {"deck.odp", "-o", "OUT/x.swf", "--timeout", "0"}, 1, "--timeout"},
         {"a time limit for images", [](CliRun& c) { c.addSlides(1); },
@@ -238,7 +241,8 @@ TEST(Cli, HelpDocumentsEveryOption)
     const ProcessResult r = runProcess({kCli, "--help"});
     EXPECT_EQ(r.exitCode, 0);
     for (const char* option : {"DECK", "--size", "--images", "-o", "--effect", "--frames", "--sound", "--corner",
-                               "--no-counter", "--no-arrows", "--color", "--no-html", "--player", "--open", "--timeout", "--quiet"})
+                               "--no-counter", "--no-arrows", "--color", "--no-html", "--player", "--open", "--timeout", "--quiet",
+                               "--jobs"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
     // A Ruffle page plays only when published.
     EXPECT_NE(r.out.find("web server"), std::string::npos);

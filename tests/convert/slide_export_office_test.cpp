@@ -2,7 +2,10 @@
 // LibreOffice, started and ended by each sequence.
 #include "convert/slide_export.h"
 #include "tests/support/compound_file_builder.h"
+#include "convert/slide_show.h"
+#include "convert/whole_file.h"
 #include "tests/support/decks.h"
+#include "tests/support/long_deck.h"
 #include "tests/support/jpeg_file.h"
 #include "tests/support/office_check.h"
 #include "tests/support/temp_dir.h"
@@ -128,6 +131,42 @@ TEST(ProbePresentationWithOffice, ASixteenByNineDeck)
     expectSlideImage(work.file("ImageTemp/MainSlide.jpg"), 392, 253, {255, 255, 0});
     expectSlideImage(work.file("ImageTemp/ScreenSlide.jpg"), 162, 112, {255, 255, 0});
     expectNoOfficeLeft(before);
+}
+
+// A long deck rendered by four offices at once: every slide image and so the
+// movie are the same bytes as with one office. Long enough that the offices
+// started after the first take part even on a loaded machine.
+TEST(ExportSlidesWithOffice, FourOfficesMakeTheMovieOneOfficeMakes)
+{
+    constexpr int kSlides = 150;
+    TempDir work;
+    const std::string deck = work.file("long.fodp");
+    writeLongDeck(deck, kSlides);
+    AppSettings settings = MakeDefaultSettings(work.path().string());
+    settings.m_strPptPath = deck;
+    settings.m_nMovieWidth = 320;
+    settings.m_nMovieHeight = 240;
+    settings.m_nEffect = EffectOverlap;
+
+    std::vector<uint8_t> movies[2];
+    for (const int offices : {1, 4}) {
+        SCOPED_TRACE(std::to_string(offices) + " offices");
+        const size_t before = officesStarted();
+        const SlideExportResult result = ExportSlides(settings, {}, offices);
+        ASSERT_TRUE(result.ok()) << result.message << " (" << result.detail << ")";
+        EXPECT_EQ(result.slideCount, kSlides);
+        EXPECT_EQ(officesStarted() - before, size_t(offices));
+        if (offices > 1)
+            EXPECT_GE(result.officesRendering, 2) << "no second office took part";
+        expectNoOfficeLeft(before);
+        const std::string movie = work.file("movie" + std::to_string(offices) + ".swf");
+        ASSERT_TRUE(BuildSlideShow(settings, result.slideCount, movie).ok);
+        ASSERT_TRUE(ReadWholeFile(movie, movies[offices > 1]));
+        for (int k = 1; k <= kSlides; ++k)
+            std::filesystem::remove(work.file("ImageTemp/Slide" + std::to_string(k) + ".jpg"));
+    }
+    EXPECT_GT(movies[0].size(), size_t(kSlides) * 1000u);
+    EXPECT_TRUE(movies[0] == movies[1]) << "the movies differ";
 }
 
 // Each bad file gives its own message; the office started for it is gone afterwards.

@@ -1,0 +1,94 @@
+// A presentation rendered by several offices at once (--jobs): one that is
+// killed half-way fails the whole conversion with one message, and the
+// others end with it, leaving no process, working folder or movie behind.
+#include "tests/app/cli_run.h"
+#include "tests/support/long_deck.h"
+#include "tests/support/office_check.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Clock ticks since boot at which the process started; 0 once it is gone.
+unsigned long long startTime(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t end = stat.rfind(')');
+    if (end == std::string::npos)
+        return 0;
+    std::istringstream fields(stat.substr(end + 2));
+    std::string field;
+    // The fields after the name start with the third, the state; the start time is the 22nd.
+    for (int i = 3; i <= 22 && fields >> field; ++i) {
+    }
+    return std::strtoull(field.c_str(), nullptr, 10);
+}
+
+// The slide images the conversion's working folder holds so far.
+int slideImagesMade(const std::string& tmp)
+{
+    int count = 0;
+    std::error_code ec;
+    for (const auto& work : fs::directory_iterator(tmp, ec)) {
+        const std::string name = work.path().filename().string();
+        if (name.rfind("slidora-office-", 0) == 0 || !fs::is_directory(work.path() / "ImageTemp", ec))
+            continue;
+        for (const auto& file : fs::directory_iterator(work.path() / "ImageTemp", ec))
+            count += file.path().filename().string().rfind("Slide", 0) == 0;
+    }
+    return count;
+}
+
+TEST(CliOffices, AnOfficeKilledHalfWayFailsTheConversion)
+{
+    CliRun cli;
+    const std::string deck = cli.file("long.fodp");
+    writeLongDeck(deck, 150);
+    const std::string officeRoot = cli.tmp() + "/slidora-office-";
+    auto conversion =
+        cli.start({"convert", deck, "-o", cli.out() + "/show.swf", "--jobs", "3", "--size", "640x480", "--quiet"});
+    ASSERT_GT(conversion->pid(), 0);
+
+    // Wait until the first office renders and a second one is up.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while ((processesNaming(officeRoot).size() < 2 || slideImagesMade(cli.tmp()) < 3) &&
+           std::chrono::steady_clock::now() < deadline && !conversion->wait(0))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::vector<pid_t> offices = processesNaming(officeRoot);
+    ASSERT_GE(offices.size(), 2u) << "no second office started: " << conversion->err();
+    ASSERT_LT(slideImagesMade(cli.tmp()), 150) << "the conversion ended before an office could be killed";
+
+    // The first office started is the one rendering for certain.
+    std::sort(offices.begin(), offices.end(),
+              [](pid_t a, pid_t b) { return startTime(a) < startTime(b); });
+    ASSERT_EQ(kill(offices.front(), SIGKILL), 0);
+
+    ASSERT_TRUE(conversion->wait(60000));
+    EXPECT_EQ(conversion->exitCode(), 2) << conversion->err();
+    EXPECT_EQ(lineCount(conversion->err()), 1) << conversion->err();
+    EXPECT_NE(conversion->err().find("슬라이드"), std::string::npos) << conversion->err();
+
+    bool officesGone = false;
+    for (int i = 0; i < 250 && !officesGone; ++i) {
+        officesGone = processesNaming(officeRoot).empty();
+        if (!officesGone)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(officesGone) << "an office outlived the conversion";
+    EXPECT_TRUE(cli.tmpIsEmpty()) << "a working folder or profile was left behind";
+    EXPECT_TRUE(fs::is_empty(cli.out()));
+}
+
+}  // namespace
