@@ -3,6 +3,8 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -56,8 +58,79 @@ struct JpegWork {
     }
 };
 
-// Reads the header and every scan's coefficients and, for a progressive or
-// arithmetic-coded image, writes them again as a baseline Huffman stream.
+// Walks a baseline stream from the start of its first scan's data to the end
+// of the image: each scan's entropy-coded data up to the marker after it
+// (stuffed zeros and restart markers belong to the data), then the segments
+// up to the next scan or the end marker. The coefficients are left to the
+// player: a complete stream of whole segments is what the movie needs.
+bool walkToEndOfImage(const uint8_t* p, size_t n, std::string& error)
+{
+    static const char* const kPremature = "Premature end of JPEG file";
+    size_t i = 0;
+    bool inScan = true;
+    for (;;) {
+        if (inScan) {
+            for (;;) {
+                const void* mark = i < n ? std::memchr(p + i, 0xFF, n - i) : nullptr;
+                if (!mark) {
+                    error = kPremature;
+                    return false;
+                }
+                i = size_t(static_cast<const uint8_t*>(mark) - p) + 1;
+                while (i < n && p[i] == 0xFF)
+                    ++i;
+                if (i >= n) {
+                    error = kPremature;
+                    return false;
+                }
+                if (p[i] != 0x00 && (p[i] < 0xD0 || p[i] > 0xD7))
+                    break;
+                ++i;
+            }
+        } else {
+            if (i >= n) {
+                error = kPremature;
+                return false;
+            }
+            if (p[i] != 0xFF) {
+                error = "Corrupt JPEG data: no marker between scans";
+                return false;
+            }
+            while (i < n && p[i] == 0xFF)
+                ++i;
+            if (i >= n) {
+                error = kPremature;
+                return false;
+            }
+        }
+        const uint8_t code = p[i++];
+        if (code == 0xD9)
+            return true;
+        if (code == 0x01 || (code >= 0xD0 && code <= 0xD7)) {
+            inScan = false;  // markers without a length
+            continue;
+        }
+        if (code == 0xD8 || code == 0x00) {
+            error = "Corrupt JPEG data: a marker out of place";
+            return false;
+        }
+        if (n - i < 2) {
+            error = kPremature;
+            return false;
+        }
+        const size_t length = size_t(p[i]) << 8 | p[i + 1];
+        if (length < 2 || length > n - i) {
+            error = length < 2 ? "Corrupt JPEG data: a segment too short" : kPremature;
+            return false;
+        }
+        i += length;
+        inScan = code == 0xDA;
+    }
+}
+
+// Reads the header and, for a baseline image, walks its markers to the end;
+// for a progressive or arithmetic-coded one, reads every scan's coefficients
+// and writes them again as a baseline Huffman stream.
 bool decode(JpegWork& w, const uint8_t* data, size_t size, int maxSide, SlideJpeg& image)
 {
     w.src.err = jpeg_std_error(&w.errors.manager);
@@ -81,6 +154,9 @@ bool decode(JpegWork& w, const uint8_t* data, size_t size, int maxSide, SlideJpe
         image.verdict = SlideJpeg::tooLarge;
         return false;
     }
+    // The header reader stops at the start of the first scan's data.
+    if (!image.rewritten)
+        return walkToEndOfImage(w.src.src->next_input_byte, w.src.src->bytes_in_buffer, image.error);
     jvirt_barray_ptr* coefficients = jpeg_read_coefficients(&w.src);
     if (w.errors.corrupt) {
         image.error = w.errors.message;

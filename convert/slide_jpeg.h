@@ -1,7 +1,9 @@
 // The check every slide image of a folder passes before it goes into a
-// movie: a complete JPEG stream, read to its last coefficient, and rewritten
-// as a baseline stream when it is progressive or arithmetic-coded (the
-// movie's JPEG tags take baseline Huffman data only).
+// movie: a complete JPEG stream. A baseline one goes in as it is, so its
+// markers are walked to the end of the image without decoding its scans; a
+// progressive or arithmetic-coded one is read to its last coefficient and
+// rewritten as a baseline stream (the movie's JPEG tags take baseline
+// Huffman data only).
 #pragma once
 
 #include <cstddef>

@@ -173,6 +173,11 @@ TEST(SlideImages, RefusesWhatIsNotAWholeJpeg)
     Bytes truncatedProgressive = makeJpeg(64, 48, 1, true);
     truncatedProgressive.resize(truncatedProgressive.size() * 3 / 4);
     Bytes garbled = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x02, 'n', 'o', 't', 'h', 'i', 'n', 'g'};
+    // Whole scan data without the end marker; a segment after the scan that
+    // claims more bytes than the file has.
+    Bytes noEnd(good.begin(), good.end() - 2);
+    Bytes longSegment = noEnd;
+    longSegment.insert(longSegment.end(), {0xFF, 0xC4, 0x40, 0x00, 0x00, 0xFF, 0xD9});
     // A progressive frame of 65369 x 65496 pixels in 27 bytes: refused from
     // its header, before gigabytes of coefficients are asked for.
     Bytes huge = {0xFF, 0xD8, 0xFF, 0xC2, 0x00, 0x0B, 0x08, 0xFF, 0xD8, 0xFF, 0x59, 0x01, 0x01, 0x11,
@@ -187,6 +192,8 @@ TEST(SlideImages, RefusesWhatIsNotAWholeJpeg)
         {"half.jpg", truncated, "half.jpg is not a readable JPEG image (Premature end of JPEG file)"},
         {"halfp.jpg", truncatedProgressive, "halfp.jpg is not a readable JPEG image (Premature end of JPEG file)"},
         {"garbled.jpg", garbled, "garbled.jpg is not a readable JPEG image ("},
+        {"noend.jpg", noEnd, "noend.jpg is not a readable JPEG image (Premature end of JPEG file)"},
+        {"segment.jpg", longSegment, "segment.jpg is not a readable JPEG image (Premature end of JPEG file)"},
         {"huge.jpg", huge, "huge.jpg is 65369 x 65496 pixels: a movie is at most 1638 x 1638 pixels"},
     };
     for (const auto& c : cases) {
