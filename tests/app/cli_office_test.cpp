@@ -56,8 +56,9 @@ TEST(CliOffice, AFrozenOrKilledOfficeEndsTheConversionWithTheStepNamed)
         CliRun cli;
         const std::string deck = cli.file("deck.fodp");
         writeGeneratedDeck(deck, c.slides);
+        // One office, so that the office watched is the one at work.
         auto conversion = cli.start({"convert", deck, "-o", cli.out() + "/show.swf", "--timeout",
-                                     std::to_string(kTimeoutSeconds), "--size", "320x240"});
+                                     std::to_string(kTimeoutSeconds), "--size", "320x240", "--jobs", "1"});
         pid_t office = -1;
         const bool atWork = waitUntil(
             [&] {
