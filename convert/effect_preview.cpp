@@ -97,6 +97,13 @@ FileOutcome BuildEffectPreview(const AppSettings& s, int effect, int steps,
                                      .restRemovedAfter = 10,
                                      .incomingOnTop = false};
     AddTransitionSteps(movie, transition, outgoing, incoming);
+    // The cross-fade's last frame shows the outgoing sample whole, as the
+    // slide-ins leave it: with both samples gone, the loop would flash the
+    // empty stage once a round.
+    if (effect == EffectOverlap) {
+        outgoing.setColorTransform(0, 0, 0, 0);
+        movie.getFrame(transition.firstFrame + n - 1 + transition.restRemovedAfter).add(outgoing);
+    }
 
     FileOutcome written = writePreview(movie, s, EffectPreviewPath(s.m_strWorkDir));
     if (written.ok && host)

@@ -16,8 +16,9 @@ apt_packages=(
     # presentation application (UNO) and the PNG it renders slides into
     libreoffice-impress libreoffice-dev libpng-dev
     # user interface: Qt widgets and the web view that hosts Ruffle, ALSA for
-    # the sound preview, xdg-open for the shell's "open"; a headless display
-    qt6-base-dev qt6-webengine-dev libgl-dev libasound2-dev xdg-utils xvfb xauth
+    # the sound preview, xdg-open for the shell's "open", Qt's own texts in
+    # Korean; a headless display
+    qt6-base-dev qt6-webengine-dev libgl-dev libasound2-dev xdg-utils qt6-translations-l10n xvfb xauth
     # test peers
     nodejs ffmpeg chromium firefox-esr
 )

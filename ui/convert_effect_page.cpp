@@ -7,7 +7,6 @@
 #include "ui/property_page.h"
 
 #include <QDir>
-#include <QMouseEvent>
 #include <QRadioButton>
 #include <QSlider>
 
@@ -67,12 +66,17 @@ bool CConvertEffectPage::Create()
             connect(radio, &QRadioButton::clicked, this, [this, code = r.code] { OnSoundClicked(code); });
     connect(m_btnPlay, &QAbstractButton::clicked, this, &CConvertEffectPage::OnPlaySound);
     connect(m_btnStop, &QAbstractButton::clicked, this, &CConvertEffectPage::OnStopSound);
-    // The speed is taken when the mouse lets go of the slider: at the end of
-    // a drag, or after a click on the groove; keys move it and nothing else.
-    connect(m_sliderSpeed, &QSlider::sliderReleased, this, &CConvertEffectPage::OnSliderReleased);
-    m_sliderSpeed->installEventFilter(this);
 
     OnInitDialog();
+
+    // The speed is read however the slider moved: at the end of a drag, and
+    // at once for keys, the wheel and clicks on the groove. Connected after
+    // the start-up position is set, which is no choice of the user's.
+    connect(m_sliderSpeed, &QSlider::sliderReleased, this, &CConvertEffectPage::OnSpeedChanged);
+    connect(m_sliderSpeed, &QSlider::valueChanged, this, [this] {
+        if (!m_sliderSpeed->isSliderDown())
+            OnSpeedChanged();
+    });
     return true;
 }
 
@@ -101,7 +105,12 @@ void CConvertEffectPage::OnInitDialog()
             if (auto* radio = qobject_cast<QRadioButton*>(GetDlgItem(*this, r.radio)))
                 radio->setChecked(true);
 
-    m_flash.SetMovie(QString::fromStdString(DefaultEffectMoviePath(m_settings.m_strWorkDir)));
+    // A transition chosen in an earlier run of the sheet plays at once; the
+    // still picture stands for no transition.
+    if (m_nEffect != EffectNone)
+        BuildPreview();
+    else
+        m_flash.SetMovie(QString::fromStdString(DefaultEffectMoviePath(m_settings.m_strWorkDir)));
 
     m_btnStop->setEnabled(false);
     m_btnPlay->setEnabled(m_nEffectSound >= EffectSound1 && m_nEffectSound <= EffectSound4);
@@ -120,20 +129,10 @@ void CConvertEffectPage::OnEffectClicked(int32_t effect)
     BuildPreview();
 }
 
-void CConvertEffectPage::OnSliderReleased()
+void CConvertEffectPage::OnSpeedChanged()
 {
     m_nEffectFrames = m_sliderSpeed->value() * 2;
     BuildPreview();
-}
-
-bool CConvertEffectPage::eventFilter(QObject* watched, QEvent* event)
-{
-    // A drag ends in sliderReleased; a click on the groove moves the slider
-    // without one, and is taken here once the button comes up.
-    if (watched == m_sliderSpeed && event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && !m_sliderSpeed->isSliderDown())
-        OnSliderReleased();
-    return QWidget::eventFilter(watched, event);
 }
 
 void CConvertEffectPage::BuildPreview()
@@ -171,9 +170,15 @@ void CConvertEffectPage::OnPlaySound()
     // The sound folder becomes current, as it always has for the player; the
     // name handed to it is a full path all the same.
     QDir::setCurrent(QString::fromStdString(EffectSoundFolder(m_settings.m_strWorkDir)));
-    m_pPlayer->Load(QString::fromStdString(EffectSoundPath(m_settings.m_strWorkDir, m_nEffectSound)));
+    // The player has told what failed: the buttons go back as they were.
+    if (!m_pPlayer->Load(QString::fromStdString(EffectSoundPath(m_settings.m_strWorkDir, m_nEffectSound))) ||
+        !m_pPlayer->Play()) {
+        m_pPlayer.reset();
+        m_btnPlay->setEnabled(true);
+        m_btnStop->setEnabled(false);
+        return;
+    }
     m_bPlaying = 1;
-    m_pPlayer->Play();
     m_playTimer.start();
 }
 

@@ -55,10 +55,9 @@ private:
     void OnSoundClicked(int32_t sound);
     void OnPlaySound();
     void OnStopSound();
-    void OnSliderReleased();
+    void OnSpeedChanged();
     void OnPlayTimer();
     void BuildPreview();
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
     const AppSettings& m_settings;
     bool m_bCreated = false;

@@ -4,6 +4,7 @@
 #include "ui/message_box.h"
 #include "ui/resources.h"
 #include "ui/termination_signals.h"
+#include "ui/translations.h"
 
 #include <QApplication>
 #include <QWebEngineProfile>
@@ -40,6 +41,7 @@ bool CConverterApp::InitInstance()
         return false;
     }
     QApplication::setWindowIcon(LoadIconResource(IDR_MAINFRAME));
+    const ProgramTranslations translations;
 
     std::error_code ec;
     const std::filesystem::path current = std::filesystem::current_path(ec);

@@ -2,22 +2,46 @@
 
 #include "platform/data_dir.h"
 #include "platform/shell.h"
+#include "ui/message_box.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QStringList>
 
 namespace {
 
-QFileDialog* MakeFileDialog(QWidget* parent, const FileDialogRequest& request)
-{
-    auto* dialog = new QFileDialog(parent);
-    if (!request.title.isEmpty())
-        dialog->setWindowTitle(request.title);
-    dialog->setNameFilters(NameFiltersOf(request.filter));
-    dialog->setDefaultSuffix(request.defaultExtension);
-    return dialog;
-}
+// The toolkit's own dialog, the same on every desktop; a file that must exist
+// and does not is told in the program's words, and the dialog stays open.
+class FileDialog : public QFileDialog {
+public:
+    FileDialog(QWidget* parent, const FileDialogRequest& request) : QFileDialog(parent), m_bMustExist(request.fileMustExist)
+    {
+        setOption(QFileDialog::DontUseNativeDialog);
+        if (!request.title.isEmpty())
+            setWindowTitle(request.title);
+        setNameFilters(NameFiltersOf(request.filter));
+        setDefaultSuffix(request.defaultExtension);
+        if (!request.directory.isEmpty())
+            setDirectory(request.directory);
+        if (!request.fileName.isEmpty())
+            selectFile(request.fileName);
+    }
+
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        if (m_bMustExist && !files.isEmpty() && !QFileInfo::exists(files.first())) {
+            AfxMessageBox(QString::fromUtf8("%1\n파일을 찾을 수 없습니다. 파일 이름을 확인하세요.")
+                              .arg(QFileInfo(files.first()).fileName()));
+            return;
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    bool m_bMustExist;
+};
 
 std::optional<QString> RunFileDialog(QFileDialog* dialog)
 {
@@ -32,7 +56,7 @@ class QtDesktop : public Desktop {
 public:
     std::optional<QString> GetOpenFileName(QWidget* parent, const FileDialogRequest& request) override
     {
-        QFileDialog* dialog = MakeFileDialog(parent, request);
+        auto* dialog = new FileDialog(parent, request);
         dialog->setAcceptMode(QFileDialog::AcceptOpen);
         dialog->setFileMode(request.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
         return RunFileDialog(dialog);
@@ -40,7 +64,7 @@ public:
 
     std::optional<QString> GetSaveFileName(QWidget* parent, const FileDialogRequest& request) override
     {
-        QFileDialog* dialog = MakeFileDialog(parent, request);
+        auto* dialog = new FileDialog(parent, request);
         dialog->setAcceptMode(QFileDialog::AcceptSave);
         dialog->setFileMode(QFileDialog::AnyFile);
         dialog->setOption(QFileDialog::DontConfirmOverwrite, !request.promptOverwrite);
@@ -98,9 +122,15 @@ QString ProductUrl()
     return QStringLiteral(SLIDORA_PRODUCT_URL);
 }
 
-FileDialogRequest MovieSaveRequest(const QString& title)
+FileDialogRequest MovieSaveRequest(const QString& title, const std::string& presentationPath)
 {
+    const QFileInfo presentation(QString::fromStdString(presentationPath));
     FileDialogRequest request;
+    request.directory = presentation.absoluteDir().exists() && !presentationPath.empty()
+                            ? presentation.absolutePath()
+                            : QDir::homePath();
+    if (!presentationPath.empty())
+        request.fileName = presentation.completeBaseName() + ".swf";
     request.title = title;
     request.defaultExtension = "swf";
     request.filter = "SWF Files(*.swf)|*.swf|All Files(*.*)|*.*||";

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <optional>
+#include <string>
 
 class QWidget;
 
@@ -14,14 +15,18 @@ class QWidget;
 struct FileDialogRequest {
     QString title;             // empty: the toolkit's own title
     QString defaultExtension;  // without the dot, added when the user types none
-    QString filter;
+    QString filter;            // its first entry is the one shown first
+    QString directory;         // where the dialog starts
+    QString fileName;          // proposed in the name field; empty: none
     bool pathMustExist = true;
     bool fileMustExist = false;
     bool promptOverwrite = false;
 };
 
-// The save dialog of a movie, as the convert command and the preview window ask for it.
-FileDialogRequest MovieSaveRequest(const QString& title);
+// The save dialog of a movie, as the convert command and the preview window
+// ask for it: in the presentation's folder (the home folder when it is gone),
+// with the presentation's name and ".swf" proposed.
+FileDialogRequest MovieSaveRequest(const QString& title, const std::string& presentationPath);
 
 class Desktop {
 public:

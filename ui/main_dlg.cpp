@@ -11,6 +11,7 @@
 #include "ui/image_button.h"
 #include "ui/message_box.h"
 #include "ui/movie_output.h"
+#include "ui/open_folder.h"
 #include "ui/preference_sheet.h"
 #include "ui/preview_dlg.h"
 #include "ui/resource_strings.h"
@@ -57,14 +58,14 @@ const ButtonImages kButtonImages[] = {
     {IDC_CONVERT, 141, 140}, {IDC_HELP, 143, 144},     {IDC_EXIT, 146, 145},
 };
 
-// Every presentation the presentation application opens; the .ppt entry
-// first, as the program has always offered it.
+// Every presentation the presentation application opens: all of them first,
+// so that the dialog starts by showing each kind, then one entry per kind.
 const char* const kPresentationFilter =
+    "모든 프레젠테이션 파일(*.ppt;*.pptx;*.odp;*.fodp)|*.ppt;*.pptx;*.odp;*.fodp|"
     "파워포인트 파일(*.ppt)|*.ppt|"
     "파워포인트 파일(*.pptx)|*.pptx|"
     "프레젠테이션 파일(*.odp)|*.odp|"
-    "프레젠테이션 파일(*.fodp)|*.fodp|"
-    "모든 프레젠테이션 파일(*.ppt;*.pptx;*.odp;*.fodp)|*.ppt;*.pptx;*.odp;*.fodp||";
+    "프레젠테이션 파일(*.fodp)|*.fodp||";
 
 const char* const kNoPresentation = "열려있는 파워포인트 문서가 없습니다.";
 
@@ -157,11 +158,13 @@ void CMainDlg::OnOpenPresentation()
     FileDialogRequest request;
     request.defaultExtension = "ppt";
     request.filter = QString::fromUtf8(kPresentationFilter);
+    request.directory = OpenDialogFolder();
     request.pathMustExist = true;
     request.fileMustExist = true;
     const std::optional<QString> chosen = TheDesktop().GetOpenFileName(this, request);
     if (!chosen)
         return;
+    RememberOpenFolder(QFileInfo(*chosen).absolutePath());
 
     const std::string path = chosen->toStdString();
     const PresentationProbeResult probe = ProbePresentation(path, m_settings);
@@ -177,11 +180,9 @@ void CMainDlg::OnOpenPresentation()
     SetItemText(IDC_FILE_TITLE, m_strFileTitle);
     m_strCountText = QString::fromUtf8("총 %1 장").arg(probe.slideCount);
     SetItemText(IDC_SLIDE_COUNT, m_strCountText);
-    m_strSizeText = QStringLiteral("%1 X %2").arg(probe.slideWidth).arg(probe.slideHeight);
-    SetItemText(IDC_MOVIE_SIZE, m_strSizeText);
-
     m_settings.m_nMovieWidth = probe.slideWidth;
     m_settings.m_nMovieHeight = probe.slideHeight;
+    ShowMovieSize();
     if (probe.slideWidth > 0 && probe.slideHeight > 0) {
         m_settings.m_dAspectWH = double(probe.slideWidth) / double(probe.slideHeight);
         m_settings.m_dAspectHW = double(probe.slideHeight) / double(probe.slideWidth);
@@ -202,7 +203,14 @@ void CMainDlg::OnOpenPresentation()
 
 void CMainDlg::OnSettings()
 {
-    RunPreferenceSheet(this, m_settings, m_nSlideCount, m_pScreenImage.get());
+    if (RunPreferenceSheet(this, m_settings, m_nSlideCount, m_pScreenImage.get()))
+        ShowMovieSize();
+}
+
+void CMainDlg::ShowMovieSize()
+{
+    m_strSizeText = QStringLiteral("%1 X %2").arg(m_settings.m_nMovieWidth).arg(m_settings.m_nMovieHeight);
+    SetItemText(IDC_MOVIE_SIZE, m_strSizeText);
 }
 
 void CMainDlg::OnPreview()
@@ -228,7 +236,7 @@ void CMainDlg::OnConvert()
         return;
     }
     const std::optional<QString> chosen =
-        TheDesktop().GetSaveFileName(this, MovieSaveRequest(QString::fromUtf8("변환하기")));
+        TheDesktop().GetSaveFileName(this, MovieSaveRequest(QString::fromUtf8("변환하기"), m_settings.m_strPptPath));
     if (!chosen)
         return;
 

@@ -58,6 +58,8 @@ private:
     void OnInitDialog();
     void DeleteWorkingFiles();
     void SetItemText(int id, const QString& text);
+    // The size line: the movie size the settings hold.
+    void ShowMovieSize();
 
     AppSettings& m_settings;
     std::unique_ptr<CImage> m_pMainImage;    // "/ImageTemp/MainSlide.jpg"

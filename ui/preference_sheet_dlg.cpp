@@ -1,6 +1,8 @@
 #include "ui/preference_sheet_dlg.h"
 
 #include <QDialogButtonBox>
+#include <QOpenGLContext>
+#include <QOpenGLWidget>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -33,6 +35,17 @@ CPreferenceSheet::CPreferenceSheet(const QString& caption, const AppSettings& se
     layout->addWidget(buttons);
 
     connect(m_pTabs, &QTabWidget::currentChanged, this, &CPreferenceSheet::OnTabChanged);
+
+    // The transition page's player composes its picture through OpenGL,
+    // which the sheet's window must be made for: a window made without it is
+    // made again when that page first shows, and the window manager puts
+    // the new one elsewhere. A hidden GL widget asks for it from the start,
+    // where OpenGL is there at all (the shared context the player needs).
+    if (QOpenGLContext* shared = QOpenGLContext::globalShareContext(); shared && shared->isValid()) {
+        auto* composed = new QOpenGLWidget(this);
+        composed->setObjectName("composedSurface");
+        composed->hide();
+    }
 }
 
 CPreferenceSheet::~CPreferenceSheet()
@@ -86,10 +99,16 @@ void CPreferenceSheet::OnTabChanged(int index)
         CreatePage(index);
 }
 
+// A movie size that cannot be built keeps the sheet open on the screen page.
 void CPreferenceSheet::accept()
 {
     if (!LeavePage(m_nActive))
         return;
+    if (!m_pageScreen.IsSizeAllowed()) {
+        SetActivePage(kScreenPage);
+        m_pageScreen.RefuseSize();
+        return;
+    }
     QDialog::accept();
 }
 

@@ -28,7 +28,8 @@ public:
     QPushButton* GetOkButton() const { return m_pOk; }
     QPushButton* GetCancelButton() const { return m_pCancel; }
 
-    // OK: the showing page is left as if another tab were chosen.
+    // OK: the showing page is left as if another tab were chosen; a movie
+    // size outside the allowed range is told and the sheet stays open.
     void accept() override;
     // Every ending silences a sound preview that still plays.
     void done(int result) override;

@@ -5,8 +5,12 @@
 #include "ui/dialog_builder.h"
 #include "ui/movie_output.h"
 
+#include <QMargins>
 #include <QPushButton>
+#include <QScreen>
 #include <QWebEngineView>
+
+#include <algorithm>
 
 namespace {
 
@@ -17,6 +21,9 @@ constexpr int IDC_CLOSE = 1049;
 
 // Below the movie: the button row, 25 px high with 5 px around it.
 constexpr int kButtonRowHeight = 35;
+// Room left for the window manager's frame (title bar and borders), which is
+// not known before the window is shown.
+constexpr QMargins kFrameAllowance(8, 40, 8, 8);
 
 }  // namespace
 
@@ -32,11 +39,19 @@ CPreviewDlg::CPreviewDlg(const AppSettings& settings, QWidget* parent) : QDialog
 }
 
 // Everything is placed in pixels from the movie size; the window's own frame
-// comes from the window manager around the client area.
+// comes from the window manager around the client area. A movie larger than
+// the screen's free area is shown smaller, scaled to fit by the player's
+// "ShowAll", so that the buttons and the close box stay on the screen.
 void CPreviewDlg::OnInitDialog()
 {
-    const int w = m_settings.m_nMovieWidth;
-    const int h = m_settings.m_nMovieHeight;
+    QSize shown(m_settings.m_nMovieWidth, m_settings.m_nMovieHeight);
+    const QRect area = screen() ? screen()->availableGeometry() : QRect();
+    const QSize room = area.size().shrunkBy(kFrameAllowance) - QSize(0, kButtonRowHeight);
+    if (!area.isEmpty() && !shown.isEmpty() && (shown.width() > room.width() || shown.height() > room.height()))
+        shown = shown.scaled(room.expandedTo(QSize(1, 1)), Qt::KeepAspectRatio);
+    const int w = shown.width();
+    const int h = shown.height();
+
     m_flash.SetMovie(QString::fromStdString(PreviewMoviePath(m_settings.m_strWorkDir)));
     if (QWidget* view = m_flash.GetView())
         view->setGeometry(0, 0, w, h);
@@ -48,15 +63,22 @@ void CPreviewDlg::OnInitDialog()
         close->setGeometry(w - 80, h + 5, 70, 25);
         close->raise();
     }
-    move(100, 100);
     setFixedSize(w, h + kButtonRowHeight);
+    // At (100, 100) unless the window would reach past the free area there.
+    QPoint at(100, 100);
+    if (!area.isEmpty()) {
+        const QSize outer = size().grownBy(kFrameAllowance);
+        at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - outer.width())));
+        at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - outer.height())));
+    }
+    move(at);
     update();
 }
 
 void CPreviewDlg::OnSave()
 {
     const std::optional<QString> chosen =
-        TheDesktop().GetSaveFileName(this, MovieSaveRequest(QString::fromUtf8("저장하기")));
+        TheDesktop().GetSaveFileName(this, MovieSaveRequest(QString::fromUtf8("저장하기"), m_settings.m_strPptPath));
     if (!chosen)
         return;
     if (CopyWorkingMovie(m_settings, *chosen))

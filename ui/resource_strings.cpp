@@ -4,7 +4,7 @@ QString LoadResourceString(int id)
 {
     switch (id) {
     case IDS_ABOUTBOX:
-        return QStringLiteral("&About Quillomat...");
+        return QStringLiteral("&About Slidora...");
     default:
         return {};
     }

@@ -1,15 +1,18 @@
 #include "ui/screen_setting_page.h"
 
+#include "convert/slide_show.h"
 #include "ui/color_button.h"
 #include "ui/device_context.h"
 #include "ui/dialog_builder.h"
 #include "ui/image.h"
+#include "ui/message_box.h"
 #include "ui/property_page.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPainter>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 
 #include <cmath>
 #include <limits>
@@ -201,18 +204,46 @@ void CScreenSettingPage::OnShowPageCount()
     update();
 }
 
+// The edit being typed in keeps its text as typed; the other follows it by
+// the slide's aspect, and that change does not come back: a round trip
+// through the truncated product would rewrite the digits being typed.
 void CScreenSettingPage::OnWidthChanged()
 {
+    if (m_bFollowing)
+        return;
     UpdateData(true);
     m_strHeight = ScaledSizeText(SizeTextValue(m_strWidth), m_settings.m_dAspectHW);
+    const QScopedValueRollback following(m_bFollowing, true);
     UpdateData(false);
 }
 
 void CScreenSettingPage::OnHeightChanged()
 {
+    if (m_bFollowing)
+        return;
     UpdateData(true);
     m_strWidth = ScaledSizeText(SizeTextValue(m_strHeight), m_settings.m_dAspectWH);
+    const QScopedValueRollback following(m_bFollowing, true);
     UpdateData(false);
+}
+
+bool CScreenSettingPage::IsSizeAllowed() const
+{
+    const int32_t w = SizeTextValue(m_strWidth), h = SizeTextValue(m_strHeight);
+    return w >= kMinMoviePixels && w <= kMaxStagePixels && h >= kMinMoviePixels && h <= kMaxStagePixels;
+}
+
+void CScreenSettingPage::RefuseSize()
+{
+    AfxMessageBox(QString::fromUtf8("화면크기는 가로와 세로 모두 %1에서 %2 픽셀 사이의 값으로 입력하세요.")
+                      .arg(kMinMoviePixels)
+                      .arg(kMaxStagePixels));
+    if (!m_bCreated)
+        return;
+    const int32_t w = SizeTextValue(m_strWidth);
+    QLineEdit* edit = w >= kMinMoviePixels && w <= kMaxStagePixels ? m_editHeight : m_editWidth;
+    edit->setFocus();
+    edit->selectAll();
 }
 
 QString CScreenSettingPage::SampleText() const

@@ -35,6 +35,12 @@ public:
     // Leaving the page, or OK while it shows: the controls into the values.
     bool OnKillActive();
 
+    // Both size texts read as 1 to the movie limit (kMaxStagePixels) pixels.
+    bool IsSizeAllowed() const;
+    // Says which sizes are allowed and puts the cursor in the edit to mend.
+    void RefuseSize();
+    static constexpr int32_t kMinMoviePixels = 1;
+
     // The counter text of the sample: "1/%d◀▶", "◀▶", "1/%d" or "".
     QString SampleText() const;
 
@@ -71,6 +77,7 @@ private:
 
     const AppSettings& m_settings;
     bool m_bCreated = false;
+    bool m_bFollowing = false;  // one edit is being set from the other
     QLineEdit* m_editWidth = nullptr;   // 1014
     QLineEdit* m_editHeight = nullptr;  // 1015
     QCheckBox* m_checkNavButtons = nullptr;  // 1021

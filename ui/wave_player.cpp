@@ -104,21 +104,18 @@ bool CWavePlayer::Play()
     m_mmResult = WaveOut::open(m_hWaveOut, WAVE_MAPPER, m_pcmWaveFormat);
     if (m_mmResult != MMSYSERR_NOERROR) {
         AfxMessageBox(QStringLiteral("Out 디바이스를 열수 없습니다."));
-        AfxMessageBox(QStringLiteral("cannot open device"));
         return false;
     }
 
     m_mmResult = m_hWaveOut->prepareHeader(m_waveHeader);
     if (m_mmResult != MMSYSERR_NOERROR) {
         AfxMessageBox(QStringLiteral("Preapre Header Error"));
-        AfxMessageBox(QStringLiteral("cannot open device"));
         return false;
     }
 
     m_mmResult = m_hWaveOut->write(m_waveHeader);
     if (m_mmResult != MMSYSERR_NOERROR) {
         AfxMessageBox(QStringLiteral("음성화일 출력 실패"));
-        AfxMessageBox(QStringLiteral("cannot play wave"));
         return false;
     }
     return true;

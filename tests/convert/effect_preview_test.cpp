@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
 struct PreviewFolder : ShowFolder {
@@ -72,13 +74,59 @@ TEST(EffectPreview, CrossFadeLevels)
     const auto in = placementsOf(movie, 1), out = placementsOf(movie, 2);
     const int inAlpha[] = {-255, -192, -129, 0}, outAlpha[] = {0, -63, -126, -255};
     ASSERT_EQ(in.size(), 4u);
-    ASSERT_EQ(out.size(), 4u);
+    ASSERT_EQ(out.size(), 5u);
     for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(in[i].first, i);
         EXPECT_EQ(in[i].second.at("colorTransform").at("addAlpha"), inAlpha[i]);
         EXPECT_EQ(out[i].second.at("colorTransform").at("addAlpha"), outAlpha[i]);
         // The outgoing picture lies above the incoming one in the preview.
         EXPECT_GT(out[i].second.at("depth"), in[i].second.at("depth"));
     }
+    // Both go in the last frame, which shows the outgoing picture whole again.
+    EXPECT_EQ(tagsIn(movie, 13, "RemoveObject").size(), 2u);
+    EXPECT_EQ(out[4].first, 13);
+    EXPECT_EQ(out[4].second.at("colorTransform").at("addAlpha"), 0);
+}
+
+// The depths on the stage after each frame, with the alpha addition of each.
+std::vector<std::map<int, int>> stageByFrame(const nlohmann::json& movie)
+{
+    const size_t frameCount = movie.at("header").at("frameCount");
+    std::vector<std::map<int, int>> frames(frameCount);
+    std::map<int, int> stage;
+    size_t frame = 0;
+    for (const auto& tag : movie.at("tags")) {
+        for (; frame < frames.size() && frame < size_t(tag.at("frame")); ++frame)
+            frames[frame] = stage;
+        if (tag.at("name") == "PlaceObject2")
+            stage[tag.at("depth")] = tag.contains("colorTransform") ? int(tag.at("colorTransform").at("addAlpha")) : 0;
+        else if (tag.at("name") == "RemoveObject" || tag.at("name") == "RemoveObject2")
+            stage.erase(int(tag.at("depth")));
+    }
+    for (; frame < frames.size(); ++frame)
+        frames[frame] = stage;
+    return frames;
+}
+
+TEST(EffectPreview, EveryFrameOfTheLoopShowsAPicture)
+{
+    for (int effect : {1, 4, 5})
+        for (int steps : {2, 10}) {
+            SCOPED_TRACE(std::to_string(effect) + " in " + std::to_string(steps));
+            PreviewFolder folder;
+            ASSERT_TRUE(BuildEffectPreview(folder.settings, effect, steps, nullptr).ok);
+            const auto frames = stageByFrame(checkedMovie(folder.file("ImageTemp/Effect.swf")));
+            ASSERT_EQ(frames.size(), size_t(steps + 10));
+            for (size_t f = 0; f < frames.size(); ++f) {
+                // The alphas of what is shown add up to a whole picture at least.
+                int alpha = 0;
+                for (const auto& [depth, add] : frames[f])
+                    alpha += 255 + add;
+                EXPECT_GE(alpha, 250) << "frame " << f;
+            }
+            // The last frame shows the outgoing picture alone, whole.
+            EXPECT_EQ(frames.back().size(), 1u);
+        }
 }
 
 TEST(EffectPreview, NoEffectIsTheStillPicture)

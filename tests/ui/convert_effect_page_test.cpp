@@ -147,6 +147,54 @@ TEST_F(EffectPageTest, OpensWithTheDefaultsAndTheStillPicture)
     EXPECT_TRUE(showsTitle());
 }
 
+TEST_F(EffectPageTest, ReopenedWithATransitionChosenThePageShowsItsPreview)
+{
+    folder.settings.m_nEffect = EffectSlideFromTop;
+    folder.settings.m_nEffectFrames = 6;
+    Open();
+    EXPECT_TRUE(Item<QRadioButton>(page(), 1028)->isChecked());
+    EXPECT_EQ(page().GetFlash().GetMovie(), QString::fromStdString(effectMovie()));
+    EXPECT_EQ(FrameCount(effectMovie()), 16);
+    EXPECT_EQ(GetDlgItem(page(), 1045), page().GetFlash().GetView());
+    EXPECT_EQ(page().findChildren<QWebEngineView*>().size(), 1);
+    EXPECT_TRUE(boxes.texts.empty());
+}
+
+// Pixels near white, out of all, in a grab of the player.
+double WhiteShare(const QImage& shot)
+{
+    int n = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QRgb p = shot.pixel(x, y);
+            n += qRed(p) > 235 && qGreen(p) > 235 && qBlue(p) > 235;
+        }
+    return shot.isNull() ? 1.0 : double(n) / (shot.width() * shot.height());
+}
+
+TEST_F(EffectPageTest, TheCrossFadeLoopsWithoutAnEmptyFrame)
+{
+    for (const char* sample : {"a.jpg", "b.jpg"})
+        ASSERT_LT(WhiteShare(QImage(QString::fromStdString(folder.file(std::string("ImageTemp/") + sample)))), 0.5)
+            << sample << " must not pass for an empty stage";
+    Open();
+    Click(1030);
+    QWidget* view = page().GetFlash().GetView();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(WaitUntil([&] { return WhiteShare(view->grab().toImage()) < 0.5; }, 20000)) << "never played";
+    // Two loops of 20 frames at 12 frames a second, and a little more; each
+    // frame lasts 83 ms, and the grabs come much faster.
+    const auto start = std::chrono::steady_clock::now();
+    int grabs = 0, white = 0;
+    while (std::chrono::steady_clock::now() - start < 4s) {
+        RunEventLoop(5);
+        ++grabs;
+        white += WhiteShare(view->grab().toImage()) > 0.9;
+    }
+    EXPECT_GT(grabs, 80) << "too few grabs to see every frame";
+    EXPECT_EQ(white, 0) << "of " << grabs << " grabs";
+}
+
 TEST_F(EffectPageTest, EachEffectWritesItsPreviewAndANewPlayerShowsIt)
 {
     Open();
@@ -172,7 +220,7 @@ TEST_F(EffectPageTest, EachEffectWritesItsPreviewAndANewPlayerShowsIt)
     EXPECT_TRUE(boxes.texts.empty());
 }
 
-TEST_F(EffectPageTest, SpeedIsTakenWhenTheMouseLetsGoOfTheSlider)
+TEST_F(EffectPageTest, SpeedIsReadHoweverTheSliderMoved)
 {
     Open();
     Click(1026);
@@ -187,25 +235,33 @@ TEST_F(EffectPageTest, SpeedIsTakenWhenTheMouseLetsGoOfTheSlider)
     const QWidget* before = GetDlgItem(page(), 1045);
     QTest::mouseRelease(slider(), Qt::LeftButton, {}, HandleCentre(*slider(), 7));
     EXPECT_EQ(page().m_nEffectFrames, 14);
-    EXPECT_EQ(FrameCount(effectMovie()), 24);
+    const int draggedTo7 = FrameCount(effectMovie());
+    EXPECT_EQ(draggedTo7, 24);
     EXPECT_NE(GetDlgItem(page(), 1045), before);
 
-    // Keys move the slider and nothing else.
-    fs::remove(effectMovie());
-    before = GetDlgItem(page(), 1045);
-    slider()->setFocus();
-    QTest::keyClick(slider(), Qt::Key_Left);
-    QTest::keyClick(slider(), Qt::Key_Left);
-    EXPECT_EQ(slider()->value(), 5);
-    EXPECT_EQ(page().m_nEffectFrames, 14);
-    EXPECT_FALSE(fs::exists(effectMovie()));
-    EXPECT_EQ(GetDlgItem(page(), 1045), before);
+    // A click on the groove right of the handle: one step.
+    QTest::mouseClick(slider(), Qt::LeftButton, {}, HandleCentre(*slider(), 10));
+    EXPECT_EQ(slider()->value(), 8);
+    EXPECT_EQ(page().m_nEffectFrames, 16);
+    EXPECT_EQ(FrameCount(effectMovie()), 26);
 
-    // A click on the groove right of the handle: one step, taken on release.
-    QTest::mouseClick(slider(), Qt::LeftButton, {}, HandleCentre(*slider(), 9));
-    EXPECT_EQ(slider()->value(), 6);
-    EXPECT_EQ(page().m_nEffectFrames, 12);
-    EXPECT_EQ(FrameCount(effectMovie()), 22);
+    // Each key: the position it gives, and the movie of that position.
+    struct Key { Qt::Key key; int position; };
+    const Key keys[] = {{Qt::Key_Home, 1}, {Qt::Key_Right, 2}, {Qt::Key_PageUp, 3}, {Qt::Key_Up, 4},
+                        {Qt::Key_End, 10}, {Qt::Key_Left, 9}, {Qt::Key_PageDown, 8}, {Qt::Key_Down, 7}};
+    slider()->setFocus();
+    for (const Key& k : keys) {
+        SCOPED_TRACE(k.position);
+        fs::remove(effectMovie());
+        before = GetDlgItem(page(), 1045);
+        QTest::keyClick(slider(), k.key);
+        EXPECT_EQ(slider()->value(), k.position);
+        EXPECT_EQ(page().m_nEffectFrames, 2 * k.position);
+        EXPECT_EQ(FrameCount(effectMovie()), 2 * k.position + 10);
+        EXPECT_NE(GetDlgItem(page(), 1045), before);
+    }
+    EXPECT_EQ(FrameCount(effectMovie()), draggedTo7) << "keys and the mouse at 7";
+    EXPECT_TRUE(boxes.texts.empty());
 }
 
 TEST_F(EffectPageTest, AMissingSamplePictureIsToldAndTheOldPlayerStays)
@@ -299,18 +355,21 @@ TEST_F(SoundPreviewTest, ClosingTheSheetWhileASoundPlaysStopsItAndFreesThePlayer
     EXPECT_LT(device.finish().size(), longSamples.size() / 2);
 }
 
-TEST_F(SoundPreviewTest, WithoutADeviceThePlayerTellsAndThePageWaitsForStop)
+TEST_F(SoundPreviewTest, WithoutADeviceOneMessageAndTheButtonsAsBeforePlay)
 {
     AlsaConfig config(folder.file("asoundrc"), AlsaConfig::missingDevice());
     Open();
     Click(1036);
+    ASSERT_TRUE(Idle(true));
     Click(1031);
-    EXPECT_EQ(boxes.texts, (std::vector<std::string>{"Out 디바이스를 열수 없습니다.", "cannot open device"}));
-    RunEventLoop(200);
-    EXPECT_TRUE(Playing()) << "the poll never sees the sound done";
-    Click(1039);
+    EXPECT_EQ(boxes.texts, (std::vector<std::string>{"Out 디바이스를 열수 없습니다."}));
     EXPECT_TRUE(Idle(true));
-    EXPECT_EQ(boxes.texts.size(), 2u);
+    // A sound file that is gone is told once as well, and play stays ready.
+    boxes.texts.clear();
+    fs::remove(folder.file("Effect Sound/4.wav"));
+    Click(1031);
+    EXPECT_EQ(boxes.texts, (std::vector<std::string>{"화일이 없습니다.!"}));
+    EXPECT_TRUE(Idle(true));
 }
 
 }  // namespace

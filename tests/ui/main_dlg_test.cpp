@@ -170,10 +170,10 @@ TEST_F(MainWindowTest, OpeningShowsNameCountSizeAndTheFirstSlide)
     EXPECT_EQ(Main().GetScreenImage()->GetWidth(), 162);
     EXPECT_EQ(Main().GetScreenImage()->GetHeight(), 112);
 
-    // The dialog offers every presentation kind, .ppt first.
+    // The dialog offers every presentation kind, all of them first.
     ASSERT_EQ(desktop.requests.size(), 1u);
     const FileDialogRequest& request = desktop.requests[0];
-    EXPECT_TRUE(request.filter.startsWith(QString::fromUtf8("파워포인트 파일(*.ppt)|*.ppt|")));
+    EXPECT_TRUE(request.filter.startsWith(QString::fromUtf8("모든 프레젠테이션 파일(")));
     const QString filters = NameFiltersOf(request.filter).join(' ');
     for (const char* pattern : {"*.ppt", "*.pptx", "*.odp", "*.fodp"})
         EXPECT_TRUE(filters.contains(pattern)) << pattern;
@@ -430,14 +430,21 @@ TEST_F(MainWindowTest, ContextMenuHoldsTheAboutEntry)
     const QList<QAction*> actions = menu->actions();
     ASSERT_EQ(actions.size(), 2);
     EXPECT_TRUE(actions[0]->isSeparator());
-    EXPECT_EQ(actions[1]->text(), "&About Quillomat...");
+    EXPECT_EQ(actions[1]->text(), "&About Slidora...");
     EXPECT_EQ(actions[1]->data().toInt(), 16);
 
     QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(500, 300), Main().mapToGlobal(QPoint(500, 300)));
     QApplication::sendEvent(&Main(), &click);
     EXPECT_TRUE(menu->isVisible());
+    QString aboutTitle;
+    modals.onShown = [&](QDialog& dialog) {
+        aboutTitle = dialog.windowTitle();
+        return true;
+    };
     actions[1]->trigger();
     EXPECT_EQ(modals.shown, QStringList({"CAboutDlg"}));
+    // The entry names the box it opens.
+    EXPECT_EQ(actions[1]->text().remove('&').remove("..."), aboutTitle);
     menu->hide();
 }
 

@@ -16,9 +16,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDialogButtonBox>
 #include <QFrame>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -138,18 +140,17 @@ TEST_F(ScreenPageTest, StartsFromTheSettingsWithTheHeightComputedFromTheWidth)
     EXPECT_EQ(width()->text(), "800");
 }
 
-TEST_F(ScreenPageTest, EachEditKeepsTheOtherAtTheSlidesAspect)
+TEST_F(ScreenPageTest, WholeTextsPastedOverTheOldOnesKeepTheOtherAtTheSlidesAspect)
 {
-    // Replacing the whole text at once, as a paste over a selection does.
     struct Case { int edit; const char* text; const char* width; const char* height; };
     const Case cases[] = {
         {1014, "800", "800", "600"},
-        {1014, "641", "641", "480"},  // 480.75: the height shown already fits
-        {1015, "500", "664", "498"},
+        {1014, "641", "641", "480"},  // 480.75, truncated
+        {1015, "500", "666", "500"},
         {1014, "", "", ""},
         {1015, "", "", ""},
-        {1015, "abc", "", ""},
-        {1015, "  +300px", "400", "300"},
+        {1015, "abc", "", "abc"},
+        {1015, "  +300px", "400", "  +300px"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.edit) + " " + c.text);
@@ -157,8 +158,10 @@ TEST_F(ScreenPageTest, EachEditKeepsTheOtherAtTheSlidesAspect)
         ASSERT_EQ(width()->text(), "640");
         ASSERT_EQ(height()->text(), "480");
         QLineEdit* edit = Item<QLineEdit>(page(), c.edit);
-        edit->selectAll();
-        edit->insert(QString::fromUtf8(c.text));
+        QApplication::clipboard()->setText(QString::fromUtf8(c.text));
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
         EXPECT_EQ(width()->text(), c.width);
         EXPECT_EQ(height()->text(), c.height);
         EXPECT_EQ(page().m_strWidth, c.width);
@@ -166,20 +169,47 @@ TEST_F(ScreenPageTest, EachEditKeepsTheOtherAtTheSlidesAspect)
     }
 }
 
-TEST_F(ScreenPageTest, HeightChainRunsInsideEachPushUntilATextStays)
+TEST_F(ScreenPageTest, TheEditTypedInKeepsEachKeyAndTheOtherFollows)
+{
+    struct Case { int edit; const char* typed; const char* width; const char* height; };
+    const Case cases[] = {
+        {1014, "720", "720", "540"},
+        {1014, "1000", "1000", "750"},
+        {1014, "999", "999", "749"},
+        {1015, "540", "720", "540"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Open();
+        QLineEdit* edit = Item<QLineEdit>(page(), c.edit);
+        QLineEdit* other = edit == width() ? height() : width();
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        EXPECT_EQ(other->text(), "");
+        // Every prefix stays as typed, and so does the cursor at its end.
+        QString typed;
+        for (const char key : std::string(c.typed)) {
+            QTest::keyClick(edit, key);
+            typed += QChar(key);
+            EXPECT_EQ(edit->text(), typed);
+            EXPECT_EQ(edit->cursorPosition(), typed.size());
+        }
+        EXPECT_EQ(width()->text(), c.width);
+        EXPECT_EQ(height()->text(), c.height);
+    }
+}
+
+TEST_F(ScreenPageTest, AChangeOfTheFollowingEditDoesNotComeBack)
 {
     Open();
-    // A change is recorded when the page has finished handling it, so the
-    // innermost change of a nested chain comes first.
-    QStringList finished;
-    QObject::connect(width(), &QLineEdit::textChanged, [&](const QString& t) { finished << "w" + t; });
-    QObject::connect(height(), &QLineEdit::textChanged, [&](const QString& t) { finished << "h" + t; });
+    QStringList changes;
+    QObject::connect(width(), &QLineEdit::textChanged, [&](const QString& t) { changes << "w" + t; });
+    QObject::connect(height(), &QLineEdit::textChanged, [&](const QString& t) { changes << "h" + t; });
     height()->selectAll();
     height()->insert("500");
-    std::reverse(finished.begin(), finished.end());
-    EXPECT_EQ(finished, QStringList({"h500", "w666", "h499", "w665", "h498", "w664"}));
-    EXPECT_EQ(width()->text(), "664");
-    EXPECT_EQ(height()->text(), "498");
+    // Recorded as each change is finished: the width's inside the height's.
+    EXPECT_EQ(changes, QStringList({"w666", "h500"}));
 }
 
 TEST_F(ScreenPageTest, SampleTextFollowsTheChecksAndTheCorner)
@@ -357,6 +387,7 @@ protected:
 
     SettingsFolder folder;
     AppSettings& s = folder.settings;
+    RecordingMessageBoxes boxes;
 };
 
 TEST_F(SheetRunTest, OkWithoutTheTransitionPageLeavesTheTransitionValues)
@@ -438,18 +469,20 @@ TEST_F(SheetRunTest, CancelOrTheCloseBoxAfterChangingEverythingChangesNothing)
 TEST_F(SheetRunTest, SizesAreReadAsNumbersOnOk)
 {
     struct Case { const char* width; const char* height; int32_t movieWidth, movieHeight; };
-    // The height is typed last; the width follows it, then the height the width.
+    // The height is typed last, and the width follows it.
     const Case cases[] = {
-        {"", "", 0, 0},
         {"1024", "768", 1024, 768},
         {"", " 12 34", 16, 12},
-        {"", "-300", -400, -300},
+        {"", "1228", 1637, 1228},
+        {"1638", "", 1638, 1228},
+        {"4", "", 4, 3},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.height);
+        SCOPED_TRACE(std::string(c.width) + "/" + c.height);
         EXPECT_TRUE(RunScripted(s, [&](CPreferenceSheet& sheet) {
             Item<QLineEdit>(sheet.m_pageScreen, 1014)->setText(c.width);
-            Item<QLineEdit>(sheet.m_pageScreen, 1015)->setText(c.height);
+            if (*c.height)
+                Item<QLineEdit>(sheet.m_pageScreen, 1015)->setText(c.height);
             QTest::mouseClick(sheet.GetOkButton(), Qt::LeftButton);
         }));
         EXPECT_EQ(s.m_nMovieWidth, c.movieWidth);
@@ -457,28 +490,78 @@ TEST_F(SheetRunTest, SizesAreReadAsNumbersOnOk)
     }
 }
 
-TEST(MainWindowSettings, TheSettingsButtonRunsTheSheetOverTheMainWindow)
+TEST_F(SheetRunTest, OkWithASizeNoMovieCanHaveKeepsTheSheetOpenAndSaysWhy)
+{
+    struct Case { const char* width; const char* height; bool fromTransitionPage; int edit; };
+    const Case cases[] = {
+        {"", "", false, 1014},     {"0", "", false, 1014},    {"1639", "1229", false, 1014},
+        {"1", "", false, 1015}, {"", "-300", false, 1014}, {"", "", true, 1014},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.width) + "/" + c.height + (c.fromTransitionPage ? " on the other page" : ""));
+        boxes.texts.clear();
+        const auto before = SheetValues(s);
+        EXPECT_FALSE(RunScripted(s, [&](CPreferenceSheet& sheet) {
+            CScreenSettingPage& page = sheet.m_pageScreen;
+            Item<QLineEdit>(page, 1014)->setText(c.width);
+            Item<QLineEdit>(page, 1015)->setText(c.height);
+            if (c.fromTransitionPage)
+                sheet.SetActivePage(CPreferenceSheet::kEffectPage);
+            QTest::mouseClick(sheet.GetOkButton(), Qt::LeftButton);
+            EXPECT_TRUE(sheet.isVisible());
+            EXPECT_EQ(sheet.GetActiveIndex(), int(CPreferenceSheet::kScreenPage));
+            EXPECT_EQ(sheet.focusWidget(), GetDlgItem(page, c.edit)) << "the edit to mend";
+            ASSERT_EQ(boxes.texts.size(), 1u);
+            EXPECT_NE(boxes.texts[0].find("1에서 1638 픽셀"), std::string::npos) << boxes.texts[0];
+        }));
+        EXPECT_EQ(SheetValues(s), before);
+    }
+
+    // Mended, the same sheet takes OK.
+    boxes.texts.clear();
+    EXPECT_TRUE(RunScripted(s, [&](CPreferenceSheet& sheet) {
+        Item<QLineEdit>(sheet.m_pageScreen, 1014)->setText("0");
+        QTest::mouseClick(sheet.GetOkButton(), Qt::LeftButton);
+        Item<QLineEdit>(sheet.m_pageScreen, 1014)->setText("800");
+        QTest::mouseClick(sheet.GetOkButton(), Qt::LeftButton);
+        EXPECT_FALSE(sheet.isVisible());
+    }));
+    EXPECT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(s.m_nMovieWidth, 800);
+    EXPECT_EQ(s.m_nMovieHeight, 600);
+}
+
+TEST(MainWindowSettings, TheSettingsButtonRunsTheSheetOverTheMainWindowAndTheSizeLineFollowsOk)
 {
     TestWorkFolder work;
     AppSettings settings = work.settings();
     RecordingMessageBoxes boxes;
     CMainDlg main(settings);
     main.show();
-    ModalWatch modals;
-    modals.onShown = [&](QDialog& dialog) {
-        auto* sheet = qobject_cast<CPreferenceSheet*>(&dialog);
-        if (!sheet)
-            return true;
-        EXPECT_EQ(sheet->parentWidget(), &main);
-        Item<QLineEdit>(sheet->m_pageScreen, 1014)->setText("800");
-        Click(sheet->m_pageScreen, 1017);
-        QTest::mouseClick(sheet->GetOkButton(), Qt::LeftButton);
-        return false;
-    };
-    QTest::mouseClick(GetDlgItem(main, 1001), Qt::LeftButton);
-    EXPECT_EQ(modals.shown, QStringList({"CPreferenceSheet"}));
-    EXPECT_EQ(settings.m_nMovieWidth, 800);
-    EXPECT_EQ(settings.m_nMovieHeight, 600);
+    const auto sizeLine = [&] { return qobject_cast<QLabel*>(GetDlgItem(main, 1042))->text(); };
+    EXPECT_EQ(sizeLine(), "");
+    // Each run types its width, then ends with OK or Cancel.
+    struct Run { const char* width; bool ok; const char* line; };
+    const Run runs[] = {{"800", true, "800 X 600"}, {"1000", false, "800 X 600"}, {"1200", true, "1200 X 900"}};
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.width);
+        ModalWatch modals;
+        modals.onShown = [&](QDialog& dialog) {
+            auto* sheet = qobject_cast<CPreferenceSheet*>(&dialog);
+            if (!sheet)
+                return true;
+            EXPECT_EQ(sheet->parentWidget(), &main);
+            Item<QLineEdit>(sheet->m_pageScreen, 1014)->setText(run.width);
+            Click(sheet->m_pageScreen, 1017);
+            QTest::mouseClick(run.ok ? sheet->GetOkButton() : sheet->GetCancelButton(), Qt::LeftButton);
+            return false;
+        };
+        QTest::mouseClick(GetDlgItem(main, 1001), Qt::LeftButton);
+        EXPECT_EQ(modals.shown, QStringList({"CPreferenceSheet"}));
+        EXPECT_EQ(sizeLine(), run.line);
+    }
+    EXPECT_EQ(settings.m_nMovieWidth, 1200);
+    EXPECT_EQ(settings.m_nMovieHeight, 900);
     EXPECT_EQ(settings.m_nNavCorner, NavTopLeft);
     EXPECT_TRUE(boxes.texts.empty());
 }

@@ -11,6 +11,7 @@
 #include "work_folder.h"
 
 #include <QImage>
+#include <QScreen>
 #include <QWebEngineView>
 
 #include <gtest/gtest.h>
@@ -68,6 +69,56 @@ TEST(PreviewWindow, PlaysTheLastBuildAtItsRealSize)
 
     preview.show();
     EXPECT_TRUE(Shows(preview, QPoint(160, 120), qRgb(200, 60, 40)));
+}
+
+TEST(PreviewWindow, AMovieLargerThanTheScreenIsShownSmallerAndTheWindowFits)
+{
+    TestWorkFolder work;
+    RecordingScript script;
+    script.slideCount = 2;
+    script.exportColour = [](int32_t) { return std::array<uint8_t, 3>{40, 60, 200}; };
+    RecordingServer server(script);
+    AppSettings settings = work.settings();
+    settings.m_strPptPath = work.presentation("big.ppt");
+    settings.m_nMovieWidth = 1600;
+    settings.m_nMovieHeight = 1200;
+    CConvertDlg build(settings);
+    ASSERT_EQ(build.DoModal(), QDialog::Accepted);
+
+    CPreviewDlg preview(settings);
+    ASSERT_TRUE(preview.screen());
+    const QRect area = preview.screen()->availableGeometry();
+    ASSERT_EQ(area.size(), QSize(1280, 1024)) << "the tests' screen";
+    preview.show();
+    ASSERT_TRUE(WaitUntil([&] { return preview.isVisible(); }));
+    EXPECT_TRUE(area.contains(preview.frameGeometry())) << preview.frameGeometry().x() << ","
+                                                         << preview.frameGeometry().y() << " "
+                                                         << preview.frameGeometry().width() << "x"
+                                                         << preview.frameGeometry().height();
+    // The movie keeps its shape, as large as fits.
+    const QRect view = preview.GetFlash().GetView()->geometry();
+    EXPECT_EQ(view.topLeft(), QPoint(0, 0));
+    EXPECT_LT(view.height(), 1024 - 35);
+    EXPECT_GT(view.height(), 900);
+    EXPECT_NEAR(double(view.width()) / view.height(), 4.0 / 3.0, 0.01);
+    // Both buttons inside the window, under the movie.
+    for (int id : {1048, 1049}) {
+        EXPECT_TRUE(preview.rect().contains(GetDlgItem(preview, id)->geometry())) << id;
+        EXPECT_GT(GetDlgItem(preview, id)->geometry().top(), view.bottom()) << id;
+    }
+    // The whole stage is drawn, scaled down: the arrows and the counter of
+    // its bottom-right corner (red by default) are in the view's.
+    EXPECT_TRUE(Shows(preview, view.center(), qRgb(40, 60, 200)));
+    const auto redInTheCorner = [&] {
+        const QImage shot = preview.grab().toImage();
+        int n = 0;
+        for (int y = view.bottom() - 120; y <= view.bottom(); ++y)
+            for (int x = view.right() - 200; x <= view.right(); ++x)
+                n += qRed(shot.pixel(x, y)) > 180 && qBlue(shot.pixel(x, y)) < 100;
+        return n;
+    };
+    EXPECT_TRUE(WaitUntil([&] { return redInTheCorner() > 50; })) << redInTheCorner();
+    EXPECT_TRUE(Near(preview.grab().toImage().pixel(view.topLeft() + QPoint(6, 6)), qRgb(40, 60, 200)));
 }
 
 class PreviewSaveTest : public testing::Test {

@@ -24,7 +24,8 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-const std::string kOpenFailed[] = {"Out 디바이스를 열수 없습니다.", "cannot open device"};
+// One message for a device that does not open.
+const std::string kOpenFailed[] = {"Out 디바이스를 열수 없습니다."};
 
 // Waits, checking every 5 ms, until `condition` holds; false after 10 s.
 bool eventually(const std::function<bool()>& condition)
@@ -139,7 +140,7 @@ TEST_F(WavePlayerTest, WithoutAnOutputDevicePlayTellsAndStopIsQuiet)
     EXPECT_EQ(boxes.texts, std::vector<std::string>(std::begin(kOpenFailed), std::end(kOpenFailed)));
     EXPECT_FALSE(player.IsDone());
     EXPECT_FALSE(player.Stop());
-    EXPECT_EQ(boxes.texts.size(), 2u);
+    EXPECT_EQ(boxes.texts.size(), 1u);
 }
 
 TEST_F(WavePlayerTest, FormatsOtherThanPlainPcmAreRefusedByTheDevice)
@@ -177,12 +178,11 @@ TEST_F(WavePlayerTest, PlayAfterALoadThatFoundNoDataHasNothingToQueue)
     CWavePlayer player;
     EXPECT_FALSE(player.Load(QString::fromStdString(path)));
     EXPECT_FALSE(player.Play());
-    EXPECT_EQ(boxes.texts, (std::vector<std::string>{"data 청크를 찾을수 가 없습니다.", "Preapre Header Error",
-                                                     "cannot open device"}));
+    EXPECT_EQ(boxes.texts, (std::vector<std::string>{"data 청크를 찾을수 가 없습니다.", "Preapre Header Error"}));
     EXPECT_FALSE(player.IsDone());
     // The device did open: stopping closes it.
     EXPECT_TRUE(player.Stop());
-    EXPECT_EQ(boxes.texts.size(), 3u);
+    EXPECT_EQ(boxes.texts.size(), 2u);
     EXPECT_EQ(readBytes(out), "");
 }
 

@@ -1,0 +1,48 @@
+// The settings sheet's window on a real X server: showing the transition
+// page, whose player composes through OpenGL, keeps the window the sheet
+// opened with, so that the window manager does not place it anew.
+#include "ui/preference_sheet_dlg.h"
+
+#include "tests/support/process.h"
+#include "tests/ui/settings_fixture.h"
+#include "tests/ui/x_display.h"
+
+#include <QGuiApplication>
+#include <QWebEngineView>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(SheetOnX, ShowingTheTransitionPageKeepsTheSheetsWindowAndPlace)
+{
+    // Run again under an X server of the test's own.
+    if (QGuiApplication::platformName() != "xcb") {
+        const XvfbDisplay display;
+        ASSERT_TRUE(display.ok()) << "Xvfb did not start";
+        const ProcessResult run = runProcess({"env", "DISPLAY=" + display.name(), "QT_QPA_PLATFORM=xcb",
+                                              TestProgramPath(), "--gtest_filter=SheetOnX.*"});
+        EXPECT_EQ(run.exitCode, 0) << run.out;
+        EXPECT_NE(run.out.find("[  PASSED  ] 1 test."), std::string::npos) << run.out;
+        return;
+    }
+
+    SettingsFolder folder;
+    ASSERT_TRUE(folder.ok());
+    CPreferenceSheet sheet(QString::fromUtf8("설정"), folder.settings);
+    sheet.show();
+    ASSERT_TRUE(WaitUntil([&] { return sheet.windowHandle() && sheet.windowHandle()->isExposed(); }));
+    const WId window = sheet.winId();
+    const QPoint place = sheet.pos();
+
+    sheet.SetActivePage(CPreferenceSheet::kEffectPage);
+    QWidget* player = sheet.m_pageEffect.GetFlash().GetView();
+    ASSERT_TRUE(player);
+    ASSERT_TRUE(WaitUntil([&] { return player->isVisible(); }));
+    RunEventLoop(1000);
+    EXPECT_EQ(sheet.winId(), window) << "the window was made again";
+    EXPECT_EQ(sheet.pos(), place);
+}
+
+}  // namespace
