@@ -1,7 +1,8 @@
 // ui_screenshots OUT_DIR [PRESENTATION]: renders the About box, the dialogs
 // built from the templates and the settings sheet's two pages (the first
 // sample slide as a 12-slide presentation's thumbnail) with the colour
-// picker's popup into PNG files, the way a person would see them. With a
+// picker's popup, the open dialog and a message box in the program's Korean
+// into PNG files, the way a person would see them. With a
 // presentation (opened by the real presentation application) it also shows
 // the program at work: the main window with the presentation opened, the
 // conversion dialog halfway through, and the preview window playing the
@@ -17,7 +18,9 @@
 #include "ui/message_box.h"
 #include "ui/preference_sheet_dlg.h"
 #include "ui/preview_dlg.h"
+#include "ui/open_folder.h"
 #include "ui/shockwave_flash.h"
+#include "ui/translations.h"
 
 #include "convert/effect_preview.h"
 #include "convert/work_files.h"
@@ -28,13 +31,17 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFrame>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -159,6 +166,60 @@ bool SaveSettingsSheet(const QDir& out)
     return ok;
 }
 
+// Saves the next modal dialog of kind T once it has drawn itself, then
+// closes it; the dialog is run by `run`.
+template <typename T>
+bool SaveModal(const QDir& out, const QString& name, const std::function<void()>& run)
+{
+    bool saved = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (!dialog || saved)
+            return;
+        saved = true;
+        QEventLoop loop;
+        QTimer::singleShot(500, &loop, &QEventLoop::quit);
+        loop.exec();
+        saved = Save(*dialog, out, name);
+        static_cast<QDialog*>(dialog)->done(QDialog::Rejected);
+    });
+    poll.start(20);
+    run();
+    return saved;
+}
+
+// The toolkit's own dialogs in the program's language: the open dialog of
+// the main window, where a presentation was last opened (the sample's
+// folder), and a message box, the one of a movie size no movie can have.
+bool SaveKoreanDialogs(const QDir& out, const QString& samples)
+{
+    const ProgramTranslations translations;
+    const QString current = QDir::currentPath();  // the main window moves it
+    QTemporaryDir work, config;
+    if (!translations.loaded() || !work.isValid() || !config.isValid() || !PrepareWorkFolder(work.path()))
+        return false;
+    const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    RememberOpenFolder(samples);
+    AppSettings settings = MakeDefaultSettings(work.path().toStdString());
+    bool ok = true;
+    {
+        CMainDlg main(settings);
+        main.show();
+        ok = SaveModal<QFileDialog>(out, "open_dialog.png", [&] { main.OnOpenPresentation(); });
+
+        CPreferenceSheet sheet(QString::fromUtf8("설정"), settings, &main);
+        sheet.show();
+        if (auto* width = qobject_cast<QLineEdit*>(GetDlgItem(sheet.m_pageScreen, 1014)))
+            width->clear();
+        ok = SaveModal<QMessageBox>(out, "message_box.png", [&] { sheet.accept(); }) && ok;
+    }
+    qputenv("XDG_CONFIG_HOME", configHome);
+    QDir::setCurrent(current);
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -198,6 +259,7 @@ int main(int argc, char** argv)
         ok = Save(dialog, out, QStringLiteral("dialog_%1.png").arg(id)) && ok;
     }
     ok = SaveSettingsSheet(out) && ok;
+    ok = SaveKoreanDialogs(out, QFileInfo(QString::fromLocal8Bit(argc == 3 ? argv[2] : ".")).absolutePath()) && ok;
     if (argc == 3)
         ok = ShowTheProgramAtWork(out, QString::fromLocal8Bit(argv[2])) && ok;
     return ok ? 0 : 1;
