@@ -22,7 +22,7 @@ struct ConversionOutcome {
 // i of N is exported the bar is at (i - 1) x kExportPercent / N, before slide
 // k is loaded at kExportPercent + (k - 1) x (100 - kExportPercent) / N, and at
 // 100 once the movie is written.
-inline constexpr int kExportPercent = 80;
+inline constexpr int kExportPercent = 90;
 using JobProgress = std::function<void(int percent)>;
 
 // Exports m_strPptPath and writes the movie to outputPath (empty: the working

@@ -20,8 +20,8 @@ TEST(ConversionJob, ProgressFromExportToWrittenMovie)
                                                    [&](int percent) { progress.push_back(percent); });
     ASSERT_TRUE(job.ok) << job.message;
     EXPECT_EQ(job.slideCount, 3);
-    // The export is the first 80 % of the bar, the build the rest.
-    EXPECT_EQ(progress, (std::vector<int>{0, 0, 26, 53, 80, 80, 86, 93, 100}));
+    // The export is the first 90 % of the bar, the build the rest.
+    EXPECT_EQ(progress, (std::vector<int>{0, 0, 30, 60, 90, 90, 93, 96, 100}));
     const auto movie = checkedMovie(out);
     EXPECT_EQ(movie.at("header").at("frameCount"), 34);
     EXPECT_EQ(tagsNamed(movie, "DefineBitsJPEG2").size(), 3u);

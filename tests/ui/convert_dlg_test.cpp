@@ -78,7 +78,7 @@ TEST(ConvertDialog, PaintsTheBarAtEveryStepOfTheJob)
     EXPECT_EQ(dialog.DoModal(), QDialog::Accepted);
 
     EXPECT_GT(paintsBeforeTheJob, 0) << "the job started before the dialog was painted";
-    EXPECT_EQ(shown, std::vector<int>({0, 0, 11, 22, 34, 45, 57, 68, 80, 80, 82, 85, 88, 91, 94, 97, 100}));
+    EXPECT_EQ(shown, std::vector<int>({0, 0, 12, 25, 38, 51, 64, 77, 90, 90, 91, 92, 94, 95, 97, 98, 100}));
     for (size_t i = 1; i < painted.size(); ++i)
         EXPECT_GT(painted[i], painted[i - 1]) << "step " << i << " was not painted at once";
     EXPECT_TRUE(boxes.texts.empty());
