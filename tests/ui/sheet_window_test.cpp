@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 namespace {
 
 TEST(SheetOnX, ShowingTheTransitionPageKeepsTheSheetsWindowAndPlace)
@@ -21,8 +24,13 @@ TEST(SheetOnX, ShowingTheTransitionPageKeepsTheSheetsWindowAndPlace)
     if (QGuiApplication::platformName() != "xcb") {
         const XvfbDisplay display;
         ASSERT_TRUE(display.ok()) << "Xvfb did not start";
-        const ProcessResult run = runProcess({"env", "DISPLAY=" + display.name(), "QT_QPA_PLATFORM=xcb",
-                                              TestProgramPath(), "--gtest_filter=SheetOnX.*"});
+        // In a sanitizer build, the X and GL libraries' own leaks are not
+        // ours to report: the offscreen runs check the program's.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        const std::string asanOptions = std::string(asan ? asan : "") + ":detect_leaks=0";
+        const ProcessResult run =
+            runProcess({"env", "DISPLAY=" + display.name(), "QT_QPA_PLATFORM=xcb", "ASAN_OPTIONS=" + asanOptions,
+                        TestProgramPath(), "--gtest_filter=SheetOnX.*"});
         EXPECT_EQ(run.exitCode, 0) << run.out;
         EXPECT_NE(run.out.find("[  PASSED  ] 1 test."), std::string::npos) << run.out;
         return;
