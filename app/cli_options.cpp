@@ -35,6 +35,9 @@ const char* const kCliUsage =
     "  --no-counter   no \"n/N\" page counter\n"
     "  --no-arrows    no arrow buttons: clicking the right or left half of a slide pages\n"
     "  --color RRGGBB colour of the arrows and the counter (default FF0000)\n"
+    "  --keys         page from the keyboard or a presenter remote too: PageDown,\n"
+    "                 Right, Down, Space, Enter next; PageUp, Left, Up, Backspace\n"
+    "                 back; Home the first slide, End the last\n"
     "\n"
     "Output:\n"
     "  --no-html      write no HTML page\n"
@@ -200,6 +203,8 @@ CliParse ParseCliOptions(const std::vector<std::string>& args)
         } else if (a == "--size") {
             if (!value(v) || !parseSize(v, o.sizeWidth, o.sizeHeight))
                 return fail("--size takes WIDTHxHEIGHT in pixels, e.g. 800x600");
+        } else if (a == "--keys") {
+            o.settings.m_bKeyNavigation = 1;
         } else if (a == "--no-html") {
             o.writeHtml = false;
         } else if (a == "--player") {

@@ -1,18 +1,13 @@
 // The HTML page that embeds a movie, written next to the movie.
 #pragma once
 
+#include "convert/settings.h"
 #include "convert/staged_file.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
-// What plays the movie: the browser's Flash plug-in (the classic page, which
-// no current browser plays); the Ruffle player from the folder
-// kRufflePageFolder next to the page (for a web server: browsers run Ruffle on
-// no page opened from the file system that fetches its files); or the Ruffle
-// player and the movie carried inside the page itself, which plays anywhere.
-enum class PagePlayer { plugin, ruffle, inlined };
 constexpr const char* kRufflePageFolder = "ruffle";
 
 // The movie path with its last three characters replaced by "htm"

@@ -7,6 +7,7 @@
 #include "swf/actions.h"
 
 #include <array>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -50,13 +51,38 @@ std::unique_ptr<SwfRectangle> zone(int32_t xMin, int32_t yMin, int32_t xMax, int
     return rect;
 }
 
+// The keys a paging button answers besides the mouse: its own direction's
+// keys, and one key that jumps (Home, End).
+struct ButtonKeys {
+    const uint8_t* paging;
+    size_t pagingCount;
+    uint8_t jumpKey;
+    const PageActions* jump;
+};
+
+constexpr uint8_t kNextKeys[] = {SwfKeyPageDown, SwfKeyRight, SwfKeyDown, SwfKeySpace, SwfKeyEnter};
+constexpr uint8_t kPreviousKeys[] = {SwfKeyPageUp, SwfKeyLeft, SwfKeyUp, SwfKeyBackspace};
+
+void addKeyActions(SwfButton& button, uint8_t key, const PageActions& actions)
+{
+    button.addKeyAction(*actions.gotoFrame, key);
+    button.addKeyAction(*actions.play, key);
+}
+
 template <typename Make>
-void placeButton(SwfMovie& movie, int frame, const PageActions& actions, Make make)
+void placeButton(SwfMovie& movie, int frame, const PageActions& actions, Make make,
+                 const ButtonKeys* keys = nullptr)
 {
     std::array<std::unique_ptr<SwfShape>, 4> states = {make(), make(), make(), make()};
     SwfButton button(*states[0], *states[1], *states[2], *states[3]);
     button.addAction(*actions.gotoFrame, kReleaseInside);
     button.addAction(*actions.play, kReleaseInside);
+    if (keys) {
+        for (size_t i = 0; i < keys->pagingCount; ++i)
+            addKeyActions(button, keys->paging[i], actions);
+        if (keys->jump)
+            addKeyActions(button, keys->jumpKey, *keys->jump);
+    }
     movie.getFrame(frame).add(button);
     movie.getFrame(frame + 1).remove(button);
 }
@@ -86,29 +112,38 @@ ArrowPosition ArrowPositions(int32_t corner, int32_t width, int32_t height, int3
 }
 
 void AddNavigation(SwfMovie& movie, int frame, int k, int n, const PageActions* next,
-                   const PageActions* previous, int32_t counterWidth, const AppSettings& settings)
+                   const PageActions* previous, int32_t counterWidth, const AppSettings& settings,
+                   const PageJumps* jumps)
 {
     const int32_t w = settings.m_nMovieWidth, h = settings.m_nMovieHeight;
+    const bool keys = settings.m_bKeyNavigation && jumps;
+    const ButtonKeys nextKeys{kNextKeys, std::size(kNextKeys), SwfKeyEnd, keys ? jumps->last : nullptr};
+    const ButtonKeys previousKeys{kPreviousKeys, std::size(kPreviousKeys), SwfKeyHome,
+                                  keys ? jumps->first : nullptr};
+    const ButtonKeys* forNext = keys ? &nextKeys : nullptr;
+    const ButtonKeys* forPrevious = keys ? &previousKeys : nullptr;
     if (settings.m_bShowNavButtons) {
         const int32_t d = settings.m_bShowPageCount ? counterWidth / 10 : 0;
         const ArrowPosition at = ArrowPositions(settings.m_nNavCorner, w, h, d);
         const SwfRgba color = arrowColor(settings);
         if (k < n - 1 && next)
-            placeButton(movie, frame, *next, [&] { return nextArrow(at.nextX, at.nextY, color); });
+            placeButton(movie, frame, *next, [&] { return nextArrow(at.nextX, at.nextY, color); },
+                        forNext);
         if (k > 0 && previous)
             placeButton(movie, frame, *previous,
-                        [&] { return previousArrow(at.previousX, at.previousY, color); });
+                        [&] { return previousArrow(at.previousX, at.previousY, color); },
+                        forPrevious);
         return;
     }
 
     auto rightHalf = [&] { return zone(10 * w, 0, 20 * w, 20 * h); };
     auto leftHalf = [&] { return zone(0, 0, 10 * w, 20 * h); };
     if (k < n - 1 && next)
-        placeButton(movie, frame, *next, rightHalf);
+        placeButton(movie, frame, *next, rightHalf, forNext);
     else
         placePlain(movie, frame, rightHalf);
     if (k > 0 && previous)
-        placeButton(movie, frame, *previous, leftHalf);
+        placeButton(movie, frame, *previous, leftHalf, forPrevious);
     else
         placePlain(movie, frame, leftHalf);
 }

@@ -13,11 +13,21 @@ struct PageActions {
     const SwfActionMaker* play;
 };
 
+// The jumps of the Home and End keys: to the first slide, to the last.
+struct PageJumps {
+    const PageActions* first;
+    const PageActions* last;
+};
+
 // Places the buttons (or zones) of slide k (0-based) of n in `frame` and
 // removes them in the next one. `next` is null on the last slide, `previous`
 // on the first; counterWidth is the page counter's A, 0 without a counter.
+// With m_bKeyNavigation the buttons also answer keys: the next button
+// PageDown, Right, Down, Space and Enter, and End with jumps->last; the
+// previous button PageUp, Left, Up and Backspace, and Home with jumps->first.
 void AddNavigation(SwfMovie& movie, int frame, int k, int n, const PageActions* next,
-                   const PageActions* previous, int32_t counterWidth, const AppSettings& settings);
+                   const PageActions* previous, int32_t counterWidth, const AppSettings& settings,
+                   const PageJumps* jumps = nullptr);
 
 struct ArrowPosition {
     int32_t nextX, nextY, previousX, previousY;  // twips; previous is the tip

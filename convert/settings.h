@@ -30,6 +30,13 @@ enum EffectSoundCode : int32_t {
     EffectSoundNone = 5,
 };
 
+// What plays the movie: the browser's Flash plug-in (the classic page, which
+// no current browser plays); the Ruffle player from the folder
+// kRufflePageFolder next to the page (for a web server: browsers run Ruffle on
+// no page opened from the file system that fetches its files); or the Ruffle
+// player and the movie carried inside the page itself, which plays anywhere.
+enum class PagePlayer { plugin, ruffle, inlined };
+
 struct SettingsRect {
     int32_t left, top, right, bottom;
     int32_t width() const { return right - left; }
@@ -49,6 +56,8 @@ struct BuildValues {
     uint32_t m_clrArrow = 0x000000FF;  // 0x00BBGGRR
     int32_t m_bShowPageCount = 1;
     int32_t m_bShowNavButtons = 1;
+    // Paging from the keyboard (PageDown, PageUp, arrows, Home, End, ...) too.
+    int32_t m_bKeyNavigation = 0;
 
     bool operator==(const BuildValues& other) const = default;
 };
@@ -65,6 +74,8 @@ struct AppSettings : BuildValues {
     SettingsRect m_rcMainThumb = {17, 72, 409, 325};
     // Empty until the first build, so that the first one always happens.
     std::optional<BuildValues> m_lastBuild;
+    // The page written beside the movie; not part of the build.
+    PagePlayer m_pagePlayer = PagePlayer::inlined;
 
     // The build values are compared whole with the last build's.
     bool IsRebuildNeeded() const { return !m_lastBuild || !(buildValues() == *m_lastBuild); }

@@ -91,12 +91,15 @@ BuildOutcome BuildSlideShow(const AppSettings& s, int n, const std::string& outp
         const SwfGotoFrameMaker gotoNext(a + 1), gotoPrevious(a - frames - 1);
         const SwfPlayMaker play;
         const PageActions next{&gotoNext, &play}, previous{&gotoPrevious, &play};
+        const SwfGotoFrameMaker gotoFirst(0), gotoLast((n - 1) * p);
+        const PageActions first{&gotoFirst, &play}, last{&gotoLast, &play};
+        const PageJumps jumps{&first, &last};
 
         int32_t counterWidth = 0;
         if (counterGlyphs)
             counterWidth = AddPageCounter(movie, a, k + 1, n, *counterGlyphs, s);
         AddNavigation(movie, a, k, n, k < n - 1 ? &next : nullptr, k > 0 ? &previous : nullptr,
-                      counterWidth, s);
+                      counterWidth, s, &jumps);
 
         if (s.m_nEffectSound != EffectSoundNone) {
             if (std::FILE* wav = std::fopen(EffectSoundPath(s.m_strWorkDir, s.m_nEffectSound).c_str(), "rb")) {

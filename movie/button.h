@@ -7,6 +7,8 @@
 #include "swf/actions.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 // Placed without matrix and colour transform: the state characters carry
 // their final geometry in their own shape coordinates.
@@ -22,10 +24,16 @@ public:
     // condition-action entry. Returns false, changing nothing, once the
     // button has been defined.
     bool addAction(const SwfActionMaker& maker, int condition);
+    // Adds a new action from the maker to the entry that runs on a press of
+    // `key` (SwfKeyCode), made on the first use of the key; entries follow
+    // the mouse entry in the order of their keys' first use. False, changing
+    // nothing, once the button has been defined.
+    bool addKeyAction(const SwfActionMaker& maker, uint8_t key);
 
     void addToFrame(SwfFrame& frame, SwfMovie& movie) override;
 
 private:
     SwfCharacter* m_states[4];  // up, over, down, hit
     std::unique_ptr<SwfButtonCondAction> m_condAction;  // until the first definition
+    std::vector<std::pair<uint8_t, std::unique_ptr<SwfButtonCondAction>>> m_keyActions;
 };

@@ -60,6 +60,12 @@ void SwfButtonCondAction::addCondition(uint32_t code)
         m_conditions |= kConditionBits[code - 1];
 }
 
+void SwfButtonCondAction::setKeyPress(uint8_t key)
+{
+    if (key <= 127)
+        m_conditions = uint16_t((m_conditions & 0x01FF) | (key << 9));
+}
+
 int SwfButtonCondAction::addAction(std::unique_ptr<SwfAction> action)
 {
     m_actions.push_back(std::move(action));

@@ -61,11 +61,30 @@ enum SwfButtonCondition {
     SwfCondIdleToOverUp = 9,       // 0x0001, roll over
 };
 
+// Key codes of a key-press condition (SWF 4): the special keys; 32..126 are
+// the ASCII characters.
+enum SwfKeyCode : uint8_t {
+    SwfKeyLeft = 1,
+    SwfKeyRight = 2,
+    SwfKeyHome = 3,
+    SwfKeyEnd = 4,
+    SwfKeyBackspace = 8,
+    SwfKeyEnter = 13,
+    SwfKeyUp = 14,
+    SwfKeyDown = 15,
+    SwfKeyPageUp = 16,
+    SwfKeyPageDown = 17,
+    SwfKeySpace = 32,
+};
+
 class SwfButtonCondAction {
 public:
     virtual ~SwfButtonCondAction() = default;
     // Only the low 16 bits of code count; codes outside 1..9 change nothing.
     void addCondition(uint32_t code);
+    // The entry runs when this key is pressed (CondKeyPress, bits 9..15 of the
+    // conditions word); codes above 127 change nothing.
+    void setKeyPress(uint8_t key);
     int addAction(std::unique_ptr<SwfAction> action);
     // The entry with its size field: the size of the whole entry, or 0 for the
     // last entry of a button.

@@ -70,13 +70,14 @@ void CConvertDlg::RunJob()
     m_bRunning = true;
     // The job gets its own copy of the settings and posts everything it has
     // to say to this dialog's thread; nothing of Qt runs on the worker.
-    m_worker = std::thread([this, settings = m_settings, output = m_strOutputPath] {
+    m_worker = std::thread([this, settings = m_settings, output = m_strOutputPath,
+                            beforeCommit = m_beforeCommit] {
         const ConversionOutcome outcome = RunConversionJob(
             settings, output,
             [this](int percent) {
                 QMetaObject::invokeMethod(this, [this, percent] { ShowProgress(percent); }, Qt::QueuedConnection);
             },
-            {}, &m_cancel);
+            beforeCommit, &m_cancel);
         QMetaObject::invokeMethod(this, [this, outcome] { FinishJob(outcome); }, Qt::QueuedConnection);
     });
 }

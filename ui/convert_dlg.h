@@ -7,6 +7,7 @@
 
 #include "convert/conversion_job.h"
 #include "convert/settings.h"
+#include "convert/slide_show.h"
 #include "platform/cancel_token.h"
 
 #include <QDialog>
@@ -26,6 +27,9 @@ public:
     // Convert mode: the movie goes to this full path and to the working copy.
     void SetOutputPath(const std::string& path) { m_strOutputPath = path; }
     const std::string& GetOutputPath() const { return m_strOutputPath; }
+    // Convert mode: stages what goes with the movie (its page) before the
+    // movie takes its place; a failure stops the job with its message.
+    void SetBeforeCommit(BeforeMovieCommit beforeCommit) { m_beforeCommit = std::move(beforeCommit); }
 
     // Accepted once the job has written the movie; a failed job has shown
     // its message and ends the dialog rejected, a cancelled one too, without
@@ -54,6 +58,7 @@ private:
 
     const AppSettings& m_settings;
     std::string m_strOutputPath;
+    BeforeMovieCommit m_beforeCommit;
     QProgressBar* m_pProgress = nullptr;  // control 1050, owned by the dialog
     int m_nStartTimer = 0;
     bool m_bStarted = false;

@@ -28,6 +28,16 @@ const RadioCode kEffectRadios[] = {
     {1029, EffectSlideFromBottom}, {1030, EffectOverlap},      {1025, EffectNone},
 };
 
+// The page written beside the movie.
+struct PageRadio {
+    int radio;
+    PagePlayer player;
+};
+
+const PageRadio kPageRadios[] = {
+    {1055, PagePlayer::inlined}, {1056, PagePlayer::ruffle}, {1057, PagePlayer::plugin},
+};
+
 const RadioCode kSoundRadios[] = {
     {1033, EffectSound1}, {1034, EffectSound2}, {1035, EffectSound3}, {1036, EffectSound4}, {1038, EffectSoundNone},
 };
@@ -64,6 +74,9 @@ bool CConvertEffectPage::Create()
     for (const RadioCode& r : kSoundRadios)
         if (auto* radio = qobject_cast<QRadioButton*>(GetDlgItem(*this, r.radio)))
             connect(radio, &QRadioButton::clicked, this, [this, code = r.code] { OnSoundClicked(code); });
+    for (const PageRadio& r : kPageRadios)
+        if (auto* radio = qobject_cast<QRadioButton*>(GetDlgItem(*this, r.radio)))
+            connect(radio, &QRadioButton::clicked, this, [this, player = r.player] { m_pagePlayer = player; });
     connect(m_btnPlay, &QAbstractButton::clicked, this, &CConvertEffectPage::OnPlaySound);
     connect(m_btnStop, &QAbstractButton::clicked, this, &CConvertEffectPage::OnStopSound);
 
@@ -95,6 +108,11 @@ void CConvertEffectPage::OnInitDialog()
     m_nEffectFrames = m_settings.m_nEffectFrames;
     m_nEffectSound = m_settings.m_nEffectSound;
     m_nEffect = m_settings.m_nEffect;
+    m_pagePlayer = m_settings.m_pagePlayer;
+    for (const PageRadio& r : kPageRadios)
+        if (r.player == m_pagePlayer)
+            if (auto* radio = qobject_cast<QRadioButton*>(GetDlgItem(*this, r.radio)))
+                radio->setChecked(true);
 
     for (const RadioCode& r : kSoundRadios)
         if (r.code == m_nEffectSound)

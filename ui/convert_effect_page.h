@@ -1,6 +1,7 @@
 // The settings sheet's transition page ("페이지 전환 설정", template 131):
 // effect, speed and sound of the transitions, with a looping preview movie
-// of the chosen effect and a preview of the chosen sound.
+// of the chosen effect and a preview of the chosen sound; below them, the
+// kind of page written beside the movie.
 #pragma once
 
 #include "convert/effect_preview.h"
@@ -48,6 +49,7 @@ public:
     int32_t m_nEffectSound = EffectSoundNone;
     int32_t m_nEffect = EffectNone;
     int32_t m_nEffectFrames = 10;
+    PagePlayer m_pagePlayer = PagePlayer::inlined;
 
 private:
     void OnInitDialog();

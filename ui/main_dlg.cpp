@@ -240,16 +240,7 @@ void CMainDlg::OnConvert()
     if (!chosen)
         return;
 
-    if (m_settings.IsRebuildNeeded()) {
-        CConvertDlg convert(m_settings, this);
-        convert.SetOutputPath(chosen->toStdString());
-        if (convert.DoModal() != QDialog::Accepted)
-            return;
-        m_settings.RememberLastBuild();
-    } else if (!CopyWorkingMovie(m_settings, *chosen)) {
-        return;
-    }
-    WriteMoviePage(m_settings, *chosen, true);
+    PublishMovie(this, m_settings, *chosen, true);
 }
 
 void CMainDlg::OnHelp()

@@ -1,34 +1,70 @@
 #include "ui/movie_output.h"
 
-#include "convert/html_page.h"
-#include "convert/movie_file.h"
-#include "convert/work_files.h"
+#include "convert/publish.h"
+#include "ui/convert_dlg.h"
 #include "ui/desktop.h"
 #include "ui/message_box.h"
 
-#include <QFileInfo>
+namespace {
 
-bool CopyWorkingMovie(const AppSettings& settings, const QString& moviePath)
+void tellFailure(const QString& moviePath, const FileOutcome& outcome)
 {
-    const FileOutcome copied =
-        CopyFileReplacing(PreviewMoviePath(settings.m_strWorkDir), moviePath.toStdString());
-    if (!copied.ok)
-        AfxMessageBox(QString::fromUtf8("무비 파일을 저장하지 못했습니다: ") + moviePath + "\n" +
-                      QString::fromStdString(copied.message));
-    return copied.ok;
+    AfxMessageBox(QString::fromUtf8("무비 파일을 저장하지 못했습니다: ") + moviePath + "\n" +
+                  QString::fromStdString(outcome.message));
 }
 
-bool WriteMoviePage(const AppSettings& settings, const QString& moviePath, bool openAfterwards)
+bool finish(MoviePublication& publication, bool openAfterwards)
 {
-    const std::string pagePath = MakeHtmlPath(moviePath.toStdString());
-    const std::string movieName = QFileInfo(moviePath).fileName().toStdString();
-    // The page is opened here, through the desktop, not by the writer.
-    if (!WriteHtmlPage(pagePath, movieName, false, settings.m_nMovieWidth, settings.m_nMovieHeight)) {
-        AfxMessageBox(QString::fromUtf8("HTML 페이지를 쓰지 못했습니다: ") + QString::fromStdString(pagePath));
+    if (!openAfterwards || !publication.writesPage())
+        return true;
+    const QString page = QString::fromStdString(publication.pagePath());
+    if (!TheDesktop().ShellOpen(page))
+        AfxMessageBox(QString::fromUtf8("HTML 페이지를 열 프로그램을 시작할 수 없습니다: ") + page);
+    return true;
+}
+
+PublishRequest requestFor(const AppSettings& settings, const QString& moviePath)
+{
+    return InstalledPublishRequest(moviePath.toStdString(), settings.m_pagePlayer);
+}
+
+}  // namespace
+
+bool PublishWorkingCopy(const AppSettings& settings, const QString& moviePath, bool openAfterwards)
+{
+    MoviePublication publication(requestFor(settings, moviePath));
+    FileOutcome published = publication.prepare();
+    if (published)
+        published = PublishWorkingMovie(settings, publication);
+    if (!published) {
+        tellFailure(moviePath, published);
         return false;
     }
-    if (openAfterwards && !TheDesktop().ShellOpen(QString::fromStdString(pagePath)))
-        AfxMessageBox(QString::fromUtf8("HTML 페이지를 열 프로그램을 시작할 수 없습니다: ") +
-                      QString::fromStdString(pagePath));
-    return true;
+    return finish(publication, openAfterwards);
+}
+
+bool PublishMovie(QWidget* parent, AppSettings& settings, const QString& moviePath, bool openAfterwards)
+{
+    if (!settings.IsRebuildNeeded())
+        return PublishWorkingCopy(settings, moviePath, openAfterwards);
+
+    // The page and the player are staged before the build, so a folder
+    // that cannot take them stops before the slow work.
+    MoviePublication publication(requestFor(settings, moviePath));
+    if (FileOutcome prepared = publication.prepare(); !prepared) {
+        tellFailure(moviePath, prepared);
+        return false;
+    }
+    CConvertDlg convert(settings, parent);
+    convert.SetOutputPath(moviePath.toStdString());
+    convert.SetBeforeCommit(publication.beforeCommit());
+    // A failed job has told its reason.
+    if (convert.DoModal() != QDialog::Accepted)
+        return false;
+    settings.RememberLastBuild();
+    if (FileOutcome committed = publication.commit(); !committed) {
+        tellFailure(moviePath, committed);
+        return false;
+    }
+    return finish(publication, openAfterwards);
 }

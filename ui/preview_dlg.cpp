@@ -81,8 +81,7 @@ void CPreviewDlg::OnSave()
         TheDesktop().GetSaveFileName(this, MovieSaveRequest(QString::fromUtf8("저장하기"), m_settings.m_strPptPath));
     if (!chosen)
         return;
-    if (CopyWorkingMovie(m_settings, *chosen))
-        WriteMoviePage(m_settings, *chosen, false);
+    PublishWorkingCopy(m_settings, *chosen, false);
 }
 
 void CPreviewDlg::OnClose()

@@ -28,6 +28,7 @@ constexpr int IDC_BOTTOM_RIGHT = 1020;
 constexpr int IDC_SHOW_NAV_BUTTONS = 1021;
 constexpr int IDC_SHOW_PAGE_COUNT = 1022;
 constexpr int IDC_ARROW_COLOR = 1040;
+constexpr int IDC_KEY_NAVIGATION = 1058;
 
 struct CornerPlace {
     int32_t corner;
@@ -101,6 +102,8 @@ bool CScreenSettingPage::Create()
     connect(m_btnColor, &ColorButton::colorPicked, this, &CScreenSettingPage::OnColorPicked);
     connect(m_checkNavButtons, &QCheckBox::clicked, this, &CScreenSettingPage::OnShowNavButtons);
     connect(m_checkPageCount, &QCheckBox::clicked, this, &CScreenSettingPage::OnShowPageCount);
+    if (auto* keys = qobject_cast<QCheckBox*>(GetDlgItem(*this, IDC_KEY_NAVIGATION)))
+        connect(keys, &QCheckBox::toggled, this, [this](bool on) { m_bKeyNavigation = on ? 1 : 0; });
     // textChanged comes at once from inside setText, and only when the text
     // really changes: the size chains below depend on both.
     connect(m_editWidth, &QLineEdit::textChanged, this, &CScreenSettingPage::OnWidthChanged);
@@ -120,6 +123,9 @@ void CScreenSettingPage::OnInitDialog()
 
     m_bShowNavButtons = m_settings.m_bShowNavButtons;
     m_bShowPageCount = m_settings.m_bShowPageCount;
+    m_bKeyNavigation = m_settings.m_bKeyNavigation;
+    if (auto* keys = qobject_cast<QCheckBox*>(GetDlgItem(*this, IDC_KEY_NAVIGATION)))
+        keys->setChecked(m_bKeyNavigation != 0);
     m_checkNavButtons->setChecked(m_bShowNavButtons != 0);
     m_checkPageCount->setChecked(m_bShowPageCount != 0);
 

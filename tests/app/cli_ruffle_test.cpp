@@ -91,6 +91,37 @@ TEST_P(PagePlays, InlinePageMovedAloneFromAFile)
     expectVisit(GetParam(), runFilePage(GetParam(), cli.file("elsewhere/미리보기.htm"), 320, 240, kVisit));
 }
 
+// With --keys, before any click: the keys a presenter remote sends page
+// forward and back, End and Home jump.
+TEST_P(PagePlays, KeysPageWithoutAClick)
+{
+    // Firefox ESR delivers the keys to the focused player (trusted keydown
+    // events with the right key and code) but Ruffle 0.6.0 acts on none of
+    // them there, not even after a click: a gap of the player, not the movie.
+    if (std::string(GetParam()) == "firefox")
+        GTEST_SKIP() << "Ruffle 0.6.0 in Firefox ESR takes no key presses";
+    CliRun cli;
+    cli.addSlides(4, 320, 240);
+    const ProcessResult r = cli.run({"convert", "--images", cli.images(), "-o", cli.out() + "/show.swf",
+                                     "--keys", "--frames", "2", "--quiet"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const Rgb kSlide4 = {0, 180, 180};
+    const std::vector<std::pair<std::string, Rgb>> presses = {
+        {"", kSlide1},           {"PageDown", kSlide2}, {"ArrowRight", kSlide3}, {"PageUp", kSlide2},
+        {"ArrowLeft", kSlide1},  {"Space", kSlide2},    {"End", kSlide4},        {"Home", kSlide1}};
+    std::vector<std::string> steps;
+    for (const auto& [key, slide] : presses) {
+        if (!key.empty())
+            steps.insert(steps.end(), {"--key", key});
+        steps.insert(steps.end(), {"--until-pixel", "10,10," + rgbHex(slide) + ",10000"});
+    }
+    const RuffleRun run = runFilePage(GetParam(), cli.out() + "/show.htm", 320, 240, steps);
+    ASSERT_TRUE(run.ok) << run.log;
+    ASSERT_EQ(run.pixels.size(), presses.size());
+    for (size_t i = 0; i < presses.size(); ++i)
+        EXPECT_TRUE(run.pixels[i].reached) << "after " << presses[i].first << ": " << run.pixels[i].rgb;
+}
+
 INSTANTIATE_TEST_SUITE_P(Browsers, PagePlays, testing::Values("chromium", "firefox"));
 
 // The folder: the player as installed beside a page that names it, the

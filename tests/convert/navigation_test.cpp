@@ -222,3 +222,56 @@ TEST(PageCounter, OutlineWalkSurvivesArbitraryBytes)
 }
 
 }  // namespace
+
+namespace {
+
+// Each entry of the buttons defined in `frame`: {key code, go-to target};
+// key code 0 is the mouse entry (release inside).
+std::vector<std::vector<std::pair<int, int>>> buttonEntries(const nlohmann::json& movie, int frame)
+{
+    std::vector<std::vector<std::pair<int, int>>> buttons;
+    for (const auto& button : tagsIn(movie, frame, "DefineButton2")) {
+        std::vector<std::pair<int, int>> entries;
+        for (const auto& entry : button.at("condActions")) {
+            const int key = entry.at("keyCode");
+            EXPECT_EQ(entry.at("conditions").get<int>() & 0x1FF, key == 0 ? 0x0008 : 0);
+            const auto& actions = entry.at("actions");
+            EXPECT_EQ(actions.size(), 2u);
+            EXPECT_EQ(actions[1].at("action"), "Play");
+            entries.emplace_back(key, actions[0].at("frame").get<int>());
+        }
+        buttons.push_back(entries);
+    }
+    return buttons;
+}
+
+}  // namespace
+
+// Paging keys: one entry per key after the mouse's on the buttons (arrows or
+// halves), valid for the independent checker; without the option, the
+// mouse's entry alone.
+TEST(Navigation, KeysPageThroughTheButtons)
+{
+    for (int arrows : {1, 0}) {
+        ShowFolder folder(4);
+        folder.settings.m_bShowNavButtons = arrows;
+        folder.settings.m_bKeyNavigation = 1;
+        ASSERT_TRUE(BuildSlideShow(folder.settings, 4, "").ok);
+        const auto movie = checkedMovie(folder.preview());
+        using Entries = std::vector<std::pair<int, int>>;
+        // Slide 3 rests at frame 22: next goes on at 23, End to slide 4 (33);
+        // previous to slide 2 (11), Home to slide 1 (0).
+        const Entries next = {{0, 23}, {17, 23}, {2, 23}, {15, 23}, {32, 23}, {13, 23}, {4, 33}};
+        const Entries previous = {{0, 11}, {16, 11}, {1, 11}, {14, 11}, {8, 11}, {3, 0}};
+        EXPECT_EQ(buttonEntries(movie, 22), (std::vector<Entries>{next, previous})) << "arrows " << arrows;
+        // The first slide has no previous button, the last no next one.
+        EXPECT_EQ(buttonEntries(movie, 0).size(), 1u);
+        EXPECT_EQ(buttonEntries(movie, 33),
+                  (std::vector<Entries>{{{0, 22}, {16, 22}, {1, 22}, {14, 22}, {8, 22}, {3, 0}}}));
+
+        folder.settings.m_bKeyNavigation = 0;
+        ASSERT_TRUE(BuildSlideShow(folder.settings, 4, "").ok);
+        const auto plain = checkedMovie(folder.preview());
+        EXPECT_EQ(buttonEntries(plain, 22), (std::vector<Entries>{{{0, 23}}, {{0, 11}}}));
+    }
+}

@@ -13,8 +13,12 @@
 #include "modal_watch.h"
 #include "recording_desktop.h"
 #include "recording_message_boxes.h"
+#include "convert/html_page.h"
+#include "tests/convert/show_fixture.h"
 #include "tests/support/peers.h"
 #include "tests/support/recording_server.h"
+#include "tests/support/ruffle.h"
+#include "tests/support/tmpfs.h"
 #include "work_folder.h"
 
 #include <QAbstractButton>
@@ -283,8 +287,14 @@ TEST_F(MainWindowTest, ConvertReusesAnUnchangedPreviewAndBuildsAfterAChange)
     EXPECT_EQ(ApplicationsCreated(), 2) << "an unchanged build is copied";
     EXPECT_TRUE(modals.shown.isEmpty());
     EXPECT_EQ(ReadAll(work.file("/out/show.swf")), previewed);
-    EXPECT_EQ(desktop.opened, QStringList({QString::fromStdString(work.file("/out/show.htm"))}));
-    EXPECT_NE(ReadAll(work.file("/out/show.htm")).find("<EMBED src=show.swf "), std::string::npos);
+    // The page opened is the self-contained page, and it plays from the file.
+    ASSERT_EQ(desktop.opened, QStringList({QString::fromStdString(work.file("/out/show.htm"))}));
+    EXPECT_NE(ReadAll(work.file("/out/show.htm")).find("id=\"slidora-movie\""), std::string::npos);
+    const RuffleRun played =
+        runFilePage("chromium", desktop.opened[0].toStdString(), 320, 240, {"--until-pixel", "10,10,008080,10000"});
+    ASSERT_TRUE(played.ok) << played.log;
+    ASSERT_EQ(played.pixels.size(), 1u);
+    EXPECT_TRUE(played.pixels[0].reached) << played.pixels[0].rgb;
     const FileDialogRequest& request = desktop.requests.back();
     EXPECT_EQ(request.title, QString::fromUtf8("변환하기"));
     EXPECT_EQ(request.defaultExtension, "swf");
@@ -341,15 +351,52 @@ TEST_F(MainWindowTest, FailedBuildCopyOrPageIsToldAndOpensNothing)
     EXPECT_FALSE(work.exists("/gone/show.htm"));
     EXPECT_TRUE(desktop.opened.isEmpty());
 
-    // The movie is copied but its page cannot be written.
+    // The page cannot be written: the movie is not put in place either.
     fs::create_directories(work.file("/out/show.htm"));
     boxes.texts.clear();
     desktop.saveAnswer = QString::fromStdString(work.file("/out/show.swf"));
     Main().OnConvert();
-    EXPECT_TRUE(work.exists("/out/show.swf"));
+    EXPECT_FALSE(work.exists("/out/show.swf"));
     ASSERT_EQ(boxes.texts.size(), 1u);
-    EXPECT_NE(boxes.texts[0].find("HTML"), std::string::npos) << boxes.texts[0];
+    EXPECT_NE(boxes.texts[0].find(work.file("/out/show.htm")), std::string::npos) << boxes.texts[0];
     EXPECT_TRUE(desktop.opened.isEmpty());
+}
+
+// The plug-in page when the settings choose it, byte for byte; in a
+// read-only folder, after a build and after a copy, the older movie and page
+// stay as they were and the message says why.
+TEST_F(MainWindowTest, PluginPageChoiceAndReadOnlyFolder)
+{
+    Serve(2, 320, 240);
+    Open("talk.odp");
+    fs::create_directories(work.file("/out"));
+    settings.m_pagePlayer = PagePlayer::plugin;
+    desktop.saveAnswer = QString::fromStdString(work.file("/out/show.swf"));
+    Main().OnConvert();
+    ASSERT_TRUE(boxes.texts.empty()) << boxes.texts[0];
+    EXPECT_EQ(ReadAll(work.file("/out/show.htm")),
+              *HtmlPageText(work.file("/out/show.htm"), "show.swf", 320, 240, PagePlayer::plugin));
+    EXPECT_EQ(desktop.opened, QStringList({QString::fromStdString(work.file("/out/show.htm"))}));
+
+    TmpfsMount disk(work.file("/ro"), 1 << 20);
+    SKIP_UNLESS_MOUNTED(disk);
+    ShowFolder::writeFile(work.file("/ro/show.swf"), {'o', 'l', 'd'});
+    ShowFolder::writeFile(work.file("/ro/show.htm"), {'p', 'a', 'g', 'e'});
+    ASSERT_TRUE(disk.makeReadOnly());
+    settings.m_pagePlayer = PagePlayer::inlined;
+    desktop.saveAnswer = QString::fromStdString(work.file("/ro/show.swf"));
+    for (bool rebuild : {false, true}) {
+        if (rebuild)
+            settings.m_nEffect = EffectOverlap;
+        boxes.texts.clear();
+        desktop.opened.clear();
+        Main().OnConvert();
+        EXPECT_EQ(ReadAll(work.file("/ro/show.swf")), "old") << rebuild;
+        EXPECT_EQ(ReadAll(work.file("/ro/show.htm")), "page") << rebuild;
+        ASSERT_EQ(boxes.texts.size(), 1u) << rebuild;
+        EXPECT_NE(boxes.texts[0].find("폴더에 쓸 수 없습니다"), std::string::npos) << boxes.texts[0];
+        EXPECT_TRUE(desktop.opened.isEmpty());
+    }
 }
 
 TEST_F(MainWindowTest, ReturnAndEscDoNothing)

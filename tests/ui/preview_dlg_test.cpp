@@ -6,6 +6,7 @@
 
 #include "recording_desktop.h"
 #include "recording_message_boxes.h"
+#include "convert/inline_player.h"
 #include "tests/support/recording_server.h"
 #include "tests/ui/event_loop.h"
 #include "work_folder.h"
@@ -144,6 +145,14 @@ TEST_F(PreviewSaveTest, SaveCopiesTheMovieAndWritesItsPageWithoutOpeningIt)
     desktop.saveAnswer = QString::fromStdString(work.file("/out/keep.swf"));
     preview.OnSave();
     EXPECT_EQ(ReadAll(work.file("/out/keep.swf")), "FWS the last build");
+    // The page the settings choose: the self-contained one by default,
+    // carrying the movie; the plug-in page when chosen.
+    const std::string movie = "FWS the last build";
+    EXPECT_NE(ReadAll(work.file("/out/keep.htm"))
+                  .find(">" + Base64(reinterpret_cast<const uint8_t*>(movie.data()), movie.size()) + "<"),
+              std::string::npos);
+    settings.m_pagePlayer = PagePlayer::plugin;
+    preview.OnSave();
     const std::string page = ReadAll(work.file("/out/keep.htm"));
     EXPECT_NE(page.find("WIDTH= 640 HEIGHT= 480>"), std::string::npos);
     EXPECT_NE(page.find("<EMBED src=keep.swf quality=high WIDTH=640 HEIGHT=480"), std::string::npos);
@@ -151,7 +160,7 @@ TEST_F(PreviewSaveTest, SaveCopiesTheMovieAndWritesItsPageWithoutOpeningIt)
     EXPECT_TRUE(boxes.texts.empty());
     EXPECT_TRUE(preview.isVisible());
 
-    ASSERT_EQ(desktop.requests.size(), 1u);
+    ASSERT_EQ(desktop.requests.size(), 2u);
     EXPECT_EQ(desktop.requests[0].title, QString::fromUtf8("저장하기"));
     EXPECT_EQ(desktop.requests[0].defaultExtension, "swf");
     EXPECT_EQ(desktop.requests[0].filter, "SWF Files(*.swf)|*.swf|All Files(*.*)|*.*||");

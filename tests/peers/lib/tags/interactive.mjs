@@ -16,6 +16,11 @@ export function checkDoAction(tag, ctx) {
   return {actions: decodeActions(tag.body, ctx.where), body};
 }
 
+// The special keys of a key-press condition (left, right, home, end, insert,
+// delete, backspace, enter, up, down, page up, page down, tab, escape); 32..126
+// are the ASCII characters.
+const SWF4_KEYS = new Set([1, 2, 3, 4, 5, 6, 8, 13, 14, 15, 16, 17, 18, 19]);
+
 // Transition names by bit of the 16-bit condition word; bits 9..15 hold a key code.
 const TRANSITIONS = ["idleToOverUp", "overUpToIdle", "overUpToOverDown", "overDownToOverUp",
   "overDownToOutDown", "outDownToOverDown", "outDownToIdle", "idleToOverDown", "overDownToIdle"];
@@ -91,11 +96,15 @@ function readCondActions(b, start, where) {
     ensure(end <= b.length, `${at}: size ${size} runs ${end - b.length} byte(s) past the body end`);
     ensure(end < b.length || size === 0, `${at} is the last one but its size is ${size}, not 0`);
     const conditions = u16(b, pos + 2);
+    const keyCode = conditions >>> 9;
+    ensure(keyCode === 0 || SWF4_KEYS.has(keyCode) || (keyCode >= 32 && keyCode <= 126),
+      `${at}: key code ${keyCode} is not a key SWF 4 names`);
+    ensure(conditions !== 0, `${at} has no condition: it never runs`);
     entries.push({
       size,
       conditions,
       transitions: TRANSITIONS.filter((_, bit) => conditions & (1 << bit)),
-      keyCode: conditions >>> 9,
+      keyCode,
       actions: decodeActions(b.subarray(pos + 4, end), at),
     });
     if (size === 0) {
