@@ -55,7 +55,7 @@ bool writeMovie(const std::string& path)
                                                            std::nullopt, 0));
         writer.addTag(std::make_unique<SwfShowFrameTag>());
     }
-    const bool ok = writer.writeFile(path, 12800, 9600, 12);
+    const bool ok = bool(writer.writeFile(path, 12800, 9600, 12));
     writer.deleteTags();
     return ok;
 }

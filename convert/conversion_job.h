@@ -10,7 +10,7 @@
 
 class CancelToken;
 
-struct ConversionOutcome {
+struct [[nodiscard]] ConversionOutcome {
     bool ok = false;
     std::string message;  // for the user, when not ok
     int slideCount = 0;

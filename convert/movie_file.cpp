@@ -9,13 +9,12 @@ FileOutcome WriteStagedMovie(SwfMovie& movie, StagedFile& file)
 {
     if (!file.status())
         return file.status();
-    errno = 0;
     const SwfWriteResult written = movie.writeFile(file.tempPath());
     if (written == SwfWriteResult::tooManyPlacements) {
         file.discard();
         return {false, "무비에 배치가 너무 많습니다: 최대 65536개입니다."};
     }
-    return file.finish(written == SwfWriteResult::written);
+    return file.finish(written.error);
 }
 
 FileOutcome WriteMovieFile(SwfMovie& movie, const std::string& path)
@@ -50,8 +49,7 @@ FileOutcome CopyIntoStaged(const std::string& from, StagedFile& file)
         file.discard();
         return {false, "파일을 읽을 수 없습니다: " + from};
     }
-    errno = error;
-    return file.finish(error == 0);
+    return file.finish(error);
 }
 
 FileOutcome CopyFileReplacing(const std::string& from, const std::string& to)

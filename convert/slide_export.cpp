@@ -178,6 +178,12 @@ struct OpenedObjects {
     PptSlides slides;
     PptPageSetup pageSetup;
 
+    OpenedObjects() = default;
+    ~OpenedObjects() { closeAll(); }
+    OpenedObjects(const OpenedObjects&) = delete;
+    OpenedObjects& operator=(const OpenedObjects&) = delete;
+
+private:
     void closeAll()
     {
         slides.release();
@@ -312,7 +318,7 @@ void helperOffice(CancelToken* token, const AppSettings& settings, int32_t width
                 exportFromQueue(objects.slides, settings, width, height, queue);
         }
     }
-    objects.closeAll();
+    // The objects close and quit as they go, inside the cancel scope.
 }
 
 // Step 4 with several offices: this one and up to offices - 1 more.
@@ -513,10 +519,9 @@ SlideExportResult ExportSlides(const AppSettings& settings, const ExportProgress
     SlideExportResult result;
     std::optional<Failure> failure = checkPresentationFile(settings.m_strPptPath);
     if (!failure) {
+        // Closed and quit when it goes, also after a failure.
         OpenedObjects objects;
         failure = exportAllSlides(objects, settings, progress, offices, result);
-        // 6: close and quit, also after a failure.
-        objects.closeAll();
     }
     if (failure) {
         result.fault = failure->fault;
@@ -545,10 +550,9 @@ PresentationProbeResult ProbePresentation(const std::string& path, const AppSett
     PresentationProbeResult result;
     std::optional<Failure> failure = checkPresentationFile(path);
     if (!failure) {
+        // Closed and quit when it goes, also after a failure.
         OpenedObjects objects;
         failure = probe(objects, path, settings, result);
-        // 5: close and quit, also after a failure.
-        objects.closeAll();
     }
     return failure ? probeFailure(std::move(*failure)) : result;
 }
@@ -559,10 +563,9 @@ PresentationProbeResult ExportSlidesAtSlideSize(const AppSettings& settings, con
     PresentationProbeResult result;
     std::optional<Failure> failure = checkPresentationFile(settings.m_strPptPath);
     if (!failure) {
+        // Closed and quit when it goes, also after a failure.
         OpenedObjects objects;
         failure = exportAtSlideSize(objects, settings, progress, offices, result);
-        // Close and quit, also after a failure.
-        objects.closeAll();
     }
     return failure ? probeFailure(std::move(*failure)) : result;
 }

@@ -28,7 +28,7 @@ enum class SlideExportFault {
     Cancelled,         // the sequence was cancelled (CancelScope) and its application ended
 };
 
-struct SlideExportResult {
+struct [[nodiscard]] SlideExportResult {
     SlideExportFault fault = SlideExportFault::None;
     std::string message;  // Korean, for the user; empty on success
     std::string detail;   // the automation layer's technical reason, for diagnostics
@@ -38,7 +38,7 @@ struct SlideExportResult {
     bool ok() const { return fault == SlideExportFault::None; }
 };
 
-struct PresentationProbeResult {
+struct [[nodiscard]] PresentationProbeResult {
     SlideExportFault fault = SlideExportFault::None;
     std::string message;
     std::string detail;

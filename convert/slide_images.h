@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-struct SlideImagesResult {
+struct [[nodiscard]] SlideImagesResult {
     bool ok = false;
     int count = 0;
     int width = 0;  // pixels, the same for every slide

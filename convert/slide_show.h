@@ -25,7 +25,7 @@ struct SlideImageHolder {
     SlideImageHolder& operator=(SlideImageHolder&&) noexcept;
 };
 
-struct BuildOutcome {
+struct [[nodiscard]] BuildOutcome {
     bool ok = false;
     std::string message;  // the reason, for the user, when not ok
 };

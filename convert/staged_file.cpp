@@ -29,17 +29,15 @@ bool folderIsFull(const std::string& folder)
     return statvfs(folder.c_str(), &info) == 0 && info.f_bavail == 0;
 }
 
-bool syncFile(const std::string& path)
+// 0, or the errno of the open, sync or close that failed.
+int syncFile(const std::string& path)
 {
     const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0)
-        return false;
-    const bool synced = fsync(fd) == 0;
-    const int error = errno;
-    const bool closed = close(fd) == 0;
-    if (!synced)
-        errno = error;
-    return synced && closed;
+        return errno;
+    const int synced = fsync(fd) == 0 ? 0 : errno;
+    const int closed = close(fd) == 0 ? 0 : errno;
+    return synced ? synced : closed;
 }
 
 // The rename itself is on disk only once the folder is.
@@ -89,7 +87,8 @@ StagedFile::StagedFile(std::string target) : m_target(std::move(target))
     const fs::path t(m_target);
     m_temp = CreateTempFile(folderOf(m_target), "." + t.filename().string() + ".");
     if (m_temp.empty()) {
-        m_status = {false, FileProblem(m_target, errno)};
+        const int error = errno;
+        m_status = {false, FileProblem(m_target, error), error};
         return;
     }
     if (exists && S_ISREG(older.st_mode))
@@ -116,7 +115,7 @@ FileOutcome StagedFile::failure(int error)
     if (error != ENOSPC && error != EDQUOT && folderIsFull(folderOf(m_target)))
         error = ENOSPC;
     discard();
-    return {false, FileProblem(m_target, error)};
+    return {false, FileProblem(m_target, error), error};
 }
 
 FileOutcome StagedFile::write(const void* data, size_t size)
@@ -150,14 +149,14 @@ FileOutcome StagedFile::write(const void* data, size_t size)
     return {true, ""};
 }
 
-FileOutcome StagedFile::finish(bool written)
+FileOutcome StagedFile::finish(int error)
 {
     if (m_temp.empty())
         return m_status.ok ? FileOutcome{false, FileProblem(m_target, EINVAL)} : m_status;
-    if (!written)
-        return failure(errno ? errno : EIO);
-    if (!syncFile(m_temp))
-        return failure(errno);
+    if (error != 0)
+        return failure(error);
+    if (const int synced = syncFile(m_temp); synced != 0)
+        return failure(synced);
     m_finished = true;
     return {true, ""};
 }

@@ -6,9 +6,10 @@
 #include <cstddef>
 #include <string>
 
-struct FileOutcome {
+struct [[nodiscard]] FileOutcome {
     bool ok = false;
     std::string message;  // what went wrong, for the user
+    int error = 0;        // the errno behind it, where there is one
 
     explicit operator bool() const { return ok; }
 };
@@ -30,9 +31,9 @@ public:
 
     // Replaces the temporary file's content with these bytes and syncs it.
     FileOutcome write(const void* data, size_t size);
-    // Syncs what another writer put at tempPath(); `written` says whether
-    // that writer succeeded (errno still tells why when it did not).
-    FileOutcome finish(bool written);
+    // Syncs what another writer put at tempPath(); `error` is that writer's
+    // errno, 0 when it succeeded.
+    FileOutcome finish(int error);
     // Renames the file over the target. After a failure the temporary file
     // is gone and the target untouched.
     FileOutcome commit();

@@ -54,7 +54,7 @@ SwfWriteResult SwfMovie::writeFile(const std::string& path)
         tearDown();
         // The movie is gone; the next one numbers its characters from 1.
         resetCharacterIds();
-        return SwfWriteResult::tooManyPlacements;
+        return {SwfWriteResult::tooManyPlacements};
     }
     uint16_t depth = 0;
     for (const SwfPlacement& placement : combined) {
@@ -71,10 +71,12 @@ SwfWriteResult SwfMovie::writeFile(const std::string& path)
             writer.addTag(std::move(tag));
         writer.addTag(std::make_unique<SwfShowFrameTag>());
     }
-    const bool written = writer.writeFile(path, width, height, frameRate);
+    const SwfFileResult written = writer.writeFile(path, width, height, frameRate);
     tearDown();
     writer.deleteTags();
-    return written ? SwfWriteResult::written : SwfWriteResult::fileError;
+    if (!written)
+        return {SwfWriteResult::fileError, written.error};
+    return {SwfWriteResult::written};
 }
 
 void SwfMovie::tearDown()

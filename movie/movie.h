@@ -11,10 +11,16 @@
 #include <string>
 #include <vector>
 
-enum class SwfWriteResult {
-    written,
-    fileError,          // the file could not be created or written
-    tooManyPlacements,  // more placements than the 16-bit depths can number; nothing written
+struct [[nodiscard]] SwfWriteResult {
+    enum Status {
+        written,
+        fileError,          // the file could not be created or written
+        tooManyPlacements,  // more placements than the 16-bit depths can number; nothing written
+    };
+    Status status = written;
+    int error = 0;  // for fileError: the errno of the create, write or close that failed
+
+    bool operator==(Status other) const { return status == other; }
 };
 
 class SwfMovie {

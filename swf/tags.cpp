@@ -1,5 +1,6 @@
 #include "swf/tags.h"
 
+#include <cerrno>
 #include <cstdio>
 
 namespace {
@@ -60,11 +61,11 @@ static void writeHeader(SwfOutStream& out, uint32_t fileLength, int width, int h
     out.writeUI16(frameCount);
 }
 
-bool SwfFileWriter::writeFile(const std::string& path, int width, int height, int frameRate)
+SwfFileResult SwfFileWriter::writeFile(const std::string& path, int width, int height, int frameRate)
 {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
-        return false;
+        return {errno ? errno : EIO};
 
     SwfOutStream stream;
     for (int i = 0; i < 21; ++i)
@@ -79,10 +80,11 @@ bool SwfFileWriter::writeFile(const std::string& path, int width, int height, in
 
     resetCharacterIds();
 
-    bool ok = stream.writeToFile(file);
-    if (std::fclose(file) != 0)
-        ok = false;
-    return ok;
+    errno = 0;
+    int error = stream.writeToFile(file) ? 0 : errno ? errno : EIO;
+    if (std::fclose(file) != 0 && error == 0)
+        error = errno ? errno : EIO;
+    return {error};
 }
 
 void SwfFileWriter::deleteTags()

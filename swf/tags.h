@@ -44,13 +44,20 @@ public:
     CharacterIdScope& operator=(const CharacterIdScope&) = delete;
 };
 
+// Whether the file was written, and if not, why.
+struct [[nodiscard]] SwfFileResult {
+    int error = 0;  // the errno of the create, write or close that failed; 0 once written
+
+    explicit operator bool() const { return error == 0; }
+};
+
 class SwfFileWriter {
 public:
     void addTag(std::unique_ptr<SwfTag> tag);
     // Writes the whole movie. Width and height are in twips. Returns false
     // when the file cannot be created or a write fails; the id counter is only
     // reset once the file has been built.
-    bool writeFile(const std::string& path, int width, int height, int frameRate);
+    SwfFileResult writeFile(const std::string& path, int width, int height, int frameRate);
     void deleteTags();
 
     int frameCount() const { return m_frameCount; }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <variant>
@@ -67,7 +68,8 @@ struct AutoError {
 
 const char* autoFaultName(AutoFault fault);
 
-// A value, or the failure that took its place.
+// A value, or the failure that took its place. Not [[nodiscard]]: the
+// closing calls at the end of a sequence drop theirs.
 template <class T>
 class AutoOutcome {
 public:
@@ -76,11 +78,22 @@ public:
 
     bool ok() const { return m_data.index() == 0; }
     explicit operator bool() const { return ok(); }
-    T& value() { return std::get<0>(m_data); }
-    const T& value() const { return std::get<0>(m_data); }
-    const AutoError& error() const { return std::get<1>(m_data); }
+    // Only after ok() (error() only after a failure): asking for the other
+    // one is a fault of the caller and ends the program, it does not throw.
+    T& value() { return held<0>(m_data); }
+    const T& value() const { return held<0>(m_data); }
+    const AutoError& error() const { return held<1>(m_data); }
 
 private:
+    template <size_t I, typename V>
+    static auto& held(V& data)
+    {
+        auto* p = std::get_if<I>(&data);
+        if (!p)
+            std::abort();
+        return *p;
+    }
+
     std::variant<T, AutoError> m_data;
 };
 

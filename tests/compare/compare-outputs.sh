@@ -6,13 +6,13 @@
 #
 #   tests/compare/compare-outputs.sh [REV] [BUILD]
 #
-# REV (default main) is built from `git archive` under $COMPARE_DIR
+# REV (default: where this branch left main) is built from `git archive` under $COMPARE_DIR
 # (default /tmp/slidora-compare/REV-SHA) and kept for the next run; BUILD
 # (default build) is this tree's configured build folder. SKIP_DECK=1 leaves
 # out the deck, which the office renders (slow).
 set -euo pipefail
 tree=$(cd "$(dirname "$0")/../.." && pwd)
-rev=${1:-main}
+rev=${1:-$(git -C "$tree" merge-base HEAD main)}
 build=$(realpath "${2:-$tree/build}")
 jobs=${JOBS:-8}
 sha=$(git -C "$tree" rev-parse --verify "$rev^{commit}")

@@ -13,6 +13,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -74,14 +76,15 @@ struct ConditionCase {
     Condition condition;
     const char* what;
     const char* says;
+    int error;  // the errno the outcome carries; 0: none to check
 };
 
 const ConditionCase kConditions[] = {
-    {Condition::full, "a full disk", "공간"},
-    {Condition::nearlyFull, "a disk that fills while writing", "공간"},
-    {Condition::readOnly, "a read-only file system", "쓸 수 없습니다"},
-    {Condition::folderMissing, "a removed folder", "폴더가 없습니다"},
-    {Condition::folderInTheWay, "a folder of the file's name", "폴더"},
+    {Condition::full, "a full disk", "공간", ENOSPC},
+    {Condition::nearlyFull, "a disk that fills while writing", "공간", ENOSPC},
+    {Condition::readOnly, "a read-only file system", "쓸 수 없습니다", EROFS},
+    {Condition::folderMissing, "a removed folder", "폴더가 없습니다", ENOENT},
+    {Condition::folderInTheWay, "a folder of the file's name", "폴더", 0},
 };
 
 TEST(FailedWrites, LeaveTheOlderFileAndNoTemporaryFile)
@@ -124,6 +127,9 @@ TEST(FailedWrites, LeaveTheOlderFileAndNoTemporaryFile)
             EXPECT_FALSE(r.ok);
             EXPECT_NE(r.message.find(c.says), std::string::npos) << r.message;
             EXPECT_EQ(r.message.find('\n'), std::string::npos) << r.message;
+            if (c.error != 0) {
+                EXPECT_EQ(r.error, c.error) << std::strerror(r.error);
+            }
             if (c.condition == Condition::folderInTheWay)
                 EXPECT_TRUE(fs::is_directory(target) && fs::is_empty(target));
             else if (c.condition == Condition::folderMissing)

@@ -185,7 +185,7 @@ bool writeTestMovie(const std::string& path, const Bytes& jpeg, Variant variant 
     writer.addTag(std::move(stop));
     writer.addTag(std::make_unique<SwfShowFrameTag>());
 
-    return writer.writeFile(path, kStageTwips, kStageTwips, 12);
+    return bool(writer.writeFile(path, kStageTwips, kStageTwips, 12));
 }
 
 class TagsPeer : public ::testing::Test {

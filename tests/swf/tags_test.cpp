@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -68,10 +70,11 @@ TEST(CharacterIds, CountFromOneAndResetAfterAWrittenFile)
     EXPECT_EQ(nextCharacterId(), 1);
     EXPECT_EQ(nextCharacterId(), 2);
 
-    // A folder that does not exist: nothing written, counter untouched.
+    // A folder that does not exist: nothing written, the reason kept,
+    // the counter untouched.
     SwfFileWriter failing;
     failing.addTag(std::make_unique<SwfShowFrameTag>());
-    EXPECT_FALSE(failing.writeFile(dir.file("missing/x.swf"), 0, 0, 12));
+    EXPECT_EQ(failing.writeFile(dir.file("missing/x.swf"), 0, 0, 12).error, ENOENT);
     EXPECT_FALSE(std::filesystem::exists(dir.file("missing")));
     EXPECT_EQ(currentCharacterId(), 2);
 

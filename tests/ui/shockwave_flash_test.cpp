@@ -64,7 +64,7 @@ bool WriteSolidMovie(const std::string& path, QRgb background, QRgb fill)
     writer.addTag(std::make_unique<SwfPlaceObject2Tag>(false, false, true, false, 1, id, SwfMatrix(),
                                                        std::nullopt, 0, std::nullopt, 0));
     writer.addTag(std::make_unique<SwfShowFrameTag>());
-    return writer.writeFile(path, w, h, 12);
+    return bool(writer.writeFile(path, w, h, 12));
 }
 
 bool Near(QRgb a, QRgb b)
