@@ -76,6 +76,16 @@ BuildOutcome BuildSlideShow(const AppSettings& s, int n, const std::string& outp
         holders.push_back(std::move(holder));
     }
 
+    // Every slide's transition sound defines the same samples again: they
+    // are read and encoded once.
+    std::optional<SwfEncodedSound> effectSound;
+    if (s.m_nEffectSound != EffectSoundNone) {
+        if (std::FILE* wav = std::fopen(EffectSoundPath(s.m_strWorkDir, s.m_nEffectSound).c_str(), "rb")) {
+            effectSound = EncodeWaveFile(wav, 5);
+            std::fclose(wav);
+        }
+    }
+
     SwfMovie movie;
     for (int k = 0; k < n; ++k) {
         SwfImage& slide = *holders[size_t(k)].image;
@@ -101,12 +111,9 @@ BuildOutcome BuildSlideShow(const AppSettings& s, int n, const std::string& outp
         AddNavigation(movie, a, k, n, k < n - 1 ? &next : nullptr, k > 0 ? &previous : nullptr,
                       counterWidth, s, &jumps);
 
-        if (s.m_nEffectSound != EffectSoundNone) {
-            if (std::FILE* wav = std::fopen(EffectSoundPath(s.m_strWorkDir, s.m_nEffectSound).c_str(), "rb")) {
-                SwfSound sound(wav, 5);
-                std::fclose(wav);
-                movie.getFrame(a + 1).add(sound);
-            }
+        if (effectSound) {
+            SwfSound sound(*effectSound);
+            movie.getFrame(a + 1).add(sound);
         }
 
         if (k < n - 1) {

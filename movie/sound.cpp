@@ -8,6 +8,11 @@ SwfSound::SwfSound(std::FILE* wavFile, int codeBits)
     id = m_soundTag->characterId();
 }
 
+SwfSound::SwfSound(const SwfEncodedSound& sound) : m_soundTag(std::make_unique<SwfDefineSoundTag>(sound))
+{
+    id = m_soundTag->characterId();
+}
+
 void SwfSound::addToFrame(SwfFrame& frame, SwfMovie&)
 {
     // SyncNoMultiple: not started again while it still plays.

@@ -15,6 +15,8 @@ public:
     // binary reading at the start of the WAV data and stays the caller's.
     // codeBits is the ADPCM code size (2..5).
     SwfSound(std::FILE* wavFile, int codeBits);
+    // The same sound again, encoded once (EncodeWaveFile), under a character id of its own.
+    explicit SwfSound(const SwfEncodedSound& sound);
 
     void addToFrame(SwfFrame& frame, SwfMovie& movie) override;
 

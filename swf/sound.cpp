@@ -1,14 +1,28 @@
 #include "swf/sound.h"
 
+SwfEncodedSound EncodeWaveFile(std::FILE* file, int codeBits)
+{
+    SwfEncodedSound sound;
+    std::vector<uint8_t> samples;
+    if (!file || !readWaveFile(file, sound.format, samples))
+        return sound;
+    const int flags = sound.format.soundType + 2 * sound.format.soundSize + 4 * sound.format.soundRate;
+    AdpcmEncoder encoder(flags, codeBits);
+    encoder.encode(samples.data(), sound.format.sampleCount, sound.data);
+    encoder.finish(sound.data);
+    return sound;
+}
+
 SwfDefineSoundTag::SwfDefineSoundTag(std::FILE* file, int codeBits) : m_id(nextCharacterId())
 {
-    std::vector<uint8_t> samples;
-    if (!file || !readWaveFile(file, m_format, samples))
-        return;
-    const int flags = m_format.soundType + 2 * m_format.soundSize + 4 * m_format.soundRate;
-    AdpcmEncoder encoder(flags, codeBits);
-    encoder.encode(samples.data(), m_format.sampleCount, m_encodedData);
-    encoder.finish(m_encodedData);
+    SwfEncodedSound sound = EncodeWaveFile(file, codeBits);
+    m_format = sound.format;
+    m_encodedData = std::move(sound.data);
+}
+
+SwfDefineSoundTag::SwfDefineSoundTag(const SwfEncodedSound& sound)
+    : m_id(nextCharacterId()), m_format(sound.format), m_encodedData(sound.data)
+{
 }
 
 void SwfDefineSoundTag::write(SwfOutStream& out) const

@@ -10,8 +10,18 @@
 #include <cstdio>
 #include <vector>
 
+// A WAV file's samples read and encoded once, for every sound that plays it.
+struct SwfEncodedSound {
+    SwfSoundFormat format;
+    std::vector<uint8_t> data;
+};
+// As SwfDefineSoundTag's file constructor reads and encodes them.
+SwfEncodedSound EncodeWaveFile(std::FILE* file, int codeBits);
+
 class SwfDefineSoundTag : public SwfCharacterTag {
 public:
+    // Takes the next character id for a copy of an encoded sound.
+    explicit SwfDefineSoundTag(const SwfEncodedSound& sound);
     // Takes the next character id, reads the WAV file (when given; the caller
     // keeps and closes it) and encodes its samples with codeBits-bit codes. An
     // unreadable file gives a tag with no data and a sample count of 0, which
