@@ -1,5 +1,7 @@
 #include "app/cli_options.h"
 
+#include "convert/deck_show.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <map>
@@ -27,7 +29,9 @@ const char* const kCliUsage =
     "Build settings:\n"
     "  --effect E     transition: none, left, right, top, bottom (the side the next\n"
     "                 slide enters from) or overlap (cross-fade); or the codes 1..6\n"
-    "                 (default none)\n"
+    "                 (default none); or deck: each slide's own transition in the\n"
+    "                 presentation, as the nearest of these, its length from the\n"
+    "                 presentation's duration\n"
     "  --frames N     frames per transition, even, 2..20 (default 10; 12 frames a second)\n"
     "  --sound S      transition sound 1, 2, 3, 4 or none (default none)\n"
     "  --corner C     arrows and page counter: top-left, top-right, bottom-left,\n"
@@ -38,6 +42,13 @@ const char* const kCliUsage =
     "  --keys         page from the keyboard or a presenter remote too: PageDown,\n"
     "                 Right, Down, Space, Enter next; PageUp, Left, Up, Backspace\n"
     "                 back; Home the first slide, End the last\n"
+    "\n"
+    "The presentation's own show:\n"
+    "  --timings      slides set to move on after N seconds do so by themselves\n"
+    "                 (a click still pages at once); the presentation's endless\n"
+    "                 show setting loops the movie\n"
+    "  --skip-hidden  leave hidden slides out; the counter counts the slides shown\n"
+    "  --loop         after the last slide go on to the first\n"
     "\n"
     "Output:\n"
     "  --no-html      write no HTML page\n"
@@ -80,7 +91,8 @@ bool parseEffect(const std::string& text, int32_t& effect)
     static const std::map<std::string, int32_t> names = {
         {"left", EffectSlideFromLeft}, {"right", EffectSlideFromRight},
         {"top", EffectSlideFromTop},   {"bottom", EffectSlideFromBottom},
-        {"overlap", EffectOverlap},    {"none", EffectNone}};
+        {"overlap", EffectOverlap},    {"none", EffectNone},
+        {"deck", EffectDeck}};
     if (auto it = names.find(text); it != names.end()) {
         effect = it->second;
         return true;
@@ -171,7 +183,7 @@ CliParse ParseCliOptions(const std::vector<std::string>& args)
                 return fail("-o needs a file name");
         } else if (a == "--effect") {
             if (!value(v) || !parseEffect(v, o.settings.m_nEffect))
-                return fail("--effect takes none, left, right, top, bottom, overlap or 1..6");
+                return fail("--effect takes none, left, right, top, bottom, overlap, deck or 1..6");
         } else if (a == "--frames") {
             int n = 0;
             if (!value(v) || !parseInt(v, n) || n < 2 || n > 20 || n % 2)
@@ -205,6 +217,12 @@ CliParse ParseCliOptions(const std::vector<std::string>& args)
                 return fail("--size takes WIDTHxHEIGHT in pixels, e.g. 800x600");
         } else if (a == "--keys") {
             o.settings.m_bKeyNavigation = 1;
+        } else if (a == "--timings") {
+            o.settings.m_bUseTimings = 1;
+        } else if (a == "--skip-hidden") {
+            o.settings.m_bSkipHidden = 1;
+        } else if (a == "--loop") {
+            o.settings.m_bLoop = 1;
         } else if (a == "--no-html") {
             o.writeHtml = false;
         } else if (a == "--player") {
@@ -244,6 +262,9 @@ CliParse ParseCliOptions(const std::vector<std::string>& args)
         return fail("--timeout is for presentations; slide images need no office");
     if (o.jobs > 0 && !o.imagesDir.empty())
         return fail("--jobs is for presentations; slide images need no office");
+    if (!o.imagesDir.empty() && NeedsDeckShow(o.settings))
+        return fail("--effect deck, --timings and --skip-hidden read the show of a presentation; "
+                    "slide images have none");
     if (o.outputPath.empty())
         return fail("no output file: give -o OUT.swf");
     if (o.writeHtml && o.outputPath.size() < 4)

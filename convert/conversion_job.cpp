@@ -39,21 +39,24 @@ public:
 
     // The movie of the n exported slides.
     ConversionOutcome buildMovie(const AppSettings& settings, int n, const std::string& outputPath,
-                                 const BeforeMovieCommit& beforeCommit) const
+                                 const BeforeMovieCommit& beforeCommit, const DeckShow& deck) const
     {
         if (cancelled())
             return failed("");
         report(kExportPercent);
-        // The export refuses a presentation without slides, so n is never 0 here.
+        // The export refuses a presentation without slides, and the build
+        // reports slides only when it shows some (hidden ones may be left
+        // out), so the count is never 0 here.
         const BuildOutcome built = BuildSlideShow(
             settings, n, outputPath,
-            [&](int k, int) { report(kExportPercent + percentOf(k - 1, n, 100 - kExportPercent)); },
+            [&](int k, int shown) { report(kExportPercent + percentOf(k - 1, shown, 100 - kExportPercent)); },
             [&](const AppSettings& s, const std::string& stagedMovie) -> FileOutcome {
                 // The last moment a cancel can keep the older movie.
                 if (cancelled())
                     return {false, kCancelled};
                 return beforeCommit ? beforeCommit(s, stagedMovie) : FileOutcome{true, ""};
-            });
+            },
+            &deck);
         if (!built.ok)
             return failed(built.message);
         report(100);
@@ -77,7 +80,7 @@ ConversionOutcome RunConversionJob(const AppSettings& settings, const std::strin
     const SlideExportResult exported = ExportSlides(settings, job.exportProgress(), offices);
     if (!exported.ok())
         return job.failed(exported.message);
-    return job.buildMovie(settings, exported.slideCount, outputPath, beforeCommit);
+    return job.buildMovie(settings, exported.slideCount, outputPath, beforeCommit, exported.show);
 }
 
 ConversionOutcome RunConversionJobAtSlideSize(AppSettings& settings, const std::string& outputPath,
@@ -91,7 +94,8 @@ ConversionOutcome RunConversionJobAtSlideSize(AppSettings& settings, const std::
         return job.failed(exported.message);
     settings.m_nMovieWidth = exported.imageWidth;
     settings.m_nMovieHeight = exported.imageHeight;
-    ConversionOutcome outcome = job.buildMovie(settings, exported.slideCount, outputPath, beforeCommit);
+    ConversionOutcome outcome =
+        job.buildMovie(settings, exported.slideCount, outputPath, beforeCommit, exported.show);
     if (outcome.ok && (exported.imageWidth != exported.slideWidth || exported.imageHeight != exported.slideHeight))
         outcome.notice = "슬라이드 크기 " + std::to_string(exported.slideWidth) + " x " +
                          std::to_string(exported.slideHeight) + "이(가) 무비의 한계(가로, 세로 " +

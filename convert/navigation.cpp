@@ -70,7 +70,7 @@ void addKeyActions(SwfButton& button, uint8_t key, const PageActions& actions)
 }
 
 template <typename Make>
-void placeButton(SwfMovie& movie, int frame, const PageActions& actions, Make make,
+void placeButton(SwfMovie& movie, int frame, int rest, const PageActions& actions, Make make,
                  const ButtonKeys* keys = nullptr)
 {
     std::array<std::unique_ptr<SwfShape>, 4> states = {make(), make(), make(), make()};
@@ -84,15 +84,15 @@ void placeButton(SwfMovie& movie, int frame, const PageActions& actions, Make ma
             addKeyActions(button, keys->jumpKey, *keys->jump);
     }
     movie.getFrame(frame).add(button);
-    movie.getFrame(frame + 1).remove(button);
+    movie.getFrame(frame + rest).remove(button);
 }
 
 template <typename Make>
-void placePlain(SwfMovie& movie, int frame, Make make)
+void placePlain(SwfMovie& movie, int frame, int rest, Make make)
 {
     auto shape = make();
     movie.getFrame(frame).add(*shape);
-    movie.getFrame(frame + 1).remove(*shape);
+    movie.getFrame(frame + rest).remove(*shape);
 }
 
 }  // namespace
@@ -111,10 +111,11 @@ ArrowPosition ArrowPositions(int32_t corner, int32_t width, int32_t height, int3
     }
 }
 
-void AddNavigation(SwfMovie& movie, int frame, int k, int n, const PageActions* next,
-                   const PageActions* previous, int32_t counterWidth, const AppSettings& settings,
-                   const PageJumps* jumps)
+void AddNavigation(SwfMovie& movie, int frame, [[maybe_unused]] int k, [[maybe_unused]] int n,
+                   const PageActions* next, const PageActions* previous, int32_t counterWidth,
+                   const AppSettings& settings, const PageJumps* jumps, int restFrames)
 {
+    const int rest = restFrames > 0 ? restFrames : 1;
     const int32_t w = settings.m_nMovieWidth, h = settings.m_nMovieHeight;
     const bool keys = settings.m_bKeyNavigation && jumps;
     const ButtonKeys nextKeys{kNextKeys, std::size(kNextKeys), SwfKeyEnd, keys ? jumps->last : nullptr};
@@ -126,11 +127,11 @@ void AddNavigation(SwfMovie& movie, int frame, int k, int n, const PageActions* 
         const int32_t d = settings.m_bShowPageCount ? counterWidth / 10 : 0;
         const ArrowPosition at = ArrowPositions(settings.m_nNavCorner, w, h, d);
         const SwfRgba color = arrowColor(settings);
-        if (k < n - 1 && next)
-            placeButton(movie, frame, *next, [&] { return nextArrow(at.nextX, at.nextY, color); },
+        if (next)
+            placeButton(movie, frame, rest, *next, [&] { return nextArrow(at.nextX, at.nextY, color); },
                         forNext);
-        if (k > 0 && previous)
-            placeButton(movie, frame, *previous,
+        if (previous)
+            placeButton(movie, frame, rest, *previous,
                         [&] { return previousArrow(at.previousX, at.previousY, color); },
                         forPrevious);
         return;
@@ -138,12 +139,12 @@ void AddNavigation(SwfMovie& movie, int frame, int k, int n, const PageActions* 
 
     auto rightHalf = [&] { return zone(10 * w, 0, 20 * w, 20 * h); };
     auto leftHalf = [&] { return zone(0, 0, 10 * w, 20 * h); };
-    if (k < n - 1 && next)
-        placeButton(movie, frame, *next, rightHalf, forNext);
+    if (next)
+        placeButton(movie, frame, rest, *next, rightHalf, forNext);
     else
-        placePlain(movie, frame, rightHalf);
-    if (k > 0 && previous)
-        placeButton(movie, frame, *previous, leftHalf, forPrevious);
+        placePlain(movie, frame, rest, rightHalf);
+    if (previous)
+        placeButton(movie, frame, rest, *previous, leftHalf, forPrevious);
     else
-        placePlain(movie, frame, leftHalf);
+        placePlain(movie, frame, rest, leftHalf);
 }

@@ -20,14 +20,15 @@ struct PageJumps {
 };
 
 // Places the buttons (or zones) of slide k (0-based) of n in `frame` and
-// removes them in the next one. `next` is null on the last slide, `previous`
-// on the first; counterWidth is the page counter's A, 0 without a counter.
+// removes them restFrames later, when the slide's transition begins. `next`
+// is null on the last slide (unless the show loops), `previous` on the first;
+// counterWidth is the page counter's A, 0 without a counter.
 // With m_bKeyNavigation the buttons also answer keys: the next button
 // PageDown, Right, Down, Space and Enter, and End with jumps->last; the
 // previous button PageUp, Left, Up and Backspace, and Home with jumps->first.
 void AddNavigation(SwfMovie& movie, int frame, int k, int n, const PageActions* next,
                    const PageActions* previous, int32_t counterWidth, const AppSettings& settings,
-                   const PageJumps* jumps = nullptr);
+                   const PageJumps* jumps = nullptr, int restFrames = 1);
 
 struct ArrowPosition {
     int32_t nextX, nextY, previousX, previousY;  // twips; previous is the tip

@@ -13,6 +13,7 @@ enum EffectCode : int32_t {
     EffectSlideFromBottom = 4,
     EffectOverlap = 5,
     EffectNone = 6,
+    EffectDeck = 7,  // each slide's own transition, mapped to the nearest of 1..6
 };
 
 enum NavCorner : int32_t {
@@ -58,6 +59,12 @@ struct BuildValues {
     int32_t m_bShowNavButtons = 1;
     // Paging from the keyboard (PageDown, PageUp, arrows, Home, End, ...) too.
     int32_t m_bKeyNavigation = 0;
+    // The presentation's own show: slides that move on by themselves after
+    // their time (and its endless setting), hidden slides left out, the last
+    // slide going on to the first.
+    int32_t m_bUseTimings = 0;
+    int32_t m_bSkipHidden = 0;
+    int32_t m_bLoop = 0;
 
     bool operator==(const BuildValues& other) const = default;
 };

@@ -1,5 +1,6 @@
 #include "convert/slide_export.h"
 
+#include "convert/deck_show_read.h"
 #include "convert/slide_show.h"
 #include "convert/work_files.h"
 #include "platform/automation/powerpoint.h"
@@ -61,6 +62,7 @@ namespace step {
 const std::string start = "시작하는";
 const std::string open = "프레젠테이션 파일을 여는";
 const std::string measure = "슬라이드 수와 크기를 읽는";
+const std::string readShow = "슬라이드 쇼 설정을 읽는";
 std::string exportSlide(int32_t slideNumber)
 {
     return std::to_string(slideNumber) + "번 슬라이드를 내보내는";
@@ -103,6 +105,14 @@ Failure automationFailed(const std::string& doing, const AutoError& error)
         return *trouble;
     return fail(SlideExportFault::AutomationFailed, "프레젠테이션 프로그램과 통신하는 중에 오류가 났습니다.",
                 error.detail);
+}
+
+Failure showUnreadable(const AutoError& error)
+{
+    if (auto trouble = applicationTrouble(step::readShow, error))
+        return *trouble;
+    return fail(SlideExportFault::AutomationFailed,
+                "프레젠테이션의 슬라이드 쇼 설정(화면 전환, 시간, 숨긴 슬라이드)을 읽지 못했습니다.", error.detail);
 }
 
 Failure openFailed(const std::string& path, const AutoError& error)
@@ -347,7 +357,7 @@ std::optional<Failure> exportWithOffices(OpenedObjects& objects, const AppSettin
 // Steps 3 to 5 of the export, on a presentation whose slides were obtained.
 std::optional<Failure> exportEverySlide(OpenedObjects& objects, const AppSettings& settings, int32_t width,
                                         int32_t height, const ExportProgress& progress, int offices,
-                                        int32_t& slideCount, int& rendering)
+                                        int32_t& slideCount, int& rendering, DeckShow& show)
 {
     // 3: the image folder.
     if (auto failure = makeImageFolder(settings))
@@ -393,6 +403,14 @@ std::optional<Failure> exportEverySlide(OpenedObjects& objects, const AppSetting
     if (count.value() < 1)
         return noSlides(settings.m_strPptPath);
     slideCount = count.value();
+
+    // The presentation's own show, once, by this office, for the slides counted last.
+    if (NeedsDeckShow(settings)) {
+        AutoOutcome<DeckShow> read = ReadDeckShow(objects.presentation, objects.slides, slideCount);
+        if (!read)
+            return showUnreadable(read.error());
+        show = std::move(read.value());
+    }
     return std::nullopt;
 }
 
@@ -408,7 +426,7 @@ std::optional<Failure> exportAllSlides(OpenedObjects& objects, const AppSettings
     objects.slides = std::move(slides.value());
 
     return exportEverySlide(objects, settings, settings.m_nMovieWidth, settings.m_nMovieHeight, progress, offices,
-                            result.slideCount, result.officesRendering);
+                            result.slideCount, result.officesRendering, result.show);
 }
 
 // The probe's page setup, slides, count and size (its steps 1 and 2).
@@ -486,7 +504,7 @@ std::optional<Failure> exportAtSlideSize(OpenedObjects& objects, const AppSettin
     result.imageHeight = image.height;
     int rendering = 0;
     return exportEverySlide(objects, settings, image.width, image.height, progress, offices, result.slideCount,
-                            rendering);
+                            rendering, result.show);
 }
 
 }  // namespace
@@ -528,6 +546,7 @@ SlideExportResult ExportSlides(const AppSettings& settings, const ExportProgress
         result.message = std::move(failure->message);
         result.detail = std::move(failure->detail);
         result.slideCount = 0;
+        result.show = {};
     }
     return result;
 }

@@ -4,6 +4,7 @@
 // close the presentation and quit the application whatever happens.
 #pragma once
 
+#include "convert/deck_show.h"
 #include "convert/settings.h"
 
 #include <cstdint>
@@ -34,6 +35,7 @@ struct [[nodiscard]] SlideExportResult {
     std::string detail;   // the automation layer's technical reason, for diagnostics
     int32_t slideCount = 0;
     int officesRendering = 0;  // the offices that rendered at least one slide
+    DeckShow show;  // read only when the settings need it (NeedsDeckShow)
 
     bool ok() const { return fault == SlideExportFault::None; }
 };
@@ -45,6 +47,7 @@ struct [[nodiscard]] PresentationProbeResult {
     int32_t slideCount = 0;
     int32_t slideWidth = 0;   // points, truncated toward zero
     int32_t slideHeight = 0;  // points, truncated toward zero
+    DeckShow show;            // as in SlideExportResult, for the export at slide size
     // ExportSlidesAtSlideSize: the size of the images rendered, the slide
     // size, or that size scaled down to fit a movie.
     int32_t imageWidth = 0;

@@ -3,6 +3,7 @@
 #include "convert/movie_file.h"
 #include "convert/navigation.h"
 #include "convert/page_counter.h"
+#include "convert/show_plan.h"
 #include "convert/transition_steps.h"
 #include "convert/whole_file.h"
 #include "convert/work_files.h"
@@ -28,6 +29,11 @@ namespace {
 constexpr int kMaxFrames = 65535;
 constexpr uint32_t kMaxCharacters = 65535;
 
+std::string tooManyFramesMessage(int64_t frames)
+{
+    return "슬라이드가 너무 많습니다: 무비는 최대 65535 프레임입니다 (지금 " + std::to_string(frames) + ").";
+}
+
 std::string stageLimitMessage(int32_t w, int32_t h)
 {
     char text[160];
@@ -40,15 +46,21 @@ std::string stageLimitMessage(int32_t w, int32_t h)
 }  // namespace
 
 BuildOutcome BuildSlideShow(const AppSettings& s, int n, const std::string& outputPath,
-                            const SlideProgress& progress, const BeforeMovieCommit& beforeCommit)
+                            const SlideProgress& progress, const BeforeMovieCommit& beforeCommit,
+                            const DeckShow* deck)
 {
     const int32_t w = s.m_nMovieWidth, h = s.m_nMovieHeight;
     if (w <= 0 || h <= 0 || w > kMaxStagePixels || h > kMaxStagePixels)
         return {false, stageLimitMessage(w, h)};
     if (n <= 0)
         return {false, "변환할 슬라이드가 없습니다."};
-    const int32_t frames = s.m_nEffectFrames > 0 ? s.m_nEffectFrames : 1;
-    const int p = frames + 1;
+    const ShowPlan plan = MakeShowPlan(s, n, deck);
+    if (plan.slides.empty())
+        return {false, "변환할 슬라이드가 없습니다."};
+    // Long rests are refused before their frames are made.
+    if (plan.loopFrame() + 1 > kMaxFrames)
+        return {false, tooManyFramesMessage(plan.loopFrame() + 1)};
+    const int shown = int(plan.slides.size());
 
     std::optional<CounterGlyphs> counterGlyphs;
     if (s.m_bShowPageCount) {
@@ -62,12 +74,12 @@ BuildOutcome BuildSlideShow(const AppSettings& s, int n, const std::string& outp
     const CharacterIdScope ids;
 
     std::vector<SlideImageHolder> holders;
-    holders.reserve(size_t(n));
-    for (int k = 1; k <= n; ++k) {
+    holders.reserve(size_t(shown));
+    for (int k = 1; k <= shown; ++k) {
         if (progress)
-            progress(k, n);
+            progress(k, shown);
         SlideImageHolder holder;
-        const std::string path = SlideImagePath(s.m_strWorkDir, k);
+        const std::string path = SlideImagePath(s.m_strWorkDir, plan.slides[size_t(k) - 1].number);
         if (!ReadWholeFile(path, holder.jpeg))
             return {false, "슬라이드 그림을 읽을 수 없습니다: " + path};
         holder.image = std::make_unique<SwfImage>(-10 * w, -10 * h, 10 * w, 10 * h, w, h,
@@ -75,6 +87,12 @@ BuildOutcome BuildSlideShow(const AppSettings& s, int n, const std::string& outp
                                                   uint32_t(holder.jpeg.size()));
         holders.push_back(std::move(holder));
     }
+    // The first slide coming in again after the last one is a character of
+    // its own: placed anew at the end it would lie below every later slide.
+    std::unique_ptr<SwfImage> firstAgain;
+    if (plan.loops)
+        firstAgain = std::make_unique<SwfImage>(-10 * w, -10 * h, 10 * w, 10 * h, w, h, holders[0].jpeg.data(),
+                                                uint32_t(holders[0].jpeg.size()));
 
     // Every slide's transition sound defines the same samples again: they
     // are read and encoded once.
@@ -87,53 +105,65 @@ BuildOutcome BuildSlideShow(const AppSettings& s, int n, const std::string& outp
     }
 
     SwfMovie movie;
-    for (int k = 0; k < n; ++k) {
+    for (int k = 0; k < shown; ++k) {
+        const PlannedSlide& planned = plan.slides[size_t(k)];
         SwfImage& slide = *holders[size_t(k)].image;
-        const int a = k * p;
+        const int a = int(planned.start);
+        const int t = int(planned.transitionStart());
+        const int32_t frames = planned.frames;
+        const bool last = k == shown - 1;
+        const bool goesOn = !last || plan.loops;
 
         slide.x = int32_t(10.0 * w);
         slide.y = int32_t(10.0 * h);
         movie.getFrame(a).add(slide);
-        movie.getFrame(a + frames + 1).remove(slide);
+        movie.getFrame(t + frames).remove(slide);
 
-        movie.getFrame(a).addAction(SwfStopMaker());
+        if (planned.stops)
+            movie.getFrame(a).addAction(SwfStopMaker());
 
-        const SwfGotoFrameMaker gotoNext(a + 1), gotoPrevious(a - frames - 1);
+        const SwfGotoFrameMaker gotoNext(t), gotoPrevious(k > 0 ? int(plan.slides[size_t(k) - 1].start) : 0);
         const SwfPlayMaker play;
         const PageActions next{&gotoNext, &play}, previous{&gotoPrevious, &play};
-        const SwfGotoFrameMaker gotoFirst(0), gotoLast((n - 1) * p);
+        const SwfGotoFrameMaker gotoFirst(0), gotoLast(int(plan.slides.back().start));
         const PageActions first{&gotoFirst, &play}, last{&gotoLast, &play};
         const PageJumps jumps{&first, &last};
 
         int32_t counterWidth = 0;
         if (counterGlyphs)
-            counterWidth = AddPageCounter(movie, a, k + 1, n, *counterGlyphs, s);
-        AddNavigation(movie, a, k, n, k < n - 1 ? &next : nullptr, k > 0 ? &previous : nullptr,
-                      counterWidth, s, &jumps);
+            counterWidth = AddPageCounter(movie, a, k + 1, shown, *counterGlyphs, s);
+        // In a loop the last slide's next arrow leads on to the first.
+        AddNavigation(movie, a, k, shown, goesOn ? &next : nullptr, k > 0 ? &previous : nullptr,
+                      counterWidth, s, &jumps, int(planned.rest));
 
         if (effectSound) {
             SwfSound sound(*effectSound);
-            movie.getFrame(a + 1).add(sound);
+            movie.getFrame(t).add(sound);
         }
 
-        if (k < n - 1) {
-            // Transition steps in frames a+1 .. a+frames+1, the last one the
-            // next slide's resting frame.
-            const TransitionSteps steps{.effect = s.m_nEffect,
+        if (goesOn) {
+            // Transition steps in frames t .. t+frames, the last one the
+            // next slide's resting frame (or, after the last slide, the
+            // frame that goes back to the first).
+            const TransitionSteps steps{.effect = planned.effect,
                                         .stageWidth = w,
                                         .stageHeight = h,
-                                        .firstFrame = a + 1,
+                                        .firstFrame = t,
                                         .steps = frames + 1,
                                         .divisor = frames,
-                                        .restRemovedAfter = s.m_nEffect == EffectOverlap ? 10 : 0,
+                                        .restRemovedAfter = planned.effect == EffectOverlap ? 10 : 0,
                                         .incomingOnTop = true};
-            AddTransitionSteps(movie, steps, slide, *holders[size_t(k) + 1].image);
+            AddTransitionSteps(movie, steps, slide, last ? *firstAgain : *holders[size_t(k) + 1].image);
         }
+    }
+    if (plan.loops) {
+        const int end = int(plan.loopFrame());
+        movie.getFrame(end).addAction(SwfGotoFrameMaker(0));
+        movie.getFrame(end).addAction(SwfPlayMaker());
     }
 
     if (movie.frameCount() > kMaxFrames)
-        return {false, "슬라이드가 너무 많습니다: 무비는 최대 65535 프레임입니다 (지금 " +
-                           std::to_string(movie.frameCount()) + ")."};
+        return {false, tooManyFramesMessage(movie.frameCount())};
     if (characterIdsIssued() > kMaxCharacters)
         return {false, "슬라이드가 너무 많습니다: 무비는 최대 65535개의 캐릭터를 담습니다."};
 

@@ -2,6 +2,7 @@
 // transition frames between them, paging buttons and the page counter.
 #pragma once
 
+#include "convert/deck_show.h"
 #include "convert/settings.h"
 #include "convert/staged_file.h"
 
@@ -44,9 +45,11 @@ using BeforeMovieCommit =
 // Builds the movie of slides 1..slideCount from the working folder's
 // "/ImageTemp/Slide%d.jpg" and writes it to outputPath, then copies it to
 // "/ImageTemp/PreviewTemp.swf"; an empty outputPath writes the working copy only.
+// deck is the presentation's own show, for --effect deck, the timings and
+// the hidden slides (see show_plan.h); without it every slide waits for a click.
 BuildOutcome BuildSlideShow(const AppSettings& settings, int slideCount,
                             const std::string& outputPath, const SlideProgress& progress = {},
-                            const BeforeMovieCommit& beforeCommit = {});
+                            const BeforeMovieCommit& beforeCommit = {}, const DeckShow* deck = nullptr);
 
 // The largest stage side that fits the movie header's 16-bit twips fields.
 constexpr int32_t kMaxStagePixels = 1638;

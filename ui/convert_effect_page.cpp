@@ -6,6 +6,7 @@
 #include "ui/message_box.h"
 #include "ui/property_page.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QRadioButton>
 #include <QSlider>
@@ -17,6 +18,7 @@ constexpr int IDC_PLAY = 1031;
 constexpr int IDC_SPEED = 1032;
 constexpr int IDC_STOP = 1039;
 constexpr int IDC_FLASH = 1045;
+constexpr int IDC_SKIP_HIDDEN = 1047;
 
 struct RadioCode {
     int radio;
@@ -26,6 +28,8 @@ struct RadioCode {
 const RadioCode kEffectRadios[] = {
     {1026, EffectSlideFromLeft}, {1027, EffectSlideFromRight}, {1028, EffectSlideFromTop},
     {1029, EffectSlideFromBottom}, {1030, EffectOverlap},      {1025, EffectNone},
+    // Each slide's own transition from the presentation.
+    {1046, EffectDeck},
 };
 
 // The page written beside the movie.
@@ -77,6 +81,8 @@ bool CConvertEffectPage::Create()
     for (const PageRadio& r : kPageRadios)
         if (auto* radio = qobject_cast<QRadioButton*>(GetDlgItem(*this, r.radio)))
             connect(radio, &QRadioButton::clicked, this, [this, player = r.player] { m_pagePlayer = player; });
+    if (auto* skipHidden = qobject_cast<QCheckBox*>(GetDlgItem(*this, IDC_SKIP_HIDDEN)))
+        connect(skipHidden, &QCheckBox::toggled, this, [this](bool on) { m_bSkipHidden = on ? 1 : 0; });
     connect(m_btnPlay, &QAbstractButton::clicked, this, &CConvertEffectPage::OnPlaySound);
     connect(m_btnStop, &QAbstractButton::clicked, this, &CConvertEffectPage::OnStopSound);
 
@@ -113,6 +119,9 @@ void CConvertEffectPage::OnInitDialog()
         if (r.player == m_pagePlayer)
             if (auto* radio = qobject_cast<QRadioButton*>(GetDlgItem(*this, r.radio)))
                 radio->setChecked(true);
+    m_bSkipHidden = m_settings.m_bSkipHidden;
+    if (auto* skipHidden = qobject_cast<QCheckBox*>(GetDlgItem(*this, IDC_SKIP_HIDDEN)))
+        skipHidden->setChecked(m_bSkipHidden != 0);
 
     for (const RadioCode& r : kSoundRadios)
         if (r.code == m_nEffectSound)

@@ -50,6 +50,7 @@ public:
     int32_t m_nEffect = EffectNone;
     int32_t m_nEffectFrames = 10;
     PagePlayer m_pagePlayer = PagePlayer::inlined;
+    int32_t m_bSkipHidden = 0;  // 1047: hidden slides left out
 
 private:
     void OnInitDialog();

@@ -66,6 +66,51 @@ AutoOutcome<AutoDone> PptSlide::Export(const std::string& fileName, const std::s
                                           AutoValue::int32(width), AutoValue::int32(height)});
 }
 
+AutoOutcome<PptSlideShowTransition> PptSlide::SlideShowTransition()
+{
+    return wrap<PptSlideShowTransition>(getObject(PptDispId::SlideShowTransition, AutoInvokeKind::PropertyGet));
+}
+
+AutoOutcome<int32_t> PptSlideShowTransition::EntryEffect()
+{
+    return getInt32(PptDispId::EntryEffect);
+}
+
+AutoOutcome<float> PptSlideShowTransition::Duration()
+{
+    return getReal(PptDispId::Duration);
+}
+
+AutoOutcome<int32_t> PptSlideShowTransition::Speed()
+{
+    return getInt32(PptDispId::Speed);
+}
+
+AutoOutcome<int32_t> PptSlideShowTransition::AdvanceOnClick()
+{
+    return getInt32(PptDispId::AdvanceOnClick);
+}
+
+AutoOutcome<int32_t> PptSlideShowTransition::AdvanceOnTime()
+{
+    return getInt32(PptDispId::AdvanceOnTime);
+}
+
+AutoOutcome<float> PptSlideShowTransition::AdvanceTime()
+{
+    return getReal(PptDispId::AdvanceTime);
+}
+
+AutoOutcome<int32_t> PptSlideShowTransition::Hidden()
+{
+    return getInt32(PptDispId::Hidden);
+}
+
+AutoOutcome<int32_t> PptSlideShowSettings::LoopUntilStopped()
+{
+    return getInt32(PptDispId::LoopUntilStopped);
+}
+
 AutoOutcome<int32_t> PptSlides::Count()
 {
     return getInt32(PptDispId::Count);
@@ -94,6 +139,11 @@ AutoOutcome<PptSlides> PptPresentation::Slides()
 AutoOutcome<PptPageSetup> PptPresentation::PageSetup()
 {
     return wrap<PptPageSetup>(getObject(PptDispId::PageSetup, AutoInvokeKind::PropertyGet));
+}
+
+AutoOutcome<PptSlideShowSettings> PptPresentation::SlideShowSettings()
+{
+    return wrap<PptSlideShowSettings>(getObject(PptDispId::SlideShowSettings, AutoInvokeKind::PropertyGet));
 }
 
 AutoOutcome<AutoDone> PptPresentation::Close()

@@ -23,7 +23,64 @@ inline constexpr AutoDispId SlideWidth = 2005;     // PageSetup, property get
 inline constexpr AutoDispId Count = 11;            // Slides, property get
 inline constexpr AutoDispId Item = 0;              // Slides, method (the default member)
 inline constexpr AutoDispId Export = 2025;         // Slide, method
+inline constexpr AutoDispId SlideShowSettings = 2015;    // Presentation, property get
+inline constexpr AutoDispId LoopUntilStopped = 2009;     // SlideShowSettings, property get
+inline constexpr AutoDispId SlideShowTransition = 2005;  // Slide, property get
+inline constexpr AutoDispId AdvanceOnClick = 2003;       // SlideShowTransition, property get
+inline constexpr AutoDispId AdvanceOnTime = 2004;        // SlideShowTransition, property get
+inline constexpr AutoDispId AdvanceTime = 2005;          // SlideShowTransition, property get
+inline constexpr AutoDispId EntryEffect = 2006;          // SlideShowTransition, property get
+inline constexpr AutoDispId Hidden = 2007;               // SlideShowTransition, property get
+inline constexpr AutoDispId Speed = 2010;                // SlideShowTransition, property get
+inline constexpr AutoDispId Duration = 2011;             // SlideShowTransition, property get
 }  // namespace PptDispId
+
+// The tri-state booleans of the object model.
+inline constexpr int32_t kMsoTrue = -1;
+inline constexpr int32_t kMsoFalse = 0;
+
+// PpTransitionSpeed.
+namespace PptSpeed {
+inline constexpr int32_t Slow = 1;
+inline constexpr int32_t Medium = 2;
+inline constexpr int32_t Fast = 3;
+}  // namespace PptSpeed
+
+// The PpEntryEffect codes of slide transitions this program tells apart. The
+// side in a name is the way the new slide moves: CoverLeft comes in from the right.
+namespace PptEffect {
+inline constexpr int32_t None = 0;
+inline constexpr int32_t Cut = 257;
+inline constexpr int32_t CutThroughBlack = 258;
+inline constexpr int32_t Random = 513;
+inline constexpr int32_t BlindsHorizontal = 769;
+inline constexpr int32_t BlindsVertical = 770;
+inline constexpr int32_t CheckerboardAcross = 1025;
+inline constexpr int32_t CoverLeft = 1281;
+inline constexpr int32_t CoverUp = 1282;
+inline constexpr int32_t CoverRight = 1283;
+inline constexpr int32_t CoverDown = 1284;
+inline constexpr int32_t Dissolve = 1537;
+inline constexpr int32_t FadeThroughBlack = 1793;
+inline constexpr int32_t UncoverLeft = 2049;
+inline constexpr int32_t RandomBarsHorizontal = 2305;
+inline constexpr int32_t WipeLeft = 2817;
+inline constexpr int32_t WipeUp = 2818;
+inline constexpr int32_t WipeRight = 2819;
+inline constexpr int32_t WipeDown = 2820;
+inline constexpr int32_t BoxOut = 3073;
+inline constexpr int32_t SplitHorizontalOut = 3585;
+inline constexpr int32_t CircleOut = 3845;
+inline constexpr int32_t DiamondOut = 3846;
+inline constexpr int32_t FadeSmoothly = 3849;
+inline constexpr int32_t PushDown = 3852;
+inline constexpr int32_t PushLeft = 3853;
+inline constexpr int32_t PushRight = 3854;
+inline constexpr int32_t PushUp = 3855;
+inline constexpr int32_t Wedge = 3856;
+inline constexpr int32_t Wheel1Spoke = 3857;
+inline constexpr int32_t Zoom = 3859;
+}  // namespace PptEffect
 
 struct AutoDone {};
 
@@ -52,11 +109,31 @@ private:
     std::shared_ptr<AutoDispatch> m_dispatch;
 };
 
+// How a slide enters the show and how it is left. Durations and times in seconds.
+class PptSlideShowTransition : public AutoDriver {
+public:
+    using AutoDriver::AutoDriver;
+    AutoOutcome<int32_t> EntryEffect();
+    AutoOutcome<float> Duration();
+    AutoOutcome<int32_t> Speed();
+    AutoOutcome<int32_t> AdvanceOnClick();  // msoTrue / msoFalse
+    AutoOutcome<int32_t> AdvanceOnTime();
+    AutoOutcome<float> AdvanceTime();
+    AutoOutcome<int32_t> Hidden();
+};
+
 class PptSlide : public AutoDriver {
 public:
     using AutoDriver::AutoDriver;
     AutoOutcome<AutoDone> Export(const std::string& fileName, const std::string& filterName, int32_t width,
                                  int32_t height);
+    AutoOutcome<PptSlideShowTransition> SlideShowTransition();
+};
+
+class PptSlideShowSettings : public AutoDriver {
+public:
+    using AutoDriver::AutoDriver;
+    AutoOutcome<int32_t> LoopUntilStopped();  // msoTrue / msoFalse
 };
 
 class PptSlides : public AutoDriver {
@@ -78,6 +155,7 @@ public:
     using AutoDriver::AutoDriver;
     AutoOutcome<PptSlides> Slides();
     AutoOutcome<PptPageSetup> PageSetup();
+    AutoOutcome<PptSlideShowSettings> SlideShowSettings();
     AutoOutcome<AutoDone> Close();
 };
 

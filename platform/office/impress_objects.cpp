@@ -2,6 +2,7 @@
 
 #include "platform/automation/powerpoint.h"
 #include "platform/image/rgb_image.h"
+#include "platform/office/impress_transition.h"
 #include "platform/office/interaction_handler.h"
 
 #include <sys/stat.h>
@@ -183,7 +184,7 @@ AutoResult ImpressPresentation::invoke(AutoDispId dispId, AutoInvokeKind kind, c
 {
     const bool get = kind == AutoInvokeKind::PropertyGet;
     if (!((dispId == PptDispId::Slides && get) || (dispId == PptDispId::PageSetup && get) ||
-          (dispId == PptDispId::Close && !get)))
+          (dispId == PptDispId::SlideShowSettings && get) || (dispId == PptDispId::Close && !get)))
         return unknownMember(dispId, kind);
     if (!expect(args, 0))
         return autoError(AutoFault::BadArguments, "no arguments expected");
@@ -200,6 +201,8 @@ AutoResult ImpressPresentation::invoke(AutoDispId dispId, AutoInvokeKind kind, c
                 document->dispose();
             return AutoValue();
         }
+        if (dispId == PptDispId::SlideShowSettings)
+            return AutoValue::object(std::make_shared<ImpressSlideShowSettings>(m_session, m_document));
         const css::uno::Reference<css::drawing::XDrawPagesSupplier> supplier(m_document, css::uno::UNO_QUERY_THROW);
         const css::uno::Reference<css::drawing::XDrawPages> pages = supplier->getDrawPages();
         if (dispId == PptDispId::Slides)
@@ -252,10 +255,144 @@ AutoResult ImpressSlides::invoke(AutoDispId dispId, AutoInvokeKind kind, const s
     return unknownMember(dispId, kind);
 }
 
+// ---- SlideShowTransition
+
+namespace {
+
+// An optional property of the page, or fallback when the office has none of that name.
+template <class T>
+T pageProperty(const css::uno::Reference<css::beans::XPropertySet>& page, const char* name, T fallback)
+{
+    const rtl::OUString key = rtl::OUString::createFromAscii(name);
+    const css::uno::Reference<css::beans::XPropertySetInfo> info = page->getPropertySetInfo();
+    if (info.is() && !info->hasPropertyByName(key))
+        return fallback;
+    T value = fallback;
+    page->getPropertyValue(key) >>= value;
+    return value;
+}
+
+constexpr sal_Int32 kChangeOnClick = 0;
+constexpr sal_Int32 kChangeAutomatic = 1;
+
+int32_t msoBool(bool value)
+{
+    return value ? kMsoTrue : kMsoFalse;
+}
+
+int32_t entryEffect(const css::uno::Reference<css::beans::XPropertySet>& page)
+{
+    const sal_Int16 type = pageProperty<sal_Int16>(page, "TransitionType", 0);
+    if (type == 0) {
+        // Older documents may carry only the old-style effect.
+        const css::presentation::FadeEffect effect =
+            pageProperty(page, "Effect", css::presentation::FadeEffect_NONE);
+        return effect == css::presentation::FadeEffect_NONE ? PptEffect::None : PptEffect::Random;
+    }
+    return EntryEffectOfTransition(type, pageProperty<sal_Int16>(page, "TransitionSubtype", 0),
+                                   pageProperty<sal_Bool>(page, "TransitionDirection", true));
+}
+
+int32_t speed(const css::uno::Reference<css::beans::XPropertySet>& page)
+{
+    switch (pageProperty(page, "Speed", css::presentation::AnimationSpeed_MEDIUM)) {
+    case css::presentation::AnimationSpeed_SLOW:
+        return PptSpeed::Slow;
+    case css::presentation::AnimationSpeed_FAST:
+        return PptSpeed::Fast;
+    default:
+        return PptSpeed::Medium;
+    }
+}
+
+// The office's own seconds for its three speeds.
+float secondsOfSpeed(int32_t code)
+{
+    return code == PptSpeed::Slow ? 2.0f : code == PptSpeed::Fast ? 0.5f : 1.0f;
+}
+
+}  // namespace
+
+AutoResult ImpressSlideShowTransition::invoke(AutoDispId dispId, AutoInvokeKind kind,
+                                              const std::vector<AutoValue>& args)
+{
+    if (kind != AutoInvokeKind::PropertyGet)
+        return unknownMember(dispId, kind);
+    switch (dispId) {
+    case PptDispId::EntryEffect:
+    case PptDispId::Duration:
+    case PptDispId::Speed:
+    case PptDispId::AdvanceOnClick:
+    case PptDispId::AdvanceOnTime:
+    case PptDispId::AdvanceTime:
+    case PptDispId::Hidden:
+        break;
+    default:
+        return unknownMember(dispId, kind);
+    }
+    if (!expect(args, 0))
+        return autoError(AutoFault::BadArguments, "no arguments expected");
+    return guarded(m_session, [&]() -> AutoResult {
+        const css::uno::Reference<css::beans::XPropertySet> page(m_page, css::uno::UNO_QUERY_THROW);
+        switch (dispId) {
+        case PptDispId::EntryEffect:
+            return AutoValue::int32(entryEffect(page));
+        case PptDispId::Duration: {
+            const double seconds = pageProperty<double>(page, "TransitionDuration", -1.0);
+            return AutoValue::real(seconds >= 0 ? float(seconds) : secondsOfSpeed(speed(page)));
+        }
+        case PptDispId::Speed:
+            return AutoValue::int32(speed(page));
+        case PptDispId::AdvanceOnClick:
+            // Semi-automatic pages play their objects by themselves but wait for a click.
+            return AutoValue::int32(msoBool(pageProperty<sal_Int32>(page, "Change", kChangeOnClick) !=
+                                            kChangeAutomatic));
+        case PptDispId::AdvanceOnTime:
+            return AutoValue::int32(msoBool(pageProperty<sal_Int32>(page, "Change", kChangeOnClick) ==
+                                            kChangeAutomatic));
+        case PptDispId::AdvanceTime: {
+            const double seconds = pageProperty<double>(page, "HighResDuration", -1.0);
+            if (seconds >= 0)
+                return AutoValue::real(float(seconds));
+            return AutoValue::real(float(pageProperty<sal_Int32>(page, "Duration", 0)));
+        }
+        default:
+            return AutoValue::int32(msoBool(!pageProperty<sal_Bool>(page, "Visible", true)));
+        }
+    });
+}
+
+// ---- SlideShowSettings
+
+AutoResult ImpressSlideShowSettings::invoke(AutoDispId dispId, AutoInvokeKind kind,
+                                            const std::vector<AutoValue>& args)
+{
+    if (dispId != PptDispId::LoopUntilStopped || kind != AutoInvokeKind::PropertyGet)
+        return unknownMember(dispId, kind);
+    if (!expect(args, 0))
+        return autoError(AutoFault::BadArguments, "no arguments expected");
+    return guarded(m_session, [&]() -> AutoResult {
+        const css::uno::Reference<css::presentation::XPresentationSupplier> supplier(m_document,
+                                                                                     css::uno::UNO_QUERY_THROW);
+        const css::uno::Reference<css::beans::XPropertySet> show(supplier->getPresentation(),
+                                                                 css::uno::UNO_QUERY_THROW);
+        bool endless = false;
+        show->getPropertyValue("IsEndless") >>= endless;
+        return AutoValue::int32(msoBool(endless));
+    });
+}
+
 // ---- Slide
 
 AutoResult ImpressSlide::invoke(AutoDispId dispId, AutoInvokeKind kind, const std::vector<AutoValue>& args)
 {
+    if (dispId == PptDispId::SlideShowTransition && kind == AutoInvokeKind::PropertyGet) {
+        if (!expect(args, 0))
+            return autoError(AutoFault::BadArguments, "no arguments expected");
+        if (!m_session->alive())
+            return autoError(AutoFault::Disconnected, "the presentation application has quit");
+        return AutoValue::object(std::make_shared<ImpressSlideShowTransition>(m_session, m_page));
+    }
     if (dispId != PptDispId::Export || kind != AutoInvokeKind::Method)
         return unknownMember(dispId, kind);
     // file name, filter name, width, height

@@ -68,6 +68,36 @@ private:
     css::uno::Reference<css::drawing::XDrawPages> m_pages;
 };
 
+// A draw page's transition and advance, read as the object model's values.
+class ImpressSlideShowTransition : public AutoDispatch {
+public:
+    ImpressSlideShowTransition(std::shared_ptr<ImpressSession> session,
+                               css::uno::Reference<css::drawing::XDrawPage> page)
+        : m_session(std::move(session)), m_page(std::move(page))
+    {
+    }
+    AutoResult invoke(AutoDispId dispId, AutoInvokeKind kind, const std::vector<AutoValue>& args) override;
+
+private:
+    std::shared_ptr<ImpressSession> m_session;
+    css::uno::Reference<css::drawing::XDrawPage> m_page;
+};
+
+// The presentation-wide show settings (the endless show).
+class ImpressSlideShowSettings : public AutoDispatch {
+public:
+    ImpressSlideShowSettings(std::shared_ptr<ImpressSession> session,
+                             css::uno::Reference<css::lang::XComponent> document)
+        : m_session(std::move(session)), m_document(std::move(document))
+    {
+    }
+    AutoResult invoke(AutoDispId dispId, AutoInvokeKind kind, const std::vector<AutoValue>& args) override;
+
+private:
+    std::shared_ptr<ImpressSession> m_session;
+    css::uno::Reference<css::lang::XComponent> m_document;
+};
+
 class ImpressSlide : public AutoDispatch {
 public:
     ImpressSlide(std::shared_ptr<ImpressSession> session, css::uno::Reference<css::drawing::XDrawPage> page)

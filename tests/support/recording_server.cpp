@@ -52,6 +52,58 @@ protected:
 };
 
 // The dispatch identifiers below are written out as the object model has them.
+class FakeSlideShowTransition : public FakeObject {
+public:
+    FakeSlideShowTransition(std::shared_ptr<State> state, int32_t number)
+        : FakeObject(std::move(state), "SlideShowTransition#" + std::to_string(number)), m_number(number)
+    {
+    }
+    AutoResult answer(AutoDispId dispId, AutoInvokeKind kind, const std::vector<AutoValue>&) override
+    {
+        if (kind != AutoInvokeKind::PropertyGet)
+            return unknown();
+        const std::vector<RecordingSlideShow>& show = m_state->script.show;
+        const RecordingSlideShow slide =
+            size_t(m_number) <= show.size() ? show[size_t(m_number) - 1] : RecordingSlideShow{};
+        switch (dispId) {
+        case 2003:
+            return AutoValue::int32(slide.advanceOnTime ? 0 : -1);
+        case 2004:
+            return AutoValue::int32(slide.advanceOnTime);
+        case 2005:
+            return AutoValue::real(slide.advanceTime);
+        case 2006:
+            return AutoValue::int32(slide.entryEffect);
+        case 2007:
+            return AutoValue::int32(slide.hidden);
+        case 2010:
+            return AutoValue::int32(slide.speed);
+        case 2011:
+            if (m_state->script.noDuration)
+                return unknown();
+            return AutoValue::real(slide.duration);
+        default:
+            return unknown();
+        }
+    }
+
+private:
+    int32_t m_number;
+};
+
+class FakeSlideShowSettings : public FakeObject {
+public:
+    explicit FakeSlideShowSettings(std::shared_ptr<State> state) : FakeObject(std::move(state), "SlideShowSettings")
+    {
+    }
+    AutoResult answer(AutoDispId dispId, AutoInvokeKind kind, const std::vector<AutoValue>&) override
+    {
+        if (dispId == 2009 && kind == AutoInvokeKind::PropertyGet)
+            return AutoValue::int32(m_state->script.loopUntilStopped);
+        return unknown();
+    }
+};
+
 class FakeSlide : public FakeObject {
 public:
     FakeSlide(std::shared_ptr<State> state, int32_t number)
@@ -65,6 +117,8 @@ public:
                 return autoError(AutoFault::CallFailed, "the fake could not write the slide image");
             return AutoValue();
         }
+        if (dispId == 2005 && kind == AutoInvokeKind::PropertyGet)
+            return make<FakeSlideShowTransition>(m_number);
         return unknown();
     }
 
@@ -121,6 +175,8 @@ public:
             return make<FakeSlides>();
         if (dispId == 2012 && kind == AutoInvokeKind::PropertyGet)
             return make<FakePageSetup>();
+        if (dispId == 2015 && kind == AutoInvokeKind::PropertyGet)
+            return make<FakeSlideShowSettings>();
         if (dispId == 2039 && kind == AutoInvokeKind::Method)
             return AutoValue();
         return unknown();

@@ -14,6 +14,16 @@
 #include <string>
 #include <vector>
 
+// One slide's show settings as the fake answers them.
+struct RecordingSlideShow {
+    int32_t entryEffect = 0;
+    float duration = 0.75f;
+    int32_t speed = 2;
+    int32_t advanceOnTime = 0;  // msoTrue -1 / msoFalse 0
+    float advanceTime = 0.0f;
+    int32_t hidden = 0;
+};
+
 struct RecordingScript {
     int32_t slideCount = 3;
     float slideWidth = 720.0f;
@@ -29,6 +39,11 @@ struct RecordingScript {
     // file, filled with the colour this gives for the slide number (1-based),
     // so that a build can run on the images.
     std::function<std::array<uint8_t, 3>(int32_t slide)> exportColour;
+    // The show settings of slide i are show[i - 1]; slides past the end have the defaults.
+    std::vector<RecordingSlideShow> show;
+    int32_t loopUntilStopped = 0;
+    // An older application, whose transitions know their speed but no duration.
+    bool noDuration = false;
 };
 
 class RecordingServer {

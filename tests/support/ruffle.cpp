@@ -58,6 +58,7 @@ RuffleRun runHarness(std::vector<std::string> argv, const std::vector<std::strin
         p.rgb = {j["rgb"][0].get<int>(), j["rgb"][1].get<int>(), j["rgb"][2].get<int>()};
         p.reached = j.value("reached", true);
         p.count = j.value("count", -1);
+        p.ms = j.value("ms", -1);
         run.pixels.push_back(p);
     }
     if (!run.ran && run.log.empty())

@@ -28,6 +28,7 @@ struct RufflePixel {
     Rgb rgb;
     bool reached = true;   // for --until-pixel: the colour appeared in time
     int count = -1;        // for --count: pixels of the colour in the rectangle
+    int ms = -1;           // for --until-pixel: how long it waited
 };
 
 // What a page's --state step saw.

@@ -16,6 +16,7 @@
 
 #include <QImage>
 #include <QPushButton>
+#include <QCheckBox>
 #include <QRadioButton>
 #include <QSlider>
 #include <QStyleOptionSlider>
@@ -217,6 +218,27 @@ TEST_F(EffectPageTest, EachEffectWritesItsPreviewAndANewPlayerShowsIt)
         EXPECT_EQ(page().GetFlash().GetMovie(), QString::fromStdString(effectMovie()));
         EXPECT_EQ(page().findChildren<QWebEngineView*>().size(), 1);
     }
+    EXPECT_TRUE(boxes.texts.empty());
+}
+
+TEST_F(EffectPageTest, EachSlidesOwnTransitionAndLeavingHiddenSlidesOut)
+{
+    Open();
+    // The presentation's own transitions cannot be shown on the sample: the still picture.
+    Click(1046);
+    EXPECT_EQ(page().m_nEffect, EffectDeck);
+    EXPECT_EQ(FrameCount(effectMovie()), 1);
+    EXPECT_TRUE(qobject_cast<QRadioButton*>(GetDlgItem(page(), 1046))->isChecked());
+    EXPECT_FALSE(qobject_cast<QRadioButton*>(GetDlgItem(page(), 1030))->isChecked());
+
+    auto* skipHidden = qobject_cast<QCheckBox*>(GetDlgItem(page(), 1047));
+    ASSERT_TRUE(skipHidden);
+    EXPECT_EQ(skipHidden->text(), QString("숨긴 슬라이드는 빼기"));
+    EXPECT_FALSE(skipHidden->isChecked());
+    Click(1047);
+    EXPECT_EQ(page().m_bSkipHidden, 1);
+    Click(1047);
+    EXPECT_EQ(page().m_bSkipHidden, 0);
     EXPECT_TRUE(boxes.texts.empty());
 }
 

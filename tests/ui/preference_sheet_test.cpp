@@ -46,7 +46,8 @@ T* Item(const QWidget& page, int id)
 auto SheetValues(const AppSettings& s)
 {
     return std::make_tuple(s.m_nNavCorner, s.m_bShowNavButtons, s.m_bShowPageCount, s.m_clrArrow, s.m_nEffect,
-                           s.m_nEffectFrames, s.m_nEffectSound, s.m_nMovieWidth, s.m_nMovieHeight);
+                           s.m_nEffectFrames, s.m_nEffectSound, s.m_nMovieWidth, s.m_nMovieHeight,
+                           s.m_bSkipHidden);
 }
 
 // Pixels of `colour` (within a small distance) in the rectangle.
@@ -401,7 +402,7 @@ TEST_F(SheetRunTest, OkWithoutTheTransitionPageLeavesTheTransitionValues)
     });
     EXPECT_TRUE(ok);
     EXPECT_EQ(SheetValues(s), std::make_tuple(NavTopLeft, 0, 1, 0x000000FFu, EffectSlideFromRight, 16,
-                                              EffectSound3, 800, 600));
+                                              EffectSound3, 800, 600, 0));
 }
 
 TEST_F(SheetRunTest, OkCopiesTheTransitionValuesOnceThePageWasShown)
@@ -427,6 +428,7 @@ TEST_F(SheetRunTest, OkCopiesTheTransitionValuesOnceThePageWasShown)
         EXPECT_TRUE(ok);
         EXPECT_EQ(s.m_nEffect, EffectSlideFromBottom);
         EXPECT_EQ(s.m_nEffectSound, EffectSound2);
+        EXPECT_EQ(s.m_bSkipHidden, 0);
         EXPECT_EQ(s.m_nEffectFrames, 16);
         EXPECT_EQ(s.m_nMovieWidth, 640);
         EXPECT_EQ(s.m_nMovieHeight, 480);
@@ -451,6 +453,7 @@ TEST_F(SheetRunTest, CancelOrTheCloseBoxAfterChangingEverythingChangesNothing)
         CConvertEffectPage& effect = sheet.m_pageEffect;
         Click(effect, 1030);
         Click(effect, 1033);
+        Click(effect, 1047);
         sheet.SetActivePage(CPreferenceSheet::kScreenPage);
         EXPECT_EQ(effect.m_bVisited, 1);
     };

@@ -1,0 +1,33 @@
+// The presentation's own slide show: each slide's transition, its advance
+// and whether it is hidden, and the endless setting; and the table that maps
+// a slide's transition to the nearest effect of the movie.
+#pragma once
+
+#include "convert/settings.h"
+
+#include <cstdint>
+#include <vector>
+
+// One slide, as the presentation object model gives it.
+struct DeckSlideShow {
+    int32_t entryEffect = 0;     // PpEntryEffect code; 0 is no transition
+    float duration = 0.0f;       // seconds the transition takes
+    bool advanceOnTime = false;  // moves on by itself after advanceTime
+    float advanceTime = 0.0f;    // seconds
+    bool hidden = false;
+};
+
+struct DeckShow {
+    std::vector<DeckSlideShow> slides;  // index = slide number - 1; empty when not read
+    bool loopUntilStopped = false;
+};
+
+// Whether a build with these settings needs the presentation's show read.
+bool NeedsDeckShow(const AppSettings& settings);
+
+// The nearest of the six effects (EffectCode) to an entry effect.
+int32_t EffectOfEntryEffect(int32_t entryEffect);
+
+// The frames of a transition that takes `seconds`: 12 a second, even, 2..20;
+// `fallback` when the presentation gives no usable length.
+int32_t FramesOfDuration(float seconds, int32_t fallback);

@@ -1,0 +1,13 @@
+// Reading the presentation's own show through the automation objects: one
+// pass over the slides' transitions, then the show settings.
+#pragma once
+
+#include "convert/deck_show.h"
+#include "platform/automation/powerpoint.h"
+
+// Slides 1..count of an opened presentation, in order: Item(i),
+// SlideShowTransition, EntryEffect, Duration (Speed where there is no
+// Duration), AdvanceOnTime, AdvanceTime (for slides on a timer), Hidden;
+// then SlideShowSettings and LoopUntilStopped. Every object is released
+// before the next one is asked for.
+AutoOutcome<DeckShow> ReadDeckShow(PptPresentation& presentation, PptSlides& slides, int32_t count);

@@ -1,0 +1,35 @@
+// The frame plan of a slide show: which slides are shown, where each one
+// rests and for how long, and the transition that leads out of it.
+#pragma once
+
+#include "convert/deck_show.h"
+#include "convert/settings.h"
+
+#include <cstdint>
+#include <vector>
+
+struct PlannedSlide {
+    int number = 0;       // the slide's number in the presentation (Slide%d.jpg)
+    int64_t start = 0;    // its first resting frame
+    int64_t rest = 1;     // resting frames; the slide waits for a click when it stops
+    bool stops = true;
+    int32_t effect = EffectNone;  // the transition to the next slide shown
+    int32_t frames = 10;          // its frame count, 2..20 and even
+    // The first frame of that transition: start + rest.
+    int64_t transitionStart() const { return start + rest; }
+};
+
+struct ShowPlan {
+    std::vector<PlannedSlide> slides;
+    // After the last slide the show goes on to the first: its transition
+    // ends in loopFrame, which goes back to frame 0.
+    bool loops = false;
+    int64_t loopFrame() const
+    {
+        return slides.empty() ? 0 : slides.back().transitionStart() + slides.back().frames;
+    }
+};
+
+// The plan of slides 1..n. Without a deck show (or without the options that
+// use it) every slide stops and every transition is the settings' one.
+ShowPlan MakeShowPlan(const AppSettings& settings, int n, const DeckShow* deck);
