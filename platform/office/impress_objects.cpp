@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cfloat>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -275,6 +276,15 @@ T pageProperty(const css::uno::Reference<css::beans::XPropertySet>& page, const 
 constexpr sal_Int32 kChangeOnClick = 0;
 constexpr sal_Int32 kChangeAutomatic = 1;
 
+// Seconds as the object model's single-precision value; what a float cannot
+// hold becomes its largest value.
+AutoValue seconds(double value)
+{
+    if (!(value <= double(FLT_MAX)))
+        return AutoValue::real(value != value ? 0.0f : FLT_MAX);
+    return AutoValue::real(value < -double(FLT_MAX) ? -FLT_MAX : float(value));
+}
+
 int32_t msoBool(bool value)
 {
     return value ? kMsoTrue : kMsoFalse;
@@ -338,8 +348,8 @@ AutoResult ImpressSlideShowTransition::invoke(AutoDispId dispId, AutoInvokeKind 
         case PptDispId::EntryEffect:
             return AutoValue::int32(entryEffect(page));
         case PptDispId::Duration: {
-            const double seconds = pageProperty<double>(page, "TransitionDuration", -1.0);
-            return AutoValue::real(seconds >= 0 ? float(seconds) : secondsOfSpeed(speed(page)));
+            const double duration = pageProperty<double>(page, "TransitionDuration", -1.0);
+            return duration >= 0 ? seconds(duration) : AutoValue::real(secondsOfSpeed(speed(page)));
         }
         case PptDispId::Speed:
             return AutoValue::int32(speed(page));
@@ -351,10 +361,10 @@ AutoResult ImpressSlideShowTransition::invoke(AutoDispId dispId, AutoInvokeKind 
             return AutoValue::int32(msoBool(pageProperty<sal_Int32>(page, "Change", kChangeOnClick) ==
                                             kChangeAutomatic));
         case PptDispId::AdvanceTime: {
-            const double seconds = pageProperty<double>(page, "HighResDuration", -1.0);
-            if (seconds >= 0)
-                return AutoValue::real(float(seconds));
-            return AutoValue::real(float(pageProperty<sal_Int32>(page, "Duration", 0)));
+            const double advance = pageProperty<double>(page, "HighResDuration", -1.0);
+            if (advance >= 0)
+                return seconds(advance);
+            return seconds(double(pageProperty<sal_Int32>(page, "Duration", 0)));
         }
         default:
             return AutoValue::int32(msoBool(!pageProperty<sal_Bool>(page, "Visible", true)));

@@ -61,6 +61,11 @@ TEST(Cli, EveryOptionReachesTheMovie)
              for (const auto& p : tagsNamed(m, "PlaceObject2"))
                  EXPECT_FALSE(p.contains("matrix") && p.at("matrix").at("scaleX") == 6553);
          }},
+        // The last slide goes on to the first: a third next arrow, and the way back.
+        {{"--loop"}, [](const nlohmann::json& m) {
+             EXPECT_EQ(tagsIn(m, 22, "DefineButton2").size(), 2u);
+             EXPECT_EQ(tagsIn(m, 33, "DoAction").size(), 2u);
+         }},
         {{"--no-arrows"}, [](const nlohmann::json& m) {
              const auto button = tagsIn(m, 0, "DefineButton2").at(0);
              const auto zone = definitionOf(m, button.at("records")[0].at("characterId"));
@@ -137,6 +142,10 @@ TEST(Cli, BadInputGivesOneClearLine)
          {"--images", "IMAGES", "-o", "OUT/x.swf", "--timeout", "5"}, 1, "--timeout"},
         {"bad colour", [](CliRun& c) { c.addSlides(1); }, {"--images", "IMAGES", "-o", "OUT/x.swf", "--color", "red"}, 1, "RRGGBB"},
         {"unknown player", [](CliRun& c) { c.addSlides(1); }, {"--images", "IMAGES", "-o", "OUT/x.swf", "--player", "flash"}, 1, "inline, ruffle or plugin"},
+        {"the deck's transitions without a deck", [](CliRun& c) { c.addSlides(1); },
+         {"--images", "IMAGES", "-o", "OUT/x.swf", "--effect", "deck"}, 1, "slide images have none"},
+        {"the deck's timings without a deck", [](CliRun& c) { c.addSlides(1); },
+         {"--images", "IMAGES", "-o", "OUT/x.swf", "--timings"}, 1, "slide images have none"},
         {"Ruffle without a page", [](CliRun& c) { c.addSlides(1); },
          {"--images", "IMAGES", "-o", "OUT/x.swf", "--player", "ruffle", "--no-html"}, 1, "--no-html"},
         {"Ruffle page opened from a file", [](CliRun& c) { c.addSlides(1); },
@@ -241,8 +250,8 @@ TEST(Cli, HelpDocumentsEveryOption)
     const ProcessResult r = runProcess({kCli, "--help"});
     EXPECT_EQ(r.exitCode, 0);
     for (const char* option : {"DECK", "--size", "--images", "-o", "--effect", "--frames", "--sound", "--corner",
-                               "--no-counter", "--no-arrows", "--color", "--no-html", "--player", "--open", "--timeout", "--quiet",
-                               "--jobs"})
+                               "--no-counter", "--no-arrows", "--color", "--timings", "--skip-hidden", "--loop",
+                               "--no-html", "--player", "--open", "--timeout", "--quiet", "--jobs"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
     // A Ruffle page plays only when published.
     EXPECT_NE(r.out.find("web server"), std::string::npos);
