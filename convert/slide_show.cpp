@@ -111,8 +111,8 @@ BuildOutcome BuildSlideShow(const AppSettings& s, int n, const std::string& outp
         const int a = int(planned.start);
         const int t = int(planned.transitionStart());
         const int32_t frames = planned.frames;
-        const bool last = k == shown - 1;
-        const bool goesOn = !last || plan.loops;
+        const bool lastShown = k == shown - 1;
+        const bool goesOn = !lastShown || plan.loops;
 
         slide.x = int32_t(10.0 * w);
         slide.y = int32_t(10.0 * h);
@@ -153,7 +153,7 @@ BuildOutcome BuildSlideShow(const AppSettings& s, int n, const std::string& outp
                                         .divisor = frames,
                                         .restRemovedAfter = planned.effect == EffectOverlap ? 10 : 0,
                                         .incomingOnTop = true};
-            AddTransitionSteps(movie, steps, slide, last ? *firstAgain : *holders[size_t(k) + 1].image);
+            AddTransitionSteps(movie, steps, slide, lastShown ? *firstAgain : *holders[size_t(k) + 1].image);
         }
     }
     if (plan.loops) {
