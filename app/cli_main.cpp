@@ -4,6 +4,7 @@
 #include "app/work_folder.h"
 #include "convert/conversion_job.h"
 #include "convert/html_page.h"
+#include "convert/output_check.h"
 #include "convert/page_player.h"
 #include "convert/publish.h"
 #include "convert/slide_export.h"
@@ -15,7 +16,9 @@
 #include "platform/automation/registry.h"
 #include "platform/exit_cleanup.h"
 #include "platform/office/impress_server.h"
+#include "platform/office/office_process.h"
 #include "platform/shell.h"
+#include "platform/temp_files.h"
 
 #include <unistd.h>
 
@@ -73,6 +76,27 @@ std::optional<std::string> checkOutputFolder(const std::string& output)
         return "the output folder does not exist: " + folder.string();
     if (access(folder.c_str(), W_OK) != 0)
         return "the output folder is not writable: " + folder.string();
+    return std::nullopt;
+}
+
+// The movie and its page replace no input and nothing that is not a file.
+std::optional<std::string> checkOutputFiles(const CliOptions& o, const std::string& output)
+{
+    std::vector<std::string> outputs = {output};
+    if (o.writeHtml)
+        outputs.push_back(MakeHtmlPath(output));
+    std::vector<std::string> inputs;
+    if (!o.deckPath.empty())
+        inputs.push_back(o.deckPath);
+    else
+        for (const std::string& name : ListSlideImages(o.imagesDir))
+            inputs.push_back((fs::path(o.imagesDir) / name).string());
+    for (const std::string& path : outputs) {
+        if (auto problem = OutputFileProblem(path))
+            return problem;
+        if (auto problem = OutputReplacesInput(path, inputs))
+            return problem;
+    }
     return std::nullopt;
 }
 
@@ -210,6 +234,12 @@ int main(int argc, char** argv)
     const std::string output = fs::absolute(o.outputPath).lexically_normal().string();
     if (auto problem = checkOutputFolder(output))
         return fail(*problem);
+    if (auto problem = checkOutputFiles(o, output))
+        return fail(*problem);
+    // What runs killed by SIGKILL left: working folders and hidden staged files.
+    RemoveLeftoversOfKilledRuns(TempRoot());
+    RemoveLeftoversOfKilledRuns(fs::path(output).parent_path().string());
+    RemoveOfficePipesOfKilledRuns();
     if (auto problem = checkSound(o.settings.m_nEffectSound))
         return fail(*problem);
     if (o.timeoutSeconds > 0) {

@@ -1,6 +1,7 @@
 #include "app/cli_options.h"
 
 #include "convert/deck_show.h"
+#include "convert/slide_show.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -12,19 +13,23 @@ const char* const kCliUsage =
     "\n"
     "Turns the slides of a presentation, or a folder of slide images, into one\n"
     "Flash (SWF) slide-show movie and an HTML page that embeds it, written next\n"
-    "to the movie with the extension replaced (show.swf gives show.htm).\n"
+    "to the movie: a three-letter extension is replaced (show.swf gives show.htm),\n"
+    "any other name gets .htm added (show gives show.htm, show.flash show.flash.htm).\n"
     "\n"
     "  DECK           a presentation LibreOffice Impress opens (.ppt, .pptx, .odp,\n"
     "                 .fodp); the movie size is the slide size in points\n"
-    "  --size WxH     movie size in pixels for DECK instead (the slides are\n"
-    "                 rendered at that size)\n"
+    "  --size WxH     movie size in pixels for DECK instead, each 1..1638 (the\n"
+    "                 slides are rendered at that size)\n"
     "  --images DIR   folder with the slide JPEGs: Slide1.jpg .. SlideN.jpg, or else\n"
     "                 every *.jpg in natural order; all of one pixel size, which\n"
     "                 becomes the movie size\n"
-    "  -o OUT.swf     the movie to write\n"
+    "  -o OUT.swf     the movie to write; an existing file is replaced (through a\n"
+    "                 link, the file it names), never the presentation, a slide\n"
+    "                 image, a folder, a device or a FIFO\n"
     "  --jobs N       office processes rendering DECK side by side, 1..16 (default:\n"
     "                 one per processor as the memory allows, at most 8; a short\n"
     "                 deck uses fewer)\n"
+    "  --             ends the options: a DECK named -x.fodp follows it\n"
     "\n"
     "Build settings:\n"
     "  --effect E     transition: none, left, right, top, bottom (the side the next\n"
@@ -135,7 +140,8 @@ bool parseSize(const std::string& text, int& width, int& height)
 {
     const auto x = text.find_first_of("xX");
     return x != std::string::npos && parseInt(text.substr(0, x), width) &&
-           parseInt(text.substr(x + 1), height) && width > 0 && height > 0;
+           parseInt(text.substr(x + 1), height) && width > 0 && height > 0 && width <= kMaxStagePixels &&
+           height <= kMaxStagePixels;
 }
 
 }  // namespace
@@ -164,8 +170,19 @@ CliParse ParseCliOptions(const std::vector<std::string>& args)
         result.error = message;
         return result;
     };
+    bool optionsEnded = false;
     for (; i < args.size(); ++i) {
         const std::string& a = args[i];
+        if (!optionsEnded && a == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (optionsEnded) {
+            if (!o.deckPath.empty())
+                return fail("more than one presentation given: '" + a + "'");
+            o.deckPath = a;
+            continue;
+        }
         auto value = [&](std::string& out) {
             if (i + 1 >= args.size())
                 return false;
@@ -214,7 +231,8 @@ CliParse ParseCliOptions(const std::vector<std::string>& args)
                 return fail("--jobs takes a number of offices from 1 to 16");
         } else if (a == "--size") {
             if (!value(v) || !parseSize(v, o.sizeWidth, o.sizeHeight))
-                return fail("--size takes WIDTHxHEIGHT in pixels, e.g. 800x600");
+                return fail("--size takes WIDTHxHEIGHT in pixels, each 1.." + std::to_string(kMaxStagePixels) +
+                            ", e.g. 800x600");
         } else if (a == "--keys") {
             o.settings.m_bKeyNavigation = 1;
         } else if (a == "--timings") {
@@ -267,8 +285,6 @@ CliParse ParseCliOptions(const std::vector<std::string>& args)
                     "slide images have none");
     if (o.outputPath.empty())
         return fail("no output file: give -o OUT.swf");
-    if (o.writeHtml && o.outputPath.size() < 4)
-        return fail("the output name '" + o.outputPath + "' is too short for a page name");
     if (o.openPage && !o.writeHtml)
         return fail("--open needs the HTML page; drop --no-html");
     if (o.player == PagePlayer::ruffle && !o.writeHtml)

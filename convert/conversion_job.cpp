@@ -6,6 +6,17 @@
 
 namespace {
 
+// The movie's limits, checked once the deck is open and before any slide is
+// rendered: a deck too long or too large is refused in seconds.
+SlideCountCheck movieLimits(const AppSettings& settings)
+{
+    return [settings](int32_t count, int32_t width, int32_t height) -> std::optional<std::string> {
+        if (auto problem = StageSizeProblem(width, height))
+            return problem;
+        return SlideShowLimitProblem(settings, count);
+    };
+}
+
 const char* const kCancelled = "변환을 취소했습니다.";
 
 int percentOf(int done, int total, int span)
@@ -77,7 +88,8 @@ ConversionOutcome RunConversionJob(const AppSettings& settings, const std::strin
 {
     const Job job(progress, cancel);
     job.report(0);
-    const SlideExportResult exported = ExportSlides(settings, job.exportProgress(), offices);
+    const SlideExportResult exported = ExportSlides(settings, job.exportProgress(), offices,
+                                                       movieLimits(settings));
     if (!exported.ok())
         return job.failed(exported.message);
     return job.buildMovie(settings, exported.slideCount, outputPath, beforeCommit, exported.show);
@@ -89,7 +101,8 @@ ConversionOutcome RunConversionJobAtSlideSize(AppSettings& settings, const std::
 {
     const Job job(progress, cancel);
     job.report(0);
-    const PresentationProbeResult exported = ExportSlidesAtSlideSize(settings, job.exportProgress(), offices);
+    const PresentationProbeResult exported = ExportSlidesAtSlideSize(settings, job.exportProgress(), offices,
+                                                                     movieLimits(settings));
     if (!exported.ok())
         return job.failed(exported.message);
     settings.m_nMovieWidth = exported.imageWidth;

@@ -46,13 +46,20 @@ std::string pageText(const std::string& movieUrl, int32_t width, int32_t height)
 
 std::string MakeHtmlPath(const std::string& moviePath)
 {
+    // Only a name's own extension is replaced: cutting into the folder part
+    // would put the page elsewhere.
+    const size_t nameStart = moviePath.rfind('/') == std::string::npos ? 0 : moviePath.rfind('/') + 1;
     size_t keep = moviePath.size();
-    for (int characters = 0; characters < 3 && keep > 0; ++characters) {
+    for (int characters = 0; characters < 3 && keep > nameStart; ++characters) {
         --keep;
-        while (keep > 0 && (static_cast<unsigned char>(moviePath[keep]) & 0xC0) == 0x80)
+        while (keep > nameStart && (static_cast<unsigned char>(moviePath[keep]) & 0xC0) == 0x80)
             --keep;
     }
-    return moviePath.substr(0, keep) + "htm";
+    const bool threeLetterExtension = keep > nameStart + 1 && moviePath[keep - 1] == '.' &&
+                                      moviePath.find('.', keep) == std::string::npos;
+    if (threeLetterExtension)
+        return moviePath.substr(0, keep) + "htm";
+    return moviePath + ".htm";
 }
 
 std::optional<std::string> HtmlPageText(const std::string& pagePath, const std::string& movieName,

@@ -10,9 +10,10 @@
 
 constexpr const char* kRufflePageFolder = "ruffle";
 
-// The movie path with its last three characters replaced by "htm"
-// ("show.swf" gives "show.htm", "movie.flash" gives "movie.flhtm").
-// Characters are counted in UTF-8, so a Korean name is not cut mid-letter.
+// The page beside the movie: a three-character extension replaced by "htm"
+// ("show.swf" gives "show.htm", "영화.플래시" gives "영화.htm"), any other
+// name with ".htm" added ("movie.flash" gives "movie.flash.htm", "movie"
+// gives "movie.htm"). Characters are counted in UTF-8.
 std::string MakeHtmlPath(const std::string& moviePath);
 
 // The bytes of the page at pagePath for the movie named movieName (a file

@@ -14,7 +14,16 @@ FileOutcome WriteStagedMovie(SwfMovie& movie, StagedFile& file)
         file.discard();
         return {false, "무비에 배치가 너무 많습니다: 최대 65536개입니다."};
     }
+    if (written == SwfWriteResult::tooLong) {
+        file.discard();
+        return {false, MovieTooLongMessage()};
+    }
     return file.finish(written.error);
+}
+
+std::string MovieTooLongMessage()
+{
+    return "무비가 너무 큽니다: SWF 파일은 최대 4294967295바이트(4 GiB)입니다.";
 }
 
 FileOutcome WriteMovieFile(SwfMovie& movie, const std::string& path)

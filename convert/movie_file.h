@@ -8,6 +8,9 @@
 
 class SwfMovie;
 
+// The refusal of a movie longer than an SWF file's 32-bit length field.
+std::string MovieTooLongMessage();
+
 // Writes the movie into the staged file (not yet committed).
 FileOutcome WriteStagedMovie(SwfMovie& movie, StagedFile& file);
 

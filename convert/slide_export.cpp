@@ -357,8 +357,18 @@ std::optional<Failure> exportWithOffices(OpenedObjects& objects, const AppSettin
 // Steps 3 to 5 of the export, on a presentation whose slides were obtained.
 std::optional<Failure> exportEverySlide(OpenedObjects& objects, const AppSettings& settings, int32_t width,
                                         int32_t height, const ExportProgress& progress, int offices,
-                                        int32_t& slideCount, int& rendering, DeckShow& show)
+                                        int32_t& slideCount, int& rendering, DeckShow& show,
+                                        const SlideCountCheck& check)
 {
+    // Limits known from the count and size refuse the deck before the slow part.
+    if (check) {
+        AutoOutcome<int32_t> count = objects.slides.Count();
+        if (!count)
+            return automationFailed(step::measure, count.error());
+        if (std::optional<std::string> problem = check(count.value(), width, height))
+            return fail(SlideExportFault::Refused, *problem);
+    }
+
     // 3: the image folder.
     if (auto failure = makeImageFolder(settings))
         return failure;
@@ -415,7 +425,8 @@ std::optional<Failure> exportEverySlide(OpenedObjects& objects, const AppSetting
 }
 
 std::optional<Failure> exportAllSlides(OpenedObjects& objects, const AppSettings& settings,
-                                       const ExportProgress& progress, int offices, SlideExportResult& result)
+                                       const ExportProgress& progress, int offices, SlideExportResult& result,
+                                       const SlideCountCheck& check)
 {
     // 1, 2: the application, the presentation and its slides.
     if (auto failure = openPresentation(objects, settings.m_strPptPath))
@@ -426,7 +437,7 @@ std::optional<Failure> exportAllSlides(OpenedObjects& objects, const AppSettings
     objects.slides = std::move(slides.value());
 
     return exportEverySlide(objects, settings, settings.m_nMovieWidth, settings.m_nMovieHeight, progress, offices,
-                            result.slideCount, result.officesRendering, result.show);
+                            result.slideCount, result.officesRendering, result.show, check);
 }
 
 // The probe's page setup, slides, count and size (its steps 1 and 2).
@@ -493,7 +504,8 @@ std::optional<Failure> probe(OpenedObjects& objects, const std::string& path, co
 }
 
 std::optional<Failure> exportAtSlideSize(OpenedObjects& objects, const AppSettings& settings,
-                                         const ExportProgress& progress, int offices, PresentationProbeResult& result)
+                                         const ExportProgress& progress, int offices, PresentationProbeResult& result,
+                                         const SlideCountCheck& check)
 {
     if (auto failure = measure(objects, settings.m_strPptPath, result))
         return failure;
@@ -504,7 +516,7 @@ std::optional<Failure> exportAtSlideSize(OpenedObjects& objects, const AppSettin
     result.imageHeight = image.height;
     int rendering = 0;
     return exportEverySlide(objects, settings, image.width, image.height, progress, offices, result.slideCount,
-                            rendering, result.show);
+                            rendering, result.show, check);
 }
 
 }  // namespace
@@ -532,14 +544,15 @@ int DefaultExportOffices()
     return int(std::clamp(offices, 1LL, 8LL));
 }
 
-SlideExportResult ExportSlides(const AppSettings& settings, const ExportProgress& progress, int offices)
+SlideExportResult ExportSlides(const AppSettings& settings, const ExportProgress& progress, int offices,
+                               const SlideCountCheck& check)
 {
     SlideExportResult result;
     std::optional<Failure> failure = checkPresentationFile(settings.m_strPptPath);
     if (!failure) {
         // Closed and quit when it goes, also after a failure.
         OpenedObjects objects;
-        failure = exportAllSlides(objects, settings, progress, offices, result);
+        failure = exportAllSlides(objects, settings, progress, offices, result, check);
     }
     if (failure) {
         result.fault = failure->fault;
@@ -577,14 +590,14 @@ PresentationProbeResult ProbePresentation(const std::string& path, const AppSett
 }
 
 PresentationProbeResult ExportSlidesAtSlideSize(const AppSettings& settings, const ExportProgress& progress,
-                                                int offices)
+                                                int offices, const SlideCountCheck& check)
 {
     PresentationProbeResult result;
     std::optional<Failure> failure = checkPresentationFile(settings.m_strPptPath);
     if (!failure) {
         // Closed and quit when it goes, also after a failure.
         OpenedObjects objects;
-        failure = exportAtSlideSize(objects, settings, progress, offices, result);
+        failure = exportAtSlideSize(objects, settings, progress, offices, result, check);
     }
     return failure ? probeFailure(std::move(*failure)) : result;
 }

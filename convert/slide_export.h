@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 // What went wrong, for callers and tests; the message says it to the user.
@@ -27,7 +28,12 @@ enum class SlideExportFault {
     TimedOut,          // the application did not answer within a call's time limit and was ended
     ApplicationEnded,  // the application ended (crashed, was killed) during the sequence
     Cancelled,         // the sequence was cancelled (CancelScope) and its application ended
+    Refused,           // the caller's check refused the slide count or size before any export
 };
+
+// Asked once the slide count and the size the slides are rendered at are
+// known, before the first slide is rendered: a message refuses them.
+using SlideCountCheck = std::function<std::optional<std::string>(int32_t count, int32_t width, int32_t height)>;
 
 struct [[nodiscard]] SlideExportResult {
     SlideExportFault fault = SlideExportFault::None;
@@ -80,7 +86,8 @@ int DefaultExportOffices();
 // are the same as with one office. The first failure of any office fails the
 // export with its message; the other offices stop after their current slide
 // and all quit.
-SlideExportResult ExportSlides(const AppSettings& settings, const ExportProgress& progress = {}, int offices = 1);
+SlideExportResult ExportSlides(const AppSettings& settings, const ExportProgress& progress = {}, int offices = 1,
+                               const SlideCountCheck& check = {});
 
 // Reads the slide count and size of path and renders its first slide to
 // "/ImageTemp/MainSlide.jpg" and "/ImageTemp/ScreenSlide.jpg" below
@@ -96,7 +103,7 @@ PresentationProbeResult ProbePresentation(const std::string& path, const AppSett
 // movie (kMaxStagePixels a side) is rendered scaled down to fit, with its
 // aspect ratio; imageWidth and imageHeight tell the size.
 PresentationProbeResult ExportSlidesAtSlideSize(const AppSettings& settings, const ExportProgress& progress = {},
-                                                int offices = 1);
+                                                int offices = 1, const SlideCountCheck& check = {});
 
 // The size w x h scaled down to fit a movie's stage, keeping the aspect
 // ratio (the longer side becomes kMaxStagePixels); a size that fits stays.

@@ -4,6 +4,7 @@
 #include "convert/slide_show.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,8 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -85,13 +84,71 @@ bool isFile(const fs::path& path)
     return fs::is_regular_file(path, ec);
 }
 
-bool readFile(const fs::path& path, std::vector<uint8_t>& bytes)
+// The number N of a name "SlideN.jpg" (no leading zero), or 0.
+int slideNumber(const std::string& name)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    if (name.size() < 10 || name.compare(0, 5, "Slide") != 0 || name.compare(name.size() - 4, 4, ".jpg") != 0)
+        return 0;
+    const std::string digits = name.substr(5, name.size() - 9);
+    if (digits.empty() || digits.size() > 9 || digits[0] == '0' ||
+        digits.find_first_not_of("0123456789") != std::string::npos)
+        return 0;
+    return std::atoi(digits.c_str());
+}
+
+// The numbers of every SlideN.jpg in the folder, in order.
+std::vector<int> slideNumbers(const std::string& folder)
+{
+    std::vector<int> numbers;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (const int n = slideNumber(it->path().filename().string()); n > 0 && isFile(it->path()))
+            numbers.push_back(n);
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+enum class ReadVerdict { read, unreadable, notJpeg, tooLong };
+
+// The whole file, once its size and its first bytes say it may be a slide:
+// nothing is read of a file too long for any slide or not starting as a JPEG.
+ReadVerdict readSlideFile(const fs::path& path, std::vector<uint8_t>& bytes)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return ReadVerdict::unreadable;
+    struct stat info {};
+    ReadVerdict verdict = ReadVerdict::read;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        verdict = ReadVerdict::unreadable;
+    } else if (uint64_t(info.st_size) > kMaxSlideImageBytes) {
+        verdict = ReadVerdict::tooLong;
+    } else {
+        bytes.resize(size_t(info.st_size));
+        size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                verdict = ReadVerdict::unreadable;
+                break;
+            }
+            if (n == 0)
+                break;
+            done += size_t(n);
+            // The first bytes decide whether the rest is worth reading.
+            if (done >= 2 && done == size_t(n) && (bytes[0] != 0xFF || bytes[1] != 0xD8)) {
+                verdict = ReadVerdict::notJpeg;
+                break;
+            }
+        }
+        bytes.resize(done);
+    }
+    const int error = errno;
+    close(fd);
+    errno = error;
+    return verdict;
 }
 
 bool writeNewFile(const fs::path& path, const std::vector<uint8_t>& bytes)
@@ -143,7 +200,7 @@ std::vector<std::string> ListSlideImages(const std::string& folder)
 {
     std::vector<std::string> names;
     if (isFile(fs::path(folder) / slideName(1))) {
-        for (int n = 1; isFile(fs::path(folder) / slideName(n)); ++n)
+        for (const int n : slideNumbers(folder))
             names.push_back(slideName(n));
         return names;
     }
@@ -157,12 +214,28 @@ std::vector<std::string> ListSlideImages(const std::string& folder)
     return names;
 }
 
+std::string FirstMissingSlideImage(const std::string& folder)
+{
+    if (!isFile(fs::path(folder) / slideName(1)))
+        return {};
+    int expected = 1;
+    for (const int n : slideNumbers(folder)) {
+        if (n != expected)
+            return slideName(expected);
+        ++expected;
+    }
+    return {};
+}
+
 SlideImagesResult CollectSlideImages(const std::string& sourceFolder,
                                      const std::string& targetFolder)
 {
     std::error_code ec;
     if (!fs::is_directory(sourceFolder, ec))
         return refuse("The slide image folder " + sourceFolder + " does not exist");
+    if (const std::string missing = FirstMissingSlideImage(sourceFolder); !missing.empty())
+        return refuse("The slide images of " + sourceFolder + " have a gap: " + missing +
+                      " is missing (the slides are numbered Slide1.jpg, Slide2.jpg, ... without gaps)");
     const std::vector<std::string> names = ListSlideImages(sourceFolder);
     if (names.empty())
         return refuse("No slide images in " + sourceFolder +
@@ -176,8 +249,18 @@ SlideImagesResult CollectSlideImages(const std::string& sourceFolder,
     for (size_t i = 0; i < names.size(); ++i) {
         const std::string& name = names[i];
         std::vector<uint8_t> data;
-        if (!readFile(fs::path(sourceFolder) / name, data))
+        switch (readSlideFile(fs::path(sourceFolder) / name, data)) {
+        case ReadVerdict::unreadable:
             return refuse("Cannot read the slide image " + name + ": " + std::strerror(errno));
+        case ReadVerdict::tooLong:
+            return refuse(name + " is larger than " + std::to_string(kMaxSlideImageBytes >> 20) +
+                          " MiB: no slide of a movie (at most " + std::to_string(kMaxStagePixels) + " x " +
+                          std::to_string(kMaxStagePixels) + " pixels) needs that much");
+        case ReadVerdict::notJpeg:
+            return refuse(name + " is not a JPEG image");
+        case ReadVerdict::read:
+            break;
+        }
         const SlideJpeg image = ReadSlideJpeg(data.data(), data.size(), kMaxStagePixels);
         if (image.verdict == SlideJpeg::notJpeg)
             return refuse(name + " is not a JPEG image");

@@ -3,8 +3,13 @@
 // movie assembly as the working slide files Slide1.jpg .. SlideN.jpg.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
+
+// Far more than the largest JPEG of a 1638 x 1638 slide, whatever its
+// quality and metadata: a longer file is refused without being read.
+constexpr uint64_t kMaxSlideImageBytes = uint64_t(64) << 20;
 
 struct [[nodiscard]] SlideImagesResult {
     bool ok = false;
@@ -14,14 +19,21 @@ struct [[nodiscard]] SlideImagesResult {
     std::string message;  // one line in English when the folder was refused
 };
 
-// The slide images of a folder, as file names in slide order: Slide1.jpg,
-// Slide2.jpg, ... up to the first missing number when Slide1.jpg exists;
+// The slide images of a folder, as file names in slide order: every
+// SlideN.jpg by its number when Slide1.jpg exists;
 // otherwise every *.jpg and *.jpeg (any case, hidden files left out) in
 // natural order, so "2.jpg" comes before "10.jpg".
 std::vector<std::string> ListSlideImages(const std::string& folder);
 
-// Checks every slide image of sourceFolder (a JPEG by content, complete, all
-// of one pixel size) and writes them into targetFolder as Slide1.jpg ..
+// The first number missing among Slide1.jpg .. SlideN.jpg ("Slide3.jpg"
+// when Slide1, Slide2 and Slide4 are there); empty when there is no gap or
+// no Slide1.jpg.
+std::string FirstMissingSlideImage(const std::string& folder);
+
+// Refuses a folder with a gap in its numbered slides, then checks every
+// slide image of sourceFolder (no longer than kMaxSlideImageBytes, a JPEG
+// by content, complete, all of one pixel size, at most kMaxJpegScans scans)
+// and writes them into targetFolder as Slide1.jpg ..
 // SlideN.jpg: baseline images unchanged, progressive ones losslessly
 // rewritten as baseline. Nothing is written unless every image passes.
 SlideImagesResult CollectSlideImages(const std::string& sourceFolder,

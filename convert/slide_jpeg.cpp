@@ -36,11 +36,25 @@ void emitMessage(j_common_ptr cinfo, int level)
     (*cinfo->err->format_message)(cinfo, errors->message);
 }
 
+// Called by libjpeg while it reads the scans: too many scans end the read.
+void countScans(j_common_ptr cinfo)
+{
+    if (!cinfo->is_decompressor)
+        return;
+    const auto* src = reinterpret_cast<j_decompress_ptr>(cinfo);
+    if (src->input_scan_number > kMaxJpegScans) {
+        auto* errors = reinterpret_cast<JpegErrors*>(cinfo->err);
+        std::snprintf(errors->message, sizeof errors->message, "more than %d scans", kMaxJpegScans);
+        std::longjmp(errors->jump, 1);
+    }
+}
+
 // Everything the jump back may find half-done. It lives in the caller's
 // frame, not in the one that calls setjmp, so its values are defined after
 // the jump.
 struct JpegWork {
     jpeg_decompress_struct src;
+    jpeg_progress_mgr progress{};
     jpeg_compress_struct dst;
     JpegErrors errors;
     bool srcCreated = false;
@@ -142,6 +156,8 @@ bool decode(JpegWork& w, const uint8_t* data, size_t size, int maxSide, SlideJpe
     }
     jpeg_create_decompress(&w.src);
     w.srcCreated = true;
+    w.progress.progress_monitor = countScans;
+    w.src.progress = &w.progress;
     jpeg_mem_src(&w.src, data, static_cast<unsigned long>(size));
     if (jpeg_read_header(&w.src, TRUE) != JPEG_HEADER_OK) {
         image.error = "no image in the file";

@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+// A progressive image made of more scans is refused: each scan costs a pass
+// over every coefficient, and common encoders write about ten.
+constexpr int kMaxJpegScans = 1000;
+
 struct SlideJpeg {
     enum Verdict { notJpeg, unreadable, tooLarge, readable };
 
@@ -24,5 +28,6 @@ struct SlideJpeg {
 
 // Trusts none of the bytes: any stream, however damaged, gives a verdict.
 // An image wider or taller than maxSide pixels is refused from its header,
-// before its coefficients (2 bytes a pixel and component) are allocated.
+// before its coefficients (2 bytes a pixel and component) are allocated; one
+// of more than kMaxJpegScans scans as soon as the scan after the last is met.
 SlideJpeg ReadSlideJpeg(const uint8_t* data, size_t size, int maxSide);

@@ -2,6 +2,7 @@
 
 #include "convert/movie_file.h"
 #include "convert/navigation.h"
+#include "convert/output_check.h"
 #include "convert/page_counter.h"
 #include "convert/show_plan.h"
 #include "convert/transition_steps.h"
@@ -14,7 +15,10 @@
 #include "platform/device_context.h"
 #include "swf/tags.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <optional>
@@ -43,17 +47,74 @@ std::string stageLimitMessage(int32_t w, int32_t h)
     return text;
 }
 
+// The JPEG bytes alone of the slides, from the files' sizes.
+uint64_t slideBytes(const AppSettings& s, int n)
+{
+    uint64_t total = 0;
+    for (int k = 1; k <= n; ++k) {
+        struct stat info {};
+        if (stat(SlideImagePath(s.m_strWorkDir, k).c_str(), &info) == 0)
+            total += uint64_t(info.st_size);
+    }
+    return total;
+}
+
 }  // namespace
+
+std::optional<std::string> StageSizeProblem(int32_t w, int32_t h)
+{
+    if (w <= 0 || h <= 0 || w > kMaxStagePixels || h > kMaxStagePixels)
+        return stageLimitMessage(w, h);
+    return std::nullopt;
+}
+
+std::optional<std::string> SlideShowLimitProblem(const AppSettings& s, int n)
+{
+    if (n <= 0)
+        return std::nullopt;
+    const int64_t frames = s.m_nEffectFrames > 0 ? s.m_nEffectFrames : 1;
+    const int64_t p = frames + 1, slides = n;
+    // The least each slide needs, as the build below lays it out: the last
+    // slide's removal frame, ten more after the last cross-fade; a bitmap and
+    // its shape per slide, and a sound; a placement per slide and per step
+    // of each transition (two for a cross-fade).
+    int64_t frameCount = slides * p + 1;
+    int64_t placements = slides;
+    const bool slideIn = s.m_nEffect == EffectSlideFromLeft || s.m_nEffect == EffectSlideFromRight ||
+                         s.m_nEffect == EffectSlideFromTop || s.m_nEffect == EffectSlideFromBottom;
+    if (s.m_nEffect == EffectOverlap && n > 1) {
+        frameCount = std::max(frameCount, (slides - 1) * p + 11);
+        placements += (slides - 1) * 2 * p;
+    } else if (slideIn) {
+        placements += (slides - 1) * p;
+    }
+    const int64_t ids = slides * (s.m_nEffectSound != EffectSoundNone ? 3 : 2);
+    if (frameCount > kMaxFrames)
+        return "슬라이드가 너무 많습니다: 무비는 최대 65535 프레임입니다 (슬라이드 " + std::to_string(n) +
+               "장이면 " + std::to_string(frameCount) + " 프레임).";
+    if (ids > int64_t(kMaxCharacters))
+        return std::string("슬라이드가 너무 많습니다: 무비는 최대 65535개의 캐릭터를 담습니다.");
+    if (placements > int64_t(SwfMovie::maxPlacements))
+        return std::string("무비에 배치가 너무 많습니다: 최대 65536개입니다.");
+    return std::nullopt;
+}
 
 BuildOutcome BuildSlideShow(const AppSettings& s, int n, const std::string& outputPath,
                             const SlideProgress& progress, const BeforeMovieCommit& beforeCommit,
                             const DeckShow* deck)
 {
     const int32_t w = s.m_nMovieWidth, h = s.m_nMovieHeight;
-    if (w <= 0 || h <= 0 || w > kMaxStagePixels || h > kMaxStagePixels)
-        return {false, stageLimitMessage(w, h)};
+    if (auto problem = StageSizeProblem(w, h))
+        return {false, *problem};
     if (n <= 0)
         return {false, "변환할 슬라이드가 없습니다."};
+    if (auto problem = SlideShowLimitProblem(s, n))
+        return {false, *problem};
+    if (slideBytes(s, n) > SwfFileWriter::kMaxFileLength)
+        return {false, MovieTooLongMessage()};
+    if (!outputPath.empty())
+        if (auto problem = OutputReplacesInput(outputPath, {s.m_strPptPath}))
+            return {false, *problem};
     const ShowPlan plan = MakeShowPlan(s, n, deck);
     if (plan.slides.empty())
         return {false, "변환할 슬라이드가 없습니다."};

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,3 +54,10 @@ BuildOutcome BuildSlideShow(const AppSettings& settings, int slideCount,
 
 // The largest stage side that fits the movie header's 16-bit twips fields.
 constexpr int32_t kMaxStagePixels = 1638;
+
+// The refusal of a stage size outside 1..kMaxStagePixels.
+std::optional<std::string> StageSizeProblem(int32_t width, int32_t height);
+// The refusal of a slide count whose movie would pass the frame, character
+// id or placement limits with these settings; known before any slide is
+// exported or read.
+std::optional<std::string> SlideShowLimitProblem(const AppSettings& settings, int slideCount);

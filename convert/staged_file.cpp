@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -76,16 +77,46 @@ std::string FileProblem(const std::string& path, int error)
     }
 }
 
+std::optional<std::string> OutputFileProblem(const std::string& path, std::string* writeTo)
+{
+    struct stat link {};
+    if (lstat(path.c_str(), &link) != 0) {
+        if (writeTo)
+            *writeTo = path;
+        return std::nullopt;
+    }
+    std::string target = path;
+    if (S_ISLNK(link.st_mode)) {
+        // A link to a file is written through: the file it names is replaced
+        // in its own folder and the link stays.
+        char* resolved = realpath(path.c_str(), nullptr);
+        if (!resolved)
+            return "링크가 가리키는 파일이 없습니다: " + path;
+        target = resolved;
+        std::free(resolved);
+    }
+    struct stat info {};
+    if (stat(target.c_str(), &info) != 0)
+        return "링크가 가리키는 파일이 없습니다: " + path;
+    if (S_ISDIR(info.st_mode))
+        return folderInTheWay(path);
+    if (!S_ISREG(info.st_mode))
+        return "일반 파일이 아닌 것(장치, 파이프 등)이 있어 바꾸지 않습니다: " + path;
+    if (writeTo)
+        *writeTo = target;
+    return std::nullopt;
+}
+
 StagedFile::StagedFile(std::string target) : m_target(std::move(target))
 {
-    struct stat older {};
-    const bool exists = stat(m_target.c_str(), &older) == 0;
-    if (exists && S_ISDIR(older.st_mode)) {
-        m_status = {false, folderInTheWay(m_target)};
+    if (std::optional<std::string> problem = OutputFileProblem(m_target, &m_target)) {
+        m_status = {false, *problem};
         return;
     }
+    struct stat older {};
+    const bool exists = stat(m_target.c_str(), &older) == 0;
     const fs::path t(m_target);
-    m_temp = CreateTempFile(folderOf(m_target), "." + t.filename().string() + ".");
+    m_temp = CreateTempFile(folderOf(m_target), StagedFilePrefix(t.filename().string()));
     if (m_temp.empty()) {
         const int error = errno;
         m_status = {false, FileProblem(m_target, error), error};

@@ -1,9 +1,10 @@
-// A file written under a temporary name beside its target (".name.XXXXXX")
+// A file written under a temporary name beside its target (".name.slidora-PID-XXXXXX")
 // and renamed over the target only once it is complete and on disk: the
 // target is always the older file or the whole new one, never a part.
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 struct [[nodiscard]] FileOutcome {
@@ -17,7 +18,9 @@ struct [[nodiscard]] FileOutcome {
 class StagedFile {
 public:
     // Creates the temporary file; see status(). It takes the mode of an
-    // older target, so replacing a file keeps its permissions.
+    // older target, so replacing a file keeps its permissions. A target that
+    // is a link to a file stands for that file (the link stays); any other
+    // existing target that is no regular file is refused.
     explicit StagedFile(std::string target);
     // Removes the temporary file unless it was committed.
     ~StagedFile();
@@ -48,6 +51,12 @@ private:
     FileOutcome m_status;
     bool m_finished = false;
 };
+
+// Why an output may not be written at `path`: an existing folder, device,
+// FIFO or socket there, or a link to nothing; none for a regular file, a
+// link to one, or no file yet. writeTo, when given, gets the file a staged
+// write replaces (the link's target).
+std::optional<std::string> OutputFileProblem(const std::string& path, std::string* writeTo = nullptr);
 
 // The message for a file that could not be created or written at `path`.
 std::string FileProblem(const std::string& path, int error);

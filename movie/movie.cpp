@@ -74,6 +74,8 @@ SwfWriteResult SwfMovie::writeFile(const std::string& path)
     const SwfFileResult written = writer.writeFile(path, width, height, frameRate);
     tearDown();
     writer.deleteTags();
+    if (writer.tooLong())
+        return {SwfWriteResult::tooLong};
     if (!written)
         return {SwfWriteResult::fileError, written.error};
     return {SwfWriteResult::written};

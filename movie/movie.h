@@ -16,6 +16,7 @@ struct [[nodiscard]] SwfWriteResult {
         written,
         fileError,          // the file could not be created or written
         tooManyPlacements,  // more placements than the 16-bit depths can number; nothing written
+        tooLong,            // longer than the header's 32-bit file length; nothing written
     };
     Status status = written;
     int error = 0;  // for fileError: the errno of the create, write or close that failed

@@ -70,9 +70,9 @@ void SwfOutStream::addDeferredBlock(const uint8_t* data, uint32_t size)
     m_blocks.push_back({m_length, data, size});
 }
 
-uint32_t SwfOutStream::totalLength() const
+uint64_t SwfOutStream::totalLength() const
 {
-    uint32_t total = m_length;
+    uint64_t total = m_length;
     for (const auto& block : m_blocks)
         total += block.size;
     return total;

@@ -26,7 +26,8 @@ public:
     void alignToByte();
 
     void addDeferredBlock(const uint8_t* data, uint32_t size);
-    uint32_t totalLength() const;
+    // 64 bits wide: a movie's JPEG and sound data can sum past 4 GiB.
+    uint64_t totalLength() const;
     void appendStream(SwfOutStream& other);
 
     // Tag header (short or long form) followed by the body, if any.

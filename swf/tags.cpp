@@ -63,10 +63,7 @@ static void writeHeader(SwfOutStream& out, uint32_t fileLength, int width, int h
 
 SwfFileResult SwfFileWriter::writeFile(const std::string& path, int width, int height, int frameRate)
 {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return {errno ? errno : EIO};
-
+    m_tooLong = false;
     SwfOutStream stream;
     for (int i = 0; i < 21; ++i)
         stream.writeUI8(0);
@@ -74,8 +71,18 @@ SwfFileResult SwfFileWriter::writeFile(const std::string& path, int width, int h
         tag->write(stream);
     stream.writeTag(0, 0, nullptr);
 
+    // The header's file length is 32 bits: a longer movie would be corrupt,
+    // so it is refused before the file is created.
+    if (stream.totalLength() > kMaxFileLength) {
+        m_tooLong = true;
+        resetCharacterIds();
+        return {EFBIG};
+    }
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return {errno ? errno : EIO};
     SwfOutStream header;
-    writeHeader(header, stream.totalLength(), width, height, frameRate, m_frameCount);
+    writeHeader(header, uint32_t(stream.totalLength()), width, height, frameRate, m_frameCount);
     stream.overwrite(0, header.data(), header.length());
 
     resetCharacterIds();

@@ -54,10 +54,15 @@ struct [[nodiscard]] SwfFileResult {
 class SwfFileWriter {
 public:
     void addTag(std::unique_ptr<SwfTag> tag);
+    // The largest file the header's 32-bit length field holds.
+    static constexpr uint64_t kMaxFileLength = 0xFFFFFFFFu;
+
     // Writes the whole movie. Width and height are in twips. Returns false
-    // when the file cannot be created or a write fails; the id counter is only
-    // reset once the file has been built.
+    // when the file cannot be created or a write fails, or when the movie
+    // would be longer than kMaxFileLength (tooLong(); nothing is created
+    // then); the id counter is only reset once the file has been built.
     SwfFileResult writeFile(const std::string& path, int width, int height, int frameRate);
+    bool tooLong() const { return m_tooLong; }
     void deleteTags();
 
     int frameCount() const { return m_frameCount; }
@@ -65,5 +70,6 @@ public:
 
 private:
     int m_frameCount = 0;
+    bool m_tooLong = false;
     std::vector<std::unique_ptr<SwfTag>> m_tags;
 };

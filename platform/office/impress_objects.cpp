@@ -4,6 +4,7 @@
 #include "platform/image/rgb_image.h"
 #include "platform/office/impress_transition.h"
 #include "platform/office/interaction_handler.h"
+#include "platform/url.h"
 
 #include <sys/stat.h>
 
@@ -73,11 +74,11 @@ css::uno::Sequence<css::beans::PropertyValue> properties(const std::vector<css::
     return css::uno::Sequence<css::beans::PropertyValue>(values.data(), sal_Int32(values.size()));
 }
 
+// The path's bytes percent-encoded as they are: a name that is not UTF-8
+// still names its file, where a conversion to text would lose it.
 rtl::OUString fileUrl(const std::string& path)
 {
-    rtl::OUString url;
-    osl::FileBase::getFileURLFromSystemPath(toOUString(path), url);
-    return url;
+    return toOUString("file://" + PercentEncode(path, true));
 }
 
 float pointsFromHundredthsOfMm(sal_Int32 value)

@@ -5,8 +5,11 @@
 #include "platform/exit_cleanup.h"
 #include "platform/temp_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -54,6 +57,18 @@ std::string uniquePipeName(const std::string& root)
     return "slidora-" + std::to_string(getpid()) + "-" + std::to_string(++counter) + "-" + suffix;
 }
 
+// Where the office puts the socket of a named pipe: a folder of the system's,
+// whatever TMPDIR says, as the UNO runtime chooses it.
+std::string pipeFolder()
+{
+    return access("/tmp", W_OK) == 0 ? "/tmp" : "/var/tmp";
+}
+
+std::string pipeFilePrefix()
+{
+    return "OSL_PIPE_" + std::to_string(geteuid()) + "_";
+}
+
 // A file URL for a path, with every byte outside the unreserved set escaped,
 // so that a TMPDIR with blanks or '%' still names the right folder.
 std::string fileUrl(const std::string& path)
@@ -95,6 +110,13 @@ std::unique_ptr<OfficeProcess> OfficeProcess::start(const std::string& program, 
             std::filesystem::remove_all(process->m_profileDir, ec);
     }
     process->m_pipeName = uniquePipeName(process->m_rootDir);
+    process->m_pipePath = pipeFolder() + "/" + pipeFilePrefix() + process->m_pipeName;
+    // The office leaves the socket behind when it is killed.
+    if (!RegisterCleanupPath(process->m_pipePath)) {
+        process->m_pipePath.clear();
+        error = "the program is ending";
+        return nullptr;
+    }
     if (!process->spawn(error))
         return nullptr;
     return process;
@@ -154,6 +176,9 @@ bool OfficeProcess::spawn(std::string& error)
         // Our termination signals may be blocked for a watcher thread; the
         // office gets the mask a program normally starts with.
         sigprocmask(SIG_SETMASK, &noSignals, nullptr);
+        // The UNO pipe's socket, and every file the office makes, are the
+        // user's alone: anyone who may connect to the pipe drives the office.
+        umask(077);
         dup2(null, 0);
         dup2(log, 1);
         dup2(log, 2);
@@ -245,12 +270,43 @@ void OfficeProcess::stop(int graceMs)
         killpg(m_pid, SIGKILL);
         reap();
     }
+    if (!m_pipePath.empty()) {
+        unlink(m_pipePath.c_str());
+        ForgetCleanupPath(m_pipePath);
+        m_pipePath.clear();
+    }
     if (!m_rootDir.empty()) {
         std::error_code ec;
         std::filesystem::remove_all(m_rootDir, ec);
         ForgetTempPath(m_rootDir);
         m_rootDir.clear();
     }
+}
+
+int RemoveOfficePipesOfKilledRuns()
+{
+    const std::string folder = pipeFolder();
+    const std::string prefix = pipeFilePrefix() + "slidora-";
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return 0;
+    int removed = 0;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        // OSL_PIPE_<uid>_slidora-<pid>-<n>-<random>
+        const pid_t owner = pid_t(std::atol(name.c_str() + prefix.size()));
+        if (owner <= 0 || owner == getpid() || kill(owner, 0) == 0 || errno == EPERM)
+            continue;
+        struct stat info {};
+        const std::string path = folder + "/" + name;
+        if (lstat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode) && info.st_uid == geteuid() &&
+            unlink(path.c_str()) == 0)
+            ++removed;
+    }
+    closedir(dir);
+    return removed;
 }
 
 OfficeProcess::~OfficeProcess()

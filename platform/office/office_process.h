@@ -1,5 +1,6 @@
 // One soffice.bin process of our own: its own process group, a fresh user
-// profile and TMPDIR in a private temporary folder, a unique pipe name. The
+// profile and TMPDIR in a private temporary folder, a unique pipe name, and
+// the umask 077, so that only this user can reach its pipe. The
 // process and the folder are gone when stop() returns or the object dies.
 // The profile starts empty, or as a copy of a profile template.
 #pragma once
@@ -26,6 +27,8 @@ public:
 
     pid_t pid() const { return m_pid; }
     const std::string& pipeName() const { return m_pipeName; }
+    // The pipe's socket, which only this user may connect to; removed by stop().
+    const std::string& pipePath() const { return m_pipePath; }
     // The office's TMPDIR, also ours for scratch files of this instance.
     const std::string& scratchDir() const { return m_tmpDir; }
     // The private user profile, copied or made by the office.
@@ -61,6 +64,7 @@ private:
     std::string m_profileDir;
     std::string m_tmpDir;
     std::string m_pipeName;
+    std::string m_pipePath;
     pid_t m_pid = -1;
     // Held while m_pid changes and while it is signalled from another thread.
     mutable std::mutex m_pidMutex;
@@ -73,3 +77,7 @@ struct OfficeInstanceRecord {
     std::string folder;
 };
 std::vector<OfficeInstanceRecord> officeInstancesStarted();
+
+// Removes the pipe sockets of this user's offices whose run was killed (the
+// pid in the pipe's name no longer lives); how many were removed.
+int RemoveOfficePipesOfKilledRuns();

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -45,8 +46,37 @@ bool privateFolder(const std::string& path)
     if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
         return false;
     struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
+    return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
            (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// Why the template at `folder` is not this user's alone: a folder or file in
+// it (or the folder itself) that is a link, belongs to another user or that
+// others may write to. A profile can hold macros and settings that run in
+// the office, so such a template is never copied. Empty when it is ours.
+std::string untrustedTemplate(const std::string& folder)
+{
+    auto problem = [](const std::string& path) -> std::string {
+        struct stat info {};
+        if (lstat(path.c_str(), &info) != 0)
+            return path + " cannot be read";
+        if (S_ISLNK(info.st_mode))
+            return path + " is a symbolic link";
+        if (!S_ISDIR(info.st_mode) && !S_ISREG(info.st_mode))
+            return path + " is not a file or folder";
+        if (info.st_uid != geteuid())
+            return path + " belongs to another user";
+        if (info.st_mode & (S_IWGRP | S_IWOTH))
+            return path + " is writable by others";
+        return {};
+    };
+    if (std::string why = problem(folder); !why.empty())
+        return why;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (std::string why = problem(it->path().string()); !why.empty())
+            return why;
+    return ec ? folder + " cannot be read: " + ec.message() : std::string();
 }
 
 std::string readFile(const std::string& path)
@@ -76,6 +106,12 @@ std::string tempFolder(const std::string& cache)
 // that nobody copies a template while it is being deleted.
 void removeTemplate(const std::string& folder)
 {
+    // A link or file in the template's place is only a name to drop.
+    struct stat info {};
+    if (lstat(folder.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
+        unlink(folder.c_str());
+        return;
+    }
     const std::string cache = fs::path(folder).parent_path().string();
     const std::string aside = tempFolder(cache);
     std::error_code ec;
@@ -175,8 +211,16 @@ std::string ReadyProfileTemplate(const ImpressServerOptions& options)
     if (mark.empty())
         return {};
     const std::string final = options.profileCache + "/" + kTemplateName;
-    if (complete(final, mark))
-        return final + "/profile";
+    struct stat existing {};
+    if (lstat(final.c_str(), &existing) == 0) {
+        if (const std::string why = untrustedTemplate(final); !why.empty()) {
+            std::fprintf(stderr, "%s: the office profile template is made again: %s\n",
+                         program_invocation_short_name, why.c_str());
+            removeTemplate(final);
+        } else if (complete(final, mark)) {
+            return final + "/profile";
+        }
+    }
 
     removeStaleLeftovers(options.profileCache);
     const std::string building = tempFolder(options.profileCache);
@@ -190,7 +234,7 @@ std::string ReadyProfileTemplate(const ImpressServerOptions& options)
     if (rename(building.c_str(), final.c_str()) != 0) {
         // Another session may have put a good one there meanwhile; a broken
         // one is replaced.
-        if (complete(final, mark)) {
+        if (untrustedTemplate(final).empty() && complete(final, mark)) {
             fs::remove_all(building, ec);
             return final + "/profile";
         }

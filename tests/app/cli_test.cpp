@@ -132,6 +132,16 @@ TEST(Cli, BadInputGivesOneClearLine)
         {"too wide", [](CliRun& c) { c.addSlides(1, 1700, 10); },
          {"--images", "IMAGES", "-o", "OUT/x.swf", "--no-counter"}, 2, "1638"},
         {"unknown option", [](CliRun& c) { c.addSlides(1); }, {"--images", "IMAGES", "-o", "OUT/x.swf", "--fast"}, 1, "--fast"},
+        {"size above the limit", [](CliRun& c) { c.addSlides(1); },
+         {"--images", "IMAGES", "-o", "OUT/x.swf", "--size", "1639x100"}, 1, "1..1638"},
+        {"size far above the limit", [](CliRun& c) { c.addSlides(1); },
+         {"--images", "IMAGES", "-o", "OUT/x.swf", "--size", "20000x20000"}, 1, "1..1638"},
+        {"size zero", [](CliRun& c) { c.addSlides(1); },
+         {"--images", "IMAGES", "-o", "OUT/x.swf", "--size", "0x100"}, 1, "1..1638"},
+        {"a gap in the slide numbers", [](CliRun& c) {
+             c.addSlides(1);
+             fs::copy_file(c.images() + "/Slide1.jpg", c.images() + "/Slide3.jpg");
+         }, {"--images", "IMAGES", "-o", "OUT/x.swf"}, 2, "Slide2.jpg is missing"},
         {"odd frames", [](CliRun& c) { c.addSlides(1); }, {"--images", "IMAGES", "-o", "OUT/x.swf", "--frames", "3"}, 1, "even"},
         {"no offices", [](CliRun& c) { c.addSlides(1); }, {"DECK", "-o", "OUT/x.swf", "--jobs", "0"}, 1, "1 to 16"},
         {"offices for images", [](CliRun& c) { c.addSlides(1); },

@@ -31,7 +31,7 @@ std::vector<std::string> crlfLines(const std::string& text)
     return lines;
 }
 
-TEST(MakeHtmlPath, ReplacesTheLastThreeCharacters)
+TEST(MakeHtmlPath, ReplacesAThreeCharacterExtensionOrAddsOne)
 {
     const struct {
         const char* movie;
@@ -39,12 +39,19 @@ TEST(MakeHtmlPath, ReplacesTheLastThreeCharacters)
     } cases[] = {
         {"/out/show.swf", "/out/show.htm"},
         {"show.swf", "show.htm"},
-        {"movie.flash", "movie.flhtm"},
-        {"movie.x", "movihtm"},
-        {"/out/표영화", "/out/htm"},
-        {"/out/발표영화", "/out/발htm"},
+        {"movie.flash", "movie.flash.htm"},
+        {"movie.x", "movie.x.htm"},
+        {"movie", "movie.htm"},
+        {"/out/표영화", "/out/표영화.htm"},
+        {"/out/발표영화", "/out/발표영화.htm"},
         {"/out/영화.swf", "/out/영화.htm"},
-        {"ab", "htm"},
+        {"/out/영화.플래시", "/out/영화.htm"},
+        {"/o2/sub/ab", "/o2/sub/ab.htm"},
+        {"/o2/sub.d/ab", "/o2/sub.d/ab.htm"},
+        {"/o2/sub/.swf", "/o2/sub/.swf.htm"},
+        {"/o2/sub/a.b.swf", "/o2/sub/a.b.htm"},
+        {"/o2/sub/show.htm", "/o2/sub/show.htm"},
+        {"ab", "ab.htm"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MakeHtmlPath(c.movie), c.page) << c.movie;

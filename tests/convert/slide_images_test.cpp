@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -135,17 +138,73 @@ TEST(SlideImages, OtherJpegsComeInNaturalOrder)
     EXPECT_EQ(fileCount(target.path()), 8u);
 }
 
-TEST(SlideImages, NumberedSlidesWinAndStopAtTheFirstGap)
+TEST(SlideImages, NumberedSlidesWinInTheirOrder)
 {
     TempDir source, target;
-    for (const char* name : {"Slide1.jpg", "Slide2.jpg", "Slide4.jpg", "extra.jpg", "0.jpg"})
+    for (const char* name : {"Slide10.jpg", "Slide1.jpg", "Slide2.jpg", "Slide3.jpg", "Slide4.jpg", "Slide5.jpg",
+                             "Slide6.jpg", "Slide7.jpg", "Slide8.jpg", "Slide9.jpg", "extra.jpg", "0.jpg",
+                             "Slide01.jpg", "slide11.jpg"})
         writeBytes(source.path() / name, makeJpeg(16, 8, name[5]));
-    EXPECT_EQ(ListSlideImages(source.path()), (std::vector<std::string>{"Slide1.jpg", "Slide2.jpg"}));
+    const std::vector<std::string> names = ListSlideImages(source.path());
+    ASSERT_EQ(names.size(), 10u);
+    EXPECT_EQ(names[1], "Slide2.jpg");
+    EXPECT_EQ(names[9], "Slide10.jpg");
     const SlideImagesResult r = CollectSlideImages(source.path(), target.path());
     ASSERT_TRUE(r.ok) << r.message;
-    EXPECT_EQ(r.count, 2);
-    EXPECT_EQ(readBytes(target.path() / "Slide2.jpg"), readBytes(source.path() / "Slide2.jpg"));
-    EXPECT_EQ(fileCount(target.path()), 2u);
+    EXPECT_EQ(r.count, 10);
+    EXPECT_EQ(readBytes(target.path() / "Slide10.jpg"), readBytes(source.path() / "Slide10.jpg"));
+    EXPECT_EQ(fileCount(target.path()), 10u);
+}
+
+// A missing number no longer shortens the show: the folder is refused,
+// naming the first missing file.
+TEST(SlideImages, AGapInTheNumbersIsNamed)
+{
+    TempDir source, target;
+    for (const char* name : {"Slide1.jpg", "Slide3.jpg", "Slide5.jpg", "extra.jpg"})
+        writeBytes(source.path() / name, makeJpeg(16, 8, name[5]));
+    EXPECT_EQ(FirstMissingSlideImage(source.path()), "Slide2.jpg");
+    const SlideImagesResult r = CollectSlideImages(source.path(), target.path());
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.message.find("Slide2.jpg is missing"), std::string::npos) << r.message;
+    EXPECT_EQ(fileCount(target.path()), 0u);
+}
+
+// Files that cannot be slides are refused from their size and first bytes,
+// without being read whole: a sparse 3 GB file, and a JPEG of 20000 scans.
+TEST(SlideImages, RefusesHugeFilesAndEndlessScansEarly)
+{
+    TempDir source, target;
+    {
+        Bytes head = makeJpeg(16, 8, 1);
+        writeBytes(source.path() / "Slide1.jpg", head);
+        std::FILE* f = std::fopen((source.path() / "Slide1.jpg").c_str(), "r+b");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(ftruncate(fileno(f), off_t(3) << 30), 0);
+        std::fclose(f);
+    }
+    // Refused from its size alone: reading it would take 3 GB of memory.
+    SlideImagesResult r = CollectSlideImages(source.path(), target.path());
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.message.starts_with("Slide1.jpg is larger than 64 MiB")) << r.message;
+
+    // A progressive header, then one tiny DC scan over and over.
+    Bytes scans = makeJpeg(16, 8, 1, true);
+    const Bytes sos = {0xFF, 0xDA};
+    const auto first = std::search(scans.begin(), scans.end(), sos.begin(), sos.end());
+    ASSERT_NE(first, scans.end());
+    const auto second = std::search(first + 2, scans.end(), sos.begin(), sos.end());
+    ASSERT_NE(second, scans.end());
+    Bytes many(scans.begin(), second);
+    const Bytes scan(first, second);
+    for (int i = 0; i < 20000; ++i)
+        many.insert(many.end(), scan.begin(), scan.end());
+    many.insert(many.end(), {0xFF, 0xD9});
+    writeBytes(source.path() / "Slide1.jpg", many);
+    r = CollectSlideImages(source.path(), target.path());
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.message.find("more than 1000 scans"), std::string::npos) << r.message;
+    EXPECT_EQ(fileCount(target.path()), 0u);
 }
 
 TEST(SlideImages, ProgressiveBecomesBaselineWithTheSamePixels)

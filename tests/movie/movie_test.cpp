@@ -223,6 +223,24 @@ TEST_F(MovieModelTest, MoreThan65536PlacementsAreRefused)
     EXPECT_EQ(nextCharacterId(), 1);
 }
 
+// Three slides whose JPEG data sums past the 32-bit file length: refused
+// from the sizes the bitmaps declare, before a byte of them is read or the
+// file is created.
+TEST_F(MovieModelTest, AMovieLongerThan4GiBIsRefusedBeforeWriting)
+{
+    const uint8_t jpeg[4] = {0xFF, 0xD8, 0xFF, 0xD9};
+    std::vector<std::unique_ptr<SwfImage>> slides;
+    SwfMovie movie;
+    for (int k = 0; k < 3; ++k) {
+        slides.push_back(std::make_unique<SwfImage>(0, 0, 100, 100, 5, 5, jpeg, 1500u << 20));
+        movie.getFrame(k).add(*slides.back());
+    }
+    const std::string path = dir.file("long.swf");
+    EXPECT_EQ(movie.writeFile(path), SwfWriteResult::tooLong);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(nextCharacterId(), 1);
+}
+
 TEST_F(MovieModelTest, UnplacedTagsAreWrittenWithoutPlacements)
 {
     SwfMovie movie;

@@ -10,9 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -103,6 +108,72 @@ TEST(ProfileTemplate, IsMadeOnceAndCopiedIntoEverySessionsOwnProfile)
     expectNoOfficeLeft(before);
 }
 
+// What the program writes to stderr while `run` runs.
+std::string stderrOf(const std::function<void()>& run)
+{
+    TempDir dir;
+    const std::string path = dir.file("stderr");
+    std::fflush(stderr);
+    const int saved = dup(2);
+    const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(file, 2);
+    close(file);
+    run();
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    return readFile(path);
+}
+
+// A template that others could have changed (a folder or file in it that
+// another user owns or may write to, or a link in its place) is never
+// copied: it is made again, with one line saying why.
+TEST(ProfileTemplate, ATemplateNotTheUsersAloneIsMadeAgainWithOneLine)
+{
+    TempDir dir, elsewhere;
+    const ImpressServerOptions options = cachedIn(dir);
+    const std::string folder = templateFolder(options);
+    ASSERT_EQ(officeStartsOfOneApplication(options), 3u);
+    struct Case {
+        const char* name;
+        std::function<bool(const std::string& folder)> damage;  // false: not possible here
+        const char* says;
+    };
+    const Case cases[] = {
+        {"a folder others may write to",
+         [](const std::string& f) { return chmod((f + "/profile/user").c_str(), 0777) == 0; }, "writable by others"},
+        {"settings another user owns",
+         [](const std::string& f) {
+             return geteuid() == 0 && chown((f + "/profile/user/registrymodifications.xcu").c_str(), 65534, 65534) == 0;
+         },
+         "belongs to another user"},
+        {"a link to a template elsewhere",
+         [&](const std::string& f) {
+             std::error_code ec;
+             fs::copy(f, elsewhere.file("planted"), fs::copy_options::recursive, ec);
+             fs::remove_all(f, ec);
+             fs::create_directory_symlink(elsewhere.file("planted"), f, ec);
+             return !ec;
+         },
+         "symbolic link"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.damage(folder)) {
+            std::printf("skipped: %s cannot be made here\n", c.name);
+            continue;
+        }
+        size_t starts = 0;
+        const std::string said = stderrOf([&] { starts = officeStartsOfOneApplication(options); });
+        EXPECT_EQ(starts, 3u);
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_NE(said.find(c.says), std::string::npos) << said;
+        EXPECT_FALSE(fs::is_symlink(folder));
+        EXPECT_EQ(stderrOf([&] { starts = officeStartsOfOneApplication(options); }), "");
+        EXPECT_EQ(starts, 1u);
+    }
+}
+
 // A template that is incomplete, or belongs to another office program, is
 // made again before the session starts; one the office cannot use whole (a
 // file that cannot be copied) still gives a working session and is made again
@@ -128,16 +199,13 @@ TEST(ProfileTemplate, ABrokenTemplateIsMadeAgain)
          3},
         {"without its settings",
          [](const std::string& f) { fs::remove(f + "/profile/user/registrymodifications.xcu"); }, 3},
+        // Nothing but files and folders is copied: made again at once.
         {"holding a file that cannot be copied",
-         [](const std::string& f) { ASSERT_EQ(mkfifo((f + "/profile/user/pipe").c_str(), 0600), 0); }, 2},
+         [](const std::string& f) { ASSERT_EQ(mkfifo((f + "/profile/user/pipe").c_str(), 0600), 0); }, 3},
     };
     for (const Case& c : cases) {
         c.damage(folder);
         EXPECT_EQ(officeStartsOfOneApplication(options), c.starts) << c.name;
-        // Made again now, or by the next session; then whole again.
-        if (c.starts == 2) {
-            EXPECT_EQ(officeStartsOfOneApplication(options), 3u) << c.name;
-        }
         EXPECT_EQ(officeStartsOfOneApplication(options), 1u) << c.name;
         EXPECT_FALSE(fs::exists(folder + "/profile/user/pipe")) << c.name;
     }

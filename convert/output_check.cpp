@@ -1,0 +1,30 @@
+#include "convert/output_check.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool sameFile(const std::string& a, const std::string& b)
+{
+    struct stat first {}, second {};
+    if (stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0)
+        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    std::error_code ec, ec2;
+    const fs::path x = fs::weakly_canonical(fs::absolute(a), ec);
+    const fs::path y = fs::weakly_canonical(fs::absolute(b), ec2);
+    return !ec && !ec2 && x == y;
+}
+
+}  // namespace
+
+std::optional<std::string> OutputReplacesInput(const std::string& output, const std::vector<std::string>& inputs)
+{
+    for (const std::string& input : inputs)
+        if (!input.empty() && sameFile(output, input))
+            return "출력 파일이 변환할 입력 파일과 같습니다: " + output;
+    return std::nullopt;
+}
