@@ -155,6 +155,8 @@ int publish(const CliOptions& o, const std::string& output, const Build& build)
         if (o.writeHtml && o.player == PagePlayer::ruffle)
             std::printf("player: %s/ (publish the folder on a web server)\n",
                         (fs::path(output).parent_path() / kRufflePageFolder).c_str());
+        if (o.noLinks && !o.deckPath.empty())
+            std::printf("links: %d left out (--no-links)\n", OfficeLinksLeftOut());
     }
     return 0;
 }
@@ -227,6 +229,7 @@ int main(int argc, char** argv)
         return 1;
     }
     const CliOptions& o = *parsed.options;
+    SetOfficeLinksBlocked(o.noLinks);
     if (o.help) {
         std::fputs(kCliUsage, stdout);
         return 0;

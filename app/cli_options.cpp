@@ -23,6 +23,10 @@ const char* const kCliUsage =
     "  --images DIR   folder with the slide JPEGs: Slide1.jpg .. SlideN.jpg, or else\n"
     "                 every *.jpg in natural order; all of one pixel size, which\n"
     "                 becomes the movie size\n"
+    "  --no-links     for a deck you did not make: no file outside the deck is\n"
+    "                 read and no network request made for its linked (not\n"
+    "                 embedded) pictures and documents, which stay empty; a line\n"
+    "                 says how many links were left out\n"
     "  -o OUT.swf     the movie to write; an existing file is replaced (through a\n"
     "                 link, the file it names), never the presentation, a slide\n"
     "                 image, a folder, a device or a FIFO\n"
@@ -249,6 +253,8 @@ CliParse ParseCliOptions(const std::vector<std::string>& args)
             o.player = v == "ruffle"   ? PagePlayer::ruffle
                        : v == "plugin" ? PagePlayer::plugin
                                        : PagePlayer::inlined;
+        } else if (a == "--no-links") {
+            o.noLinks = true;
         } else if (a == "--open") {
             o.openPage = true;
         } else if (a == "--timeout") {

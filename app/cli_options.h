@@ -19,6 +19,7 @@ struct CliOptions {
     PagePlayer player = PagePlayer::inlined;  // --player
     bool openPage = false;
     int timeoutSeconds = 0;  // --timeout: every office call's limit instead of the built-in ones
+    bool noLinks = false;    // --no-links: a deck's linked pictures and documents are left out
     bool quiet = false;
     bool help = false;
 

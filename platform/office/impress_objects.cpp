@@ -3,6 +3,7 @@
 #include "platform/automation/powerpoint.h"
 #include "platform/image/rgb_image.h"
 #include "platform/office/impress_transition.h"
+#include "platform/office/impress_server.h"
 #include "platform/office/interaction_handler.h"
 #include "platform/url.h"
 
@@ -79,6 +80,74 @@ css::uno::Sequence<css::beans::PropertyValue> properties(const std::vector<css::
 rtl::OUString fileUrl(const std::string& path)
 {
     return toOUString("file://" + PercentEncode(path, true));
+}
+
+// Shapes whose picture or document is linked, not embedded: their graphic
+// says so (and names the link) even when the office did not load it. Groups
+// are searched too.
+// The graphic that a shape's property holds says it is linked.
+bool isLinked(const css::uno::Reference<css::beans::XPropertySet>& shape, const char* property)
+{
+    const rtl::OUString name = rtl::OUString::createFromAscii(property);
+    if (!shape->getPropertySetInfo()->hasPropertyByName(name))
+        return false;
+    const css::uno::Reference<css::beans::XPropertySet> graphic(shape->getPropertyValue(name), css::uno::UNO_QUERY);
+    bool linked = false;
+    return graphic.is() && graphic->getPropertySetInfo()->hasPropertyByName("Linked") &&
+           (graphic->getPropertyValue("Linked") >>= linked) && linked;
+}
+
+bool hasGraphic(const css::uno::Reference<css::beans::XPropertySet>& shape)
+{
+    if (!shape->getPropertySetInfo()->hasPropertyByName("Graphic"))
+        return false;
+    const css::uno::Reference<css::uno::XInterface> graphic(shape->getPropertyValue("Graphic"), css::uno::UNO_QUERY);
+    return graphic.is();
+}
+
+int linkedShapes(const css::uno::Reference<css::drawing::XShapes>& shapes)
+{
+    int links = 0;
+    for (sal_Int32 k = 0; k < shapes->getCount(); ++k) {
+        const css::uno::Reference<css::drawing::XShapes> group(shapes->getByIndex(k), css::uno::UNO_QUERY);
+        if (group.is()) {
+            links += linkedShapes(group);
+            continue;
+        }
+        const css::uno::Reference<css::beans::XPropertySet> shape(shapes->getByIndex(k), css::uno::UNO_QUERY);
+        if (!shape.is())
+            continue;
+        // A blocked link sometimes leaves a picture shape with no graphic at
+        // all: an embedded picture always has one.
+        const css::uno::Reference<css::lang::XServiceInfo> kind(shape, css::uno::UNO_QUERY);
+        const bool picture = kind.is() && kind->supportsService("com.sun.star.drawing.GraphicObjectShape");
+        if (isLinked(shape, "Graphic") || (picture && !hasGraphic(shape)))
+            ++links;
+    }
+    return links;
+}
+
+int linkedShapes(const css::uno::Reference<css::drawing::XDrawPages>& pages)
+{
+    int links = 0;
+    for (sal_Int32 i = 0; i < pages->getCount(); ++i) {
+        const css::uno::Reference<css::drawing::XShapes> shapes(pages->getByIndex(i), css::uno::UNO_QUERY);
+        if (shapes.is())
+            links += linkedShapes(shapes);
+    }
+    return links;
+}
+
+int linkedShapes(const css::uno::Reference<css::lang::XComponent>& document)
+{
+    int links = 0;
+    const css::uno::Reference<css::drawing::XDrawPagesSupplier> slides(document, css::uno::UNO_QUERY);
+    if (slides.is())
+        links += linkedShapes(slides->getDrawPages());
+    const css::uno::Reference<css::drawing::XMasterPagesSupplier> masters(document, css::uno::UNO_QUERY);
+    if (masters.is())
+        links += linkedShapes(masters->getMasterPages());
+    return links;
 }
 
 float pointsFromHundredthsOfMm(sal_Int32 value)
@@ -175,6 +244,10 @@ AutoResult ImpressPresentations::open(const std::string& path)
             else
                 document->dispose();
             return autoError(AutoFault::NotAPresentation, absolute + " is not a presentation");
+        }
+        if (m_session->blocksLinks()) {
+            // Blocked, every link of the deck was left out.
+            CountOfficeLinksLeftOut(linkedShapes(document));
         }
         return AutoValue::object(std::make_shared<ImpressPresentation>(m_session, document));
     }, OfficeCall::Open);

@@ -2,6 +2,35 @@
 
 #include "platform/office/impress_objects.h"
 
+#include <atomic>
+
+namespace {
+
+std::atomic<bool> linksBlocked{false};
+std::atomic<int> linksLeftOut{0};
+
+}  // namespace
+
+void SetOfficeLinksBlocked(bool blocked)
+{
+    linksBlocked = blocked;
+}
+
+bool OfficeLinksBlocked()
+{
+    return linksBlocked;
+}
+
+int OfficeLinksLeftOut()
+{
+    return linksLeftOut;
+}
+
+void CountOfficeLinksLeftOut(int links)
+{
+    linksLeftOut += links;
+}
+
 AutoObjectOutcome createImpressApplication(const ImpressServerOptions& options)
 {
     AutoOutcome<std::shared_ptr<ImpressSession>> session = ImpressSession::start(options);

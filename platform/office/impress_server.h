@@ -11,6 +11,16 @@
 // $XDG_CACHE_HOME/slidora, else ~/.cache/slidora; empty when neither is known.
 std::string DefaultOfficeProfileCache();
 
+// Linked content of decks from others: when blocked, every office started
+// afterwards reads no file outside the deck and makes no network request
+// for it; linked pictures and documents stay empty. Off by default (the
+// user's own decks show their links).
+void SetOfficeLinksBlocked(bool blocked);
+bool OfficeLinksBlocked();
+// How many links the decks opened with links blocked had, all left out.
+int OfficeLinksLeftOut();
+void CountOfficeLinksLeftOut(int links);
+
 struct ImpressServerOptions {
     std::string program = "/usr/lib/libreoffice/program/soffice.bin";
     // Where the user's profile template is kept (profile_template.h); empty:
@@ -23,6 +33,7 @@ struct ImpressServerOptions {
     int exportTimeoutMs = 60000;   // rendering one slide image
     int callTimeoutMs = 30000;     // any other call: count, size, close, terminate
     int quitGraceMs = 5000;        // how long a terminated office may take to exit before it is killed
+    bool blockLinks = OfficeLinksBlocked();
 
     // Every limit but the quit grace set to the same value.
     void setAllTimeouts(int ms) { connectTimeoutMs = openTimeoutMs = exportTimeoutMs = callTimeoutMs = ms; }

@@ -83,6 +83,10 @@ AutoOutcome<std::shared_ptr<ImpressSession>> ImpressSession::startFrom(const Imp
             return autoError(AutoFault::TimedOut, error);
         return autoError(AutoFault::ServerUnavailable, error);
     }
+    if (options.blockLinks && !session->blockLinkedContent(error)) {
+        session->quit();
+        return autoError(AutoFault::ServerUnavailable, error);
+    }
     return session;
 }
 
@@ -137,6 +141,32 @@ bool ImpressSession::connect(std::string& error)
             return false;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+bool ImpressSession::blockLinkedContent(std::string& error)
+{
+    // The office loads linked pictures and documents at open, from paths and
+    // from the network, unless the document's location is a trusted one:
+    // with this set and no trusted locations, no document's links are.
+    try {
+        const css::uno::Reference<css::lang::XMultiServiceFactory> provider =
+            css::configuration::theDefaultProvider::get(m_context);
+        css::beans::PropertyValue node;
+        node.Name = "nodepath";
+        node.Value <<= rtl::OUString("/org.openoffice.Office.Common/Security/Scripting");
+        const css::uno::Any argument(node);
+        const css::uno::Reference<css::container::XNameReplace> scripting(
+            provider->createInstanceWithArguments("com.sun.star.configuration.ConfigurationUpdateAccess",
+                                                  css::uno::Sequence<css::uno::Any>(&argument, 1)),
+            css::uno::UNO_QUERY_THROW);
+        scripting->replaceByName("BlockUntrustedRefererLinks", css::uno::Any(true));
+        css::uno::Reference<css::util::XChangesBatch>(scripting, css::uno::UNO_QUERY_THROW)->commitChanges();
+        m_blockLinks = true;
+        return true;
+    } catch (const css::uno::Exception& e) {
+        error = "cannot keep the office from loading links: " + fromOUString(e.Message);
+        return false;
     }
 }
 

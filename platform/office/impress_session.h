@@ -37,6 +37,8 @@ public:
     ImpressSession& operator=(const ImpressSession&) = delete;
 
     bool alive() const { return m_process != nullptr; }
+    // This office loads no linked content (ImpressServerOptions::blockLinks).
+    bool blocksLinks() const { return m_blockLinks; }
     const css::uno::Reference<css::uno::XComponentContext>& context() const { return m_context; }
     const css::uno::Reference<css::frame::XDesktop2>& desktop() const { return m_desktop; }
     // A scratch file of this instance, removed with the office's folder.
@@ -68,7 +70,10 @@ private:
     // Stops and forgets the process: no watchdog or cancel can reach it after.
     void endProcess(int graceMs);
 
+    bool blockLinkedContent(std::string& error);
+
     ImpressServerOptions m_options;
+    bool m_blockLinks = false;
     bool m_profileCreated = false;  // the office found its profile empty and made one
     bool m_startTimedOut = false;   // it was not listening by the start's deadline
     std::mutex m_processMutex;      // m_process against a kill from another thread

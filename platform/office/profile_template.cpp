@@ -174,7 +174,11 @@ bool recordVersionSeen(const css::uno::Reference<css::uno::XComponentContext>& c
 // version and ends cleanly; its profile becomes the template in folder.
 bool makeTemplate(const ImpressServerOptions& options, const std::string& folder, const std::string& mark)
 {
-    AutoOutcome<std::shared_ptr<ImpressSession>> session = ImpressSession::startFrom(options, "");
+    // The template keeps the office's own settings: blocking links is a
+    // choice of one conversion, not of the profile every later one copies.
+    ImpressServerOptions plain = options;
+    plain.blockLinks = false;
+    AutoOutcome<std::shared_ptr<ImpressSession>> session = ImpressSession::startFrom(plain, "");
     if (!session)
         return false;
     std::string error;

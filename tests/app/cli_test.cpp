@@ -261,7 +261,8 @@ TEST(Cli, HelpDocumentsEveryOption)
     EXPECT_EQ(r.exitCode, 0);
     for (const char* option : {"DECK", "--size", "--images", "-o", "--effect", "--frames", "--sound", "--corner",
                                "--no-counter", "--no-arrows", "--color", "--timings", "--skip-hidden", "--loop",
-                               "--no-html", "--player", "--open", "--timeout", "--quiet", "--jobs"})
+                               "--no-html", "--player", "--open", "--timeout", "--quiet", "--jobs", "--no-links",
+                               "--  "})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
     // A Ruffle page plays only when published.
     EXPECT_NE(r.out.find("web server"), std::string::npos);

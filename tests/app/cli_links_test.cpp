@@ -1,0 +1,205 @@
+// A deck whose slides link (not embed) pictures: a local file by absolute and
+// by relative path, and one on a 127.0.0.1 web server. Converted as it is,
+// the linked pictures show; with --no-links no byte of the linked file is read
+// (no pixel of it is in the movie), the server sees no request, and one line
+// says how many links were left out.
+#include "tests/app/cli_run.h"
+#include "tests/support/jpeg_file.h"
+
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// Counts the connections made to it and answers each with a JPEG.
+class CountingServer {
+public:
+    explicit CountingServer(Bytes body) : m_body(std::move(body))
+    {
+        m_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(m_fd, 16) != 0 ||
+            getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~CountingServer()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        close(m_fd);
+    }
+    int port() const { return m_port; }
+    int requests() const { return m_requests; }
+
+private:
+    void serve()
+    {
+        while (!m_stop) {
+            pollfd p{m_fd, POLLIN, 0};
+            if (poll(&p, 1, 50) <= 0)
+                continue;
+            const int client = accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client < 0)
+                continue;
+            ++m_requests;
+            char request[4096];
+            pollfd c{client, POLLIN, 0};
+            if (poll(&c, 1, 2000) > 0)
+                (void)!read(client, request, sizeof request);
+            const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: " +
+                                     std::to_string(m_body.size()) + "\r\nConnection: close\r\n\r\n";
+            (void)!write(client, head.data(), head.size());
+            (void)!write(client, m_body.data(), m_body.size());
+            close(client);
+        }
+    }
+
+    Bytes m_body;
+    int m_fd = -1;
+    int m_port = 0;
+    std::atomic<int> m_requests{0};
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+std::string frame(const std::string& href, const char* x)
+{
+    return std::string("<draw:frame svg:x=\"") + x +
+           "\" svg:y=\"2cm\" svg:width=\"8cm\" svg:height=\"8cm\"><draw:image xlink:href=\"" + href +
+           "\" xlink:type=\"simple\" xlink:show=\"embed\" xlink:actuate=\"onLoad\"/></draw:frame>";
+}
+
+// Two 4:3 slides on a black background: slide 1 links the picture by
+// absolute path (left) and from the server (right), slide 2 by relative path.
+std::string linkingDeck(const std::string& picture, int port)
+{
+    const std::string remote = "http://127.0.0.1:" + std::to_string(port) + "/picture.jpg";
+    return R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0"
+ xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
+ xmlns:presentation="urn:oasis:names:tc:opendocument:xmlns:presentation:1.0"
+ xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
+ xmlns:xlink="http://www.w3.org/1999/xlink"
+ office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.presentation">
+ <office:automatic-styles>
+  <style:page-layout style:name="PM1">
+   <style:page-layout-properties fo:margin-top="0cm" fo:margin-bottom="0cm" fo:margin-left="0cm" fo:margin-right="0cm" fo:page-width="25.4cm" fo:page-height="19.05cm"/>
+  </style:page-layout>
+  <style:style style:name="bg" style:family="drawing-page">
+   <style:drawing-page-properties draw:background-size="full" draw:fill="solid" draw:fill-color="#000000"/>
+  </style:style>
+ </office:automatic-styles>
+ <office:master-styles>
+  <style:master-page style:name="Default" style:page-layout-name="PM1"/>
+ </office:master-styles>
+ <office:body>
+  <office:presentation>
+   <draw:page draw:name="page1" draw:style-name="bg" draw:master-page-name="Default">)" +
+           frame(picture, "2cm") + frame(remote, "14cm") + R"(</draw:page>
+   <draw:page draw:name="page2" draw:style-name="bg" draw:master-page-name="Default">)" +
+           frame(fs::path(picture).filename().string(), "2cm") + R"(</draw:page>
+  </office:presentation>
+ </office:body>
+</office:document>
+)";
+}
+
+// The slide bitmaps of a movie as JPEG files: each DefineBitsJPEG2 body after
+// its id and empty tables part (EOI, SOI), without the closing EOI.
+std::vector<std::string> slideBitmaps(const std::string& movie, const std::string& folder)
+{
+    std::ifstream in(movie, std::ios::binary);
+    const Bytes b((std::istreambuf_iterator<char>(in)), {});
+    std::vector<std::string> files;
+    if (b.size() < 21)
+        return files;
+    const size_t rectBytes = (5 + 4 * (b[8] >> 3) + 7) / 8;
+    for (size_t pos = 8 + rectBytes + 4; pos + 2 <= b.size();) {
+        const unsigned codeAndLength = b[pos] | b[pos + 1] << 8;
+        pos += 2;
+        size_t length = codeAndLength & 63;
+        if (length == 63 && pos + 4 <= b.size()) {
+            length = b[pos] | b[pos + 1] << 8 | b[pos + 2] << 16 | size_t(b[pos + 3]) << 24;
+            pos += 4;
+        }
+        if ((codeAndLength >> 6) == 21 && length > 8 && pos + length <= b.size()) {
+            files.push_back(folder + "/bitmap" + std::to_string(files.size() + 1) + ".jpg");
+            std::ofstream(files.back(), std::ios::binary).write(reinterpret_cast<const char*>(&b[pos + 6]),
+                                                                std::streamsize(length - 8));
+        }
+        if ((codeAndLength >> 6) == 0)
+            break;
+        pos += length;
+    }
+    return files;
+}
+
+bool nearMagenta(const std::array<int, 3>& rgb)
+{
+    return rgb[0] > 200 && rgb[1] < 60 && rgb[2] > 200;
+}
+
+TEST(CliLinks, NoLinksReadsNoLinkedFileAndAsksNoServer)
+{
+    CliRun cli;
+    const Bytes picture = makeSolidJpeg(64, 64, 255, 0, 255);
+    ShowFolder::writeFile(cli.images() + "/picture.jpg", picture);
+    CountingServer server(picture);
+    ASSERT_GT(server.port(), 0);
+    const std::string deck = cli.images() + "/links.fodp";
+    std::ofstream(deck) << linkingDeck(cli.images() + "/picture.jpg", server.port());
+
+    // Slide 1 at 320 x 240: the absolute link's picture covers (40..140, 25..125),
+    // the server's (175..275, 25..125); slide 2's relative link the first place.
+    struct Run {
+        std::vector<std::string> extra;
+        bool shown;
+    };
+    for (const Run& run : {Run{{"--no-links"}, false}, Run{{}, true}}) {
+        SCOPED_TRACE(run.shown ? "with links" : "--no-links");
+        const int before = server.requests();
+        std::vector<std::string> args = {"convert", deck, "-o", cli.out() + "/show.swf", "--size", "320x240"};
+        args.insert(args.end(), run.extra.begin(), run.extra.end());
+        const ProcessResult r = cli.run(args);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const std::vector<std::string> bitmaps = slideBitmaps(cli.out() + "/show.swf", cli.out());
+        ASSERT_EQ(bitmaps.size(), 2u);
+        const JpegFile first = readJpegFile(bitmaps[0]), second = readJpegFile(bitmaps[1]);
+        ASSERT_TRUE(first.decoded && second.decoded);
+        EXPECT_EQ(nearMagenta(first.pixel(90, 75)), run.shown) << "the absolute link";
+        EXPECT_EQ(nearMagenta(first.pixel(225, 75)), run.shown) << "the server's picture";
+        EXPECT_EQ(nearMagenta(second.pixel(90, 75)), run.shown) << "the relative link";
+        if (run.shown) {
+            EXPECT_GT(server.requests(), before);
+            EXPECT_EQ(r.out.find("left out"), std::string::npos) << r.out;
+        } else {
+            EXPECT_EQ(server.requests(), before) << "the server was asked";
+            EXPECT_NE(r.out.find("links: 3 left out"), std::string::npos) << r.out;
+        }
+    }
+}
+
+}  // namespace
