@@ -109,10 +109,10 @@ TEST(CliOffice, ASlideLargerThanAMovieIsScaledDownToFit)
     ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
     EXPECT_EQ(quiet.err, "");
 
-    // A size asked for beyond the limit is still refused.
+    // A size asked for beyond the limit is still refused, as a usage error.
     const ProcessResult refused =
         cli.run({"convert", deck, "-o", cli.out() + "/big.swf", "--no-html", "--size", "2000x1000"});
-    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_EQ(refused.exitCode, 1);
     EXPECT_EQ(lineCount(refused.err), 1) << refused.err;
     EXPECT_NE(refused.err.find("1638"), std::string::npos) << refused.err;
     EXPECT_FALSE(fs::exists(cli.out() + "/big.swf"));
