@@ -155,8 +155,9 @@ TEST(CliPaths, OutputsThatMayNotBeReplacedAreRefused)
         EXPECT_EQ(lineCount(r.err), 1) << r.err;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
         EXPECT_TRUE(cli.tmpIsEmpty());
-        if (fs::exists(cli.out() + "/deck.fodp"))
+        if (fs::exists(cli.out() + "/deck.fodp")) {
             EXPECT_EQ(readBytes(cli.out() + "/deck.fodp"), deck);
+        }
         EXPECT_FALSE(isMovie(cli.images() + "/Slide2.jpg"));
         if (!c.untouched.empty()) {
             struct stat after {};

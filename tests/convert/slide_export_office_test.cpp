@@ -156,8 +156,9 @@ TEST(ExportSlidesWithOffice, FourOfficesMakeTheMovieOneOfficeMakes)
         ASSERT_TRUE(result.ok()) << result.message << " (" << result.detail << ")";
         EXPECT_EQ(result.slideCount, kSlides);
         EXPECT_EQ(officesStarted() - before, size_t(offices));
-        if (offices > 1)
+        if (offices > 1) {
             EXPECT_GE(result.officesRendering, 2) << "no second office took part";
+        }
         expectNoOfficeLeft(before);
         const std::string movie = work.file("movie" + std::to_string(offices) + ".swf");
         ASSERT_TRUE(BuildSlideShow(settings, result.slideCount, movie).ok);
