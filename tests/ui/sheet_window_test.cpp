@@ -25,9 +25,11 @@ TEST(SheetOnX, ShowingTheTransitionPageKeepsTheSheetsWindowAndPlace)
         const XvfbDisplay display;
         ASSERT_TRUE(display.ok()) << "Xvfb did not start";
         // In a sanitizer build, the X and GL libraries' own leaks are not
-        // ours to report: the offscreen runs check the program's.
+        // ours to report: the offscreen runs check the program's. Nor is
+        // xkbcommon's strndup of a keymap name that is not NUL-terminated,
+        // which ASan's strndup wrapper reads past.
         const char* asan = std::getenv("ASAN_OPTIONS");
-        const std::string asanOptions = std::string(asan ? asan : "") + ":detect_leaks=0";
+        const std::string asanOptions = std::string(asan ? asan : "") + ":detect_leaks=0:intercept_strndup=0";
         const ProcessResult run =
             runProcess({"env", "DISPLAY=" + display.name(), "QT_QPA_PLATFORM=xcb", "ASAN_OPTIONS=" + asanOptions,
                         TestProgramPath(), "--gtest_filter=SheetOnX.*"});
