@@ -48,7 +48,7 @@ namespace {
 constexpr int kSlides = 200;
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
-const std::string kSounds = std::string(SLIDORA_BINARY_DIR) + "/share/slidora/Effect Sound";
+const std::string kSounds = std::string(SLIDORA_BUILD_DATA_DIR) + "/Effect Sound";
 
 // A picture of its own for every slide: crossing waves of slide-dependent
 // frequencies and colours, a few discs and some grain, which is what makes a

@@ -9,5 +9,5 @@ std::string DataDirectory()
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec || exe.empty())
         return {};
-    return (exe.parent_path() / ".." / "share" / "slidora").lexically_normal().string();
+    return (exe.parent_path() / ".." / SLIDORA_DATA_SUBDIR).lexically_normal().string();
 }

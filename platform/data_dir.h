@@ -1,5 +1,6 @@
-// Where the installed data files live: <dir of the executable>/../share/slidora,
-// so a build tree and an installed tree each find their own.
+// Where the installed data files live: <dir of the executable>/../<datadir>/slidora
+// (share/slidora unless the build says otherwise), so a build tree and an
+// installed tree each find their own.
 #pragma once
 
 #include <string>

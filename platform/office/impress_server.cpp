@@ -11,6 +11,11 @@ std::atomic<int> linksLeftOut{0};
 
 }  // namespace
 
+std::string DefaultOfficeProgram()
+{
+    return SLIDORA_OFFICE_PROGRAM_DIR "/soffice.bin";
+}
+
 void SetOfficeLinksBlocked(bool blocked)
 {
     linksBlocked = blocked;

@@ -10,6 +10,8 @@
 
 // $XDG_CACHE_HOME/slidora, else ~/.cache/slidora; empty when neither is known.
 std::string DefaultOfficeProfileCache();
+// soffice.bin in the program folder of the LibreOffice the build was made for.
+std::string DefaultOfficeProgram();
 
 // Linked content of decks from others: when blocked, every office started
 // afterwards reads no file outside the deck and makes no network request
@@ -22,7 +24,7 @@ int OfficeLinksLeftOut();
 void CountOfficeLinksLeftOut(int links);
 
 struct ImpressServerOptions {
-    std::string program = "/usr/lib/libreoffice/program/soffice.bin";
+    std::string program = DefaultOfficeProgram();
     // Where the user's profile template is kept (profile_template.h); empty:
     // every session starts on an empty profile.
     std::string profileCache = DefaultOfficeProfileCache();

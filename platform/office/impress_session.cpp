@@ -24,7 +24,7 @@ css::uno::Reference<css::uno::XComponentContext> localContext(std::string& error
     if (context->is())
         return *context;
     try {
-        rtl::Bootstrap::set("URE_BOOTSTRAP", "vnd.sun.star.pathname:/usr/lib/libreoffice/program/fundamentalrc");
+        rtl::Bootstrap::set("URE_BOOTSTRAP", "vnd.sun.star.pathname:" SLIDORA_OFFICE_PROGRAM_DIR "/fundamentalrc");
         *context = cppu::defaultBootstrap_InitialComponentContext();
     } catch (const css::uno::Exception& e) {
         error = "UNO bootstrap failed: " + fromOUString(e.Message);

@@ -58,7 +58,7 @@ TEST(CliConcurrency, NextToARunningDesktopProgram)
     CliRun cli;
     cli.addSlides(3);
     const fs::path work = cli.file("desktop");
-    const fs::path data = fs::path(SLIDORA_BINARY_DIR) / "share/slidora";
+    const fs::path data = fs::path(SLIDORA_BUILD_DATA_DIR);
     fs::create_directories(work / "ImageTemp");
     fs::create_directories(cli.file("desktop-tmp"));
     for (const char* name : {"ImageTemp/a.jpg", "ImageTemp/b.jpg"})

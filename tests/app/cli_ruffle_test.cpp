@@ -24,7 +24,7 @@ std::string readAll(const std::string& path)
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-const std::string kInstalledPlayer = std::string(SLIDORA_BINARY_DIR) + "/share/slidora/ruffle";
+const std::string kInstalledPlayer = std::string(SLIDORA_BUILD_DATA_DIR) + "/ruffle";
 const Rgb kSlide1 = {0, 160, 0}, kSlide2 = {0, 0, 200}, kSlide3 = {230, 200, 0};
 
 std::string rgbHex(const Rgb& c)

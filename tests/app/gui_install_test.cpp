@@ -83,7 +83,7 @@ TEST(DesktopInstall, LauncherRunsTheProgramInThePerUserWorkingFolder)
     for (const char* name : {"ImageTemp/a.jpg", "ImageTemp/b.jpg", "Effect Sound/1.wav", "Effect Sound/4.wav",
                              "Effect Sound/banner.swf", "player/player.html", "ruffle/ruffle.js",
                              "bitmaps/135.png", "icons/128.png", "help/index.html"})
-        EXPECT_TRUE(fs::is_regular_file(prefix / "share/slidora" / name)) << name;
+        EXPECT_TRUE(fs::is_regular_file(prefix / SLIDORA_DATA_SUBDIR / name)) << name;
     EXPECT_TRUE(fs::is_regular_file(prefix / "share/icons/hicolor/32x32/apps/slidora.png"));
     const std::string entry = ReadAll(prefix / "share/applications/slidora.desktop");
     EXPECT_NE(entry.find("\nExec=slidora\n"), std::string::npos) << entry;

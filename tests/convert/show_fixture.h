@@ -27,7 +27,7 @@ public:
     {
         std::filesystem::create_directories(m_dir.path() / "ImageTemp");
         const std::filesystem::path sounds =
-            std::filesystem::path(SLIDORA_BINARY_DIR) / "share/slidora/Effect Sound";
+            std::filesystem::path(SLIDORA_BUILD_DATA_DIR) / "Effect Sound";
         std::filesystem::create_directory_symlink(sounds, m_dir.path() / "Effect Sound");
         for (int k = 1; k <= slides; ++k) {
             const SlideColor c = kSlideColors[(k - 1) % std::size(kSlideColors)];

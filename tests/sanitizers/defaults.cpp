@@ -30,7 +30,7 @@ SLIDORA_SANITIZER_HOOK const char* __lsan_default_suppressions()
         "leak:libfontconfig.so\n"
         // UNO's type descriptions and runtime singletons, allocated in the
         // office's libraries and in the inline code of its headers.
-        "leak:/usr/lib/libreoffice/\n"
+        "leak:" SLIDORA_OFFICE_DIR "/\n"
         "leak:/usr/include/libreoffice/\n"
         "leak:/uno-headers/\n"
         // The Chromium inside Qt WebEngine keeps its browser objects to the end.

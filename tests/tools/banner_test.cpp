@@ -5,7 +5,7 @@
 
 namespace {
 
-const std::string kBanner = std::string(SLIDORA_BINARY_DIR) + "/share/slidora/Effect Sound/banner.swf";
+const std::string kBanner = std::string(SLIDORA_BUILD_DATA_DIR) + "/Effect Sound/banner.swf";
 
 TEST(BannerMovie, LoopsTheNameOverTheDarkStage)
 {

@@ -74,7 +74,7 @@ TEST(Desktop, HelpOpensOurPageThroughTheShell)
     RecordingDesktop desktop;
     ASSERT_TRUE(OpenHelp());
     ASSERT_EQ(desktop.opened.size(), 1);
-    EXPECT_TRUE(desktop.opened[0].endsWith("/share/slidora/help/index.html")) << desktop.opened[0].toStdString();
+    EXPECT_TRUE(desktop.opened[0].endsWith("/" SLIDORA_DATA_SUBDIR "/help/index.html")) << desktop.opened[0].toStdString();
     QFile page(desktop.opened[0]);
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));
     const QString html = QString::fromUtf8(page.readAll());
