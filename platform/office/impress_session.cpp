@@ -83,9 +83,11 @@ AutoOutcome<std::shared_ptr<ImpressSession>> ImpressSession::startFrom(const Imp
             return autoError(AutoFault::TimedOut, error);
         return autoError(AutoFault::ServerUnavailable, error);
     }
-    if (options.blockLinks && !session->blockLinkedContent(error)) {
-        session->quit();
-        return autoError(AutoFault::ServerUnavailable, error);
+    if (options.blockLinks) {
+        if (std::optional<AutoError> refused = session->blockLinkedContent()) {
+            session->quit();
+            return *refused;
+        }
     }
     return session;
 }
@@ -144,11 +146,12 @@ bool ImpressSession::connect(std::string& error)
     }
 }
 
-bool ImpressSession::blockLinkedContent(std::string& error)
+std::optional<AutoError> ImpressSession::blockLinkedContent()
 {
     // The office loads linked pictures and documents at open, from paths and
     // from the network, unless the document's location is a trusted one:
     // with this set and no trusted locations, no document's links are.
+    const OfficeWatchdog::Watch watch = this->watch(OfficeCall::Other);
     try {
         const css::uno::Reference<css::lang::XMultiServiceFactory> provider =
             css::configuration::theDefaultProvider::get(m_context);
@@ -163,10 +166,12 @@ bool ImpressSession::blockLinkedContent(std::string& error)
         scripting->replaceByName("BlockUntrustedRefererLinks", css::uno::Any(true));
         css::uno::Reference<css::util::XChangesBatch>(scripting, css::uno::UNO_QUERY_THROW)->commitChanges();
         m_blockLinks = true;
-        return true;
+        return std::nullopt;
     } catch (const css::uno::Exception& e) {
-        error = "cannot keep the office from loading links: " + fromOUString(e.Message);
-        return false;
+        const AutoError failure =
+            autoError(AutoFault::ServerUnavailable, "cannot keep the office from loading links: " + fromOUString(e.Message));
+        // A frozen office was ended by the watchdog: that is the cause to tell.
+        return officeEnded(failure).value_or(failure);
     }
 }
 

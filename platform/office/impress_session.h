@@ -39,6 +39,10 @@ public:
     bool alive() const { return m_process != nullptr; }
     // This office loads no linked content (ImpressServerOptions::blockLinks).
     bool blocksLinks() const { return m_blockLinks; }
+    // From now on the decks it opens load no linked content; the failure
+    // otherwise, TimedOut when the office did not answer within the limit
+    // of a call. A session started with blockLinks has done this.
+    std::optional<AutoError> blockLinkedContent();
     const css::uno::Reference<css::uno::XComponentContext>& context() const { return m_context; }
     const css::uno::Reference<css::frame::XDesktop2>& desktop() const { return m_desktop; }
     // A scratch file of this instance, removed with the office's folder.
@@ -69,8 +73,6 @@ private:
     void killOffice();
     // Stops and forgets the process: no watchdog or cancel can reach it after.
     void endProcess(int graceMs);
-
-    bool blockLinkedContent(std::string& error);
 
     ImpressServerOptions m_options;
     bool m_blockLinks = false;

@@ -2,6 +2,7 @@
 // offices as it can: a start costs about a second.
 #include "platform/automation/powerpoint.h"
 #include "platform/office/impress_server.h"
+#include "platform/office/impress_session.h"
 #include "platform/office/office_process.h"
 #include "tests/support/decks.h"
 #include "tests/support/jpeg_file.h"
@@ -10,8 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace {
 
@@ -193,6 +199,40 @@ TEST(ImpressServer, AnOfficeThatCannotStartOrNeverAnswersIsReportedAndEnded)
     ASSERT_FALSE(unanswered);
     EXPECT_EQ(unanswered.error().fault, AutoFault::TimedOut);
     EXPECT_NE(unanswered.error().detail.find("did not answer"), std::string::npos) << unanswered.error().detail;
+    expectNoOfficeLeft(before);
+}
+
+TEST(ImpressServer, AFrozenOfficeIsEndedWhileItIsToldToLoadNoLinks)
+{
+    const size_t before = officesStarted();
+    ImpressServerOptions options;
+    options.blockLinks = false;
+    options.callTimeoutMs = 2000;
+    AutoOutcome<std::shared_ptr<ImpressSession>> started = ImpressSession::start(options);
+    ASSERT_TRUE(started) << started.error().detail;
+    const std::shared_ptr<ImpressSession> session = started.value();
+    ASSERT_GT(officesStarted(), before);
+    const pid_t office = officeInstancesStarted().back().pid;
+    ASSERT_EQ(killpg(office, SIGSTOP), 0);
+
+    // Without a limit the call would wait for ever: this guard ends the
+    // office after a while, which fails the test instead of hanging it.
+    std::atomic<bool> answered{false};
+    std::thread guard([&] {
+        for (int i = 0; i < 600 && !answered; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (!answered)
+            killpg(office, SIGKILL);
+    });
+    const std::optional<AutoError> refused = session->blockLinkedContent();
+    answered = true;
+    guard.join();
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->fault, AutoFault::TimedOut) << refused->detail;
+    EXPECT_NE(refused->detail.find("call (2000 ms)"), std::string::npos) << refused->detail;
+    EXPECT_FALSE(session->blocksLinks());
+    session->quit();
+    EXPECT_TRUE(waitUntil([&] { return processGone(office) && groupGone(office); }, 5000));
     expectNoOfficeLeft(before);
 }
 
