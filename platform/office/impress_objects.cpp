@@ -105,6 +105,14 @@ bool hasGraphic(const css::uno::Reference<css::beans::XPropertySet>& shape)
     return graphic.is();
 }
 
+// A picture shape, by the properties only pictures have: one without a
+// graphic no longer names the picture services among those it supports.
+bool isPicture(const css::uno::Reference<css::beans::XPropertySet>& shape)
+{
+    const css::uno::Reference<css::beans::XPropertySetInfo> info = shape->getPropertySetInfo();
+    return info->hasPropertyByName("GraphicCrop") && info->hasPropertyByName("GraphicColorMode");
+}
+
 int linkedShapes(const css::uno::Reference<css::drawing::XShapes>& shapes)
 {
     int links = 0;
@@ -117,11 +125,10 @@ int linkedShapes(const css::uno::Reference<css::drawing::XShapes>& shapes)
         const css::uno::Reference<css::beans::XPropertySet> shape(shapes->getByIndex(k), css::uno::UNO_QUERY);
         if (!shape.is())
             continue;
-        // A blocked link sometimes leaves a picture shape with no graphic at
-        // all: an embedded picture always has one.
-        const css::uno::Reference<css::lang::XServiceInfo> kind(shape, css::uno::UNO_QUERY);
-        const bool picture = kind.is() && kind->supportsService("com.sun.star.drawing.GraphicObjectShape");
-        if (isLinked(shape, "Graphic") || (picture && !hasGraphic(shape)))
+        // A blocked link leaves either a linked graphic that was never
+        // loaded or, as often, no graphic at all: an embedded picture
+        // always has one.
+        if (isLinked(shape, "Graphic") || (isPicture(shape) && !hasGraphic(shape)))
             ++links;
     }
     return links;
@@ -246,8 +253,9 @@ AutoResult ImpressPresentations::open(const std::string& path)
             return autoError(AutoFault::NotAPresentation, absolute + " is not a presentation");
         }
         if (m_session->blocksLinks()) {
-            // Blocked, every link of the deck was left out.
-            CountOfficeLinksLeftOut(linkedShapes(document));
+            // Blocked, every link of the deck was left out. The offices
+            // that share a long deck's export each open it and find the same.
+            NoteOfficeLinksLeftOut(linkedShapes(document));
         }
         return AutoValue::object(std::make_shared<ImpressPresentation>(m_session, document));
     }, OfficeCall::Open);

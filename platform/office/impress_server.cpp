@@ -31,9 +31,9 @@ int OfficeLinksLeftOut()
     return linksLeftOut;
 }
 
-void CountOfficeLinksLeftOut(int links)
+void NoteOfficeLinksLeftOut(int links)
 {
-    linksLeftOut += links;
+    linksLeftOut = links;
 }
 
 AutoObjectOutcome createImpressApplication(const ImpressServerOptions& options)

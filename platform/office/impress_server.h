@@ -19,9 +19,9 @@ std::string DefaultOfficeProgram();
 // user's own decks show their links).
 void SetOfficeLinksBlocked(bool blocked);
 bool OfficeLinksBlocked();
-// How many links the decks opened with links blocked had, all left out.
+// How many links the deck opened last with links blocked had, all left out.
 int OfficeLinksLeftOut();
-void CountOfficeLinksLeftOut(int links);
+void NoteOfficeLinksLeftOut(int links);
 
 struct ImpressServerOptions {
     std::string program = DefaultOfficeProgram();

@@ -14,7 +14,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -91,10 +90,16 @@ std::string frame(const std::string& href, const char* x)
            "\" xlink:type=\"simple\" xlink:show=\"embed\" xlink:actuate=\"onLoad\"/></draw:frame>";
 }
 
-// Two 4:3 slides on a black background: slide 1 links the picture by
-// absolute path (left) and from the server (right), slide 2 by relative path.
-std::string linkingDeck(const std::string& picture, int port)
+// 4:3 slides on a black background: slide 1 links the picture by absolute
+// path (left) and from the server (right), the `relative` slides after it
+// by relative path.
+std::string linkingDeck(const std::string& picture, int port, int relative = 1)
 {
+    std::string pages;
+    for (int k = 2; k <= relative + 1; ++k)
+        pages += "   <draw:page draw:name=\"page" + std::to_string(k) +
+                 "\" draw:style-name=\"bg\" draw:master-page-name=\"Default\">" +
+                 frame(fs::path(picture).filename().string(), "2cm") + "</draw:page>\n";
     const std::string remote = "http://127.0.0.1:" + std::to_string(port) + "/picture.jpg";
     return R"(<?xml version="1.0" encoding="UTF-8"?>
 <office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
@@ -119,9 +124,7 @@ std::string linkingDeck(const std::string& picture, int port)
  <office:body>
   <office:presentation>
    <draw:page draw:name="page1" draw:style-name="bg" draw:master-page-name="Default">)" +
-           frame(picture, "2cm") + frame(remote, "14cm") + R"(</draw:page>
-   <draw:page draw:name="page2" draw:style-name="bg" draw:master-page-name="Default">)" +
-           frame(fs::path(picture).filename().string(), "2cm") + R"(</draw:page>
+           frame(picture, "2cm") + frame(remote, "14cm") + "</draw:page>\n" + pages + R"(
   </office:presentation>
  </office:body>
 </office:document>
@@ -198,16 +201,26 @@ TEST(CliLinks, NoLinksReadsNoLinkedFileAndAsksNoServer)
             EXPECT_EQ(r.out.find("left out"), std::string::npos) << r.out;
         } else {
             EXPECT_EQ(server.requests(), before) << "the server was asked";
-            // Three links; under load the office has been seen to report one
-            // of them without its picture object, so the count may fall short.
-            const size_t line = r.out.find("links: ");
-            ASSERT_NE(line, std::string::npos) << r.out;
-            const int counted = std::atoi(r.out.c_str() + line + 7);
-            EXPECT_GE(counted, 1) << r.out;
-            EXPECT_LE(counted, 3) << r.out;
-            EXPECT_NE(r.out.find("left out (--no-links)"), std::string::npos) << r.out;
+            EXPECT_NE(r.out.find("links: 3 left out (--no-links)\n"), std::string::npos) << r.out;
         }
     }
+}
+
+TEST(CliLinks, EachLinkIsCountedOnceWhenSeveralOfficesShareTheDeck)
+{
+    CliRun cli;
+    ShowFolder::writeFile(cli.images() + "/picture.jpg", makeSolidJpeg(64, 64, 255, 0, 255));
+    CountingServer server(makeSolidJpeg(64, 64, 255, 0, 255));
+    ASSERT_GT(server.port(), 0);
+    // 25 slides: enough for a second office, which opens the deck too.
+    const std::string deck = cli.images() + "/links.fodp";
+    std::ofstream(deck) << linkingDeck(cli.images() + "/picture.jpg", server.port(), 24);
+    const ProcessResult r = cli.run({"convert", deck, "-o", cli.out() + "/show.swf", "--size", "160x120",
+                                     "--no-links", "--no-html", "--jobs", "2"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("(25 slides, 160 x 120)"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("links: 26 left out (--no-links)\n"), std::string::npos) << r.out;
+    EXPECT_EQ(server.requests(), 0);
 }
 
 }  // namespace
