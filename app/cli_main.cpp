@@ -82,22 +82,13 @@ std::optional<std::string> checkOutputFolder(const std::string& output)
 // The movie and its page replace no input and nothing that is not a file.
 std::optional<std::string> checkOutputFiles(const CliOptions& o, const std::string& output)
 {
-    std::vector<std::string> outputs = {output};
-    if (o.writeHtml)
-        outputs.push_back(MakeHtmlPath(output));
     std::vector<std::string> inputs;
     if (!o.deckPath.empty())
         inputs.push_back(o.deckPath);
     else
         for (const std::string& name : ListSlideImages(o.imagesDir))
             inputs.push_back((fs::path(o.imagesDir) / name).string());
-    for (const std::string& path : outputs) {
-        if (auto problem = OutputFileProblem(path))
-            return problem;
-        if (auto problem = OutputReplacesInput(path, inputs))
-            return problem;
-    }
-    return std::nullopt;
+    return OutputsProblem(output, o.writeHtml, inputs);
 }
 
 std::optional<std::string> checkSound(int32_t sound)

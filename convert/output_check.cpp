@@ -1,5 +1,8 @@
 #include "convert/output_check.h"
 
+#include "convert/html_page.h"
+#include "convert/staged_file.h"
+
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -26,5 +29,20 @@ std::optional<std::string> OutputReplacesInput(const std::string& output, const 
     for (const std::string& input : inputs)
         if (!input.empty() && sameFile(output, input))
             return "출력 파일이 변환할 입력 파일과 같습니다: " + output;
+    return std::nullopt;
+}
+
+std::optional<std::string> OutputsProblem(const std::string& moviePath, bool writesPage,
+                                          const std::vector<std::string>& inputs)
+{
+    std::vector<std::string> outputs = {moviePath};
+    if (writesPage)
+        outputs.push_back(MakeHtmlPath(moviePath));
+    for (const std::string& path : outputs) {
+        if (auto problem = OutputFileProblem(path))
+            return problem;
+        if (auto problem = OutputReplacesInput(path, inputs))
+            return problem;
+    }
     return std::nullopt;
 }

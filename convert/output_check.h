@@ -1,6 +1,6 @@
-// Outputs checked against the inputs of the same conversion: a movie or page
-// that would replace the presentation or one of the slide images is refused
-// before anything is written.
+// Outputs checked before anything is written, by both programs alike: a
+// movie or page that would replace the presentation or one of the slide
+// images, or anything that is not a file, is refused.
 #pragma once
 
 #include <optional>
@@ -11,3 +11,9 @@
 // inode, through links), or for an output that does not exist yet the same
 // path once both are made absolute and normal.
 std::optional<std::string> OutputReplacesInput(const std::string& output, const std::vector<std::string>& inputs);
+
+// Why the movie at `moviePath` and, when `writesPage`, its page beside it
+// may not be written: an existing folder, device, FIFO or socket there, a
+// link to nothing (see OutputFileProblem), or one of `inputs`.
+std::optional<std::string> OutputsProblem(const std::string& moviePath, bool writesPage,
+                                          const std::vector<std::string>& inputs);

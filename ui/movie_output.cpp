@@ -1,5 +1,6 @@
 #include "ui/movie_output.h"
 
+#include "convert/output_check.h"
 #include "convert/publish.h"
 #include "ui/convert_dlg.h"
 #include "ui/desktop.h"
@@ -28,11 +29,24 @@ PublishRequest requestFor(const AppSettings& settings, const QString& moviePath)
     return InstalledPublishRequest(moviePath.toStdString(), settings.m_pagePlayer);
 }
 
+// The movie and its page replace neither the presentation nor anything that
+// is not a file, checked before a build or a copy starts.
+bool outputsAllowed(const AppSettings& settings, const QString& moviePath, const MoviePublication& publication)
+{
+    const std::optional<std::string> problem =
+        OutputsProblem(publication.request().moviePath, publication.writesPage(), {settings.m_strPptPath});
+    if (problem)
+        tellFailure(moviePath, FileOutcome{false, *problem});
+    return !problem;
+}
+
 }  // namespace
 
 bool PublishWorkingCopy(const AppSettings& settings, const QString& moviePath, bool openAfterwards)
 {
     MoviePublication publication(requestFor(settings, moviePath));
+    if (!outputsAllowed(settings, moviePath, publication))
+        return false;
     FileOutcome published = publication.prepare();
     if (published)
         published = PublishWorkingMovie(settings, publication);
@@ -51,6 +65,8 @@ bool PublishMovie(QWidget* parent, AppSettings& settings, const QString& moviePa
     // The page and the player are staged before the build, so a folder
     // that cannot take them stops before the slow work.
     MoviePublication publication(requestFor(settings, moviePath));
+    if (!outputsAllowed(settings, moviePath, publication))
+        return false;
     if (FileOutcome prepared = publication.prepare(); !prepared) {
         tellFailure(moviePath, prepared);
         return false;

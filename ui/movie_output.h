@@ -2,7 +2,9 @@
 // choose and the player files it needs, published together (convert/publish.h)
 // beside the user's file. Each failure is told in one message box with its
 // reason; nothing is opened for a movie or page that was not written, and a
-// failure leaves the older movie and page as they were.
+// failure leaves the older movie and page as they were. A movie or page that
+// would replace the presentation, or an existing folder, device or FIFO, is
+// refused before any build or copy.
 #pragma once
 
 #include "convert/settings.h"

@@ -31,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <fstream>
 #include <functional>
@@ -360,6 +362,44 @@ TEST_F(MainWindowTest, FailedBuildCopyOrPageIsToldAndOpensNothing)
     ASSERT_EQ(boxes.texts.size(), 1u);
     EXPECT_NE(boxes.texts[0].find(work.file("/out/show.htm")), std::string::npos) << boxes.texts[0];
     EXPECT_TRUE(desktop.opened.isEmpty());
+}
+
+// Converting over the presentation or onto a FIFO is refused before any
+// build or copy, with the reason; both stay as they were.
+TEST_F(MainWindowTest, ConvertRefusesThePresentationAndAFifo)
+{
+    Serve(2, 320, 240);
+    Open("talk.odp");
+    const std::string deck = work.file("/decks/talk.odp");
+    const std::string deckBytes = ReadAll(deck);
+    fs::create_directories(work.file("/out"));
+    ASSERT_EQ(mkfifo(work.file("/out/pipe.swf").c_str(), 0600), 0);
+    for (const bool built : {false, true}) {
+        if (built) {
+            Main().OnPreview();
+            ASSERT_FALSE(settings.IsRebuildNeeded());
+        }
+        SCOPED_TRACE(built ? "the working copy" : "a build");
+        const int applications = ApplicationsCreated();
+        for (const std::string& target : {deck, work.file("/out/pipe.swf")}) {
+            boxes.texts.clear();
+            modals.shown.clear();
+            desktop.saveAnswer = QString::fromStdString(target);
+            Main().OnConvert();
+            ASSERT_EQ(boxes.texts.size(), 1u) << target;
+            EXPECT_NE(boxes.texts[0].find(target), std::string::npos) << boxes.texts[0];
+            EXPECT_NE(boxes.texts[0].find(target == deck ? "입력 파일과 같습니다" : "일반 파일이 아닌 것"),
+                      std::string::npos)
+                << boxes.texts[0];
+            EXPECT_TRUE(modals.shown.isEmpty()) << "no conversion started";
+            EXPECT_EQ(ApplicationsCreated(), applications);
+        }
+        EXPECT_EQ(ReadAll(deck), deckBytes);
+        EXPECT_TRUE(fs::is_fifo(work.file("/out/pipe.swf")));
+        EXPECT_FALSE(work.exists("/decks/talk.htm"));
+        EXPECT_FALSE(work.exists("/out/pipe.htm"));
+        EXPECT_TRUE(desktop.opened.isEmpty());
+    }
 }
 
 // The plug-in page when the settings choose it, byte for byte; in a

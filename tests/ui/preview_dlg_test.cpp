@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <iterator>
 
@@ -180,6 +182,51 @@ TEST_F(PreviewSaveTest, CancelledOrFailedSaveWritesNoPage)
     ASSERT_EQ(boxes.texts.size(), 1u);
     EXPECT_NE(boxes.texts[0].find(work.file("/gone/keep.swf")), std::string::npos) << boxes.texts[0];
     EXPECT_FALSE(work.exists("/gone/keep.htm"));
+    EXPECT_TRUE(desktop.opened.isEmpty());
+}
+
+// A save over the presentation (named or through a link), or over what is
+// no file, is refused with the reason; nothing is written and the thing in
+// the way stays what it was.
+TEST_F(PreviewSaveTest, SaveRefusesThePresentationAndWhatIsNoFile)
+{
+    settings.m_strPptPath = work.presentation("talk.odp");
+    const std::string deckBytes = ReadAll(settings.m_strPptPath);
+    fs::create_symlink(settings.m_strPptPath, work.file("/out/link.swf"));
+    ASSERT_EQ(mkfifo(work.file("/out/pipe.swf").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(work.file("/out/paged.htm").c_str(), 0600), 0);
+    fs::create_directories(work.file("/out/folder.swf"));
+    struct Case {
+        std::string movie;
+        std::string says;
+    };
+    const Case cases[] = {
+        {settings.m_strPptPath, "출력 파일이 변환할 입력 파일과 같습니다"},
+        {work.file("/out/link.swf"), "출력 파일이 변환할 입력 파일과 같습니다"},
+        {work.file("/out/pipe.swf"), "일반 파일이 아닌 것(장치, 파이프 등)이 있어 바꾸지 않습니다"},
+        {work.file("/out/paged.swf"), "일반 파일이 아닌 것(장치, 파이프 등)이 있어 바꾸지 않습니다"},
+        {work.file("/out/folder.swf"), "같은 이름의 폴더가 있어"},
+    };
+    CPreviewDlg preview(settings);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.movie);
+        boxes.texts.clear();
+        desktop.saveAnswer = QString::fromStdString(c.movie);
+        preview.OnSave();
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_NE(boxes.texts[0].find("무비 파일을 저장하지 못했습니다: " + c.movie), std::string::npos)
+            << boxes.texts[0];
+        EXPECT_NE(boxes.texts[0].find(c.says), std::string::npos) << boxes.texts[0];
+    }
+    EXPECT_EQ(ReadAll(settings.m_strPptPath), deckBytes);
+    EXPECT_TRUE(fs::is_symlink(work.file("/out/link.swf")));
+    EXPECT_TRUE(fs::is_fifo(work.file("/out/pipe.swf")));
+    EXPECT_TRUE(fs::is_fifo(work.file("/out/paged.htm")));
+    EXPECT_FALSE(work.exists("/out/paged.swf"));
+    EXPECT_TRUE(fs::is_empty(work.file("/out/folder.swf")));
+    EXPECT_FALSE(work.exists("/decks/talk.htm"));
+    EXPECT_FALSE(work.exists("/out/pipe.htm"));
+    EXPECT_FALSE(work.exists("/out/link.htm"));
     EXPECT_TRUE(desktop.opened.isEmpty());
 }
 
