@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     SwfSoundFormat format;
     std::vector<uint8_t> samples;
-    if (readWaveFile(file, format, samples)) {
+    if (readWaveFile(file, format, samples) == WaveProblem::none) {
         std::rewind(file);
         SwfDefineSoundTag tag(file, 5);
         SwfOutStream out;

@@ -4,7 +4,8 @@ SwfEncodedSound EncodeWaveFile(std::FILE* file, int codeBits)
 {
     SwfEncodedSound sound;
     std::vector<uint8_t> samples;
-    if (!file || !readWaveFile(file, sound.format, samples))
+    sound.problem = file ? readWaveFile(file, sound.format, samples) : WaveProblem::missing;
+    if (sound.problem != WaveProblem::none)
         return sound;
     const int flags = sound.format.soundType + 2 * sound.format.soundSize + 4 * sound.format.soundRate;
     AdpcmEncoder encoder(flags, codeBits);

@@ -14,8 +14,10 @@
 struct SwfEncodedSound {
     SwfSoundFormat format;
     std::vector<uint8_t> data;
+    WaveProblem problem = WaveProblem::none;  // why there are no samples: the sound is silent
 };
-// As SwfDefineSoundTag's file constructor reads and encodes them.
+// As SwfDefineSoundTag's file constructor reads and encodes them; no file is
+// WaveProblem::missing.
 SwfEncodedSound EncodeWaveFile(std::FILE* file, int codeBits);
 
 class SwfDefineSoundTag : public SwfCharacterTag {

@@ -105,7 +105,25 @@ bool readData(std::FILE* file, uint32_t size, std::vector<uint8_t>& data)
 
 }  // namespace
 
-bool readWaveFile(std::FILE* file, SwfSoundFormat& format, std::vector<uint8_t>& data)
+const char* waveProblemText(WaveProblem problem)
+{
+    switch (problem) {
+    case WaveProblem::none: return "readable";
+    case WaveProblem::missing: return "the file is missing or cannot be opened";
+    case WaveProblem::notRiff: return "not a RIFF file";
+    case WaveProblem::notWave: return "not a WAVE file";
+    case WaveProblem::notPcm: return "a compressed format, not PCM";
+    case WaveProblem::channels: return "neither mono nor stereo";
+    case WaveProblem::sampleRate: return "a sample rate other than 5.5, 11, 22 or 44 kHz";
+    case WaveProblem::sampleBits: return "samples of neither 8 nor 16 bits";
+    case WaveProblem::noFormat: return "no \"fmt \" chunk first";
+    case WaveProblem::noData: return "no \"data\" chunk right after the \"fmt \" chunk";
+    case WaveProblem::truncated: return "the file ends early";
+    }
+    return "unreadable";
+}
+
+WaveProblem readWaveFile(std::FILE* file, SwfSoundFormat& format, std::vector<uint8_t>& data)
 {
     format = SwfSoundFormat();
     format.soundFormat = 1;
@@ -115,19 +133,21 @@ bool readWaveFile(std::FILE* file, SwfSoundFormat& format, std::vector<uint8_t>&
     uint32_t riffSize = 0;
     if (!readId(file, id) || !isId(id, "RIFF")) {
         SwfTrace("Not a RIFF format file\n");
-        return false;
+        return WaveProblem::notRiff;
     }
     if (!readUI32(file, riffSize))
-        return false;
+        return WaveProblem::truncated;
     const long long riffEnd = std::ftell(file) + (long long)riffSize;
-    if (!readId(file, id) || !isId(id, "WAVE")) {
+    if (!readId(file, id))
+        return WaveProblem::truncated;
+    if (!isId(id, "WAVE")) {
         SwfTrace("Not a WAVE file\n");
-        return false;
+        return WaveProblem::notWave;
     }
 
     long long chunkStart = std::ftell(file);
     if (chunkStart >= riffEnd)
-        return false;
+        return WaveProblem::noFormat;
     uint32_t formatTag = 0;
     uint32_t channels = 0;
 
@@ -135,7 +155,7 @@ bool readWaveFile(std::FILE* file, SwfSoundFormat& format, std::vector<uint8_t>&
         uint32_t chunkSize = 0;
         if (std::fseek(file, long(chunkStart), SEEK_SET) != 0 || !readId(file, id) ||
             !readUI32(file, chunkSize))
-            return false;
+            return WaveProblem::truncated;
         const long long chunkEnd = std::ftell(file) + (long long)chunkSize;
         SwfTrace("\n----- Chunk ID %lx, Size %ld -----\n", (unsigned long)idAsNumber(id),
                  (long)chunkSize);
@@ -144,40 +164,40 @@ bool readWaveFile(std::FILE* file, SwfSoundFormat& format, std::vector<uint8_t>&
             SwfTrace("Format Chunk\n");
             SwfTrace("Common Fields:\n");
             if (!readUI16(file, formatTag))
-                return false;
+                return WaveProblem::truncated;
             SwfTrace("  Format Tag %04lXh:  ", (unsigned long)formatTag);
             SwfTrace("%s", formatTagName(formatTag));
 
             if (!readUI16(file, channels))
-                return false;
+                return WaveProblem::truncated;
             format.soundType = uint8_t((channels - 1) & 1);
             SwfTrace("  %u Channels\n", unsigned(channels));
             if (channels < 1 || channels > 2) {
                 SwfTrace("%u channels unsupported\n", unsigned(channels));
-                return false;
+                return WaveProblem::channels;
             }
 
             uint32_t samplesPerSecond = 0;
             if (!readUI32(file, samplesPerSecond))
-                return false;
+                return WaveProblem::truncated;
             SwfTrace("  %u Samples Per Second\n", unsigned(samplesPerSecond));
             if (!rateCode(samplesPerSecond, format.soundRate)) {
                 SwfTrace("Sample rate %d unsupported\n", int(samplesPerSecond));
-                return false;
+                return WaveProblem::sampleRate;
             }
 
             uint32_t avgBytesPerSecond = 0, blockAlign = 0;
             if (!readUI32(file, avgBytesPerSecond))
-                return false;
+                return WaveProblem::truncated;
             SwfTrace("  %u Average Bytes Per Second\n", unsigned(avgBytesPerSecond));
             if (!readUI16(file, blockAlign))
-                return false;
+                return WaveProblem::truncated;
             SwfTrace("  Block Align %u\n", unsigned(blockAlign));
 
             SwfTrace("Format Specific Fields:\n");
             uint32_t bitsPerSample = 0;
             if (!readUI16(file, bitsPerSample))
-                return false;
+                return WaveProblem::truncated;
             SwfTrace("  %u Bits Per Sample\n", unsigned(bitsPerSample));
             if (bitsPerSample == 8)
                 format.soundSize = 0;
@@ -189,15 +209,15 @@ bool readWaveFile(std::FILE* file, SwfSoundFormat& format, std::vector<uint8_t>&
                 readUI16(file, extraSize);
                 SwfTrace("  %d Bytes of extra information\n", int(extraSize));
                 SwfTrace("  NOT YET SUPPORTED\n");
-                return false;
+                return WaveProblem::notPcm;
             }
             // Any other sample width would be read as the wrong samples.
             if (bitsPerSample != 8 && bitsPerSample != 16) {
                 SwfTrace("%u bits per sample unsupported\n", unsigned(bitsPerSample));
-                return false;
+                return WaveProblem::sampleBits;
             }
             if (chunkEnd >= riffEnd)
-                return false;
+                return WaveProblem::noData;
             chunkStart = chunkEnd;
             continue;
         }
@@ -206,18 +226,18 @@ bool readWaveFile(std::FILE* file, SwfSoundFormat& format, std::vector<uint8_t>&
             SwfTrace("Data Chunk\n");
             if (formatTag == 0) {
                 SwfTrace("Warning Format Chunk not defined before Data Chunk\n");
-                return false;
+                return WaveProblem::noFormat;
             }
             if (!readData(file, chunkSize, data)) {
                 SwfTrace("Warning Read %d of %d bytes\n", int(data.size()), int(chunkSize));
                 data.clear();
-                return false;
+                return WaveProblem::truncated;
             }
             format.sampleCount = chunkSize / ((format.soundSize + 1u) * channels);
-            return true;
+            return WaveProblem::none;
         }
 
         SwfTrace("Unknown Chunk\n");
-        return false;
+        return formatTag == 0 ? WaveProblem::noFormat : WaveProblem::noData;
     }
 }

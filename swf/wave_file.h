@@ -14,9 +14,29 @@ struct SwfSoundFormat {
     uint32_t sampleCount = 0;  // sample frames (one sample per channel)
 };
 
+// Why no samples were taken from a WAV file; `none` when they were.
+enum class WaveProblem {
+    none,
+    missing,     // no file to read (it could not be opened)
+    notRiff,     // no "RIFF" header
+    notWave,     // a RIFF file of another form
+    notPcm,      // a compressed format
+    channels,    // neither mono nor stereo
+    sampleRate,  // not about 5.5, 11, 22 or 44 kHz
+    sampleBits,  // neither 8 nor 16 bits per sample
+    noFormat,    // the first chunk is not "fmt " (none, another one, or "data" first)
+    noData,      // no "data" chunk directly after the "fmt " chunk
+    truncated,   // the file ends inside a header or the samples
+};
+
+// The problem in a few English words, for messages: "not a RIFF file".
+const char* waveProblemText(WaveProblem problem);
+
 // Reads a PCM WAV file from a file already open for binary reading (not
 // closed here). Accepts only a PCM "fmt " chunk (mono or stereo, 8 or 16 bits)
 // followed directly by the "data" chunk. On success `data` holds the samples
 // as stored in the file (its size is the data length). On failure `format`
 // keeps what had been read before the reader stopped.
-bool readWaveFile(std::FILE* file, SwfSoundFormat& format, std::vector<uint8_t>& data);
+// The preview's player (ui/wave_player.cpp) takes more: it finds its chunks
+// anywhere in the file and plays any format the device opens.
+[[nodiscard]] WaveProblem readWaveFile(std::FILE* file, SwfSoundFormat& format, std::vector<uint8_t>& data);

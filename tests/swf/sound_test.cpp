@@ -82,6 +82,7 @@ Bytes pcm16(const std::vector<int>& samples)
 
 struct WaveRead {
     bool ok = false;
+    WaveProblem problem = WaveProblem::missing;
     SwfSoundFormat format;
     Bytes data;
 };
@@ -93,7 +94,8 @@ WaveRead readWave(const Bytes& file)
     std::FILE* f = fmemopen(copy.data(), copy.size(), "rb");
     if (!f)
         return r;
-    r.ok = readWaveFile(f, r.format, r.data);
+    r.problem = readWaveFile(f, r.format, r.data);
+    r.ok = r.problem == WaveProblem::none;
     std::fclose(f);
     return r;
 }
@@ -128,7 +130,7 @@ TEST(WaveReader, SampleRateMapsByDivisionBy5000)
                               {32000, false, 0}};
     for (const auto& c : cases) {
         const WaveRead r = readWave(pcmWave(c.rate, 1, 16, pcm16({1, -2, 3})));
-        ASSERT_EQ(r.ok, c.ok) << c.rate;
+        ASSERT_EQ(r.problem, c.ok ? WaveProblem::none : WaveProblem::sampleRate) << c.rate;
         EXPECT_EQ(r.format.soundFormat, 1);
         if (!c.ok)
             continue;
@@ -163,33 +165,38 @@ TEST(WaveReader, SkipsTheRestOfALongerFormatChunk)
     EXPECT_EQ(r.data, (Bytes{7, 0, 8, 0}));
 }
 
-TEST(WaveReader, RefusesWhatItCannotEncode)
+TEST(WaveReader, RefusesWhatItCannotEncodeWithItsReason)
 {
     const Bytes fmt = fmtChunk(1, 1, 22050, 16);
     const Bytes data = chunk("data", pcm16({5, 6}));
-    Bytes notRiff = pcmWave(22050, 1, 16, pcm16({5, 6}));
-    notRiff[0] = 'X';
-    struct BadCase { const char* what; Bytes file; };
+    Bytes notRiffFile = pcmWave(22050, 1, 16, pcm16({5, 6}));
+    notRiffFile[0] = 'X';
+    const Bytes wave = riff({fmt, data});
+    using enum WaveProblem;
+    struct BadCase { const char* what; Bytes file; WaveProblem problem; };
     const BadCase cases[] = {
-        {"not RIFF", notRiff},
-        {"not WAVE", riff({fmt, data}, "AVI ")},
-        {"no chunk", riff({})},
-        {"LIST between fmt and data", riff({fmt, chunk("LIST", Bytes(10, 0)), data})},
-        {"data before fmt", riff({data, fmt})},
-        {"fmt as last chunk", riff({fmt})},
-        {"not PCM", riff({fmtChunk(2, 1, 22050, 4), data})},
-        {"24 bits per sample", riff({fmtChunk(1, 1, 22050, 24), data})},
-        {"32 bits per sample", riff({fmtChunk(1, 1, 22050, 32), data})},
-        {"4 bits per sample", riff({fmtChunk(1, 1, 22050, 4), data})},
-        {"three channels", riff({fmtChunk(1, 3, 22050, 16), data})},
-        {"no channels", riff({fmtChunk(1, 0, 22050, 16), data})},
-        {"data shorter than its size", riff({fmt, chunk("data", pcm16({5, 6}), 100)})},
-        {"data size beyond any file", riff({fmt, chunk("data", pcm16({5, 6}), 0xFFFFFFF0)})},
-        {"truncated fmt", Bytes(fmt.begin(), fmt.begin() + 12)},
+        {"not RIFF", notRiffFile, notRiff},
+        {"not WAVE", riff({fmt, data}, "AVI "), notWave},
+        {"no chunk", riff({}), noFormat},
+        {"LIST before fmt", riff({chunk("LIST", Bytes(10, 0)), fmt, data}), noFormat},
+        {"LIST between fmt and data", riff({fmt, chunk("LIST", Bytes(10, 0)), data}), noData},
+        {"data before fmt", riff({data, fmt}), noFormat},
+        {"fmt as last chunk", riff({fmt}), noData},
+        {"not PCM", riff({fmtChunk(2, 1, 22050, 4), data}), notPcm},
+        {"24 bits per sample", riff({fmtChunk(1, 1, 22050, 24), data}), sampleBits},
+        {"32 bits per sample", riff({fmtChunk(1, 1, 22050, 32), data}), sampleBits},
+        {"4 bits per sample", riff({fmtChunk(1, 1, 22050, 4), data}), sampleBits},
+        {"three channels", riff({fmtChunk(1, 3, 22050, 16), data}), channels},
+        {"no channels", riff({fmtChunk(1, 0, 22050, 16), data}), channels},
+        {"data shorter than its size", riff({fmt, chunk("data", pcm16({5, 6}), 100)}), truncated},
+        {"data size beyond any file", riff({fmt, chunk("data", pcm16({5, 6}), 0xFFFFFFF0)}), truncated},
+        {"truncated fmt", Bytes(wave.begin(), wave.begin() + 24), truncated},
+        {"ends in the RIFF size", Bytes(wave.begin(), wave.begin() + 6), truncated},
+        {"ends before the data header", Bytes(wave.begin(), wave.begin() + 38), truncated},
     };
     for (const auto& c : cases) {
         const WaveRead r = readWave(c.file);
-        EXPECT_FALSE(r.ok) << c.what;
+        EXPECT_EQ(r.problem, c.problem) << c.what;
         EXPECT_EQ(r.format.sampleCount, 0u) << c.what;
         EXPECT_TRUE(r.data.empty()) << c.what;
     }

@@ -96,7 +96,7 @@ TEST(TransitionSounds, TheMoviesWaveReaderAcceptsThem)
         ASSERT_NE(f, nullptr) << soundPath(n);
         SwfSoundFormat format;
         std::vector<uint8_t> data;
-        EXPECT_TRUE(readWaveFile(f, format, data)) << n;
+        EXPECT_EQ(readWaveFile(f, format, data), WaveProblem::none) << n;
         std::fclose(f);
         EXPECT_EQ(format.soundRate, 2);  // 22 kHz
         EXPECT_EQ(format.soundSize, 1);  // 16-bit
