@@ -91,23 +91,21 @@ std::optional<std::string> checkOutputFiles(const CliOptions& o, const std::stri
     return OutputsProblem(output, o.writeHtml, inputs);
 }
 
-std::optional<std::string> checkSound(int32_t sound)
-{
-    if (sound == EffectSoundNone)
-        return std::nullopt;
-    const std::string wav = EffectSoundPath(DataDirectory(), sound);
-    std::error_code ec;
-    if (!fs::is_regular_file(wav, ec))
-        return "the transition sound is not installed: " + wav;
-    return std::nullopt;
-}
-
 struct Built {
     bool ok = false;
     std::string message;
     int slides = 0;
     std::string notice;  // a change made to fit, said once the movie is there
+    std::optional<UnreadableSound> unreadableSound = {};  // said once the movie is there, even when quiet
 };
+
+// The build reads the sound through the working folder's link to the
+// installed sounds; the user is shown the installed file.
+void warnOfSound(WaveProblem problem, int32_t code)
+{
+    std::fprintf(stderr, "slidora-cli: the transition sound %s could not be read: %s; the movie has no sound\n",
+                 EffectSoundPath(DataDirectory(), code).c_str(), waveProblemText(problem));
+}
 
 // Runs the build; the callback is handed on to the movie writer.
 using Build = std::function<Built(const BeforeMovieCommit&)>;
@@ -137,6 +135,8 @@ int publish(const CliOptions& o, const std::string& output, const Build& build)
 
     if (FileOutcome committed = publication.commit(); !committed)
         return fail(committed.message);
+    if (built.unreadableSound)
+        warnOfSound(built.unreadableSound->problem, o.settings.m_nEffectSound);
     if (publication.writesPage() && o.openPage)
         ShellOpen(publication.pagePath());
     if (!o.quiet) {
@@ -175,7 +175,7 @@ int convertImages(const CliOptions& o, const std::string& output, WorkFolder& wo
             [&](int k, int) { bar.show((k - 1) * step, "building the movie"); }, beforeCommit);
         if (built.ok)
             bar.show(100, "done");
-        return Built{built.ok, built.message, images.count, ""};
+        return Built{built.ok, built.message, images.count, "", built.unreadableSound};
     });
 }
 
@@ -203,7 +203,7 @@ int convertDeck(const CliOptions& o, const std::string& output, WorkFolder& work
         }
         if (job.ok)
             bar.show(100, "done");
-        return Built{job.ok, job.message, job.slideCount, job.notice};
+        return Built{job.ok, job.message, job.slideCount, job.notice, job.unreadableSound};
     });
 }
 
@@ -234,8 +234,6 @@ int main(int argc, char** argv)
     RemoveLeftoversOfKilledRuns(TempRoot());
     RemoveLeftoversOfKilledRuns(fs::path(output).parent_path().string());
     RemoveOfficePipesOfKilledRuns();
-    if (auto problem = checkSound(o.settings.m_nEffectSound))
-        return fail(*problem);
     if (o.timeoutSeconds > 0) {
         ImpressServerOptions office;
         office.setAllTimeouts(o.timeoutSeconds * 1000);

@@ -75,7 +75,7 @@ const char* const kCliUsage =
     "  --timeout S    time limit in seconds for each step of LibreOffice (start,\n"
     "                 open, each slide, close) instead of the built-in ones; a\n"
     "                 step that takes longer ends LibreOffice and the conversion\n"
-    "  --quiet        print nothing but errors\n"
+    "  --quiet        print nothing but errors and warnings\n"
     "  -h, --help     this text\n"
     "\n"
     "Exit status: 0 done, 1 usage error, 2 the conversion failed.\n";

@@ -71,7 +71,7 @@ public:
         if (!built.ok)
             return failed(built.message);
         report(100);
-        return {true, "", n, false, ""};
+        return {true, "", n, false, "", built.unreadableSound};
     }
 
 private:

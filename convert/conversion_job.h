@@ -6,6 +6,7 @@
 #include "convert/slide_show.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 class CancelToken;
@@ -16,6 +17,7 @@ struct [[nodiscard]] ConversionOutcome {
     int slideCount = 0;
     bool cancelled = false;  // ended by its cancel token: nothing was written
     std::string notice;      // for the user when ok: a change made to fit (a slide scaled down), else empty
+    std::optional<UnreadableSound> unreadableSound = {};  // for the user when ok, as BuildOutcome's
 };
 
 // The export is the first part of the bar, the build the rest: before slide

@@ -47,6 +47,24 @@ std::string stageLimitMessage(int32_t w, int32_t h)
     return text;
 }
 
+const char* waveProblemWords(WaveProblem problem)
+{
+    switch (problem) {
+    case WaveProblem::none: return "읽을 수 있는 파일입니다";
+    case WaveProblem::missing: return "파일이 없거나 열 수 없습니다";
+    case WaveProblem::notRiff: return "RIFF 파일이 아닙니다";
+    case WaveProblem::notWave: return "웨이브 파일이 아닙니다";
+    case WaveProblem::notPcm: return "압축된 형식입니다 (PCM만 읽습니다)";
+    case WaveProblem::channels: return "모노나 스테레오가 아닙니다";
+    case WaveProblem::sampleRate: return "샘플링 주파수가 5.5, 11, 22, 44 kHz가 아닙니다";
+    case WaveProblem::sampleBits: return "샘플 크기가 8비트나 16비트가 아닙니다";
+    case WaveProblem::noFormat: return "첫 청크가 fmt 청크가 아닙니다";
+    case WaveProblem::noData: return "fmt 청크 바로 뒤에 data 청크가 없습니다";
+    case WaveProblem::truncated: return "파일이 중간에 끝납니다";
+    }
+    return "읽을 수 없습니다";
+}
+
 // The JPEG bytes alone of the slides, from the files' sizes.
 uint64_t slideBytes(const AppSettings& s, int n)
 {
@@ -60,6 +78,12 @@ uint64_t slideBytes(const AppSettings& s, int n)
 }
 
 }  // namespace
+
+std::string UnreadableSoundMessage(const UnreadableSound& sound)
+{
+    return "전환 효과음을 읽을 수 없어 효과음 없이 무비를 만들었습니다.\n" + sound.path + ": " +
+           waveProblemWords(sound.problem) + ".";
+}
 
 std::optional<std::string> StageSizeProblem(int32_t w, int32_t h)
 {
@@ -156,12 +180,20 @@ BuildOutcome BuildSlideShow(const AppSettings& s, int n, const std::string& outp
                                                 uint32_t(holders[0].jpeg.size()));
 
     // Every slide's transition sound defines the same samples again: they
-    // are read and encoded once.
+    // are read and encoded once. A file that does not open leaves the slides
+    // without sounds, one that does not read gives them silent ones; the
+    // outcome tells of either.
     std::optional<SwfEncodedSound> effectSound;
+    std::optional<UnreadableSound> unreadableSound;
     if (s.m_nEffectSound != EffectSoundNone) {
-        if (std::FILE* wav = std::fopen(EffectSoundPath(s.m_strWorkDir, s.m_nEffectSound).c_str(), "rb")) {
+        const std::string path = EffectSoundPath(s.m_strWorkDir, s.m_nEffectSound);
+        if (std::FILE* wav = std::fopen(path.c_str(), "rb")) {
             effectSound = EncodeWaveFile(wav, 5);
             std::fclose(wav);
+            if (effectSound->problem != WaveProblem::none)
+                unreadableSound = UnreadableSound{path, effectSound->problem};
+        } else {
+            unreadableSound = UnreadableSound{path, WaveProblem::missing};
         }
     }
 
@@ -252,5 +284,5 @@ BuildOutcome BuildSlideShow(const AppSettings& s, int n, const std::string& outp
     }
     if (FileOutcome committed = file.commit(); !committed)
         return {false, committed.message};
-    return {true, ""};
+    return {true, "", unreadableSound};
 }

@@ -5,6 +5,7 @@
 #include "convert/deck_show.h"
 #include "convert/settings.h"
 #include "convert/staged_file.h"
+#include "swf/wave_file.h"
 
 #include <cstdint>
 #include <functional>
@@ -27,9 +28,19 @@ struct SlideImageHolder {
     SlideImageHolder& operator=(SlideImageHolder&&) noexcept;
 };
 
+// The transition sound a movie was built without: the file could not be read.
+// A missing file gives a movie without sounds, an unreadable one silent sounds.
+struct UnreadableSound {
+    std::string path;
+    WaveProblem problem = WaveProblem::none;
+};
+// For the user: the sound, the reason and that the movie has no sound.
+std::string UnreadableSoundMessage(const UnreadableSound& sound);
+
 struct [[nodiscard]] BuildOutcome {
     bool ok = false;
     std::string message;  // the reason, for the user, when not ok
+    std::optional<UnreadableSound> unreadableSound = {};  // when ok, to be told to the user
 };
 
 // Called before slide `slideNumber` (1-based) of `slideCount` is loaded.

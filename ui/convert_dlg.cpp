@@ -87,6 +87,8 @@ void CConvertDlg::FinishJob(const ConversionOutcome& outcome)
     m_worker.join();
     m_bRunning = false;
     if (outcome.ok) {
+        if (outcome.unreadableSound)
+            AfxMessageBox(QString::fromStdString(UnreadableSoundMessage(*outcome.unreadableSound)));
         accept();
         return;
     }

@@ -31,9 +31,9 @@ public:
     // movie takes its place; a failure stops the job with its message.
     void SetBeforeCommit(BeforeMovieCommit beforeCommit) { m_beforeCommit = std::move(beforeCommit); }
 
-    // Accepted once the job has written the movie; a failed job has shown
-    // its message and ends the dialog rejected, a cancelled one too, without
-    // a message.
+    // Accepted once the job has written the movie, after telling of a
+    // transition sound it could not read; a failed job has shown its message
+    // and ends the dialog rejected, a cancelled one too, without a message.
     int DoModal() { return exec(); }
 
     QProgressBar* GetProgress() const { return m_pProgress; }

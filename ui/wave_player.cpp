@@ -41,7 +41,11 @@ bool CWavePlayer::Load(const QString& fileName)
     }
 
     // Of a longer format chunk only the PCM record is kept; a format that is
-    // not plain PCM is refused by the device when it plays.
+    // not plain PCM is refused by the device when it plays. The preview thus
+    // plays files the movie's reader (readWaveFile) refuses: other chunks
+    // before or between "fmt " and "data", more than two channels, 24 or 32
+    // bits, any rate the device takes. The build tells of those when it
+    // makes the movie.
     m_pcmWaveFormat = {};
     const uint32_t formatBytes = std::min<uint32_t>(m_mmckinfoSubchunk.cksize, sizeof m_pcmWaveFormat);
     if (file->read(&m_pcmWaveFormat, formatBytes) <= 0) {

@@ -3,6 +3,7 @@
 #include "tests/convert/show_fixture.h"
 #include "tests/support/fake_opener.h"
 #include "tests/support/process.h"
+#include "tests/support/riff_bytes.h"
 #include "tests/support/ruffle.h"
 #include "tests/support/temp_dir.h"
 
@@ -182,6 +183,53 @@ TEST(Cli, BadInputGivesOneClearLine)
         EXPECT_TRUE(cli.tmpIsEmpty()) << c.what;
         EXPECT_FALSE(fs::exists(cli.out() + "/x.swf")) << c.what;
         chmod((cli.out() + "/ro").c_str(), 0755);
+    }
+}
+
+// A transition sound that cannot be read is said once, and the movie is made
+// all the same: without sounds when the file is missing, with silent ones when
+// it does not read. The program is copied beside sounds of the test's own.
+TEST(Cli, AnUnreadableSoundIsSaidOnceAndTheMovieMadeWithout)
+{
+    CliRun cli;
+    cli.addSlides(2);
+    const fs::path install = cli.file("install");
+    const fs::path sounds = install / SLIDORA_DATA_SUBDIR / "Effect Sound";
+    fs::create_directories(install / "bin");
+    fs::create_directories(sounds);
+    fs::copy_file(kCli, install / "bin/slidora-cli");
+    const std::string installed = readBytes(std::string(SLIDORA_BUILD_DATA_DIR) + "/Effect Sound/2.wav");
+    writeBytes((sounds / "2.wav").string(), installed.substr(0, 100));
+    writeBytes((sounds / "3.wav").string(),
+               riffForm("WAVE", riffChunk("fmt ", pcmFormatRecord(1, 22050, 4, 2) + le16(0)) +
+                                    riffChunk("data", std::string(64, '\x11'))));
+    const std::string silent = cli.out() + "/silent.swf";
+    ASSERT_EQ(cli.run({"convert", "--images", cli.images(), "-o", silent, "--no-html", "-q"}).exitCode, 0);
+
+    struct Case { const char* sound; const char* says; bool definesSounds; };
+    const Case cases[] = {
+        {"2", "the file ends early", true},
+        {"3", "a compressed format, not PCM", true},
+        {"4", "the file is missing or cannot be opened", false},
+    };
+    for (const auto& c : cases) {
+        const std::string movie = cli.out() + "/" + c.sound + ".swf";
+        const ProcessResult r = runProcess({"env", "TMPDIR=" + cli.tmp(), (install / "bin/slidora-cli").string(),
+                                            "convert", "--images", cli.images(), "-o", movie, "--no-html", "-q",
+                                            "--sound", c.sound});
+        ASSERT_EQ(r.exitCode, 0) << c.sound << ": " << r.err;
+        EXPECT_EQ(r.err, "slidora-cli: the transition sound " + (sounds / c.sound).string() + ".wav could not be read: " +
+                             c.says + "; the movie has no sound\n");
+        const auto checked = checkedMovie(movie);
+        const auto defined = tagsNamed(checked, "DefineSound");
+        if (c.definesSounds) {
+            ASSERT_EQ(defined.size(), 2u) << c.sound;
+            for (const auto& sound : defined)
+                EXPECT_EQ(sound.at("sampleCount"), 0) << c.sound;
+        } else {
+            EXPECT_EQ(readBytes(movie), readBytes(silent)) << c.sound;
+        }
+        EXPECT_TRUE(cli.tmpIsEmpty()) << c.sound;
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -97,6 +98,35 @@ TEST(ConvertDialog, ConvertModeWritesTheChosenFileAndTheWorkingCopy)
     const std::string movie = ReadAll(work.file("/show.swf"));
     EXPECT_GT(movie.size(), 100u);
     EXPECT_EQ(ReadAll(work.file("/ImageTemp/PreviewTemp.swf")), movie);
+}
+
+// The movie is made without the sound, and one box says so before the dialog ends.
+TEST(ConvertDialog, AnUnreadableSoundIsToldOnceAfterTheBuild)
+{
+    struct Case { const char* what; bool truncated; const char* reason; };
+    const Case cases[] = {
+        {"missing", false, "파일이 없거나 열 수 없습니다."},
+        {"truncated", true, "파일이 중간에 끝납니다."},
+    };
+    for (const auto& c : cases) {
+        TestWorkFolder work;
+        const std::string sounds = work.file("/Effect Sound");
+        const std::string installed = ReadAll(sounds + "/2.wav");
+        std::filesystem::remove(sounds);
+        std::filesystem::create_directory(sounds);
+        if (c.truncated)
+            std::ofstream(sounds + "/2.wav", std::ios::binary) << installed.substr(0, 100);
+        RecordingServer server(SlidesOf(2));
+        RecordingMessageBoxes boxes;
+        AppSettings settings = SettingsFor(work);
+        settings.m_nEffectSound = 2;
+        CConvertDlg dialog(settings);
+        EXPECT_EQ(dialog.DoModal(), QDialog::Accepted) << c.what;
+        EXPECT_EQ(boxes.texts, std::vector<std::string>({"전환 효과음을 읽을 수 없어 효과음 없이 무비를 만들었습니다.\n" +
+                                                          sounds + "/2.wav: " + c.reason}))
+            << c.what;
+        EXPECT_TRUE(work.exists("/ImageTemp/PreviewTemp.swf")) << c.what;
+    }
 }
 
 TEST(ConvertDialog, FailedJobShowsItsMessageAndEndsRejected)
