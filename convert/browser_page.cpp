@@ -65,7 +65,10 @@ std::string head(int32_t width, int32_t height)
 
 // Creates the player, loads the movie (loadArgument: what Ruffle's load()
 // takes), gives the player the keyboard focus and puts the page in full
-// screen on F (Esc leaves it, as in every browser).
+// screen on F (Esc leaves it, as in every browser). The player learns of its
+// focus only from a focus event that comes after its first frame: Firefox
+// sends none for the early focus() and none for a click on the player that
+// already has the focus, so the focus is given again once the movie shows.
 std::string playerScript(const std::string& loadArgument)
 {
     return "<script>\n"
@@ -73,7 +76,10 @@ std::string playerScript(const std::string& loadArgument)
            "  const player = window.RufflePlayer.newest().createPlayer();\n"
            "  player.id = \"slideshow\";\n"
            "  document.body.appendChild(player);\n"
-           "  player.addEventListener(\"loadeddata\", () => player.focus());\n"
+           "  player.addEventListener(\"loadeddata\", () => requestAnimationFrame(() => {\n"
+           "    player.blur();\n"
+           "    player.focus();\n"
+           "  }));\n"
            "  player.ruffle().load(" + loadArgument + ");\n"
            "  player.focus();\n"
            "  window.addEventListener(\"keydown\", (event) => {\n"
