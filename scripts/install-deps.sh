@@ -21,6 +21,9 @@ apt_packages=(
     qt6-base-dev qt6-webengine-dev libgl-dev libasound2-dev xdg-utils qt6-translations-l10n xvfb xauth
     # test peers
     nodejs ffmpeg chromium firefox-esr
+    # a sound server (null output) for the headless browsers: without one,
+    # Firefox never lets an audio context run
+    pulseaudio
 )
 
 missing=()

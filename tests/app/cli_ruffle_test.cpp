@@ -39,7 +39,7 @@ std::string rgbHex(const Rgb& c)
 // full screen.
 const std::vector<std::string> kVisit = {
     "--until-pixel", "10,10," + rgbHex(kSlide1) + ",10000", "--state",
-    "--click", "240,120", "--until-pixel", "10,10," + rgbHex(kSlide2) + ",10000", "--wait", "300", "--state",
+    "--click", "240,120", "--until-pixel", "10,10," + rgbHex(kSlide2) + ",10000", "--until-audio", "5000",
     "--key", "f", "--wait", "1000", "--state"};
 
 void expectVisit(const std::string& browser, const RuffleRun& run)
@@ -54,14 +54,12 @@ void expectVisit(const std::string& browser, const RuffleRun& run)
     for (const PageState& s : run.states)
         EXPECT_TRUE(s.overlays.empty()) << "step " << s.step << ": " << s.overlays.front();
     EXPECT_FALSE(run.states[1].fullscreen);
-    // Headless Firefox has no audio output here (its audio contexts stay
-    // suspended whatever the page does) and denies every full-screen
-    // request, even from a click.
-    if (browser == "chromium") {
-        ASSERT_FALSE(run.states[1].audio.empty());
-        EXPECT_EQ(run.states[1].audio.back(), "running");
-        EXPECT_TRUE(run.states[2].fullscreen);
-    }
+    // A first visit: no sound before the click, sound from it on.
+    for (const std::string& state : run.states[0].audio)
+        EXPECT_NE(state, "running") << browser << " let sound start before any click";
+    ASSERT_FALSE(run.states[1].audio.empty()) << browser;
+    EXPECT_EQ(run.states[1].audio.back(), "running");
+    EXPECT_TRUE(run.states[2].fullscreen);
 }
 
 class PagePlays : public testing::TestWithParam<const char*> {};
@@ -95,11 +93,6 @@ TEST_P(PagePlays, InlinePageMovedAloneFromAFile)
 // forward and back, End and Home jump.
 TEST_P(PagePlays, KeysPageWithoutAClick)
 {
-    // Firefox ESR delivers the keys to the focused player (trusted keydown
-    // events with the right key and code) but Ruffle 0.6.0 acts on none of
-    // them there, not even after a click: a gap of the player, not the movie.
-    if (std::string(GetParam()) == "firefox")
-        GTEST_SKIP() << "Ruffle 0.6.0 in Firefox ESR takes no key presses";
     CliRun cli;
     cli.addSlides(4, 320, 240);
     const ProcessResult r = cli.run({"convert", "--images", cli.images(), "-o", cli.out() + "/show.swf",

@@ -3,9 +3,9 @@
 // runs steps on the slide show in it:
 //   node page-play.mjs BROWSER serve FOLDER PAGE --viewport WxH [--timeout MS] STEP...
 //   node page-play.mjs BROWSER file PAGE.htm --viewport WxH [--timeout MS] STEP...
-// BROWSER is chromium (Debian's, headless, --autoplay-policy=user-gesture-required)
-// or firefox (Debian's Firefox ESR, headless, its defaults), both under
-// puppeteer-core. "serve" publishes FOLDER on 127.0.0.1 and opens PAGE in it;
+// BROWSER is chromium (Debian's, headless, with a first visit's autoplay
+// policy) or firefox (Debian's Firefox ESR, headless, its defaults), both
+// under puppeteer-core. "serve" publishes FOLDER on 127.0.0.1 and opens PAGE in it;
 // "file" opens the page from a file: URL. Nothing loosens autoplay or file:
 // rules and no configuration is injected: the page plays as published. The
 // only script added watches the audio contexts the page makes.
@@ -13,6 +13,8 @@
 // top left corner; with a viewport of the movie's size, stage pixels), plus
 //   --key NAME   press a key (puppeteer's names: PageDown, ArrowRight, Space, f)
 //   --state      print {"step":N,"audio":[states],"fullscreen":bool,"overlays":[visible]}
+//   --until-audio MS   wait up to MS for the page's audio to run, then as --state
+//                (a browser starts its sound output a moment after it allowed it)
 // Exit 0: played with no error panel, warning or page error; 1: did not load
 // or complained; 2: usage error or harness fault.
 import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
@@ -24,6 +26,8 @@ import puppeteer from "puppeteer-core";
 
 import { consoleComplaint, harnessMain, UsageError } from "./lib/browser-run.mjs";
 import { decodePng } from "./lib/png.mjs";
+import { quietEvaluator } from "./lib/quiet-evaluate.mjs";
+import { startSoundServer } from "./lib/sound-server.mjs";
 import { startFolderServer } from "./lib/static-server.mjs";
 
 const LOAD_TIMEOUT_MS = 30000;
@@ -32,6 +36,7 @@ const BROWSERS = {
   chromium: {browser: "chrome", executablePath: "/usr/bin/chromium"},
   firefox: {browser: "firefox", executablePath: "/usr/bin/firefox-esr"},
 };
+const AUTOPLAY_NOTICE = /^The AudioContext was not allowed to start\./;
 // Ruffle's parts that stand between a visitor and the slides.
 const OVERLAYS = ["play-button", "unmute-overlay", "splash-screen", "panic", "hardware-acceleration-modal",
   "message-overlay"];
@@ -42,12 +47,24 @@ async function launch(kind, viewport, session) {
   const options = {...BROWSERS[kind], headless: true, defaultViewport: viewport, userDataDir: profile,
     handleSIGINT: false, handleSIGTERM: false, handleSIGHUP: false};
   if (kind === "chromium") {
-    // A first visit's autoplay policy; puppeteer's own --mute-audio would
-    // let audio start without a gesture, so it is left out.
+    // A first visit's autoplay policy, Chromium's own default, named so that
+    // nothing else decides it: sound only after the visitor's first gesture.
+    // ("user-gesture-required" would let Web Audio start in the main frame
+    // at once.) Puppeteer's own --mute-audio would let audio start without
+    // a gesture, so it is left out.
     options.ignoreDefaultArgs = ["--mute-audio"];
-    options.args = ["--autoplay-policy=user-gesture-required", "--disable-gpu", "--no-first-run",
+    options.args = ["--autoplay-policy=document-user-activation-required", "--disable-gpu", "--no-first-run",
       "--disable-background-networking", "--disable-component-update", "--disable-sync"];
     if (process.getuid?.() === 0) options.args.push("--no-sandbox");
+  }
+  if (kind === "firefox") {
+    // A window the user opened shows its page with the keyboard focus in it;
+    // a window started empty keeps it in the address bar, where no page
+    // ever sees a key. So the window starts on a local blank page.
+    const start = join(profile, "start.html");
+    writeFileSync(start, "<!doctype html><title>start</title>\n");
+    options.args = [pathToFileURL(start).href];
+    options.env = {...process.env, PULSE_SERVER: await startSoundServer(session)};
   }
   const browser = await puppeteer.launch(options);
   session.cleanups.push(() => browser.close());
@@ -73,6 +90,9 @@ async function run({positionals, steps, viewport}, session) {
   const page = (await browser.pages())[0] ?? await browser.newPage();
   await page.setViewport(viewport);
   page.on("console", (msg) => {
+    // Chromium's notice that sound waits for the first gesture: what a
+    // first visit is expected to see, not a complaint about the page.
+    if (AUTOPLAY_NOTICE.test(msg.text())) return;
     const complaint = consoleComplaint(msg.type() === "warn" ? "warning" : msg.type(), msg.text());
     if (complaint) session.problems.push(complaint);
   });
@@ -94,27 +114,31 @@ async function run({positionals, steps, viewport}, session) {
   });
   await page.goto(url);
 
+  const evaluate = await quietEvaluator(page, kind);
+  const start = Date.now();
   let box;
-  try {
-    const handle = await page.waitForFunction((loaded) => {
+  while (!(box = await evaluate(`(() => {
       const player = document.querySelector("ruffle-player, ruffle-object, ruffle-embed");
-      return player && player.readyState === loaded ? player : null;
-    }, {timeout: LOAD_TIMEOUT_MS, polling: 100}, READY_LOADED);
-    box = await handle.boundingBox();
-  } catch {
+      if (!player || player.readyState !== ${READY_LOADED}) return null;
+      const r = player.getBoundingClientRect();
+      return {x: r.x, y: r.y, width: r.width, height: r.height};
+    })()`)) && Date.now() - start < LOAD_TIMEOUT_MS) {
+    await sleep(100);
+  }
+  if (!box) {
     session.problems.push(`the page's movie did not load in Ruffle within ${LOAD_TIMEOUT_MS} ms`);
     return;
   }
-  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+  await evaluate("new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r(true))))");
   const origin = {x: Math.round(box.x), y: Math.round(box.y)};
   print({player: {x: origin.x, y: origin.y, width: Math.round(box.width), height: Math.round(box.height)}});
-  await runSteps(page, steps, origin);
-  const state = await pageState(page);
+  await runSteps(page, evaluate, steps, origin);
+  const state = await pageState(evaluate);
   if (state.overlays.includes("panic")) session.problems.push("Ruffle shows its error panel");
 }
 
-async function pageState(page) {
-  return page.evaluate((ids) => {
+async function pageState(evaluate) {
+  return evaluate(`((ids) => {
     const player = document.querySelector("ruffle-player, ruffle-object, ruffle-embed");
     const root = player?.shadowRoot;
     const overlays = ids.filter((id) => {
@@ -125,16 +149,15 @@ async function pageState(page) {
     });
     return {audio: (window.__audioContexts ?? []).map((c) => c.state), fullscreen: document.fullscreenElement !== null,
       overlays};
-  }, OVERLAYS);
+  })(${JSON.stringify(OVERLAYS)})`);
 }
 
-async function runSteps(page, steps, origin) {
+async function runSteps(page, evaluate, steps, origin) {
   const at = (x, y) => ({x: origin.x + x, y: origin.y + y});
   const pixel = async (x, y) => {
     const p = at(x, y);
     return decodePng(await page.screenshot({clip: {x: p.x, y: p.y, width: 1, height: 1}, captureBeyondViewport: false})).rgbAt(0, 0);
   };
-  const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
   for (const [index, step] of steps.entries()) {
     const n = index + 1;
     if (step.kind === "wait") {
@@ -153,7 +176,12 @@ async function runSteps(page, steps, origin) {
       const {width, height} = page.viewport() ?? {width: 1, height: 1};
       writeFileSync(step.path, await page.screenshot({clip: {x: 0, y: 0, width, height}}));
     } else if (step.kind === "state") {
-      print({step: n, ...await pageState(page)});
+      print({step: n, ...await pageState(evaluate)});
+    } else if (step.kind === "untilAudio") {
+      const start = Date.now();
+      let state;
+      while (!running(state = await pageState(evaluate)) && Date.now() - start < step.ms) await sleep(50);
+      print({step: n, ...state});
     } else if (step.kind === "until") {
       const start = Date.now();
       let rgb;
@@ -167,6 +195,14 @@ async function runSteps(page, steps, origin) {
       throw new UsageError(`step --${step.kind} is not for pages`);
     }
   }
+}
+
+function running(state) {
+  return state.audio.length > 0 && state.audio.every((s) => s === "running");
+}
+
+function sleep(ms) {
+  return new Promise((r) => setTimeout(r, ms));
 }
 
 function print(line) {

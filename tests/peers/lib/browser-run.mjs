@@ -69,6 +69,7 @@ export function parseArgs(argv) {
         break;
       }
       case "--state": steps.push({kind: "state"}); break;
+      case "--until-audio": steps.push({kind: "untilAudio", ms: ms(value())}); break;
       case "--viewport": {
         const m = /^(\d+)x(\d+)$/.exec(value() ?? "");
         if (!m) throw new UsageError("--viewport takes WxH");
