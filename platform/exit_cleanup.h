@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 
 // False once a termination has begun: the caller must not create the path.
@@ -21,3 +22,24 @@ void ForgetCleanupGroup(pid_t group);
 // after it (call it first thing in main), and starts the thread that waits
 // for them. Children started through our spawning code get an open mask.
 void InstallTerminationCleanup();
+
+// A program with an event loop of its own (the desktop program) ends a run
+// its own way: closing its windows deletes its files. On a signal the
+// watcher thread calls `request`, which must only hand the signal to the
+// program's thread, and gives the program `graceMs` to take the hook away
+// (RemoveTerminationHook), which says it has ended its run. A second signal,
+// or a program whose thread stays held (a synchronous job, a hung office),
+// ends the run from the watcher instead: the process groups killed, the
+// paths removed, then `removeFiles`, and the signal's own end. Both
+// functions run on the watcher thread under the registry's lock, so they
+// may not call the functions above.
+struct TerminationHook {
+    std::function<void(int signal)> request;
+    std::function<void()> removeFiles;
+    int graceMs = 3000;
+};
+
+// One hook at a time: a second replaces the first.
+void SetTerminationHook(TerminationHook hook);
+void RemoveTerminationHook();
+bool HasTerminationHook();

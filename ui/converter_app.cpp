@@ -24,7 +24,8 @@ bool InitializeDesktopComponents()
 }
 
 // A termination signal closes whatever dialogs are open over the main window
-// and then the main window itself, which deletes the working files.
+// and then the main window itself, which deletes the working files. Should
+// the program's thread be held, the watcher deletes them instead.
 void CloseDialogsOver(const QWidget* main)
 {
     for (QWidget* window : QApplication::topLevelWidgets())
@@ -53,7 +54,7 @@ bool CConverterApp::InitInstance()
 
     // Watched from before the window exists: its start-up may already show a
     // message box, and a signal then must end the run as soon as it can.
-    TerminationSignals terminations;
+    TerminationSignals terminations([workDir = m_settings.m_strWorkDir] { DeleteWorkingFilesOfRun(workDir); });
     CMainDlg* window = nullptr;
     bool terminated = false;
     QObject::connect(&terminations, &TerminationSignals::received, [&] {

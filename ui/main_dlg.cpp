@@ -290,6 +290,25 @@ void CMainDlg::DeleteWorkingFiles()
         std::filesystem::remove(path(m_settings.m_strWorkDir), ignored);
 }
 
+void DeleteWorkingFilesOfRun(const std::string& workDir)
+{
+    std::error_code ignored;
+    // The slide images by their names: the count of the run is the window's.
+    for (const auto& entry : std::filesystem::directory_iterator(ImageTempFolder(workDir), ignored)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() <= 9 || name.compare(0, 5, "Slide") != 0)
+            continue;
+        const std::string digits = name.substr(5, name.size() - 9);
+        if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const std::string path = SlideImagePath(workDir, std::stoi(digits));
+        if (entry.path() == path)
+            std::filesystem::remove(path, ignored);
+    }
+    for (const auto path : kWorkingFiles)
+        std::filesystem::remove(path(workDir), ignored);
+}
+
 bool CMainDlg::eventFilter(QObject* watched, QEvent* event)
 {
     if (IsFilteredKey(event))

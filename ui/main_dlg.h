@@ -14,8 +14,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class QMenu;
+
+// Every working file a run may have made below `workDir`, the slide images
+// found by their names: for a run that ends without its window closing.
+// Touches no window, so any thread may call it.
+void DeleteWorkingFilesOfRun(const std::string& workDir);
 
 class CMainDlg : public QDialog {
     Q_OBJECT

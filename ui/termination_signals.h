@@ -1,34 +1,26 @@
-// SIGTERM and SIGINT delivered as a Qt signal on the user-interface thread:
-// the handler only writes the signal number to a pipe that the event loop
-// watches, so the clean-up runs as an ordinary handler would. After the
-// first one the default action is back, so a second signal ends the process
-// at once. One watcher at a time; the previous handlers return with it.
+// The desktop program's part of the end by SIGINT, SIGTERM or SIGHUP: while
+// one of these objects lives, the platform's watcher hands such a signal to
+// the user-interface thread as a Qt signal, so that the run ends as an
+// ordinary close does. If that thread is held (a synchronous job, a hung
+// office) or a second signal comes, the watcher ends the run itself and
+// calls `removeFiles` (platform/exit_cleanup.h). One watcher at a time; it
+// needs InstallTerminationCleanup, else signals keep their default action.
 #pragma once
 
 #include <QObject>
 
-#include <csignal>
-
-class QSocketNotifier;
+#include <functional>
 
 class TerminationSignals : public QObject {
     Q_OBJECT
 public:
-    explicit TerminationSignals(QObject* parent = nullptr);
+    // `removeFiles` runs on the watcher's thread while this one may be busy:
+    // it must not touch what the user-interface thread uses.
+    explicit TerminationSignals(std::function<void()> removeFiles, QObject* parent = nullptr);
     ~TerminationSignals() override;
     TerminationSignals(const TerminationSignals&) = delete;
     TerminationSignals& operator=(const TerminationSignals&) = delete;
 
-    // False when the pipe or the handlers could not be set up.
-    bool IsWatching() const { return m_pNotifier != nullptr; }
-
 signals:
     void received(int signalNumber);
-
-private:
-    void ReadPipe();
-
-    QSocketNotifier* m_pNotifier = nullptr;
-    struct sigaction m_previousTerm {};
-    struct sigaction m_previousInt {};
 };

@@ -13,6 +13,28 @@
 
 extern char** environ;
 
+namespace {
+
+// A test program may block the termination signals for its watcher thread;
+// the programs it starts get the mask a program normally starts with.
+struct OpenSignalMask {
+    OpenSignalMask()
+    {
+        posix_spawnattr_init(&attributes);
+        sigset_t none;
+        sigemptyset(&none);
+        posix_spawnattr_setsigmask(&attributes, &none);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    }
+    ~OpenSignalMask() { posix_spawnattr_destroy(&attributes); }
+    OpenSignalMask(const OpenSignalMask&) = delete;
+    OpenSignalMask& operator=(const OpenSignalMask&) = delete;
+
+    posix_spawnattr_t attributes;
+};
+
+}  // namespace
+
 ProcessResult runProcess(const std::vector<std::string>& argv, const std::string& input)
 {
     ProcessResult result;
@@ -32,7 +54,8 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const std::string
     args.push_back(nullptr);
 
     pid_t pid = -1;
-    const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    const OpenSignalMask mask;
+    const int rc = posix_spawnp(&pid, args[0], &actions, &mask.attributes, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(inPipe[0]);
     close(outPipe[1]);
@@ -131,7 +154,8 @@ BackgroundProcess::BackgroundProcess(const std::vector<std::string>& argv)
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     pid_t pid = -1;
-    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) == 0)
+    const OpenSignalMask mask;
+    if (posix_spawnp(&pid, args[0], &actions, &mask.attributes, args.data(), environ) == 0)
         m_pid = pid;
     posix_spawn_file_actions_destroy(&actions);
 }

@@ -2,6 +2,7 @@
 // 1280 x 1024 screen; the web engine runs without its sandbox, which cannot
 // start as root. The user's configuration folder is one of the run's own, so
 // no test keeps a folder in the real one.
+#include "platform/exit_cleanup.h"
 #include "ui/shockwave_flash.h"
 
 #include "tests/support/temp_dir.h"
@@ -14,6 +15,8 @@
 
 int main(int argc, char** argv)
 {
+    // As the desktop program does, before any thread starts.
+    InstallTerminationCleanup();
     testing::InitGoogleTest(&argc, argv);
     const TempDir run;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {

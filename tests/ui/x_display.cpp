@@ -15,8 +15,12 @@ XvfbDisplay::XvfbDisplay()
         return;
     // Made before the fork: the child of a threaded program only execs.
     const std::string fd = std::to_string(fds[1]);
+    sigset_t noSignals;
+    sigemptyset(&noSignals);
     m_pid = fork();
     if (m_pid == 0) {
+        // The test program blocks the termination signals for its watcher.
+        sigprocmask(SIG_SETMASK, &noSignals, nullptr);
         close(fds[0]);
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
                static_cast<char*>(nullptr));
