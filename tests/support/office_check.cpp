@@ -73,7 +73,10 @@ size_t officesStarted()
     return officeInstancesStarted().size();
 }
 
-std::vector<pid_t> processesNaming(const std::string& text)
+namespace {
+
+// The processes whose /proc/<pid>/<file>, a list of NUL-terminated strings, has `text`.
+std::vector<pid_t> processesWhose(const char* file, const std::string& text)
 {
     std::vector<pid_t> found;
     std::error_code ec;
@@ -82,18 +85,30 @@ std::vector<pid_t> processesNaming(const std::string& text)
         if (name.find_first_not_of("0123456789") != std::string::npos)
             continue;
         // Read with plain calls: a process may end while it is read.
-        std::string cmdline;
-        const int fd = open((entry.path() / "cmdline").c_str(), O_RDONLY | O_CLOEXEC);
+        std::string strings;
+        const int fd = open((entry.path() / file).c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
             continue;
         char buf[4096];
         for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;)
-            cmdline.append(buf, size_t(n));
+            strings.append(buf, size_t(n));
         close(fd);
-        if (cmdline.find(text) != std::string::npos)
+        if (strings.find(text) != std::string::npos)
             found.push_back(pid_t(std::stoi(name)));
     }
     return found;
+}
+
+}  // namespace
+
+std::vector<pid_t> processesNaming(const std::string& text)
+{
+    return processesWhose("cmdline", text);
+}
+
+std::vector<pid_t> processesWithEnvironment(const std::string& entry)
+{
+    return processesWhose("environ", entry + '\0');
 }
 
 bool holdsOpen(pid_t pid, const std::string& path)

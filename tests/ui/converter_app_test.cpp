@@ -27,7 +27,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -64,23 +63,6 @@ TEST(ConverterApp, TerminationSignalClosesTheDialogsAndDeletesTheWorkingFiles)
         // The run has ended: a further signal is the watcher's alone.
         EXPECT_FALSE(HasTerminationHook());
     }
-}
-
-// The processes whose environment holds `entry`: a run and all it started.
-std::vector<pid_t> processesWithEnvironment(const std::string& entry)
-{
-    std::vector<pid_t> found;
-    std::error_code ec;
-    for (const auto& process : fs::directory_iterator("/proc", ec)) {
-        const std::string name = process.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        std::ifstream in(process.path() / "environ", std::ios::binary);
-        const std::string environment{std::istreambuf_iterator<char>(in), {}};
-        if (environment.find('\0' + entry + '\0') != std::string::npos || environment.rfind(entry + '\0', 0) == 0)
-            found.push_back(pid_t(std::stoi(name)));
-    }
-    return found;
 }
 
 // In the run started below: the desktop program opening a presentation as
