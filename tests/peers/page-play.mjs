@@ -9,7 +9,7 @@
 // "file" opens the page from a file: URL. Nothing loosens autoplay or file:
 // rules and no configuration is injected: the page plays as published. The
 // only script added watches the audio contexts the page makes.
-// Steps are those of ruffle-run.mjs (coordinates: page pixels of the player's
+// Steps are those of ruffle-run-loosened.mjs (coordinates: page pixels of the player's
 // top left corner; with a viewport of the movie's size, stage pixels), plus
 //   --key NAME   press a key (puppeteer's names: PageDown, ArrowRight, Space, f)
 //   --state      print {"step":N,"audio":[states],"fullscreen":bool,"overlays":[visible]}

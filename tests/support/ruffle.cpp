@@ -62,7 +62,7 @@ RuffleRun runHarness(std::vector<std::string> argv, const std::vector<std::strin
         run.pixels.push_back(p);
     }
     if (!run.ran && run.log.empty())
-        run.log = "ruffle-run exited with " + std::to_string(r.exitCode);
+        run.log = "ruffle-run-loosened exited with " + std::to_string(r.exitCode);
     return run;
 }
 
@@ -70,7 +70,7 @@ RuffleRun runHarness(std::vector<std::string> argv, const std::vector<std::strin
 
 RuffleRun runRuffle(const std::string& swf, const std::vector<std::string>& steps)
 {
-    return runHarness({SLIDORA_NODE, std::string(SLIDORA_PEERS_DIR) + "/ruffle-run.mjs", swf}, steps);
+    return runHarness({SLIDORA_NODE, std::string(SLIDORA_PEERS_DIR) + "/ruffle-run-loosened.mjs", swf}, steps);
 }
 
 namespace {

@@ -1,4 +1,4 @@
-// Plays a movie in Ruffle inside headless Chromium (tests/peers/ruffle-run.mjs)
+// Plays a movie in Ruffle inside headless Chromium (tests/peers/ruffle-run-loosened.mjs)
 // and hands back what the steps saw. Steps are the harness's own arguments:
 // {"--wait", "500", "--click", "600,450", "--until-pixel", "10,10,0000ff,3000",
 //  "--pixel", "10,10", "--shot", "/tmp/a.png"}; coordinates are stage pixels.

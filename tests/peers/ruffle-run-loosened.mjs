@@ -1,7 +1,11 @@
 #!/usr/bin/env node
 // Plays one movie in Ruffle inside Debian's headless Chromium and runs steps
-// on it, in order:
-//   node ruffle-run.mjs MOVIE.swf [--timeout MS] STEP...
+// on it, in order. Loosened, for movies only, never for pages: the movie sits
+// in a harness page of its own with a Ruffle configuration of its own, and
+// Playwright mutes the browser and makes its page reads user gestures, so
+// the autoplay rules of a first visit do not hold here (page-play.mjs is the
+// strict one).
+//   node ruffle-run-loosened.mjs MOVIE.swf [--timeout MS] STEP...
 //   --wait MS                         let the movie run
 //   --click X,Y                       click at a stage pixel
 //   --move X,Y                        move the mouse to a stage pixel
@@ -71,4 +75,4 @@ async function run({positionals, steps}, session) {
   await runSteps(page, steps, {x: 0, y: 0}, {width, height});
 }
 
-process.exitCode = await harnessMain("ruffle-run", "ruffle-run.mjs MOVIE.swf [--timeout MS] STEP...", run);
+process.exitCode = await harnessMain("ruffle-run-loosened", "ruffle-run-loosened.mjs MOVIE.swf [--timeout MS] STEP...", run);
