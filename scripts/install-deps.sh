@@ -13,8 +13,8 @@ apt_packages=(
     clang libclang-rt-14-dev
     # encoder and converter
     libjpeg62-turbo-dev libfreetype-dev libfontconfig-dev fonts-nanum fonts-dejavu-core
-    # presentation application (UNO) and the PNG it renders slides into
-    libreoffice-impress libreoffice-dev libpng-dev
+    # presentation application (UNO)
+    libreoffice-impress libreoffice-dev
     # user interface: Qt widgets and the web view that hosts Ruffle, ALSA for
     # the sound preview, xdg-open for the shell's "open", Qt's own texts in
     # Korean; a headless display

@@ -1,7 +1,8 @@
-// Reading a PNG file into 8-bit RGB pixels and writing those pixels as a
-// baseline, three-component JPEG file.
+// Reading the office's uncompressed BMP picture of a slide into 8-bit RGB
+// pixels and writing those pixels as a baseline, three-component JPEG file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,8 +14,13 @@ struct RgbImage {
     std::vector<uint8_t> pixels;  // rows top to bottom, 3 bytes per pixel
 };
 
-// Transparent parts are laid on white. nullopt and error when unreadable.
-std::optional<RgbImage> readPngFile(const std::string& path, std::string& error);
+// Far more than any slide is rendered at.
+constexpr int32_t kMaxRgbSide = 1 << 16;
+
+// A 24-bit uncompressed BMP, rows in either order. Trusts none of the bytes:
+// nullopt and error for any other layout or a file cut short.
+std::optional<RgbImage> readBmpBytes(const uint8_t* data, size_t size, std::string& error);
+std::optional<RgbImage> readBmpFile(const std::string& path, std::string& error);
 
 // Baseline (sequential) JPEG, YCbCr, three components. The file is removed
 // again when it cannot be written completely.

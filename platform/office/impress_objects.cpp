@@ -503,27 +503,30 @@ AutoResult ImpressSlide::invoke(AutoDispId dispId, AutoInvokeKind kind, const st
 AutoResult ImpressSlide::exportImage(const std::string& fileName, int32_t width, int32_t height)
 {
     // The office writes progressive or greyscale JPEGs of its own accord; the
-    // movie needs baseline colour ones. So it renders a PNG and we encode it.
+    // movie needs baseline colour ones. So it renders an uncompressed picture
+    // and we encode it.
     static std::atomic<int> counter{0};
-    const std::string png = m_session->scratchFile("slide-" + std::to_string(++counter) + ".png");
+    const std::string bmp = m_session->scratchFile("slide-" + std::to_string(++counter) + ".bmp");
     AutoResult rendered = guarded(m_session, [&]() -> AutoResult {
         const css::uno::Reference<css::drawing::XGraphicExportFilter> filter =
             css::drawing::GraphicExportFilter::create(m_session->context());
         filter->setSourceDocument(css::uno::Reference<css::lang::XComponent>(m_page, css::uno::UNO_QUERY_THROW));
-        // An opaque picture, stored without compression: the PNG is read once
-        // and deleted, and the pixels are the same at every level, so the
-        // office's deflate and our inflate would be work for nothing. (The
-        // office's BMP route would be cheaper still, but it scales the picture
-        // to a size of its own choosing.)
+        // A BMP costs the office a row copy where its PNG writer costs more
+        // than the rendering, and it is read once and deleted. The office
+        // knows it as a pixel format only by this media type (by "image/bmp"
+        // it draws a picture of its own size), and ExportMode 0 keeps its
+        // configured export resolution from scaling the pixels; the
+        // picture is opaque, as the PNG of before, so the pixels are the same.
         const css::uno::Sequence<css::beans::PropertyValue> filterData = properties({
             property("PixelWidth", css::uno::Any(sal_Int32(width))),
             property("PixelHeight", css::uno::Any(sal_Int32(height))),
             property("Translucent", css::uno::Any(sal_Int32(0))),
-            property("Compression", css::uno::Any(sal_Int32(0))),
+            property("ExportMode", css::uno::Any(sal_Int32(0))),
+            property("RLE_Coding", css::uno::Any(false)),
         });
         const css::uno::Sequence<css::beans::PropertyValue> descriptor = properties({
-            property("URL", css::uno::Any(fileUrl(png))),
-            property("MediaType", css::uno::Any(rtl::OUString("image/png"))),
+            property("URL", css::uno::Any(fileUrl(bmp))),
+            property("MediaType", css::uno::Any(rtl::OUString("image/x-MS-bmp"))),
             property("FilterData", css::uno::Any(filterData)),
         });
         if (!filter->filter(descriptor))
@@ -531,15 +534,15 @@ AutoResult ImpressSlide::exportImage(const std::string& fileName, int32_t width,
         return AutoValue();
     }, OfficeCall::Export);
     if (!rendered) {
-        std::remove(png.c_str());
+        std::remove(bmp.c_str());
         if (rendered.error().fault == AutoFault::CallFailed)
             return autoError(AutoFault::ExportFailed, rendered.error().detail);
         return rendered;
     }
 
     std::string error;
-    const std::optional<RgbImage> image = readPngFile(png, error);
-    std::remove(png.c_str());
+    const std::optional<RgbImage> image = readBmpFile(bmp, error);
+    std::remove(bmp.c_str());
     if (!image)
         return autoError(AutoFault::ExportFailed, error);
     if (image->width != width || image->height != height)

@@ -27,7 +27,7 @@ bool renderingSlides(const CliRun& cli)
 {
     std::error_code ec;
     for (const auto& entry : fs::recursive_directory_iterator(cli.tmp(), ec))
-        if (entry.path().extension() == ".png")
+        if (entry.path().extension() == ".bmp")
             return true;
     return false;
 }
