@@ -78,6 +78,11 @@ private:
     const JobProgress& m_progress;
     CancelToken* m_cancel;
     CancelScope m_scope;  // the offices of this job end with its token
+
+public:
+    // The offices close and quit while the movie is built; the job ends
+    // once they have.
+    mutable OfficeShutdown shutdown;
 };
 
 }  // namespace
@@ -89,7 +94,7 @@ ConversionOutcome RunConversionJob(const AppSettings& settings, const std::strin
     const Job job(progress, cancel);
     job.report(0);
     const SlideExportResult exported = ExportSlides(settings, job.exportProgress(), offices,
-                                                       movieLimits(settings));
+                                                       movieLimits(settings), &job.shutdown);
     if (!exported.ok())
         return job.failed(exported.message);
     return job.buildMovie(settings, exported.slideCount, outputPath, beforeCommit, exported.show);
@@ -102,7 +107,7 @@ ConversionOutcome RunConversionJobAtSlideSize(AppSettings& settings, const std::
     const Job job(progress, cancel);
     job.report(0);
     const PresentationProbeResult exported = ExportSlidesAtSlideSize(settings, job.exportProgress(), offices,
-                                                                     movieLimits(settings));
+                                                                     movieLimits(settings), &job.shutdown);
     if (!exported.ok())
         return job.failed(exported.message);
     settings.m_nMovieWidth = exported.imageWidth;

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <memory>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
@@ -207,14 +209,19 @@ private:
     }
 };
 
-// Application = CreateObject(ProgID); Presentations; Presentation = Open(path, 0, 0, 0).
-std::optional<Failure> openPresentation(OpenedObjects& objects, const std::string& path)
+// Application = CreateObject(ProgID).
+std::optional<Failure> startApplication(OpenedObjects& objects)
 {
     AutoOutcome<PptApplication> application = PptApplication::create();
     if (!application)
         return applicationUnavailable(application.error());
     objects.application = std::move(application.value());
+    return std::nullopt;
+}
 
+// Presentations; Presentation = Open(path, 0, 0, 0), on a started application.
+std::optional<Failure> openDeck(OpenedObjects& objects, const std::string& path)
+{
     AutoOutcome<PptPresentations> presentations = objects.application.Presentations();
     if (!presentations)
         return automationFailed(step::open, presentations.error());
@@ -227,6 +234,21 @@ std::optional<Failure> openPresentation(OpenedObjects& objects, const std::strin
     return std::nullopt;
 }
 
+std::optional<Failure> openPresentation(OpenedObjects& objects, const std::string& path)
+{
+    if (auto failure = startApplication(objects))
+        return failure;
+    return openDeck(objects, path);
+}
+
+// What the offices of an export render: known once the first office has
+// counted the slides.
+struct SlideShare {
+    int32_t count = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
 // The slides of one export handed out to its offices one at a time, so that
 // an office that came up late or renders slowly takes fewer. The progress is
 // reported as each slide is handed out, under the queue's lock, so it only
@@ -234,16 +256,42 @@ std::optional<Failure> openPresentation(OpenedObjects& objects, const std::strin
 // failure is kept and ends the handing out.
 class SlideQueue {
 public:
-    SlideQueue(int32_t count, const ExportProgress& progress) : m_count(count), m_progress(progress) {}
+    explicit SlideQueue(const ExportProgress& progress) : m_progress(progress) {}
+
+    // The slides to hand out; the helpers numbered below `helpers` take part.
+    void open(const SlideShare& share, int helpers)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_share = share;
+        m_helpers = helpers;
+        m_decided = true;
+        m_changed.notify_all();
+    }
+    // No slide will be handed out: the export ended before its slides were known.
+    void close()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_decided = true;
+        m_changed.notify_all();
+    }
+    // For helper `index`, once decided: its share, or none when it takes no part.
+    std::optional<SlideShare> wait(int index)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_decided; });
+        if (index >= m_helpers || m_failure)
+            return std::nullopt;
+        return m_share;
+    }
 
     // The next slide number, or 0 when every slide is taken or one failed.
     int32_t take()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_failure || m_next > m_count)
+        if (m_failure || m_next > m_share.count)
             return 0;
         if (m_progress)
-            m_progress(m_next, m_count);
+            m_progress(m_next, m_share.count);
         return m_next++;
     }
     void fail(Failure failure)
@@ -268,22 +316,37 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_offices;
     }
+    // A helper renders no more; it may still be closing.
+    void helperDone()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_helpersDone;
+        m_changed.notify_all();
+    }
+    void waitForHelpers(int count)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_helpersDone >= count; });
+    }
 
 private:
     std::mutex m_mutex;
-    const int32_t m_count;
+    std::condition_variable m_changed;
     const ExportProgress& m_progress;
+    SlideShare m_share;
+    int m_helpers = 0;
+    bool m_decided = false;
     int32_t m_next = 1;
     int m_offices = 0;
+    int m_helpersDone = 0;
     std::optional<Failure> m_failure;
 };
 
-// Slides per office below which another office costs more to start than it saves.
+// Slides per office below which another office costs more than it saves.
 constexpr int32_t kSlidesPerOffice = 12;
 
 // Renders the slides the queue hands this office until none is left.
-void exportFromQueue(PptSlides& slides, const AppSettings& settings, int32_t width, int32_t height,
-                     SlideQueue& queue)
+void exportFromQueue(PptSlides& slides, const AppSettings& settings, const SlideShare& share, SlideQueue& queue)
 {
     for (bool first = true; const int32_t i = queue.take(); first = false) {
         AutoValue index = AutoValue::int32(i);
@@ -292,7 +355,8 @@ void exportFromQueue(PptSlides& slides, const AppSettings& settings, int32_t wid
             queue.fail(exportFailed(i, slide.error()));
             return;
         }
-        AutoOutcome<AutoDone> exported = slide.value().Export(slideImagePath(settings, i), "JPG", width, height);
+        AutoOutcome<AutoDone> exported =
+            slide.value().Export(slideImagePath(settings, i), "JPG", share.width, share.height);
         if (!exported) {
             queue.fail(exportFailed(i, exported.error()));
             return;
@@ -307,59 +371,181 @@ Failure deckChanged(const std::string& path)
     return fail(SlideExportFault::CannotOpen, "변환하는 동안 프레젠테이션 파일이 바뀌었습니다: " + path);
 }
 
-// One more office for the export, on a thread of its own under the job's
-// cancel token: its own application (with its own watchdog) and the deck
-// open, rendering from the queue. An office that cannot be started or cannot
-// open the deck leaves its share to the others; one that fails later fails
-// the export. It quits in every case.
-void helperOffice(CancelToken* token, const AppSettings& settings, int32_t width, int32_t height, int32_t count,
-                  SlideQueue& queue)
-{
-    const CancelScope scope(token);
-    OpenedObjects objects;
-    if (!openPresentation(objects, settings.m_strPptPath)) {
-        AutoOutcome<PptSlides> slides = objects.presentation.Slides();
-        if (slides) {
+// One more office for an export, on a thread of its own: its own
+// application (with its own watchdog) and the deck open, then rendering from
+// the queue. It starts with the first office, before the slides are counted,
+// so that its start and open overlap the first one's; one not needed then is
+// ended at once through its own token, which the job's token cancels too. An
+// office that cannot be started or cannot open the deck leaves its share to
+// the others; one that fails later fails the export. It quits in every case.
+class HelperOffice : public OfficeShutdown::Closing {
+public:
+    HelperOffice(CancelToken* job, const AppSettings& settings, SlideQueue& queue, int index) : m_job(job)
+    {
+        if (m_job)
+            m_hook = m_job->addHook([this] { m_own.cancel(); });
+        m_thread = std::thread([this, &settings, &queue, index] { run(settings, queue, index); });
+    }
+    ~HelperOffice() override
+    {
+        m_thread.join();
+        if (m_job)
+            m_job->removeHook(m_hook);
+    }
+    // Not needed: its office is ended where it stands.
+    void end() { m_own.cancel(); }
+
+private:
+    void run(const AppSettings& settings, SlideQueue& queue, int index)
+    {
+        const CancelScope scope(&m_own);
+        OpenedObjects objects;
+        [&] {
+            if (openPresentation(objects, settings.m_strPptPath))
+                return;
+            AutoOutcome<PptSlides> slides = objects.presentation.Slides();
+            if (!slides)
+                return;
             objects.slides = std::move(slides.value());
             AutoOutcome<int32_t> own = objects.slides.Count();
-            if (own && own.value() != count)
+            const std::optional<SlideShare> share = queue.wait(index);
+            if (!own || !share)
+                return;
+            if (own.value() != share->count)
                 queue.fail(deckChanged(settings.m_strPptPath));
-            else if (own)
-                exportFromQueue(objects.slides, settings, width, height, queue);
-        }
+            else
+                exportFromQueue(objects.slides, settings, *share, queue);
+        }();
+        queue.helperDone();
+        // The objects close and quit as they go, inside the cancel scope.
     }
-    // The objects close and quit as they go, inside the cancel scope.
-}
 
-// Step 4 with several offices: this one and up to offices - 1 more.
-std::optional<Failure> exportWithOffices(OpenedObjects& objects, const AppSettings& settings, int32_t width,
-                                         int32_t height, const ExportProgress& progress, int32_t count,
-                                         int offices, int& rendering)
-{
-    const int more = int(std::min<int32_t>(offices - 1, (count - 1) / kSlidesPerOffice));
-    SlideQueue queue(count, progress);
-    std::vector<std::thread> helpers;
-    for (int j = 0; j < more; ++j) {
-        try {
-            helpers.emplace_back(helperOffice, CancelScope::current(), std::cref(settings), width, height, count,
-                                 std::ref(queue));
-        } catch (const std::system_error&) {
-            break;  // no thread for it: the offices running do its share
+    CancelToken* const m_job;
+    int m_hook = 0;
+    CancelToken m_own;
+    std::thread m_thread;
+};
+
+// The offices after the first, started with it; the first one decides how
+// many of them are needed once it has counted the slides.
+class HelperOffices {
+public:
+    HelperOffices(const AppSettings& settings, int count, SlideQueue& queue) : m_queue(queue)
+    {
+        for (int j = 0; j < count; ++j) {
+            try {
+                m_helpers.push_back(std::make_unique<HelperOffice>(CancelScope::current(), settings, queue, j));
+            } catch (const std::system_error&) {
+                break;  // no thread for it: the offices running do its share
+            }
         }
     }
-    exportFromQueue(objects.slides, settings, width, height, queue);
-    for (std::thread& helper : helpers)
-        helper.join();
+    // Ends those not needed and waits until none uses the queue any more;
+    // their closing is waited for, or handed to the shutdown.
+    ~HelperOffices()
+    {
+        m_queue.close();
+        for (size_t j = m_needed; j < m_helpers.size(); ++j)
+            m_helpers[j]->end();
+        m_queue.waitForHelpers(int(m_helpers.size()));
+        for (std::unique_ptr<HelperOffice>& helper : m_helpers)
+            if (m_shutdown)
+                m_shutdown->add(std::move(helper));
+    }
+    HelperOffices(const HelperOffices&) = delete;
+    HelperOffices& operator=(const HelperOffices&) = delete;
+
+    // Hands the slides out: this many helpers take part, the others end now.
+    void begin(const SlideShare& share)
+    {
+        m_needed = std::min<size_t>(m_helpers.size(), size_t((share.count - 1) / kSlidesPerOffice));
+        for (size_t j = m_needed; j < m_helpers.size(); ++j)
+            m_helpers[j]->end();
+        m_queue.open(share, int(m_needed));
+    }
+    // Once every helper renders no more.
+    void waitForRendering() { m_queue.waitForHelpers(int(m_helpers.size())); }
+    void closeInto(OfficeShutdown* shutdown) { m_shutdown = shutdown; }
+
+private:
+    SlideQueue& m_queue;
+    std::vector<std::unique_ptr<HelperOffice>> m_helpers;
+    size_t m_needed = 0;
+    OfficeShutdown* m_shutdown = nullptr;
+};
+
+// The first office's share of step 4, with the helpers, when there are any.
+std::optional<Failure> exportWithHelpers(OpenedObjects& objects, const AppSettings& settings,
+                                         const SlideShare& share, HelperOffices& helpers, SlideQueue& queue,
+                                         int& rendering)
+{
+    helpers.begin(share);
+    exportFromQueue(objects.slides, settings, share, queue);
+    helpers.waitForRendering();
     rendering = queue.offices();
     return queue.failure();
 }
 
+// The first office of an export closing and quitting on a thread of its own.
+class FirstOfficeClosing : public OfficeShutdown::Closing {
+public:
+    explicit FirstOfficeClosing(std::unique_ptr<OpenedObjects> objects) : m_objects(std::move(objects))
+    {
+        m_thread = std::thread([this] { m_objects.reset(); });
+    }
+    ~FirstOfficeClosing() override { m_thread.join(); }
+
+private:
+    std::unique_ptr<OpenedObjects> m_objects;
+    std::thread m_thread;
+};
+
+// The offices of one export: the first, which counts the slides and reads
+// the show, and with offices > 1 the helpers, started as soon as the first
+// office is up. When it goes, every office closes and quits at once, on
+// threads of `shutdown`.
+struct ExportOffices {
+    ExportOffices(const ExportProgress& progress, int offices, OfficeShutdown& shutdown)
+        : queue(progress), wanted(offices), closing(shutdown)
+    {
+    }
+    ~ExportOffices()
+    {
+        if (helpers)
+            helpers->closeInto(&closing);
+        helpers.reset();
+        try {
+            closing.add(std::make_unique<FirstOfficeClosing>(std::move(first)));
+        } catch (const std::system_error&) {
+            first.reset();  // no thread for it: closed here
+        }
+    }
+    ExportOffices(const ExportOffices&) = delete;
+    ExportOffices& operator=(const ExportOffices&) = delete;
+
+    // Step 1: the first application, then the helpers.
+    std::optional<Failure> start(const AppSettings& settings)
+    {
+        if (auto failure = startApplication(*first))
+            return failure;
+        if (wanted > 1)
+            helpers.emplace(settings, wanted - 1, queue);
+        return std::nullopt;
+    }
+
+    std::unique_ptr<OpenedObjects> first = std::make_unique<OpenedObjects>();
+    SlideQueue queue;
+    std::optional<HelperOffices> helpers;
+    const int wanted;
+    OfficeShutdown& closing;
+};
+
 // Steps 3 to 5 of the export, on a presentation whose slides were obtained.
-std::optional<Failure> exportEverySlide(OpenedObjects& objects, const AppSettings& settings, int32_t width,
-                                        int32_t height, const ExportProgress& progress, int offices,
-                                        int32_t& slideCount, int& rendering, DeckShow& show,
-                                        const SlideCountCheck& check)
+std::optional<Failure> exportEverySlide(ExportOffices& offices, const AppSettings& settings, int32_t width,
+                                        int32_t height, const ExportProgress& progress, int32_t& slideCount,
+                                        int& rendering, DeckShow& show, const SlideCountCheck& check)
 {
+    OpenedObjects& objects = *offices.first;
     // Limits known from the count and size refuse the deck before the slow part.
     if (check) {
         AutoOutcome<int32_t> count = objects.slides.Count();
@@ -373,14 +559,14 @@ std::optional<Failure> exportEverySlide(OpenedObjects& objects, const AppSetting
     if (auto failure = makeImageFolder(settings))
         return failure;
 
-    if (offices > 1) {
+    if (offices.helpers) {
         // 4, with the work shared: the count once, then every slide.
         AutoOutcome<int32_t> count = objects.slides.Count();
         if (!count)
             return automationFailed(step::exportSlide(1), count.error());
         if (count.value() > 0)
-            if (auto failure = exportWithOffices(objects, settings, width, height, progress, count.value(), offices,
-                                                 rendering))
+            if (auto failure = exportWithHelpers(objects, settings, {count.value(), width, height}, *offices.helpers,
+                                                 offices.queue, rendering))
                 return failure;
     } else {
         rendering = 1;
@@ -424,27 +610,29 @@ std::optional<Failure> exportEverySlide(OpenedObjects& objects, const AppSetting
     return std::nullopt;
 }
 
-std::optional<Failure> exportAllSlides(OpenedObjects& objects, const AppSettings& settings,
-                                       const ExportProgress& progress, int offices, SlideExportResult& result,
+std::optional<Failure> exportAllSlides(ExportOffices& offices, const AppSettings& settings,
+                                       const ExportProgress& progress, SlideExportResult& result,
                                        const SlideCountCheck& check)
 {
     // 1, 2: the application, the presentation and its slides.
-    if (auto failure = openPresentation(objects, settings.m_strPptPath))
+    if (auto failure = offices.start(settings))
+        return failure;
+    OpenedObjects& objects = *offices.first;
+    if (auto failure = openDeck(objects, settings.m_strPptPath))
         return failure;
     AutoOutcome<PptSlides> slides = objects.presentation.Slides();
     if (!slides)
         return automationFailed(step::open, slides.error());
     objects.slides = std::move(slides.value());
 
-    return exportEverySlide(objects, settings, settings.m_nMovieWidth, settings.m_nMovieHeight, progress, offices,
+    return exportEverySlide(offices, settings, settings.m_nMovieWidth, settings.m_nMovieHeight, progress,
                             result.slideCount, result.officesRendering, result.show, check);
 }
 
-// The probe's page setup, slides, count and size (its steps 1 and 2).
+// The probe's page setup, slides, count and size (its step 2), once the
+// presentation is open.
 std::optional<Failure> measure(OpenedObjects& objects, const std::string& path, PresentationProbeResult& result)
 {
-    if (auto failure = openPresentation(objects, path))
-        return failure;
     AutoOutcome<PptPageSetup> pageSetup = objects.presentation.PageSetup();
     if (!pageSetup)
         return automationFailed(step::measure, pageSetup.error());
@@ -475,6 +663,8 @@ std::optional<Failure> probe(OpenedObjects& objects, const std::string& path, co
                              PresentationProbeResult& result)
 {
     // 1, 2: the application, the presentation, its page setup and slides; count and size.
+    if (auto failure = openPresentation(objects, path))
+        return failure;
     if (auto failure = measure(objects, path, result))
         return failure;
 
@@ -503,11 +693,15 @@ std::optional<Failure> probe(OpenedObjects& objects, const std::string& path, co
     return std::nullopt;
 }
 
-std::optional<Failure> exportAtSlideSize(OpenedObjects& objects, const AppSettings& settings,
-                                         const ExportProgress& progress, int offices, PresentationProbeResult& result,
+std::optional<Failure> exportAtSlideSize(ExportOffices& offices, const AppSettings& settings,
+                                         const ExportProgress& progress, PresentationProbeResult& result,
                                          const SlideCountCheck& check)
 {
-    if (auto failure = measure(objects, settings.m_strPptPath, result))
+    if (auto failure = offices.start(settings))
+        return failure;
+    if (auto failure = openDeck(*offices.first, settings.m_strPptPath))
+        return failure;
+    if (auto failure = measure(*offices.first, settings.m_strPptPath, result))
         return failure;
     // Fitted before any rendering: the office is never asked for an image
     // larger than the movie.
@@ -515,8 +709,8 @@ std::optional<Failure> exportAtSlideSize(OpenedObjects& objects, const AppSettin
     result.imageWidth = image.width;
     result.imageHeight = image.height;
     int rendering = 0;
-    return exportEverySlide(objects, settings, image.width, image.height, progress, offices, result.slideCount,
-                            rendering, result.show, check);
+    return exportEverySlide(offices, settings, image.width, image.height, progress, result.slideCount, rendering,
+                            result.show, check);
 }
 
 }  // namespace
@@ -544,15 +738,31 @@ int DefaultExportOffices()
     return int(std::clamp(offices, 1LL, 8LL));
 }
 
+OfficeShutdown::~OfficeShutdown()
+{
+    wait();
+}
+
+void OfficeShutdown::add(std::unique_ptr<Closing> closing)
+{
+    m_closing.push_back(std::move(closing));
+}
+
+void OfficeShutdown::wait()
+{
+    m_closing.clear();
+}
+
 SlideExportResult ExportSlides(const AppSettings& settings, const ExportProgress& progress, int offices,
-                               const SlideCountCheck& check)
+                               const SlideCountCheck& check, OfficeShutdown* shutdown)
 {
     SlideExportResult result;
     std::optional<Failure> failure = checkPresentationFile(settings.m_strPptPath);
     if (!failure) {
+        OfficeShutdown here;
         // Closed and quit when it goes, also after a failure.
-        OpenedObjects objects;
-        failure = exportAllSlides(objects, settings, progress, offices, result, check);
+        ExportOffices run(progress, offices, shutdown ? *shutdown : here);
+        failure = exportAllSlides(run, settings, progress, result, check);
     }
     if (failure) {
         result.fault = failure->fault;
@@ -590,14 +800,15 @@ PresentationProbeResult ProbePresentation(const std::string& path, const AppSett
 }
 
 PresentationProbeResult ExportSlidesAtSlideSize(const AppSettings& settings, const ExportProgress& progress,
-                                                int offices, const SlideCountCheck& check)
+                                                int offices, const SlideCountCheck& check, OfficeShutdown* shutdown)
 {
     PresentationProbeResult result;
     std::optional<Failure> failure = checkPresentationFile(settings.m_strPptPath);
     if (!failure) {
+        OfficeShutdown here;
         // Closed and quit when it goes, also after a failure.
-        OpenedObjects objects;
-        failure = exportAtSlideSize(objects, settings, progress, offices, result, check);
+        ExportOffices run(progress, offices, shutdown ? *shutdown : here);
+        failure = exportAtSlideSize(run, settings, progress, result, check);
     }
     return failure ? probeFailure(std::move(*failure)) : result;
 }

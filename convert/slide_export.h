@@ -9,8 +9,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 // What went wrong, for callers and tests; the message says it to the user.
 enum class SlideExportFault {
@@ -75,19 +77,45 @@ using ExportProgress = std::function<void(int32_t slideNumber, int32_t slideCoun
 // 1 GiB each, at most 8, at least 1.
 int DefaultExportOffices();
 
+// Offices done with an export that still close the presentation and quit,
+// each on a thread of its own, while the caller goes on (builds the movie).
+// Destroying it (or wait) waits until every one has ended; it must go before
+// the CancelScope the export ran in.
+class OfficeShutdown {
+public:
+    // Ends its office in its destructor.
+    struct Closing {
+        virtual ~Closing() = default;
+    };
+
+    OfficeShutdown() = default;
+    ~OfficeShutdown();
+    OfficeShutdown(const OfficeShutdown&) = delete;
+    OfficeShutdown& operator=(const OfficeShutdown&) = delete;
+
+    void add(std::unique_ptr<Closing> closing);
+    void wait();
+
+private:
+    std::vector<std::unique_ptr<Closing>> m_closing;
+};
+
 // Renders slides 1..N of m_strPptPath to m_strWorkDir + "/ImageTemp/Slide%d.jpg"
 // at m_nMovieWidth x m_nMovieHeight. A presentation without slides is a failure.
 // With offices > 1, a deck long enough for it is rendered by that many
 // office processes at once, each with the deck open read-only and its own
-// watchdog, under the caller's CancelScope: the first office counts the
-// slides and starts rendering, the others join as they come up, and each
-// takes the next slide not yet taken. The files and the progress (reported
+// watchdog, under the caller's CancelScope: the others start as soon as the
+// first is up and open the deck alongside it; the first counts the slides,
+// ends the others not needed (one office per 12 slides) and
+// starts rendering, the others join as they come up, and each takes the next
+// slide not yet taken. The files and the progress (reported
 // from whichever thread takes the slide, one call at a time, in slide order)
 // are the same as with one office. The first failure of any office fails the
 // export with its message; the other offices stop after their current slide
-// and all quit.
+// and all quit. With `shutdown` the offices close and quit on its threads
+// after the export has returned; without, before.
 SlideExportResult ExportSlides(const AppSettings& settings, const ExportProgress& progress = {}, int offices = 1,
-                               const SlideCountCheck& check = {});
+                               const SlideCountCheck& check = {}, OfficeShutdown* shutdown = nullptr);
 
 // Reads the slide count and size of path and renders its first slide to
 // "/ImageTemp/MainSlide.jpg" and "/ImageTemp/ScreenSlide.jpg" below
@@ -103,7 +131,8 @@ PresentationProbeResult ProbePresentation(const std::string& path, const AppSett
 // movie (kMaxStagePixels a side) is rendered scaled down to fit, with its
 // aspect ratio; imageWidth and imageHeight tell the size.
 PresentationProbeResult ExportSlidesAtSlideSize(const AppSettings& settings, const ExportProgress& progress = {},
-                                                int offices = 1, const SlideCountCheck& check = {});
+                                                int offices = 1, const SlideCountCheck& check = {},
+                                                OfficeShutdown* shutdown = nullptr);
 
 // The size w x h scaled down to fit a movie's stage, keeping the aspect
 // ratio (the longer side becomes kMaxStagePixels); a size that fits stays.
