@@ -158,9 +158,11 @@ int convertImages(const CliOptions& o, const std::string& output, WorkFolder& wo
     if (!fs::is_directory(o.imagesDir, ec))
         return fail("the image folder does not exist: " + o.imagesDir);
 
-    SlideImagesResult images = CollectSlideImages(o.imagesDir, work.imageTemp());
+    // The bytes go from each file into the movie: no working copies.
+    SlideImagesResult images = ReadSlideImages(o.imagesDir);
     if (!images.ok)
         return fail(images.message);
+    SlideShowInput input{std::move(images.jpegs), false};
 
     AppSettings settings = o.settings;
     settings.m_strWorkDir = work.path();
@@ -172,7 +174,7 @@ int convertImages(const CliOptions& o, const std::string& output, WorkFolder& wo
         const int step = 100 / images.count;
         const BuildOutcome built = BuildSlideShow(
             settings, images.count, output,
-            [&](int k, int) { bar.show((k - 1) * step, "building the movie"); }, beforeCommit);
+            [&](int k, int) { bar.show((k - 1) * step, "building the movie"); }, beforeCommit, nullptr, &input);
         if (built.ok)
             bar.show(100, "done");
         return Built{built.ok, built.message, images.count, "", built.unreadableSound};

@@ -127,7 +127,9 @@ median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 jobs_option=false
-"$cli" --help 2>/dev/null | grep -q -- '--jobs' && jobs_option=true
+# The help read whole first: grep -q ends the pipe early, which pipefail counts as a failure.
+help=$("$cli" --help 2>/dev/null || true)
+grep -q -- '--jobs' <<<"$help" && jobs_option=true
 
 # One deck of the given number of slides, timed against soffice.
 bench_deck() {

@@ -12,9 +12,9 @@
 //          so the movie is written once and not copied.
 //   cat    the 200 slide files read and written one after another into one
 //          file, as `cat Slide*.jpg > one` does: the reference;
-//   folder the command line's image-folder path: CollectSlideImages from a
-//          folder of the 200 JPEG files into ImageTemp, then BuildSlideShow
-//          writing the movie to an output path (and its working copy).
+//   folder the command line's image-folder path: ReadSlideImages of a folder
+//          of the 200 JPEG files, then BuildSlideShow from those bytes writing
+//          the movie to an output path, without the working copy.
 // folder_over_cat = folder / cat is the target ratio (at most 3).
 // Then  per_slide_ms = (full - read) / 200, the build and write without the
 // file reading; model_per_slide_ms = (model - read) / 200; write_ms = full -
@@ -254,9 +254,10 @@ void BM_SlideShow200(benchmark::State& state)
         const double plainWrite = seconds([&] { ok = writePlain(plain, movieBytes) && ok; });
         const double cat = seconds([&] { ok = catSlides(folder.path / "source", catted) && ok; });
         const double fromFolder = seconds([&] {
-            const SlideImagesResult images =
-                CollectSlideImages((folder.path / "source").string(), settings.workPath("/ImageTemp"));
-            ok = images.ok && images.count == kSlides && BuildSlideShow(settings, kSlides, folderMovie).ok && ok;
+            SlideImagesResult images = ReadSlideImages((folder.path / "source").string());
+            SlideShowInput input{std::move(images.jpegs), false};
+            ok = images.ok && images.count == kSlides &&
+                 BuildSlideShow(settings, kSlides, folderMovie, {}, {}, nullptr, &input).ok && ok;
         });
         cats.push_back(cat);
         folders.push_back(fromFolder);

@@ -227,8 +227,7 @@ std::string FirstMissingSlideImage(const std::string& folder)
     return {};
 }
 
-SlideImagesResult CollectSlideImages(const std::string& sourceFolder,
-                                     const std::string& targetFolder)
+SlideImagesResult ReadSlideImages(const std::string& sourceFolder)
 {
     std::error_code ec;
     if (!fs::is_directory(sourceFolder, ec))
@@ -240,12 +239,9 @@ SlideImagesResult CollectSlideImages(const std::string& sourceFolder,
     if (names.empty())
         return refuse("No slide images in " + sourceFolder +
                       ": expected Slide1.jpg, Slide2.jpg, ... or *.jpg files");
-    fs::create_directories(targetFolder, ec);
-    if (ec)
-        return refuse("Cannot create the folder " + targetFolder + ": " + ec.message());
 
     SlideImagesResult result;
-    StagedFiles staged;
+    result.jpegs.reserve(names.size());
     for (size_t i = 0; i < names.size(); ++i) {
         const std::string& name = names[i];
         std::vector<uint8_t> data;
@@ -261,7 +257,7 @@ SlideImagesResult CollectSlideImages(const std::string& sourceFolder,
         case ReadVerdict::read:
             break;
         }
-        const SlideJpeg image = ReadSlideJpeg(data.data(), data.size(), kMaxStagePixels);
+        SlideJpeg image = ReadSlideJpeg(data.data(), data.size(), kMaxStagePixels);
         if (image.verdict == SlideJpeg::notJpeg)
             return refuse(name + " is not a JPEG image");
         if (image.verdict == SlideJpeg::unreadable)
@@ -280,11 +276,31 @@ SlideImagesResult CollectSlideImages(const std::string& sourceFolder,
                           std::to_string(result.width) + " x " + std::to_string(result.height) +
                           ": all slide images must have the same size");
         }
+        result.jpegs.push_back(image.rewritten ? std::move(image.baseline) : std::move(data));
+    }
+    result.ok = true;
+    result.count = int(names.size());
+    return result;
+}
+
+SlideImagesResult CollectSlideImages(const std::string& sourceFolder,
+                                     const std::string& targetFolder)
+{
+    SlideImagesResult result = ReadSlideImages(sourceFolder);
+    if (!result.ok)
+        return result;
+    std::error_code ec;
+    fs::create_directories(targetFolder, ec);
+    if (ec)
+        return refuse("Cannot create the folder " + targetFolder + ": " + ec.message());
+
+    StagedFiles staged;
+    for (size_t i = 0; i < result.jpegs.size(); ++i) {
         const fs::path temp = fs::path(targetFolder) /
                               ("." + slideName(int(i) + 1) + "." + std::to_string(getpid()) + ".tmp");
         fs::remove(temp, ec);
         staged.add(temp);
-        if (!writeNewFile(temp, image.rewritten ? image.baseline : data))
+        if (!writeNewFile(temp, result.jpegs[i]))
             return refuse("Cannot write " + slideName(int(i) + 1) + " in " + targetFolder + ": " +
                           std::strerror(errno));
     }
@@ -296,7 +312,5 @@ SlideImagesResult CollectSlideImages(const std::string& sourceFolder,
             return refuse("Cannot write " + target.string() + ": " + ec.message());
         staged.release(i);
     }
-    result.ok = true;
-    result.count = int(names.size());
     return result;
 }

@@ -17,6 +17,8 @@ struct [[nodiscard]] SlideImagesResult {
     int width = 0;  // pixels, the same for every slide
     int height = 0;
     std::string message;  // one line in English when the folder was refused
+    // ReadSlideImages: each slide's JPEG, as it goes into the movie.
+    std::vector<std::vector<uint8_t>> jpegs;
 };
 
 // The slide images of a folder, as file names in slide order: every
@@ -33,8 +35,11 @@ std::string FirstMissingSlideImage(const std::string& folder);
 // Refuses a folder with a gap in its numbered slides, then checks every
 // slide image of sourceFolder (no longer than kMaxSlideImageBytes, a JPEG
 // by content, complete, all of one pixel size, at most kMaxJpegScans scans)
-// and writes them into targetFolder as Slide1.jpg ..
-// SlideN.jpg: baseline images unchanged, progressive ones losslessly
-// rewritten as baseline. Nothing is written unless every image passes.
+// and gives their bytes in slide order: baseline images unchanged,
+// progressive ones losslessly rewritten as baseline. Each file is read once.
+SlideImagesResult ReadSlideImages(const std::string& sourceFolder);
+
+// ReadSlideImages, then the slides written into targetFolder as Slide1.jpg
+// .. SlideN.jpg. Nothing is written unless every image passes.
 SlideImagesResult CollectSlideImages(const std::string& sourceFolder,
                                      const std::string& targetFolder);

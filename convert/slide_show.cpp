@@ -125,8 +125,11 @@ std::optional<std::string> SlideShowLimitProblem(const AppSettings& s, int n)
 
 BuildOutcome BuildSlideShow(const AppSettings& s, int n, const std::string& outputPath,
                             const SlideProgress& progress, const BeforeMovieCommit& beforeCommit,
-                            const DeckShow* deck)
+                            const DeckShow* deck, SlideShowInput* input)
 {
+    std::vector<std::vector<uint8_t>>* given = input && !input->jpegs.empty() ? &input->jpegs : nullptr;
+    if (given && given->size() != size_t(std::max(n, 0)))
+        return {false, "슬라이드 그림의 수가 슬라이드 수와 다릅니다."};
     const int32_t w = s.m_nMovieWidth, h = s.m_nMovieHeight;
     if (auto problem = StageSizeProblem(w, h))
         return {false, *problem};
@@ -134,7 +137,13 @@ BuildOutcome BuildSlideShow(const AppSettings& s, int n, const std::string& outp
         return {false, "변환할 슬라이드가 없습니다."};
     if (auto problem = SlideShowLimitProblem(s, n))
         return {false, *problem};
-    if (slideBytes(s, n) > SwfFileWriter::kMaxFileLength)
+    uint64_t jpegBytes = 0;
+    if (given)
+        for (const std::vector<uint8_t>& jpeg : *given)
+            jpegBytes += jpeg.size();
+    else
+        jpegBytes = slideBytes(s, n);
+    if (jpegBytes > SwfFileWriter::kMaxFileLength)
         return {false, MovieTooLongMessage()};
     if (!outputPath.empty())
         if (auto problem = OutputReplacesInput(outputPath, {s.m_strPptPath}))
@@ -164,9 +173,14 @@ BuildOutcome BuildSlideShow(const AppSettings& s, int n, const std::string& outp
         if (progress)
             progress(k, shown);
         SlideImageHolder holder;
-        const std::string path = SlideImagePath(s.m_strWorkDir, plan.slides[size_t(k) - 1].number);
-        if (!ReadWholeFile(path, holder.jpeg))
-            return {false, "슬라이드 그림을 읽을 수 없습니다: " + path};
+        const int number = plan.slides[size_t(k) - 1].number;
+        if (given) {
+            holder.jpeg = std::move((*given)[size_t(number) - 1]);
+        } else {
+            const std::string path = SlideImagePath(s.m_strWorkDir, number);
+            if (!ReadWholeFile(path, holder.jpeg))
+                return {false, "슬라이드 그림을 읽을 수 없습니다: " + path};
+        }
         holder.image = std::make_unique<SwfImage>(-10 * w, -10 * h, 10 * w, 10 * h, w, h,
                                                   holder.jpeg.data(),
                                                   uint32_t(holder.jpeg.size()));
@@ -278,7 +292,7 @@ BuildOutcome BuildSlideShow(const AppSettings& s, int n, const std::string& outp
         if (FileOutcome staged = beforeCommit(s, file.tempPath()); !staged)
             return {false, staged.message};
     }
-    if (!outputPath.empty()) {
+    if (!outputPath.empty() && (!input || input->workingCopy)) {
         if (FileOutcome copied = CopyFileReplacing(file.tempPath(), preview); !copied)
             return {false, copied.message};
     }

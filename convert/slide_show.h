@@ -54,14 +54,27 @@ using SlideProgress = std::function<void(int slideNumber, int slideCount)>;
 using BeforeMovieCommit =
     std::function<FileOutcome(const AppSettings& settings, const std::string& stagedMovie)>;
 
+// What a caller may hand the build in place of the working folder's files.
+struct SlideShowInput {
+    // The slides' JPEG bytes, slide k at index k - 1, read by the caller
+    // already (the command line's image folder): taken over by the build and
+    // kept until the movie is written. Empty: "/ImageTemp/Slide%d.jpg".
+    std::vector<std::vector<uint8_t>> jpegs;
+    // The working copy "/ImageTemp/PreviewTemp.swf" of a movie written to an
+    // output path, which only the desktop program uses.
+    bool workingCopy = true;
+};
+
 // Builds the movie of slides 1..slideCount from the working folder's
 // "/ImageTemp/Slide%d.jpg" and writes it to outputPath, then copies it to
 // "/ImageTemp/PreviewTemp.swf"; an empty outputPath writes the working copy only.
 // deck is the presentation's own show, for --effect deck, the timings and
 // the hidden slides (see show_plan.h); without it every slide waits for a click.
+// input, when given, as described there.
 BuildOutcome BuildSlideShow(const AppSettings& settings, int slideCount,
                             const std::string& outputPath, const SlideProgress& progress = {},
-                            const BeforeMovieCommit& beforeCommit = {}, const DeckShow* deck = nullptr);
+                            const BeforeMovieCommit& beforeCommit = {}, const DeckShow* deck = nullptr,
+                            SlideShowInput* input = nullptr);
 
 // The largest stage side that fits the movie header's 16-bit twips fields.
 constexpr int32_t kMaxStagePixels = 1638;

@@ -82,9 +82,9 @@ TEST(CliFailedWrites, KeepTheOlderMovieAndPage)
     }
 }
 
-// The working folder and its copy of the movie sit in TMPDIR: a full one
-// stops the conversion before the older movie is touched.
-TEST(CliFailedWrites, AFullTemporaryFolderKeepsTheOlderMovie)
+// An image folder's slides go from their files straight into the movie and
+// the command line keeps no working copy of it: a full TMPDIR is no hindrance.
+TEST(CliFailedWrites, AFullTemporaryFolderDoesNotStopAnImageFolder)
 {
     CliRun cli;
     cli.addSlides(5, 320, 240);
@@ -95,10 +95,12 @@ TEST(CliFailedWrites, AFullTemporaryFolderKeepsTheOlderMovie)
     ASSERT_TRUE(tmp.fill(32 * 1024));
     fs::rename(cli.tmp() + "/filler", cli.tmp() + "/.filler");
 
-    const ProcessResult r = cli.run({"convert", "--images", cli.images(), "-o", cli.out() + "/show.swf"});
-    EXPECT_EQ(r.exitCode, 2) << r.err;
-    EXPECT_EQ(lineCount(r.err), 1) << r.err;
-    EXPECT_EQ(readBytes(cli.out() + "/show.swf"), olderMovie);
+    const ProcessResult r = cli.run({"convert", "--images", cli.images(), "-o", cli.out() + "/show.swf", "--no-html"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const Bytes movie = readBytes(cli.out() + "/show.swf");
+    EXPECT_GT(movie.size(), olderMovie.size());
+    EXPECT_EQ(std::string(movie.begin(), movie.begin() + 3), "FWS");
     EXPECT_EQ(hiddenFiles(cli.out()), std::vector<std::string>{});
     EXPECT_EQ(hiddenFiles(cli.tmp()), std::vector<std::string>{".filler"});
     EXPECT_EQ(std::distance(fs::directory_iterator(cli.tmp()), fs::directory_iterator()), 1);
