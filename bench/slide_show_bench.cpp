@@ -26,7 +26,7 @@
 #include "convert/settings.h"
 #include "convert/slide_images.h"
 #include "convert/slide_show.h"
-#include "convert/whole_file.h"
+#include "platform/whole_file.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 #include "convert/effect_preview.h"
 
 #include "convert/transition_steps.h"
-#include "convert/whole_file.h"
 #include "convert/work_files.h"
+#include "platform/whole_file.h"
 
 #include "movie/movie.h"
 #include "movie/shape.h"
@@ -25,7 +25,7 @@ struct SampleImage {
 bool loadSample(const AppSettings& s, SamplePicture which, SampleImage& picture)
 {
     const int32_t w = s.m_rcScreenThumb.width(), h = s.m_rcScreenThumb.height();
-    const bool ok = ReadWholeFile(SamplePicturePath(s.m_strWorkDir, which), picture.jpeg);
+    const bool ok = bool(ReadWholeFile(SamplePicturePath(s.m_strWorkDir, which), picture.jpeg));
     if (ok)
         picture.image = std::make_unique<SwfImage>(-10 * w, -10 * h, 10 * w, 10 * h, w, h,
                                                    picture.jpeg.data(),

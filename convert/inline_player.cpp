@@ -1,8 +1,8 @@
 #include "convert/inline_player.h"
 
 #include "convert/page_player.h"
-#include "convert/whole_file.h"
 #include "platform/data_dir.h"
+#include "platform/whole_file.h"
 
 #include <filesystem>
 

@@ -2,9 +2,6 @@
 
 #include "movie/movie.h"
 
-#include <cerrno>
-#include <cstdio>
-
 FileOutcome WriteStagedMovie(SwfMovie& movie, StagedFile& file)
 {
     if (!file.status())
@@ -34,37 +31,10 @@ FileOutcome WriteMovieFile(SwfMovie& movie, const std::string& path)
     return file.commit();
 }
 
-FileOutcome CopyIntoStaged(const std::string& from, StagedFile& file)
-{
-    std::FILE* in = std::fopen(from.c_str(), "rb");
-    if (!in)
-        return {false, "파일을 읽을 수 없습니다: " + from};
-    if (!file.status()) {
-        std::fclose(in);
-        return file.status();
-    }
-    std::FILE* out = std::fopen(file.tempPath().c_str(), "wb");
-    int error = out ? 0 : errno;
-    char buf[1 << 16];
-    size_t n;
-    while (!error && (n = std::fread(buf, 1, sizeof buf, in)) > 0)
-        if (std::fwrite(buf, 1, n, out) != n)
-            error = errno ? errno : EIO;
-    const bool readFailed = std::ferror(in);
-    std::fclose(in);
-    if (out && std::fclose(out) != 0 && !error)
-        error = errno;
-    if (readFailed) {
-        file.discard();
-        return {false, "파일을 읽을 수 없습니다: " + from};
-    }
-    return file.finish(error);
-}
-
 FileOutcome CopyFileReplacing(const std::string& from, const std::string& to)
 {
     StagedFile file(to);
-    if (FileOutcome copied = CopyIntoStaged(from, file); !copied)
+    if (FileOutcome copied = file.copyFrom(from); !copied)
         return copied;
     return file.commit();
 }

@@ -18,8 +18,5 @@ FileOutcome WriteStagedMovie(SwfMovie& movie, StagedFile& file);
 // place; on failure the old file, if any, is left as it was.
 FileOutcome WriteMovieFile(SwfMovie& movie, const std::string& path);
 
-// Copies the bytes of `from` into the staged file (not yet committed).
-FileOutcome CopyIntoStaged(const std::string& from, StagedFile& file);
-
 // Copies `from` over `to` the same way.
 FileOutcome CopyFileReplacing(const std::string& from, const std::string& to);

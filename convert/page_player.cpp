@@ -59,7 +59,7 @@ FileOutcome StagedRufflePlayer::stage(const std::string& playerFolder, const std
     }
     for (const std::string& name : names) {
         m_files.push_back(std::make_unique<StagedFile>(folder + "/" + name));
-        if (FileOutcome copied = CopyIntoStaged(playerFolder + "/" + name, *m_files.back()); !copied)
+        if (FileOutcome copied = m_files.back()->copyFrom(playerFolder + "/" + name); !copied)
             return copied;
     }
     return {true, ""};

@@ -2,8 +2,8 @@
 
 #include "convert/browser_page.h"
 #include "convert/movie_file.h"
-#include "convert/whole_file.h"
 #include "platform/data_dir.h"
+#include "platform/whole_file.h"
 
 #include <filesystem>
 
@@ -88,7 +88,7 @@ FileOutcome MoviePublication::commit()
 FileOutcome PublishWorkingMovie(const AppSettings& settings, MoviePublication& publication)
 {
     StagedFile movie(publication.request().moviePath);
-    if (FileOutcome copied = CopyIntoStaged(settings.workPath("/ImageTemp/PreviewTemp.swf"), movie);
+    if (FileOutcome copied = movie.copyFrom(settings.workPath("/ImageTemp/PreviewTemp.swf"));
         !copied)
         return copied;
     if (FileOutcome staged = publication.beforeCommit()(settings, movie.tempPath()); !staged)

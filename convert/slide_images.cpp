@@ -2,10 +2,9 @@
 
 #include "convert/slide_jpeg.h"
 #include "convert/slide_show.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "convert/staged_file.h"
+#include "platform/temp_files.h"
+#include "platform/whole_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -108,66 +107,66 @@ std::vector<int> slideNumbers(const std::string& folder)
     return numbers;
 }
 
-enum class ReadVerdict { read, unreadable, notJpeg, tooLong };
-
-// The whole file, once its size and its first bytes say it may be a slide:
-// nothing is read of a file too long for any slide or not starting as a JPEG.
-ReadVerdict readSlideFile(const fs::path& path, std::vector<uint8_t>& bytes)
+// A staged write's reason in English where the system gives one.
+std::string reasonOf(const FileOutcome& outcome)
 {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return ReadVerdict::unreadable;
-    struct stat info {};
-    ReadVerdict verdict = ReadVerdict::read;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        verdict = ReadVerdict::unreadable;
-    } else if (uint64_t(info.st_size) > kMaxSlideImageBytes) {
-        verdict = ReadVerdict::tooLong;
-    } else {
-        bytes.resize(size_t(info.st_size));
-        size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                verdict = ReadVerdict::unreadable;
-                break;
-            }
-            if (n == 0)
-                break;
-            done += size_t(n);
-            // The first bytes decide whether the rest is worth reading.
-            if (done >= 2 && done == size_t(n) && (bytes[0] != 0xFF || bytes[1] != 0xD8)) {
-                verdict = ReadVerdict::notJpeg;
-                break;
-            }
+    return outcome.error != 0 ? std::strerror(outcome.error) : outcome.message;
+}
+
+// The slides are written into one hidden folder of their own inside the
+// target folder and moved to their names only once every image has passed:
+// one temporary name (and one descriptor holding its lock) however many
+// slides there are, and no source is replaced before it has been read.
+class StagedSlides {
+public:
+    explicit StagedSlides(const std::string& targetFolder)
+        : m_target(targetFolder), m_folder(CreateTempFolder(targetFolder, StagedFilePrefix("slides")))
+    {
+        m_error = m_folder.empty() ? errno : 0;
+    }
+    ~StagedSlides()
+    {
+        if (m_folder.empty())
+            return;
+        std::error_code ec;
+        fs::remove_all(m_folder, ec);
+        ForgetTempPath(m_folder);
+    }
+    StagedSlides(const StagedSlides&) = delete;
+    StagedSlides& operator=(const StagedSlides&) = delete;
+
+    // An empty string, or why the slide could not be written.
+    std::string write(const std::string& name, const std::vector<uint8_t>& bytes)
+    {
+        if (m_folder.empty())
+            return std::strerror(m_error);
+        StagedFile file(m_folder + "/" + name, StagedKind::workingFile);
+        FileOutcome written = file.write(bytes.data(), bytes.size());
+        if (written)
+            written = file.commit();
+        if (!written)
+            return reasonOf(written);
+        m_names.push_back(name);
+        return {};
+    }
+
+    // Moves every slide written to its place: an empty string, or the refusal.
+    std::string place()
+    {
+        for (const std::string& name : m_names) {
+            const fs::path target = fs::path(m_target) / name;
+            if (std::rename((fs::path(m_folder) / name).c_str(), target.c_str()) != 0)
+                return "Cannot write " + target.string() + ": " + std::strerror(errno);
         }
-        bytes.resize(done);
+        return {};
     }
-    const int error = errno;
-    close(fd);
-    errno = error;
-    return verdict;
-}
 
-bool writeNewFile(const fs::path& path, const std::vector<uint8_t>& bytes)
-{
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return false;
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += size_t(n);
-    }
-    const bool closed = close(fd) == 0;
-    return closed && done == bytes.size();
-}
+private:
+    std::string m_target;
+    std::string m_folder;
+    int m_error = 0;
+    std::vector<std::string> m_names;
+};
 
 SlideImagesResult refuse(std::string message)
 {
@@ -175,24 +174,6 @@ SlideImagesResult refuse(std::string message)
     result.message = std::move(message);
     return result;
 }
-
-// Temporary files in the target folder, removed unless they were renamed.
-class StagedFiles {
-public:
-    ~StagedFiles()
-    {
-        for (const auto& path : m_paths) {
-            std::error_code ec;
-            fs::remove(path, ec);
-        }
-    }
-    void add(const fs::path& path) { m_paths.push_back(path); }
-    const std::vector<fs::path>& paths() const { return m_paths; }
-    void release(size_t index) { m_paths[index].clear(); }
-
-private:
-    std::vector<fs::path> m_paths;
-};
 
 }  // namespace
 
@@ -245,16 +226,20 @@ SlideImagesResult ReadSlideImages(const std::string& sourceFolder)
     for (size_t i = 0; i < names.size(); ++i) {
         const std::string& name = names[i];
         std::vector<uint8_t> data;
-        switch (readSlideFile(fs::path(sourceFolder) / name, data)) {
-        case ReadVerdict::unreadable:
-            return refuse("Cannot read the slide image " + name + ": " + std::strerror(errno));
-        case ReadVerdict::tooLong:
+        // Nothing is read of a file too long for any slide or not starting as a JPEG.
+        const WholeFile read =
+            ReadWholeFile(fs::path(sourceFolder) / name, data, kMaxSlideImageBytes, "\xFF\xD8");
+        switch (read.verdict) {
+        case WholeFile::unreadable:
+            return refuse("Cannot read the slide image " + name +
+                          (read.error != 0 ? std::string(": ") + std::strerror(read.error) : std::string()));
+        case WholeFile::tooLong:
             return refuse(name + " is larger than " + std::to_string(kMaxSlideImageBytes >> 20) +
                           " MiB: no slide of a movie (at most " + std::to_string(kMaxStagePixels) + " x " +
                           std::to_string(kMaxStagePixels) + " pixels) needs that much");
-        case ReadVerdict::notJpeg:
+        case WholeFile::otherStart:
             return refuse(name + " is not a JPEG image");
-        case ReadVerdict::read:
+        case WholeFile::read:
             break;
         }
         SlideJpeg image = ReadSlideJpeg(data.data(), data.size(), kMaxStagePixels);
@@ -294,23 +279,14 @@ SlideImagesResult CollectSlideImages(const std::string& sourceFolder,
     if (ec)
         return refuse("Cannot create the folder " + targetFolder + ": " + ec.message());
 
-    StagedFiles staged;
+    StagedSlides staged(targetFolder);
     for (size_t i = 0; i < result.jpegs.size(); ++i) {
-        const fs::path temp = fs::path(targetFolder) /
-                              ("." + slideName(int(i) + 1) + "." + std::to_string(getpid()) + ".tmp");
-        fs::remove(temp, ec);
-        staged.add(temp);
-        if (!writeNewFile(temp, result.jpegs[i]))
-            return refuse("Cannot write " + slideName(int(i) + 1) + " in " + targetFolder + ": " +
-                          std::strerror(errno));
+        const std::string slide = slideName(int(i) + 1);
+        if (const std::string why = staged.write(slide, result.jpegs[i]); !why.empty())
+            return refuse("Cannot write " + slide + " in " + targetFolder + ": " + why);
     }
     // Every source has been read, so renaming cannot overwrite one still needed.
-    for (size_t i = 0; i < staged.paths().size(); ++i) {
-        const fs::path target = fs::path(targetFolder) / slideName(int(i) + 1);
-        fs::rename(staged.paths()[i], target, ec);
-        if (ec)
-            return refuse("Cannot write " + target.string() + ": " + ec.message());
-        staged.release(i);
-    }
+    if (const std::string refusal = staged.place(); !refusal.empty())
+        return refuse(refusal);
     return result;
 }

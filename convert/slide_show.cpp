@@ -6,13 +6,13 @@
 #include "convert/page_counter.h"
 #include "convert/show_plan.h"
 #include "convert/transition_steps.h"
-#include "convert/whole_file.h"
 #include "convert/work_files.h"
 #include "movie/action_maker.h"
 #include "movie/movie.h"
 #include "movie/shape.h"
 #include "movie/sound.h"
 #include "platform/device_context.h"
+#include "platform/whole_file.h"
 #include "swf/tags.h"
 
 #include <sys/stat.h>

@@ -51,6 +51,39 @@ void syncFolder(const std::string& folder)
     }
 }
 
+// 0, or the errno of the write that failed; a write that takes nothing
+// means a full disk.
+int writeAll(int fd, const void* data, size_t size)
+{
+    const char* bytes = static_cast<const char*>(data);
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(fd, bytes + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : ENOSPC;
+        done += size_t(n);
+    }
+    return 0;
+}
+
+// Empties the file at `path`, lets `fill` write into it (0, or the errno of
+// its failure) and syncs it when asked: 0, or the first errno.
+template <typename Fill>
+int fillFile(const std::string& path, bool sync, Fill fill)
+{
+    const int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    int error = fill(fd);
+    if (error == 0 && sync && fsync(fd) != 0)
+        error = errno;
+    if (close(fd) != 0 && error == 0)
+        error = errno;
+    return error;
+}
+
 std::string folderInTheWay(const std::string& path)
 {
     return "같은 이름의 폴더가 있어 파일을 저장하지 못했습니다: " + path;
@@ -107,7 +140,7 @@ std::optional<std::string> OutputFileProblem(const std::string& path, std::strin
     return std::nullopt;
 }
 
-StagedFile::StagedFile(std::string target) : m_target(std::move(target))
+StagedFile::StagedFile(std::string target, StagedKind kind) : m_target(std::move(target)), m_kind(kind)
 {
     if (std::optional<std::string> problem = OutputFileProblem(m_target, &m_target)) {
         m_status = {false, *problem};
@@ -153,29 +186,44 @@ FileOutcome StagedFile::write(const void* data, size_t size)
 {
     if (m_temp.empty())
         return m_status.ok ? FileOutcome{false, FileProblem(m_target, EINVAL)} : m_status;
-    const int fd = open(m_temp.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0)
-        return failure(errno);
-    const char* bytes = static_cast<const char*>(data);
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::write(fd, bytes + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            const int error = n < 0 ? errno : ENOSPC;
-            close(fd);
-            return failure(error);
-        }
-        done += size_t(n);
-    }
-    if (fsync(fd) != 0) {
-        const int error = errno;
-        close(fd);
+    const int error = fillFile(m_temp, synced(), [&](int fd) { return writeAll(fd, data, size); });
+    if (error != 0)
         return failure(error);
+    m_finished = true;
+    return {true, ""};
+}
+
+FileOutcome StagedFile::copyFrom(const std::string& from)
+{
+    const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return {false, "파일을 읽을 수 없습니다: " + from, errno};
+    if (m_temp.empty()) {
+        close(in);
+        return m_status.ok ? FileOutcome{false, FileProblem(m_target, EINVAL)} : m_status;
     }
-    if (close(fd) != 0)
-        return failure(errno);
+    int readError = 0;
+    const int error = fillFile(m_temp, synced(), [&](int out) {
+        char buf[1 << 16];
+        for (;;) {
+            const ssize_t n = ::read(in, buf, sizeof buf);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                readError = n < 0 ? errno : 0;
+                return readError ? EIO : 0;
+            }
+            if (const int written = writeAll(out, buf, size_t(n)); written != 0)
+                return written;
+        }
+    });
+    close(in);
+    if (readError != 0) {
+        discard();
+        return {false, "파일을 읽을 수 없습니다: " + from, readError};
+    }
+    if (error != 0)
+        return failure(error);
     m_finished = true;
     return {true, ""};
 }
@@ -186,8 +234,9 @@ FileOutcome StagedFile::finish(int error)
         return m_status.ok ? FileOutcome{false, FileProblem(m_target, EINVAL)} : m_status;
     if (error != 0)
         return failure(error);
-    if (const int synced = syncFile(m_temp); synced != 0)
-        return failure(synced);
+    if (synced())
+        if (const int syncError = syncFile(m_temp); syncError != 0)
+            return failure(syncError);
     m_finished = true;
     return {true, ""};
 }
@@ -200,11 +249,12 @@ FileOutcome StagedFile::commit()
         const int error = errno;
         discard();
         if (error == EISDIR)
-            return {false, folderInTheWay(m_target)};
-        return {false, "파일을 저장하지 못했습니다: " + m_target + " (" + std::strerror(error) + ")"};
+            return {false, folderInTheWay(m_target), error};
+        return {false, "파일을 저장하지 못했습니다: " + m_target + " (" + std::strerror(error) + ")", error};
     }
     ForgetTempPath(m_temp);
     m_temp.clear();
-    syncFolder(folderOf(m_target));
+    if (synced())
+        syncFolder(folderOf(m_target));
     return {true, ""};
 }

@@ -15,13 +15,18 @@ struct [[nodiscard]] FileOutcome {
     explicit operator bool() const { return ok; }
 };
 
+// A user's file is on disk before it replaces the older one. A working file
+// of this run is not synced: its folder goes with the run, and a crash
+// takes the folder along anyway.
+enum class StagedKind { userFile, workingFile };
+
 class StagedFile {
 public:
     // Creates the temporary file; see status(). It takes the mode of an
     // older target, so replacing a file keeps its permissions. A target that
     // is a link to a file stands for that file (the link stays); any other
     // existing target that is no regular file is refused.
-    explicit StagedFile(std::string target);
+    explicit StagedFile(std::string target, StagedKind kind = StagedKind::userFile);
     // Removes the temporary file unless it was committed.
     ~StagedFile();
     StagedFile(const StagedFile&) = delete;
@@ -32,10 +37,13 @@ public:
     // Where a writer of its own (the movie writer) puts the bytes.
     const std::string& tempPath() const { return m_temp; }
 
-    // Replaces the temporary file's content with these bytes and syncs it.
+    // Replaces the temporary file's content with these bytes and syncs it
+    // (a user's file).
     FileOutcome write(const void* data, size_t size);
-    // Syncs what another writer put at tempPath(); `error` is that writer's
-    // errno, 0 when it succeeded.
+    // The same with the bytes of the file `from`, read piece by piece.
+    FileOutcome copyFrom(const std::string& from);
+    // Syncs what another writer put at tempPath() (a user's file); `error`
+    // is that writer's errno, 0 when it succeeded.
     FileOutcome finish(int error);
     // Renames the file over the target. After a failure the temporary file
     // is gone and the target untouched.
@@ -45,9 +53,11 @@ public:
 
 private:
     FileOutcome failure(int error);
+    bool synced() const { return m_kind == StagedKind::userFile; }
 
     std::string m_target;
     std::string m_temp;
+    StagedKind m_kind;
     FileOutcome m_status;
     bool m_finished = false;
 };

@@ -1,6 +1,7 @@
 #include "platform/office/profile_template.h"
 
 #include "platform/office/impress_session.h"
+#include "platform/whole_file.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,7 +12,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <vector>
 
@@ -79,10 +79,13 @@ std::string untrustedTemplate(const std::string& folder)
     return ec ? folder + " cannot be read: " + ec.message() : std::string();
 }
 
+// The file's text, or "" when it cannot be read.
 std::string readFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(path, bytes))
+        return {};
+    return std::string(bytes.begin(), bytes.end());
 }
 
 bool complete(const std::string& folder, const std::string& mark)

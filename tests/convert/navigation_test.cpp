@@ -1,8 +1,8 @@
 #include "convert/navigation.h"
 #include "convert/page_counter.h"
 #include "convert/slide_show.h"
-#include "convert/whole_file.h"
 #include "movie/movie.h"
+#include "platform/whole_file.h"
 
 #include "tests/convert/show_fixture.h"
 

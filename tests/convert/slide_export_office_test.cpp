@@ -1,9 +1,9 @@
 // The slide export and the probe with the real presentation server:
 // LibreOffice, started and ended by each sequence.
 #include "convert/slide_export.h"
+#include "platform/whole_file.h"
 #include "tests/support/compound_file_builder.h"
 #include "convert/slide_show.h"
-#include "convert/whole_file.h"
 #include "tests/support/decks.h"
 #include "tests/support/long_deck.h"
 #include "tests/support/jpeg_file.h"

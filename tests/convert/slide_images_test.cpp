@@ -1,15 +1,19 @@
 #include "convert/slide_images.h"
 
 #include "tests/support/temp_dir.h"
+#include "tests/support/tmpfs.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -290,6 +294,47 @@ TEST(SlideImages, RefusesAFolderWithoutImages)
     r = CollectSlideImages(source.file("missing"), target.path());
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.message, "The slide image folder " + source.file("missing") + " does not exist");
+}
+
+// The slides are staged and renamed only once all are written: a disk that
+// fills half-way leaves no slide and no temporary file.
+TEST(SlideImages, AFullTargetLeavesNoSlideBehind)
+{
+    TempDir source, scratch;
+    size_t slideBytes = 0;
+    for (int k = 1; k <= 4; ++k) {
+        const Bytes slide = makeJpeg(200, 150, k);
+        writeBytes(source.path() / ("Slide" + std::to_string(k) + ".jpg"), slide);
+        slideBytes = std::max(slideBytes, slide.size());
+    }
+    TmpfsMount target(scratch.file("disk"), 512 * 1024);
+    SKIP_UNLESS_MOUNTED(target);
+    ASSERT_TRUE(target.fill(slideBytes * 5 / 2));
+    const SlideImagesResult r = CollectSlideImages(source.path(), target.folder());
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.message.starts_with("Cannot write Slide3.jpg in ")) << r.message;
+    EXPECT_NE(r.message.find(std::strerror(ENOSPC)), std::string::npos) << r.message;
+    EXPECT_EQ(fileCount(target.folder()), 1u) << "only the filler";
+}
+
+// However many slides there are, staging them costs no descriptor each.
+TEST(SlideImages, MoreSlidesThanOpenFilesAllowed)
+{
+    TempDir source, target;
+    const Bytes slide = makeJpeg(16, 8, 1);
+    for (int k = 1; k <= 150; ++k)
+        writeBytes(source.path() / ("Slide" + std::to_string(k) + ".jpg"), slide);
+    rlimit older {};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &older), 0);
+    rlimit low = older;
+    low.rlim_cur = 100;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    const SlideImagesResult r = CollectSlideImages(source.path(), target.path());
+    setrlimit(RLIMIT_NOFILE, &older);
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(r.count, 150);
+    EXPECT_EQ(readBytes(target.path() / "Slide150.jpg"), slide);
+    EXPECT_EQ(fileCount(target.path()), 150u);
 }
 
 TEST(SlideImages, TargetMayBeTheSourceFolder)
