@@ -213,7 +213,7 @@ int convertDeck(const CliOptions& o, const std::string& output, WorkFolder& work
 
 int main(int argc, char** argv)
 {
-    // From here on a SIGINT or SIGTERM removes the working folders and the
+    // From here on a SIGINT, SIGTERM or SIGHUP removes the working folders and the
     // staged files and ends the office before the program ends.
     InstallTerminationCleanup();
     const CliParse parsed = ParseCliOptions(std::vector<std::string>(argv + 1, argv + argc));
