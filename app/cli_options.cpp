@@ -1,5 +1,6 @@
 #include "app/cli_options.h"
 
+#include "convert/color_value.h"
 #include "convert/deck_show.h"
 #include "convert/slide_show.h"
 
@@ -135,8 +136,7 @@ bool parseColor(const std::string& text, uint32_t& color)
     if (hex.size() != 6 || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
         return false;
     const uint32_t rgb = uint32_t(std::strtoul(hex.c_str(), nullptr, 16));
-    // Settings hold 0x00BBGGRR.
-    color = ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
+    color = JoinColor({uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb)});
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "convert/navigation.h"
 
+#include "convert/color_value.h"
 #include "movie/button.h"
 #include "movie/movie.h"
 #include "movie/path.h"
@@ -16,8 +17,8 @@ constexpr int kReleaseInside = SwfCondOverDownToOverUp;
 
 SwfRgba arrowColor(const AppSettings& s)
 {
-    return SwfRgba(s.m_clrArrow & 0xFF, (s.m_clrArrow >> 8) & 0xFF, (s.m_clrArrow >> 16) & 0xFF,
-                   255);
+    const ColorParts c = SplitColor(s.m_clrArrow);
+    return SwfRgba(c.red, c.green, c.blue, 255);
 }
 
 std::unique_ptr<SwfPath> nextArrow(int32_t x, int32_t y, const SwfRgba& color)

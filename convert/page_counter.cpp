@@ -1,5 +1,6 @@
 #include "convert/page_counter.h"
 
+#include "convert/color_value.h"
 #include "movie/movie.h"
 #include "movie/path.h"
 #include "platform/region.h"
@@ -387,8 +388,8 @@ int32_t AddPageCounter(SwfMovie& movie, int frame, int number, int count, Counte
     const int32_t l20 = 20 * box.left;
     const int32_t baseY = int32_t(20.0 * (box.top + font.tmHeight) - 0.9 * h10 - 20.0 * font.lead);
 
-    const SwfRgba color(settings.m_clrArrow & 0xFF, (settings.m_clrArrow >> 8) & 0xFF,
-                        (settings.m_clrArrow >> 16) & 0xFF, 255);
+    const ColorParts c = SplitColor(settings.m_clrArrow);
+    const SwfRgba color(c.red, c.green, c.blue, 255);
     double pen = 0;
     for (uint32_t code : measured.codes) {
         const int32_t f = int32_t(w10 - pen);

@@ -1,40 +1,14 @@
 #include "convert/slide_jpeg.h"
 
+#include "platform/image/jpeg_errors.h"
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include <jpeglib.h>
-#include <jerror.h>
-
 namespace {
-
-// libjpeg's error manager with the exit replaced by a jump back, and every
-// corrupt-data warning (a truncated file among them) kept as a failure.
-struct JpegErrors {
-    jpeg_error_mgr manager;
-    std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX] = "";
-    bool corrupt = false;
-};
-
-void errorExit(j_common_ptr cinfo)
-{
-    auto* errors = reinterpret_cast<JpegErrors*>(cinfo->err);
-    (*cinfo->err->format_message)(cinfo, errors->message);
-    std::longjmp(errors->jump, 1);
-}
-
-void emitMessage(j_common_ptr cinfo, int level)
-{
-    auto* errors = reinterpret_cast<JpegErrors*>(cinfo->err);
-    if (level >= 0 || cinfo->err->msg_code == JWRN_JFIF_MAJOR || errors->corrupt)
-        return;
-    errors->corrupt = true;
-    (*cinfo->err->format_message)(cinfo, errors->message);
-}
 
 // Called by libjpeg while it reads the scans: too many scans end the read.
 void countScans(j_common_ptr cinfo)
@@ -43,9 +17,9 @@ void countScans(j_common_ptr cinfo)
         return;
     const auto* src = reinterpret_cast<j_decompress_ptr>(cinfo);
     if (src->input_scan_number > kMaxJpegScans) {
-        auto* errors = reinterpret_cast<JpegErrors*>(cinfo->err);
-        std::snprintf(errors->message, sizeof errors->message, "more than %d scans", kMaxJpegScans);
-        std::longjmp(errors->jump, 1);
+        char message[64];
+        std::snprintf(message, sizeof message, "more than %d scans", kMaxJpegScans);
+        FailJpegWork(cinfo, message);
     }
 }
 
@@ -147,9 +121,8 @@ bool walkToEndOfImage(const uint8_t* p, size_t n, std::string& error)
 // and writes them again as a baseline Huffman stream.
 bool decode(JpegWork& w, const uint8_t* data, size_t size, int maxSide, SlideJpeg& image)
 {
-    w.src.err = jpeg_std_error(&w.errors.manager);
-    w.errors.manager.error_exit = errorExit;
-    w.errors.manager.emit_message = emitMessage;
+    // Every corrupt-data warning (a truncated file among them) is kept as a failure.
+    w.src.err = UseJpegErrors(w.errors, JpegErrors::kept);
     if (setjmp(w.errors.jump)) {
         image.error = w.errors.message;
         return false;

@@ -1,5 +1,7 @@
 #include "ui/color_button.h"
 
+#include "convert/color_value.h"
+
 #include <QColorDialog>
 #include <QFrame>
 #include <QGridLayout>
@@ -19,14 +21,15 @@ ColorDialogFunction& InstalledColorDialog()
     return dialog;
 }
 
-QColor ToQColor(uint32_t c)
+QColor ToQColor(uint32_t color)
 {
-    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+    const ColorParts c = SplitColor(color);
+    return QColor(c.red, c.green, c.blue);
 }
 
 uint32_t FromQColor(const QColor& c)
 {
-    return uint32_t(c.red()) | uint32_t(c.green()) << 8 | uint32_t(c.blue()) << 16;
+    return JoinColor({uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue())});
 }
 
 // One entry of the popup: a swatch, with a label beside it when there is one.

@@ -1,5 +1,6 @@
 #include "ui/image.h"
 
+#include "platform/image/jpeg_errors.h"
 #include "ui/device_context.h"
 
 #include <csetjmp>
@@ -8,31 +9,6 @@
 #include <new>
 
 #include <jpeglib.h>
-
-namespace {
-
-// The library's standard error manager, with the error exit replaced by a
-// jump back into the loader so that a damaged file gives false.
-struct JpegErrorManager {
-    jpeg_error_mgr standard;
-    std::jmp_buf jump;
-};
-
-[[noreturn]] void JumpBack(j_common_ptr cinfo)
-{
-    std::longjmp(reinterpret_cast<JpegErrorManager*>(cinfo->err)->jump, 1);
-}
-
-// A warning means the data is damaged (most often: the file ends early and
-// the library would fill the rest with grey); treat it as an error. Trace
-// messages are dropped, nothing is printed.
-void WarningIsError(j_common_ptr cinfo, int msgLevel)
-{
-    if (msgLevel < 0)
-        JumpBack(cinfo);
-}
-
-}  // namespace
 
 bool CImage::CreateDib(int32_t width, int32_t height, int bitCount)
 {
@@ -97,10 +73,10 @@ bool CImage::LoadJpeg(const std::string& path)
 
     // Only trivially destructible objects live across the jump below.
     jpeg_decompress_struct cinfo;
-    JpegErrorManager errors;
-    cinfo.err = jpeg_std_error(&errors.standard);
-    errors.standard.error_exit = JumpBack;
-    errors.standard.emit_message = WarningIsError;
+    // A damaged file gives false; a warning (most often a file that ends
+    // early, which the library would fill up with grey) counts as damage.
+    JpegErrors errors;
+    cinfo.err = UseJpegErrors(errors, JpegErrors::fatal);
     if (setjmp(errors.jump)) {
         jpeg_destroy_decompress(&cinfo);
         std::fclose(file);

@@ -1,5 +1,6 @@
 #include "ui/screen_setting_page.h"
 
+#include "convert/color_value.h"
 #include "convert/slide_show.h"
 #include "ui/color_button.h"
 #include "ui/device_context.h"
@@ -277,8 +278,8 @@ void CScreenSettingPage::DrawSample(QPainter& painter) const
     CDC dc(painter);
     m_pImage->Draw(dc, m_pImage->GetImageRect(), CRect{thumb.left, thumb.top, thumb.right, thumb.bottom});
 
-    const uint32_t c = m_clrArrow;
-    painter.setPen(QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)));
+    const ColorParts c = SplitColor(m_clrArrow);
+    painter.setPen(QColor(c.red, c.green, c.blue));
     painter.setBackgroundMode(Qt::TransparentMode);
     painter.setFont(font());
     painter.drawText(QRect(m_ptCounter, QSize(width(), height())), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,

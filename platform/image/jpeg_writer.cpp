@@ -1,35 +1,19 @@
 #include "platform/image/rgb_image.h"
 
+#include "platform/image/jpeg_errors.h"
+
 #include <cstdio>
-// jpeglib.h needs FILE and size_t declared first.
-#include <csetjmp>
-#include <jpeglib.h>
 
 namespace {
-
-struct JpegErrorManager {
-    jpeg_error_mgr base;
-    std::jmp_buf escape;
-    char message[JMSG_LENGTH_MAX];
-};
-
-void onJpegError(j_common_ptr cinfo)
-{
-    auto* manager = reinterpret_cast<JpegErrorManager*>(cinfo->err);
-    (*cinfo->err->format_message)(cinfo, manager->message);
-    std::longjmp(manager->escape, 1);
-}
 
 // Kept apart from writeJpegFile so that no object with a destructor lives
 // in the frame that longjmp returns to.
 bool compress(std::FILE* file, const RgbImage& image, int quality, char* message)
 {
     jpeg_compress_struct cinfo;
-    JpegErrorManager errors;
-    cinfo.err = jpeg_std_error(&errors.base);
-    errors.base.error_exit = onJpegError;
-    errors.message[0] = '\0';
-    if (setjmp(errors.escape)) {
+    JpegErrors errors;
+    cinfo.err = UseJpegErrors(errors, JpegErrors::kept);
+    if (setjmp(errors.jump)) {
         std::snprintf(message, JMSG_LENGTH_MAX, "%s", errors.message);
         jpeg_destroy_compress(&cinfo);
         return false;
