@@ -1,8 +1,9 @@
 #include "platform/image/rgb_image.h"
 
-#include <cerrno>
-#include <cstdio>
+#include "platform/whole_file.h"
+
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -68,22 +69,9 @@ std::optional<RgbImage> readBmpBytes(const uint8_t* data, size_t size, std::stri
 
 std::optional<RgbImage> readBmpFile(const std::string& path, std::string& error)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        error = "cannot read " + path + ": " + std::strerror(errno);
-        return std::nullopt;
-    }
     std::vector<uint8_t> bytes;
-    bool read = std::fseek(file, 0, SEEK_END) == 0;
-    const long length = read ? std::ftell(file) : -1;
-    read = read && length >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
-    if (read) {
-        bytes.resize(size_t(length));
-        read = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    }
-    std::fclose(file);
-    if (!read) {
-        error = "cannot read " + path;
+    if (const WholeFile read = ReadWholeFile(path, bytes); !read) {
+        error = "cannot read " + path + (read.error != 0 ? std::string(": ") + std::strerror(read.error) : "");
         return std::nullopt;
     }
     std::optional<RgbImage> image = readBmpBytes(bytes.data(), bytes.size(), error);
