@@ -21,7 +21,9 @@
 // model, the movie write; and write_over_plain = write_ms / plain_write_ms,
 // where the plain write is fopen, fwrite and fclose of the movie's own bytes
 // (read back after the build, outside the timing) to a file in the same
-// folder. The benchmark's own time is the full build; the counters are the
+// folder. The movie is written as every output is, synced to the disk
+// before it takes its name; synced_write_ms is the plain write followed by
+// that fsync, and write_over_synced its ratio. The benchmark's own time is the full build; the counters are the
 // medians over the iterations.
 #include "convert/settings.h"
 #include "convert/slide_images.h"
@@ -29,6 +31,8 @@
 #include "platform/whole_file.h"
 
 #include <benchmark/benchmark.h>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -186,12 +190,14 @@ bool readSlides(const AppSettings& settings)
     return ok;
 }
 
-bool writePlain(const std::string& path, const std::vector<uint8_t>& bytes)
+bool writePlain(const std::string& path, const std::vector<uint8_t>& bytes, bool sync = false)
 {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
         return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    if (sync)
+        written = std::fflush(file) == 0 && fsync(fileno(file)) == 0 && written;
     return std::fclose(file) == 0 && written;
 }
 
@@ -243,6 +249,7 @@ void BM_SlideShow200(benchmark::State& state)
     const std::string catted = (folder.path / "out" / "cat.bin").string();
     const std::string folderMovie = (folder.path / "out" / "show.swf").string();
     std::vector<double> reads, slides, models, writes, plainWrites, ratios, cats, folders, folderRatios;
+    std::vector<double> syncedWrites, syncedRatios;
     bool ok = true, refused = true;
     for (auto _ : state) {
         const double read = seconds([&] { ok = readSlides(settings) && ok; });
@@ -252,6 +259,7 @@ void BM_SlideShow200(benchmark::State& state)
         if (movieBytes.empty() && !ReadWholeFile(movie, movieBytes))
             ok = false;
         const double plainWrite = seconds([&] { ok = writePlain(plain, movieBytes) && ok; });
+        const double syncedWrite = seconds([&] { ok = writePlain(plain, movieBytes, true) && ok; });
         const double cat = seconds([&] { ok = catSlides(folder.path / "source", catted) && ok; });
         const double fromFolder = seconds([&] {
             SlideImagesResult images = ReadSlideImages((folder.path / "source").string());
@@ -267,6 +275,8 @@ void BM_SlideShow200(benchmark::State& state)
         models.push_back((model - read) / kSlides);
         writes.push_back(full - model);
         plainWrites.push_back(plainWrite);
+        syncedWrites.push_back(syncedWrite);
+        syncedRatios.push_back((full - model) / syncedWrite);
         ratios.push_back((full - model) / plainWrite);
     }
     if (!ok || !refused) {
@@ -282,6 +292,8 @@ void BM_SlideShow200(benchmark::State& state)
     state.counters["write_ms"] = 1000.0 * median(writes);
     state.counters["plain_write_ms"] = 1000.0 * median(plainWrites);
     state.counters["write_over_plain"] = median(ratios);
+    state.counters["synced_write_ms"] = 1000.0 * median(syncedWrites);
+    state.counters["write_over_synced"] = median(syncedRatios);
     state.counters["movie_MB"] = double(movieBytes.size()) / (1024.0 * 1024.0);
     state.counters["jpeg_KB_per_slide"] = folder.jpegBytes / kSlides / 1024.0;
 }

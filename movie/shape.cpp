@@ -38,8 +38,9 @@ std::optional<SwfMatrix> SwfShape::makeMatrix() const
     const float sx = float(scaleX / 65536.0);
     const float sy = float(scaleY / 65536.0);
     const double angle = rotation / 65536.0 * std::numbers::pi / 180.0;
-    const double cosA = std::cos(angle);
-    const double sinA = std::sin(angle);
+    // cos(0) and sin(0) are exactly 1 and 0: most placements are not rotated.
+    const double cosA = rotation == 0 ? 1.0 : std::cos(angle);
+    const double sinA = rotation == 0 ? 0.0 : std::sin(angle);
     const float tx = float(cosA * centerX - sinA * centerY - centerX);
     const float ty = float(cosA * centerY + sinA * centerX - centerY);
     const float a = float(sx * cosA);

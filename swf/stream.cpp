@@ -7,13 +7,6 @@ SwfOutStream::SwfOutStream()
     m_bytes.reserve(1024);
 }
 
-void SwfOutStream::storeByte(uint8_t byte)
-{
-    // std::vector doubles its capacity when full, as the format writer expects.
-    m_bytes.push_back(byte);
-    ++m_length;
-}
-
 void SwfOutStream::writeBits(uint32_t value, int count)
 {
     if (count == 0)
@@ -35,11 +28,6 @@ void SwfOutStream::writeBits(uint32_t value, int count)
         m_pendingByte = 0;
         m_bitsFree = 8;
     }
-}
-
-void SwfOutStream::writeUI8(uint32_t value)
-{
-    writeBits(value & 0xFF, 8);
 }
 
 void SwfOutStream::writeUI16(uint32_t value)

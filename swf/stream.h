@@ -20,7 +20,15 @@ public:
     SwfOutStream();
 
     void writeBits(uint32_t value, int count);
-    void writeUI8(uint32_t value);
+    // Whole bytes are most of what is written: on a byte boundary they go
+    // straight in.
+    void writeUI8(uint32_t value)
+    {
+        if (m_bitsFree == 8)
+            storeByte(uint8_t(value));
+        else
+            writeBits(value & 0xFF, 8);
+    }
     void writeUI16(uint32_t value);
     void writeUI32(uint32_t value);
     void alignToByte();
@@ -44,7 +52,12 @@ public:
     void overwrite(uint32_t position, const uint8_t* src, uint32_t count);
 
 private:
-    void storeByte(uint8_t byte);
+    // std::vector doubles its capacity when full, as the format writer expects.
+    void storeByte(uint8_t byte)
+    {
+        m_bytes.push_back(byte);
+        ++m_length;
+    }
 
     std::vector<uint8_t> m_bytes;
     uint32_t m_length = 0;
