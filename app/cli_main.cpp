@@ -4,6 +4,7 @@
 #include "app/work_folder.h"
 #include "convert/conversion_job.h"
 #include "convert/html_page.h"
+#include "convert/killed_runs.h"
 #include "convert/output_check.h"
 #include "convert/page_player.h"
 #include "convert/publish.h"
@@ -16,9 +17,7 @@
 #include "platform/automation/registry.h"
 #include "platform/exit_cleanup.h"
 #include "platform/office/impress_server.h"
-#include "platform/office/office_process.h"
 #include "platform/shell.h"
-#include "platform/temp_files.h"
 
 #include <unistd.h>
 
@@ -232,10 +231,8 @@ int main(int argc, char** argv)
         return fail(*problem);
     if (auto problem = checkOutputFiles(o, output))
         return fail(*problem);
-    // What runs killed by SIGKILL left: working folders and hidden staged files.
-    RemoveLeftoversOfKilledRuns(TempRoot());
-    RemoveLeftoversOfKilledRuns(fs::path(output).parent_path().string());
-    RemoveOfficePipesOfKilledRuns();
+    RemoveTempFilesOfKilledRuns();
+    RemoveStagedFilesOfKilledRuns(fs::path(output).parent_path().string());
     if (o.timeoutSeconds > 0) {
         ImpressServerOptions office;
         office.setAllTimeouts(o.timeoutSeconds * 1000);

@@ -1,6 +1,7 @@
 #include "ui/main_dlg.h"
 
 #include "convert/effect_preview.h"
+#include "convert/killed_runs.h"
 #include "convert/slide_export.h"
 #include "convert/work_files.h"
 #include "ui/about_dlg.h"
@@ -135,6 +136,9 @@ void CMainDlg::OnInitDialog()
     m_pMainImage.reset();
     m_pScreenImage.reset();
     m_nSlideCount = 0;
+
+    // Office folders and pipes of runs killed before they could remove them.
+    RemoveTempFilesOfKilledRuns();
 
     const FileOutcome still = BuildDefaultEffectMovie(m_settings);
     if (!still.ok)

@@ -1,10 +1,13 @@
 #include "ui/movie_output.h"
 
+#include "convert/killed_runs.h"
 #include "convert/output_check.h"
 #include "convert/publish.h"
 #include "ui/convert_dlg.h"
 #include "ui/desktop.h"
 #include "ui/message_box.h"
+
+#include <filesystem>
 
 namespace {
 
@@ -30,14 +33,18 @@ PublishRequest requestFor(const AppSettings& settings, const QString& moviePath)
 }
 
 // The movie and its page replace neither the presentation nor anything that
-// is not a file, checked before a build or a copy starts.
+// is not a file, checked before a build or a copy starts. The folder loses
+// what killed runs left there before this one stages its own files.
 bool outputsAllowed(const AppSettings& settings, const QString& moviePath, const MoviePublication& publication)
 {
-    const std::optional<std::string> problem =
-        OutputsProblem(publication.request().moviePath, publication.writesPage(), {settings.m_strPptPath});
-    if (problem)
+    const std::string& movie = publication.request().moviePath;
+    const std::optional<std::string> problem = OutputsProblem(movie, publication.writesPage(), {settings.m_strPptPath});
+    if (problem) {
         tellFailure(moviePath, FileOutcome{false, *problem});
-    return !problem;
+        return false;
+    }
+    RemoveStagedFilesOfKilledRuns(std::filesystem::path(movie).parent_path().string());
+    return true;
 }
 
 }  // namespace

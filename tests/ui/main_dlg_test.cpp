@@ -17,6 +17,7 @@
 #include "tests/convert/show_fixture.h"
 #include "tests/support/peers.h"
 #include "tests/support/recording_server.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/ruffle.h"
 #include "tests/support/tmpfs.h"
 #include "work_folder.h"
@@ -31,9 +32,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -400,6 +406,66 @@ TEST_F(MainWindowTest, ConvertRefusesThePresentationAndAFifo)
         EXPECT_FALSE(work.exists("/out/pipe.htm"));
         EXPECT_TRUE(desktop.opened.isEmpty());
     }
+}
+
+// What runs killed by SIGKILL left goes when the program starts (an office
+// folder and a working folder in TMPDIR) and when it publishes into a
+// folder (a staged page there); the files of a live run, or held under
+// their lock, stay.
+TEST_F(MainWindowTest, LeftoversOfKilledRunsGoAndALiveRunsStay)
+{
+    TempDir tmp;
+    const char* const previous = std::getenv("TMPDIR");
+    const std::string previousTmp = previous ? previous : "";
+    setenv("TMPDIR", tmp.path().c_str(), 1);
+    struct RestoreTmp {
+        bool had;
+        std::string value;
+        ~RestoreTmp() { had ? (void)setenv("TMPDIR", value.c_str(), 1) : (void)unsetenv("TMPDIR"); }
+    } restore{previous != nullptr, previousTmp};
+
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    ASSERT_GT(child, 0);
+    waitpid(child, nullptr, 0);
+    const std::string dead = std::to_string(child), live = std::to_string(getppid());
+    fs::create_directories(work.file("/out"));
+    const std::vector<std::string> gone = {
+        tmp.file("slidora-office-" + dead + "-Ab3dEf"), tmp.file("slidora-" + dead + "-Ab3dEf"),
+        work.file("/out/.show.htm.slidora-" + dead + "-Ab3dEf")};
+    const std::vector<std::string> kept = {
+        tmp.file("slidora-office-" + live + "-Ab3dEf"), tmp.file("slidora-office-" + dead + "-Held00"),
+        work.file("/out/.show.htm.slidora-" + live + "-Ab3dEf"), work.file("/out/.show.swf.slidora-" + dead + "-Held00")};
+    for (const std::vector<std::string>* paths : {&gone, &kept})
+        for (const std::string& path : *paths) {
+            if (path.find("/out/") != std::string::npos)
+                std::ofstream(path) << "staged";
+            else
+                fs::create_directories(path + "/profile");
+        }
+    // A dead pid whose files a live run holds under their lock (a pid reused).
+    std::vector<int> locks;
+    for (const std::string& held : {kept[1], kept[3]}) {
+        locks.push_back(open(held.c_str(), O_RDONLY | O_CLOEXEC));
+        ASSERT_EQ(flock(locks.back(), LOCK_EX), 0) << held;
+    }
+
+    Main();
+    for (const std::string& path : {gone[0], gone[1]})
+        EXPECT_FALSE(fs::exists(path)) << path;
+    EXPECT_TRUE(fs::exists(gone[2])) << "an output folder is cleaned only when it is written to";
+
+    Serve(2, 320, 240);
+    Open("talk.odp");
+    desktop.saveAnswer = QString::fromStdString(work.file("/out/show.swf"));
+    Main().OnConvert();
+    ASSERT_TRUE(boxes.texts.empty()) << boxes.texts[0];
+    EXPECT_FALSE(fs::exists(gone[2]));
+    for (const std::string& path : kept)
+        EXPECT_TRUE(fs::exists(path)) << path;
+    for (const int fd : locks)
+        close(fd);
 }
 
 // The plug-in page when the settings choose it, byte for byte; in a
