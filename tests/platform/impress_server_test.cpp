@@ -202,6 +202,25 @@ TEST(ImpressServer, AnOfficeThatCannotStartOrNeverAnswersIsReportedAndEnded)
     expectNoOfficeLeft(before);
 }
 
+// Every thread of the process has come to a stop: a stop signal takes
+// effect in each thread on its own, and one busy or in the kernel still
+// answers for a moment.
+bool allThreadsStopped(pid_t pid)
+{
+    std::error_code ec;
+    int threads = 0;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::ifstream in(task.path() / "stat");
+        std::string line;
+        std::getline(in, line);
+        const size_t end = line.rfind(')');
+        if (end == std::string::npos || end + 2 >= line.size() || line[end + 2] != 'T')
+            return false;
+        ++threads;
+    }
+    return !ec && threads > 0;
+}
+
 TEST(ImpressServer, AFrozenOfficeIsEndedWhileItIsToldToLoadNoLinks)
 {
     const size_t before = officesStarted();
@@ -214,6 +233,7 @@ TEST(ImpressServer, AFrozenOfficeIsEndedWhileItIsToldToLoadNoLinks)
     ASSERT_GT(officesStarted(), before);
     const pid_t office = officeInstancesStarted().back().pid;
     ASSERT_EQ(killpg(office, SIGSTOP), 0);
+    ASSERT_TRUE(waitUntil([&] { return allThreadsStopped(office); }, 10000));
 
     // Without a limit the call would wait for ever: this guard ends the
     // office after a while, which fails the test instead of hanging it.
