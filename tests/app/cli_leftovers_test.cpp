@@ -34,6 +34,16 @@ std::vector<std::string> namesOf(const std::string& folder, pid_t pid)
     return names;
 }
 
+// One working folder and at least one office folder: the offices that may
+// share a long deck start beside the first and are ended once it is counted.
+bool aRunsFolders(const std::vector<std::string>& names, pid_t pid)
+{
+    const std::string working = "slidora-" + std::to_string(pid) + "-";
+    const auto workingFolders =
+        std::count_if(names.begin(), names.end(), [&](const std::string& n) { return n.rfind(working, 0) == 0; });
+    return workingFolders == 1 && names.size() >= 2;
+}
+
 std::vector<std::string> pipesOf(pid_t pid)
 {
     std::vector<std::string> pipes;
@@ -66,9 +76,9 @@ TEST(CliLeftovers, AKilledRunsFilesGoWithTheNextRunAndALiveRunsStay)
     ASSERT_TRUE(killed->wait(20000));
     const pid_t dead = killed->pid();
     // Its office dies with it; what it made stays.
-    EXPECT_EQ(namesOf(cli.tmp(), dead).size(), 2u) << "a working folder and an office folder";
+    EXPECT_TRUE(aRunsFolders(namesOf(cli.tmp(), dead), dead)) << "a working folder and its office folders";
     EXPECT_EQ(namesOf(cli.out(), dead).size(), 1u) << "the staged page";
-    EXPECT_EQ(pipesOf(dead).size(), 1u);
+    EXPECT_GE(pipesOf(dead).size(), 1u);
 
     // A live run, held still by SIGSTOP while the next one cleans up.
     auto live = cli.start({"convert", kSample, "-o", cli.out() + "/live.swf"});
@@ -76,7 +86,8 @@ TEST(CliLeftovers, AKilledRunsFilesGoWithTheNextRunAndALiveRunsStay)
     ASSERT_EQ(kill(live->pid(), SIGSTOP), 0);
     const std::vector<std::string> liveTmp = namesOf(cli.tmp(), live->pid());
     const std::vector<std::string> liveOut = namesOf(cli.out(), live->pid());
-    EXPECT_EQ(liveTmp.size(), 2u);
+    const std::vector<std::string> livePipes = pipesOf(live->pid());
+    EXPECT_TRUE(aRunsFolders(liveTmp, live->pid()));
     EXPECT_EQ(liveOut.size(), 1u);
 
     const ProcessResult next = cli.run({"convert", "--images", cli.images(), "-o", cli.out() + "/next.swf", "-q"});
@@ -86,7 +97,11 @@ TEST(CliLeftovers, AKilledRunsFilesGoWithTheNextRunAndALiveRunsStay)
     EXPECT_EQ(pipesOf(dead), std::vector<std::string>{});
     EXPECT_EQ(namesOf(cli.tmp(), live->pid()), liveTmp);
     EXPECT_EQ(namesOf(cli.out(), live->pid()), liveOut);
-    EXPECT_EQ(pipesOf(live->pid()).size(), 1u);
+    // Its offices run on (they are not stopped with it) and may still open
+    // their pipes: those it had stay.
+    EXPECT_GE(livePipes.size(), 1u);
+    for (const std::string& pipe : livePipes)
+        EXPECT_TRUE(fs::exists("/tmp/" + pipe)) << pipe;
 
     ASSERT_EQ(kill(live->pid(), SIGCONT), 0);
     ASSERT_TRUE(live->wait(120000));
