@@ -1,8 +1,5 @@
 #include "platform/image/rgb_image.h"
 
-#include "platform/whole_file.h"
-
-#include <cstring>
 #include <string>
 
 namespace {
@@ -64,18 +61,5 @@ std::optional<RgbImage> readBmpBytes(const uint8_t* data, size_t size, std::stri
             out[2] = row[0];
         }
     }
-    return image;
-}
-
-std::optional<RgbImage> readBmpFile(const std::string& path, std::string& error)
-{
-    std::vector<uint8_t> bytes;
-    if (const WholeFile read = ReadWholeFile(path, bytes); !read) {
-        error = "cannot read " + path + (read.error != 0 ? std::string(": ") + std::strerror(read.error) : "");
-        return std::nullopt;
-    }
-    std::optional<RgbImage> image = readBmpBytes(bytes.data(), bytes.size(), error);
-    if (!image)
-        error = path + ": " + error;
     return image;
 }

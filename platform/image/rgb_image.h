@@ -1,5 +1,5 @@
-// Reading the office's uncompressed BMP picture of a slide into 8-bit RGB
-// pixels and writing those pixels as a baseline, three-component JPEG file.
+// Reading the office's uncompressed bitmap of a slide into 8-bit RGB pixels
+// and writing those pixels as a baseline, three-component JPEG file.
 #pragma once
 
 #include <cstddef>
@@ -20,7 +20,6 @@ constexpr int32_t kMaxRgbSide = 1 << 16;
 // A 24-bit uncompressed BMP, rows in either order. Trusts none of the bytes:
 // nullopt and error for any other layout or a file cut short.
 std::optional<RgbImage> readBmpBytes(const uint8_t* data, size_t size, std::string& error);
-std::optional<RgbImage> readBmpFile(const std::string& path, std::string& error);
 
 // Baseline (sequential) JPEG, YCbCr, three components. The file is removed
 // again when it cannot be written completely.

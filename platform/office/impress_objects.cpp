@@ -500,49 +500,67 @@ AutoResult ImpressSlide::invoke(AutoDispId dispId, AutoInvokeKind kind, const st
     return exportImage(*args[0].asString(), width, height);
 }
 
+namespace {
+
+// Handed the slide's picture by the export filter, in place of a file: it
+// asks the office for the picture's pixels as one device-independent bitmap.
+class SlidePictureReceiver : public cppu::WeakImplHelper1<css::graphic::XGraphicRenderer> {
+public:
+    void SAL_CALL render(const css::uno::Reference<css::graphic::XGraphic>& graphic) override
+    {
+        const css::uno::Reference<css::awt::XBitmap> bitmap(graphic, css::uno::UNO_QUERY);
+        if (bitmap.is())
+            m_dib = bitmap->getDIB();
+    }
+    const css::uno::Sequence<sal_Int8>& dib() const { return m_dib; }
+
+private:
+    css::uno::Sequence<sal_Int8> m_dib;
+};
+
+}  // namespace
+
 AutoResult ImpressSlide::exportImage(const std::string& fileName, int32_t width, int32_t height)
 {
     // The office writes progressive or greyscale JPEGs of its own accord; the
-    // movie needs baseline colour ones. So it renders an uncompressed picture
-    // and we encode it.
-    static std::atomic<int> counter{0};
-    const std::string bmp = m_session->scratchFile("slide-" + std::to_string(++counter) + ".bmp");
+    // movie needs baseline colour ones. So it renders the slide's pixels and
+    // we encode them.
+    const rtl::Reference<SlidePictureReceiver> receiver(new SlidePictureReceiver);
     AutoResult rendered = guarded(m_session, [&]() -> AutoResult {
         const css::uno::Reference<css::drawing::XGraphicExportFilter> filter =
             css::drawing::GraphicExportFilter::create(m_session->context());
         filter->setSourceDocument(css::uno::Reference<css::lang::XComponent>(m_page, css::uno::UNO_QUERY_THROW));
-        // A BMP costs the office a row copy where its PNG writer costs more
-        // than the rendering, and it is read once and deleted. The office
-        // knows it as a pixel format only by this media type (by "image/bmp"
-        // it draws a picture of its own size), and ExportMode 0 keeps its
-        // configured export resolution from scaling the pixels; the
-        // picture is opaque, as the PNG of before, so the pixels are the same.
+        // The picture comes over the pipe as one bitmap: no file written,
+        // copied, synced and read, and no image writer in the office. The
+        // media type of a pixel format makes the office draw the page at
+        // exactly PixelWidth x PixelHeight (by "image/bmp" it draws a
+        // picture of its own size); it is opaque, as the PNG of before, so
+        // the pixels are the same.
         const css::uno::Sequence<css::beans::PropertyValue> filterData = properties({
             property("PixelWidth", css::uno::Any(sal_Int32(width))),
             property("PixelHeight", css::uno::Any(sal_Int32(height))),
             property("Translucent", css::uno::Any(sal_Int32(0))),
-            property("ExportMode", css::uno::Any(sal_Int32(0))),
-            property("RLE_Coding", css::uno::Any(false)),
         });
         const css::uno::Sequence<css::beans::PropertyValue> descriptor = properties({
-            property("URL", css::uno::Any(fileUrl(bmp))),
             property("MediaType", css::uno::Any(rtl::OUString("image/x-MS-bmp"))),
+            property("GraphicRenderer",
+                     css::uno::Any(css::uno::Reference<css::graphic::XGraphicRenderer>(receiver.get()))),
             property("FilterData", css::uno::Any(filterData)),
         });
-        if (!filter->filter(descriptor))
+        if (!filter->filter(descriptor) || receiver->dib().getLength() == 0)
             return autoError(AutoFault::ExportFailed, "the office did not render the slide");
         return AutoValue();
     }, OfficeCall::Export);
     if (!rendered) {
-        std::remove(bmp.c_str());
         if (rendered.error().fault == AutoFault::CallFailed)
             return autoError(AutoFault::ExportFailed, rendered.error().detail);
         return rendered;
     }
 
     std::string error;
-    const std::optional<RgbImage> image = readBmpFile(bmp, error);
-    std::remove(bmp.c_str());
+    const css::uno::Sequence<sal_Int8>& dib = receiver->dib();
+    const std::optional<RgbImage> image =
+        readBmpBytes(reinterpret_cast<const uint8_t*>(dib.getConstArray()), size_t(dib.getLength()), error);
     if (!image)
         return autoError(AutoFault::ExportFailed, error);
     if (image->width != width || image->height != height)

@@ -175,11 +175,6 @@ std::optional<AutoError> ImpressSession::blockLinkedContent()
     }
 }
 
-std::string ImpressSession::scratchFile(const std::string& name) const
-{
-    return m_process ? m_process->scratchDir() + "/" + name : std::string();
-}
-
 OfficeWatchdog::Watch ImpressSession::watch(OfficeCall call)
 {
     switch (call) {

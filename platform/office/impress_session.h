@@ -45,9 +45,6 @@ public:
     std::optional<AutoError> blockLinkedContent();
     const css::uno::Reference<css::uno::XComponentContext>& context() const { return m_context; }
     const css::uno::Reference<css::frame::XDesktop2>& desktop() const { return m_desktop; }
-    // A scratch file of this instance, removed with the office's folder.
-    std::string scratchFile(const std::string& name) const;
-
     // The time limit of one call, from here to the end of the scope.
     OfficeWatchdog::Watch watch(OfficeCall call);
     // Why a call that failed with `failure` failed, when the office went

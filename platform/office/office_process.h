@@ -29,8 +29,6 @@ public:
     const std::string& pipeName() const { return m_pipeName; }
     // The pipe's socket, which only this user may connect to; removed by stop().
     const std::string& pipePath() const { return m_pipePath; }
-    // The office's TMPDIR, also ours for scratch files of this instance.
-    const std::string& scratchDir() const { return m_tmpDir; }
     // The private user profile, copied or made by the office.
     const std::string& profileDir() const { return m_profileDir; }
 

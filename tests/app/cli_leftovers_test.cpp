@@ -70,7 +70,8 @@ TEST(CliLeftovers, AKilledRunsFilesGoWithTheNextRunAndALiveRunsStay)
     CliRun cli;
     cli.addSlides(2);
 
-    auto killed = cli.start({"convert", kSample, "-o", cli.out() + "/killed.swf"});
+    // One office each, so that each run has one office folder and one pipe.
+    auto killed = cli.start({"convert", kSample, "-o", cli.out() + "/killed.swf", "--jobs", "1"});
     ASSERT_TRUE(officeListens(*killed)) << killed->err();
     ASSERT_EQ(kill(killed->pid(), SIGKILL), 0);
     ASSERT_TRUE(killed->wait(20000));
@@ -81,7 +82,7 @@ TEST(CliLeftovers, AKilledRunsFilesGoWithTheNextRunAndALiveRunsStay)
     EXPECT_GE(pipesOf(dead).size(), 1u);
 
     // A live run, held still by SIGSTOP while the next one cleans up.
-    auto live = cli.start({"convert", kSample, "-o", cli.out() + "/live.swf"});
+    auto live = cli.start({"convert", kSample, "-o", cli.out() + "/live.swf", "--jobs", "1"});
     ASSERT_TRUE(officeListens(*live)) << live->err();
     ASSERT_EQ(kill(live->pid(), SIGSTOP), 0);
     const std::vector<std::string> liveTmp = namesOf(cli.tmp(), live->pid());

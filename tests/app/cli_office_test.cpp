@@ -22,12 +22,13 @@ namespace {
 
 constexpr int kTimeoutSeconds = 5;
 
-// The slide images the office has rendered so far (removed as they are read).
+// Whether the office has rendered a slide image yet.
 bool renderingSlides(const CliRun& cli)
 {
     std::error_code ec;
     for (const auto& entry : fs::recursive_directory_iterator(cli.tmp(), ec))
-        if (entry.path().extension() == ".bmp")
+        if (entry.path().parent_path().filename() == "ImageTemp" &&
+            entry.path().filename().string().rfind("Slide", 0) == 0)
             return true;
     return false;
 }
