@@ -34,8 +34,10 @@ build=$(cd "${1:-$here/build}" && pwd)
 runs=${2:-5}
 format=${3:-pptx}
 cli=$build/app/slidora-cli
+make_deck=$build/tests/make_long_deck
 
 [ -x "$cli" ] || { echo "convert_deck_bench: no $cli (build first)" >&2; exit 1; }
+[ -x "$make_deck" ] || { echo "convert_deck_bench: no $make_deck (build the tests first)" >&2; exit 1; }
 command -v soffice >/dev/null || { echo "convert_deck_bench: soffice is not installed" >&2; exit 1; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/slidora-deck-bench-XXXXXX")
@@ -43,74 +45,11 @@ trap 'rm -rf "$work"' EXIT
 profile=$work/soffice-profile
 export XDG_CACHE_HOME=$work/cache
 
-# The deck: 4:3 slides, each with a coloured background, a title, a text body
-# and a few shapes, so that every slide renders something of its own; a deck
-# of more than 30 slides repeats the 30 in turn.
-make_fodp() {
-    local file=$1 slides=$2 i n kinds
-    kinds=$((slides < 30 ? slides : 30))
-    {
-        cat <<'EOF'
-<?xml version="1.0" encoding="UTF-8"?>
-<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
- xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
- xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0"
- xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
- xmlns:presentation="urn:oasis:names:tc:opendocument:xmlns:presentation:1.0"
- xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
- xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
- office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.presentation">
- <office:styles/>
- <office:automatic-styles>
-  <style:page-layout style:name="PM1">
-   <style:page-layout-properties fo:margin-top="0cm" fo:margin-bottom="0cm" fo:margin-left="0cm" fo:margin-right="0cm" fo:page-width="25.4cm" fo:page-height="19.05cm" style:print-orientation="landscape"/>
-  </style:page-layout>
-  <style:style style:name="title" style:family="graphic">
-   <style:graphic-properties draw:stroke="none" draw:fill="none"/>
-   <style:text-properties fo:font-size="36pt" fo:font-weight="bold" fo:color="#ffffff"/>
-  </style:style>
-  <style:style style:name="body" style:family="graphic">
-   <style:graphic-properties draw:stroke="none" draw:fill="none"/>
-   <style:text-properties fo:font-size="20pt" fo:color="#202020"/>
-  </style:style>
-EOF
-        for ((i = 1; i <= kinds; i++)); do
-            printf '  <style:style style:name="bg%d" style:family="drawing-page">\n' "$i"
-            printf '   <style:drawing-page-properties draw:background-size="full" draw:fill="gradient" draw:fill-gradient-name="g%d"/>\n' "$i"
-            printf '  </style:style>\n'
-            printf '  <style:style style:name="sh%d" style:family="graphic">\n' "$i"
-            printf '   <style:graphic-properties draw:fill="solid" draw:fill-color="#%02x%02x%02x" svg:stroke-color="#000000"/>\n' \
-                $((i * 37 % 256)) $((i * 71 % 256)) $((i * 113 % 256))
-            printf '  </style:style>\n'
-        done
-        echo ' </office:automatic-styles>'
-        echo ' <office:master-styles>'
-        for ((i = 1; i <= kinds; i++)); do
-            printf '  <draw:gradient draw:name="g%d" draw:style="linear" draw:start-color="#%02x%02x%02x" draw:end-color="#f0f0f0" draw:angle="%d"/>\n' \
-                "$i" $((i * 53 % 256)) $((i * 29 % 256)) $((i * 97 % 256)) $((i * 120 % 3600))
-        done
-        echo '  <style:master-page style:name="Default" style:page-layout-name="PM1"/>'
-        echo ' </office:master-styles>'
-        echo ' <office:body>'
-        echo '  <office:presentation>'
-        for ((n = 1; n <= slides; n++)); do
-            i=$(((n - 1) % kinds + 1))
-            printf '   <draw:page draw:name="page%d" draw:style-name="bg%d" draw:master-page-name="Default">\n' "$n" "$i"
-            printf '    <draw:frame draw:style-name="title" svg:x="1.5cm" svg:y="1cm" svg:width="22cm" svg:height="3cm"><draw:text-box><text:p>Slide %d of %d</text:p></draw:text-box></draw:frame>\n' "$i" "$kinds"
-            printf '    <draw:frame draw:style-name="body" svg:x="1.5cm" svg:y="5cm" svg:width="13cm" svg:height="12cm"><draw:text-box>'
-            printf '<text:p>Point one of slide %d: the quick brown fox.</text:p>' "$i"
-            printf '<text:p>Point two: jumps over the lazy dog %d times.</text:p>' "$((i * 3))"
-            printf '<text:p>Point three: 슬라이드 %d 번.</text:p>' "$i"
-            printf '</draw:text-box></draw:frame>\n'
-            printf '    <draw:ellipse draw:style-name="sh%d" svg:x="%dcm" svg:y="6cm" svg:width="6cm" svg:height="6cm"/>\n' "$i" $((15 + i % 3))
-            printf '    <draw:rect draw:style-name="sh%d" svg:x="16cm" svg:y="13cm" svg:width="%dcm" svg:height="4cm"/>\n' "$((kinds + 1 - i))" $((3 + i % 5))
-            printf '   </draw:page>\n'
-        done
-        echo '  </office:presentation>'
-        echo ' </office:body>'
-        echo '</office:document>'
-    } >"$file"
-}
+# The deck (tests/support/long_deck.h): 4:3 slides, each with a gradient
+# background, a title, a text body and two shapes, so that every slide
+# renders something of its own; a deck of more than 30 slides repeats the 30
+# in turn.
+make_fodp() { "$make_deck" "$1" "$2" 30; }
 
 now() { date +%s.%N; }
 

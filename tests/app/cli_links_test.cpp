@@ -5,6 +5,7 @@
 // says how many links were left out.
 #include "tests/app/cli_run.h"
 #include "tests/support/jpeg_file.h"
+#include "tests/support/long_deck.h"
 
 #include <gtest/gtest.h>
 
@@ -101,34 +102,14 @@ std::string linkingDeck(const std::string& picture, int port, int relative = 1)
                  "\" draw:style-name=\"bg\" draw:master-page-name=\"Default\">" +
                  frame(fs::path(picture).filename().string(), "2cm") + "</draw:page>\n";
     const std::string remote = "http://127.0.0.1:" + std::to_string(port) + "/picture.jpg";
-    return R"(<?xml version="1.0" encoding="UTF-8"?>
-<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
- xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
- xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0"
- xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
- xmlns:presentation="urn:oasis:names:tc:opendocument:xmlns:presentation:1.0"
- xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
- xmlns:xlink="http://www.w3.org/1999/xlink"
- office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.presentation">
- <office:automatic-styles>
-  <style:page-layout style:name="PM1">
-   <style:page-layout-properties fo:margin-top="0cm" fo:margin-bottom="0cm" fo:margin-left="0cm" fo:margin-right="0cm" fo:page-width="25.4cm" fo:page-height="19.05cm"/>
-  </style:page-layout>
-  <style:style style:name="bg" style:family="drawing-page">
+    return FlatPresentation(R"(  <style:style style:name="bg" style:family="drawing-page">
    <style:drawing-page-properties draw:background-size="full" draw:fill="solid" draw:fill-color="#000000"/>
   </style:style>
- </office:automatic-styles>
- <office:master-styles>
-  <style:master-page style:name="Default" style:page-layout-name="PM1"/>
- </office:master-styles>
- <office:body>
-  <office:presentation>
-   <draw:page draw:name="page1" draw:style-name="bg" draw:master-page-name="Default">)" +
-           frame(picture, "2cm") + frame(remote, "14cm") + "</draw:page>\n" + pages + R"(
-  </office:presentation>
- </office:body>
-</office:document>
-)";
+)",
+                            "",
+                            "   <draw:page draw:name=\"page1\" draw:style-name=\"bg\" "
+                            "draw:master-page-name=\"Default\">" +
+                                frame(picture, "2cm") + frame(remote, "14cm") + "</draw:page>\n" + pages);
 }
 
 // The slide bitmaps of a movie as JPEG files: each DefineBitsJPEG2 body after

@@ -5,7 +5,7 @@
 // than a movie are scaled down to fit.
 #include "tests/app/cli_run.h"
 #include "tests/support/decks.h"
-#include "tests/support/generated_deck.h"
+#include "tests/support/long_deck.h"
 #include "tests/support/office_check.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 
 #include "recording_message_boxes.h"
 #include "tests/support/decks.h"
-#include "tests/support/generated_deck.h"
+#include "tests/support/long_deck.h"
 #include "tests/support/office_check.h"
 #include "work_folder.h"
 

@@ -1,0 +1,137 @@
+#include "tests/support/long_deck.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <fstream>
+
+namespace {
+
+std::string format(const char* pattern, ...)
+{
+    char line[1024];
+    va_list args;
+    va_start(args, pattern);
+    std::vsnprintf(line, sizeof line, pattern, args);
+    va_end(args);
+    return line;
+}
+
+bool writeText(const std::string& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(text.data(), std::streamsize(text.size()));
+    return bool(out.flush());
+}
+
+}  // namespace
+
+std::string FlatPresentation(const std::string& automaticStyles, const std::string& masterStyles,
+                             const std::string& pages)
+{
+    return R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0"
+ xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
+ xmlns:presentation="urn:oasis:names:tc:opendocument:xmlns:presentation:1.0"
+ xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:xlink="http://www.w3.org/1999/xlink"
+ office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.presentation">
+ <office:styles/>
+ <office:automatic-styles>
+  <style:page-layout style:name="PM1">
+   <style:page-layout-properties fo:margin-top="0cm" fo:margin-bottom="0cm" fo:margin-left="0cm" fo:margin-right="0cm" fo:page-width="25.4cm" fo:page-height="19.05cm" style:print-orientation="landscape"/>
+  </style:page-layout>
+)" + automaticStyles +
+           " </office:automatic-styles>\n <office:master-styles>\n" + masterStyles +
+           "  <style:master-page style:name=\"Default\" style:page-layout-name=\"PM1\"/>\n"
+           " </office:master-styles>\n <office:body>\n  <office:presentation>\n" +
+           pages + "  </office:presentation>\n </office:body>\n</office:document>\n";
+}
+
+std::string LongDeckText(int slides, int kinds)
+{
+    if (kinds <= 0 || kinds > slides)
+        kinds = slides;
+    std::string styles = R"(  <style:style style:name="title" style:family="graphic">
+   <style:graphic-properties draw:stroke="none" draw:fill="none"/>
+   <style:text-properties fo:font-size="36pt" fo:font-weight="bold" fo:color="#ffffff"/>
+  </style:style>
+  <style:style style:name="body" style:family="graphic">
+   <style:graphic-properties draw:stroke="none" draw:fill="none"/>
+   <style:text-properties fo:font-size="20pt" fo:color="#202020"/>
+  </style:style>
+)";
+    std::string gradients;
+    for (int i = 1; i <= kinds; ++i) {
+        styles += format("  <style:style style:name=\"bg%d\" style:family=\"drawing-page\">\n"
+                         "   <style:drawing-page-properties draw:background-size=\"full\" draw:fill=\"gradient\" "
+                         "draw:fill-gradient-name=\"g%d\"/>\n"
+                         "  </style:style>\n"
+                         "  <style:style style:name=\"sh%d\" style:family=\"graphic\">\n"
+                         "   <style:graphic-properties draw:fill=\"solid\" draw:fill-color=\"#%02x%02x%02x\" "
+                         "svg:stroke-color=\"#000000\"/>\n"
+                         "  </style:style>\n",
+                         i, i, i, i * 37 % 256, i * 71 % 256, i * 113 % 256);
+        gradients += format("  <draw:gradient draw:name=\"g%d\" draw:style=\"linear\" "
+                            "draw:start-color=\"#%02x%02x%02x\" draw:end-color=\"#f0f0f0\" draw:angle=\"%d\"/>\n",
+                            i, i * 53 % 256, i * 29 % 256, i * 97 % 256, i * 120 % 3600);
+    }
+    std::string pages;
+    for (int n = 1; n <= slides; ++n) {
+        const int i = (n - 1) % kinds + 1;
+        pages += format("   <draw:page draw:name=\"page%d\" draw:style-name=\"bg%d\" "
+                        "draw:master-page-name=\"Default\">\n"
+                        "    <draw:frame draw:style-name=\"title\" svg:x=\"1.5cm\" svg:y=\"1cm\" svg:width=\"22cm\" "
+                        "svg:height=\"3cm\"><draw:text-box><text:p>Slide %d of %d</text:p></draw:text-box>"
+                        "</draw:frame>\n",
+                        n, i, i, kinds);
+        pages += format("    <draw:frame draw:style-name=\"body\" svg:x=\"1.5cm\" svg:y=\"5cm\" svg:width=\"13cm\" "
+                        "svg:height=\"12cm\"><draw:text-box>"
+                        "<text:p>Point one of slide %d: the quick brown fox.</text:p>"
+                        "<text:p>Point two: jumps over the lazy dog %d times.</text:p>"
+                        "<text:p>Point three: 슬라이드 %d 번.</text:p>"
+                        "</draw:text-box></draw:frame>\n",
+                        i, i * 3, i);
+        pages += format("    <draw:ellipse draw:style-name=\"sh%d\" svg:x=\"%dcm\" svg:y=\"6cm\" svg:width=\"6cm\" "
+                        "svg:height=\"6cm\"/>\n"
+                        "    <draw:rect draw:style-name=\"sh%d\" svg:x=\"16cm\" svg:y=\"13cm\" svg:width=\"%dcm\" "
+                        "svg:height=\"4cm\"/>\n"
+                        "   </draw:page>\n",
+                        i, 15 + i % 3, kinds + 1 - i, 3 + i % 5);
+    }
+    return FlatPresentation(styles, gradients, pages);
+}
+
+bool writeLongDeck(const std::string& path, int slides, int kinds)
+{
+    return writeText(path, LongDeckText(slides, kinds));
+}
+
+std::string GeneratedDeckText(int slides)
+{
+    std::string styles, pages;
+    for (int k = 1; k <= slides; ++k) {
+        styles += format("  <style:style style:name=\"bg%d\" style:family=\"drawing-page\">"
+                         "<style:drawing-page-properties draw:background-size=\"full\" draw:fill=\"solid\" "
+                         "draw:fill-color=\"#%02x%02x%02x\"/>"
+                         "</style:style>\n",
+                         k, (k * 47) % 256, (k * 91) % 256, (k * 13) % 256);
+        pages += format("   <draw:page draw:name=\"page%d\" draw:style-name=\"bg%d\" "
+                        "draw:master-page-name=\"Default\">",
+                        k, k);
+        for (int line = 0; line < 4; ++line)
+            pages += format("<draw:frame svg:x=\"1cm\" svg:y=\"%dcm\" svg:width=\"20cm\" svg:height=\"3cm\">"
+                            "<draw:text-box><text:p>Slide %d, line %d: the quick brown fox jumps over the lazy "
+                            "dog</text:p></draw:text-box></draw:frame>",
+                            1 + 4 * line, k, line + 1);
+        pages += "</draw:page>\n";
+    }
+    return FlatPresentation(styles, "", pages);
+}
+
+bool writeGeneratedDeck(const std::string& path, int slides)
+{
+    return writeText(path, GeneratedDeckText(slides));
+}
