@@ -2,6 +2,7 @@
 // mounts: one clear line, exit status 2, the older movie and page byte for
 // byte, no temporary file in the output folder and no working folder left.
 #include "tests/app/cli_run.h"
+#include "tests/support/folder_files.h"
 #include "tests/support/tmpfs.h"
 
 #include <gtest/gtest.h>
@@ -15,22 +16,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-Bytes readBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-std::vector<std::string> hiddenFiles(const std::string& folder)
-{
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (const auto& entry : fs::recursive_directory_iterator(folder, ec))
-        if (entry.path().filename().string()[0] == '.')
-            names.push_back(entry.path().filename().string());
-    return names;
-}
 
 TEST(CliFailedWrites, KeepTheOlderMovieAndPage)
 {
@@ -72,12 +57,12 @@ TEST(CliFailedWrites, KeepTheOlderMovieAndPage)
         EXPECT_EQ(r.exitCode, 2) << r.err;
         EXPECT_EQ(lineCount(r.err), 1) << r.err;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
-        EXPECT_EQ(readBytes(cli.out() + "/show.swf"), olderMovie);
+        EXPECT_EQ(fileBytes(cli.out() + "/show.swf"), olderMovie);
         if (fs::is_regular_file(cli.out() + "/show.htm")) {
-            EXPECT_EQ(readBytes(cli.out() + "/show.htm"), olderPage);
+            EXPECT_EQ(fileBytes(cli.out() + "/show.htm"), olderPage);
         }
         EXPECT_FALSE(fs::exists(cli.out() + "/ruffle"));
-        EXPECT_EQ(hiddenFiles(cli.out()), std::vector<std::string>{});
+        EXPECT_EQ(hiddenFiles(cli.out(), true), std::vector<std::string>{});
         EXPECT_TRUE(cli.tmpIsEmpty());
     }
 }
@@ -98,11 +83,11 @@ TEST(CliFailedWrites, AFullTemporaryFolderDoesNotStopAnImageFolder)
     const ProcessResult r = cli.run({"convert", "--images", cli.images(), "-o", cli.out() + "/show.swf", "--no-html"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    const Bytes movie = readBytes(cli.out() + "/show.swf");
+    const Bytes movie = fileBytes(cli.out() + "/show.swf");
     EXPECT_GT(movie.size(), olderMovie.size());
     EXPECT_EQ(std::string(movie.begin(), movie.begin() + 3), "FWS");
-    EXPECT_EQ(hiddenFiles(cli.out()), std::vector<std::string>{});
-    EXPECT_EQ(hiddenFiles(cli.tmp()), std::vector<std::string>{".filler"});
+    EXPECT_EQ(hiddenFiles(cli.out(), true), std::vector<std::string>{});
+    EXPECT_EQ(hiddenFiles(cli.tmp(), true), std::vector<std::string>{".filler"});
     EXPECT_EQ(std::distance(fs::directory_iterator(cli.tmp()), fs::directory_iterator()), 1);
 }
 

@@ -4,6 +4,7 @@
 // decks named like options or not in UTF-8.
 #include "tests/app/cli_run.h"
 #include "tests/support/decks.h"
+#include "tests/support/folder_files.h"
 
 #include <gtest/gtest.h>
 
@@ -25,34 +26,10 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes readBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
 bool isMovie(const std::string& path)
 {
-    const Bytes b = readBytes(path);
+    const Bytes b = fileBytes(path);
     return b.size() > 21 && b[0] == 'F' && b[1] == 'W' && b[2] == 'S';
-}
-
-std::vector<std::string> namesIn(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-// The program run from `folder` as its current directory.
-ProcessResult runIn(const CliRun& cli, const std::string& folder, std::vector<std::string> args)
-{
-    std::vector<std::string> argv = {"sh", "-c", "cd \"$0\" && exec \"$@\"", folder};
-    const std::vector<std::string> command = cli.command(args);
-    argv.insert(argv.end(), command.begin(), command.end());
-    return runProcess(argv);
 }
 
 TEST(CliPaths, RelativeOutputsPutThePageBesideTheMovie)
@@ -78,11 +55,11 @@ TEST(CliPaths, RelativeOutputsPutThePageBesideTheMovie)
         fs::create_directories(sub);
         // What the old rule overwrote in the parent folder.
         ShowFolder::writeFile(cli.out() + "/o2/subhtm", {'k', 'e', 'e', 'p'});
-        const ProcessResult r = runIn(cli, sub, {"convert", "--images", cli.images(), "-o", c.output, "-q"});
+        const ProcessResult r = cli.runIn(sub, {"convert", "--images", cli.images(), "-o", c.output, "-q"});
         ASSERT_EQ(r.exitCode, 0) << r.err;
         EXPECT_TRUE(isMovie(cli.out() + "/" + c.movie));
-        EXPECT_NE(readBytes(cli.out() + "/" + c.page).size(), 0u);
-        EXPECT_EQ(readBytes(cli.out() + "/o2/subhtm"), (Bytes{'k', 'e', 'e', 'p'}));
+        EXPECT_NE(fileBytes(cli.out() + "/" + c.page).size(), 0u);
+        EXPECT_EQ(fileBytes(cli.out() + "/o2/subhtm"), (Bytes{'k', 'e', 'e', 'p'}));
         const size_t written = namesIn(cli.out() + "/o2").size() + namesIn(sub).size();
         EXPECT_EQ(written, 2u + 2u) << "only the movie and its page are new";
     }
@@ -139,24 +116,17 @@ TEST(CliPaths, OutputsThatMayNotBeReplacedAreRefused)
         struct stat before {};
         const std::string kept = cli.out() + "/" + c.untouched;
         lstat(kept.c_str(), &before);
-        const Bytes deck = readBytes(cli.out() + "/deck.fodp");
+        const Bytes deck = fileBytes(cli.out() + "/deck.fodp");
         std::vector<std::string> args = {"convert"};
-        for (std::string a : c.args) {
-            if (a.rfind("IMAGES", 0) == 0)
-                a = cli.images() + a.substr(6);
-            if (a.rfind("OUT", 0) == 0)
-                a = cli.out() + a.substr(3);
-            if (a == "DECK")
-                a = cli.out() + "/deck.fodp";
-            args.push_back(a);
-        }
+        for (const std::string& a : cli.withFolders(c.args))
+            args.push_back(a == "DECK" ? cli.out() + "/deck.fodp" : a);
         const ProcessResult r = cli.run(args);
         EXPECT_EQ(r.exitCode, 2) << r.err;
         EXPECT_EQ(lineCount(r.err), 1) << r.err;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
         EXPECT_TRUE(cli.tmpIsEmpty());
         if (fs::exists(cli.out() + "/deck.fodp")) {
-            EXPECT_EQ(readBytes(cli.out() + "/deck.fodp"), deck);
+            EXPECT_EQ(fileBytes(cli.out() + "/deck.fodp"), deck);
         }
         EXPECT_FALSE(isMovie(cli.images() + "/Slide2.jpg"));
         if (!c.untouched.empty()) {
@@ -214,10 +184,10 @@ TEST(CliPaths, DecksNamedLikeOptionsOrNotInUtf8)
     fs::copy_file(testDeckSource("three_slides.fodp"), cli.out() + "/-x.fodp");
     fs::copy_file(testDeckSource("three_slides.fodp"), cli.out() + "/" + latin1 + "/" + latin1 + ".fodp");
 
-    ProcessResult r = runIn(cli, cli.out(), {"convert", "-o", "dash.swf", "--size", "160x120", "-q", "--", "-x.fodp"});
+    ProcessResult r = cli.runIn(cli.out(), {"convert", "-o", "dash.swf", "--size", "160x120", "-q", "--", "-x.fodp"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(isMovie(cli.out() + "/dash.swf"));
-    r = runIn(cli, cli.out(), {"convert", "-x.fodp", "-o", "dash.swf"});
+    r = cli.runIn(cli.out(), {"convert", "-x.fodp", "-o", "dash.swf"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("unknown option '-x.fodp'"), std::string::npos) << r.err;
 

@@ -47,9 +47,30 @@ public:
         return args;
     }
     ProcessResult run(std::vector<std::string> args) const { return runProcess(command(args)); }
+    // The program run from `folder` as its current directory.
+    ProcessResult runIn(const std::string& folder, std::vector<std::string> args) const
+    {
+        std::vector<std::string> argv = {"sh", "-c", "cd \"$0\" && exec \"$@\"", folder};
+        const std::vector<std::string> run = command(std::move(args));
+        argv.insert(argv.end(), run.begin(), run.end());
+        return runProcess(argv);
+    }
     std::unique_ptr<BackgroundProcess> start(std::vector<std::string> args) const
     {
         return std::make_unique<BackgroundProcess>(command(args));
+    }
+
+    // The arguments with this run's folders put in: IMAGES and OUT at the
+    // start of an argument stand for images() and out().
+    std::vector<std::string> withFolders(std::vector<std::string> args) const
+    {
+        for (std::string& a : args) {
+            if (a.rfind("IMAGES", 0) == 0)
+                a = images() + a.substr(6);
+            else if (a.rfind("OUT", 0) == 0)
+                a = out() + a.substr(3);
+        }
+        return args;
     }
 
     bool tmpIsEmpty() const { return std::filesystem::is_empty(tmp()); }

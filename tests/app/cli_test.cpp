@@ -168,14 +168,8 @@ TEST(Cli, BadInputGivesOneClearLine)
             continue;
         CliRun cli;
         c.prepare(cli);
-        std::vector<std::string> args = {"convert"};
-        for (std::string a : c.args) {
-            if (a.rfind("IMAGES", 0) == 0)
-                a = cli.images() + a.substr(6);
-            if (a.rfind("OUT", 0) == 0)
-                a = cli.out() + a.substr(3);
-            args.push_back(a);
-        }
+        std::vector<std::string> args = cli.withFolders(c.args);
+        args.insert(args.begin(), "convert");
         const ProcessResult r = cli.run(args);
         EXPECT_EQ(r.exitCode, c.exitCode) << c.what << ": " << r.err;
         EXPECT_EQ(lineCount(r.err), 1) << c.what << ": " << r.err;

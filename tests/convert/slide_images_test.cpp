@@ -1,5 +1,6 @@
 #include "convert/slide_images.h"
 
+#include "tests/support/folder_files.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tmpfs.h"
 
@@ -103,12 +104,6 @@ void writeBytes(const fs::path& path, const Bytes& bytes)
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
 }
 
-Bytes readBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 size_t fileCount(const fs::path& dir)
 {
     std::error_code ec;
@@ -136,8 +131,8 @@ TEST(SlideImages, OtherJpegsComeInNaturalOrder)
     EXPECT_EQ(r.width, 16);
     EXPECT_EQ(r.height, 8);
     for (size_t i = 0; i < expected.size(); ++i)
-        EXPECT_EQ(readBytes(target.path() / ("Slide" + std::to_string(i + 1) + ".jpg")),
-                  readBytes(source.path() / expected[i]))
+        EXPECT_EQ(fileBytes(target.path() / ("Slide" + std::to_string(i + 1) + ".jpg")),
+                  fileBytes(source.path() / expected[i]))
             << expected[i];
     EXPECT_EQ(fileCount(target.path()), 8u);
 }
@@ -156,7 +151,7 @@ TEST(SlideImages, NumberedSlidesWinInTheirOrder)
     const SlideImagesResult r = CollectSlideImages(source.path(), target.path());
     ASSERT_TRUE(r.ok) << r.message;
     EXPECT_EQ(r.count, 10);
-    EXPECT_EQ(readBytes(target.path() / "Slide10.jpg"), readBytes(source.path() / "Slide10.jpg"));
+    EXPECT_EQ(fileBytes(target.path() / "Slide10.jpg"), fileBytes(source.path() / "Slide10.jpg"));
     EXPECT_EQ(fileCount(target.path()), 10u);
 }
 
@@ -222,10 +217,10 @@ TEST(SlideImages, ProgressiveBecomesBaselineWithTheSamePixels)
 
     const SlideImagesResult r = CollectSlideImages(source.path(), target.path());
     ASSERT_TRUE(r.ok) << r.message;
-    const Bytes converted = readBytes(target.path() / "Slide1.jpg");
+    const Bytes converted = fileBytes(target.path() / "Slide1.jpg");
     EXPECT_EQ(frameMarkers(converted), std::vector<int>{0xC0});
     EXPECT_EQ(decodePixels(converted), decodePixels(progressive));
-    EXPECT_EQ(readBytes(target.path() / "Slide2.jpg"), baseline);
+    EXPECT_EQ(fileBytes(target.path() / "Slide2.jpg"), baseline);
 }
 
 TEST(SlideImages, RefusesWhatIsNotAWholeJpeg)
@@ -333,7 +328,7 @@ TEST(SlideImages, MoreSlidesThanOpenFilesAllowed)
     setrlimit(RLIMIT_NOFILE, &older);
     ASSERT_TRUE(r.ok) << r.message;
     EXPECT_EQ(r.count, 150);
-    EXPECT_EQ(readBytes(target.path() / "Slide150.jpg"), slide);
+    EXPECT_EQ(fileBytes(target.path() / "Slide150.jpg"), slide);
     EXPECT_EQ(fileCount(target.path()), 150u);
 }
 
@@ -346,8 +341,8 @@ TEST(SlideImages, TargetMayBeTheSourceFolder)
     writeBytes(dir.path() / "Slide2.jpg", second);
     const SlideImagesResult r = CollectSlideImages(dir.path(), dir.path());
     ASSERT_TRUE(r.ok) << r.message;
-    EXPECT_EQ(readBytes(dir.path() / "Slide1.jpg"), first);
-    EXPECT_EQ(decodePixels(readBytes(dir.path() / "Slide2.jpg")), decodePixels(second));
+    EXPECT_EQ(fileBytes(dir.path() / "Slide1.jpg"), first);
+    EXPECT_EQ(decodePixels(fileBytes(dir.path() / "Slide2.jpg")), decodePixels(second));
     EXPECT_EQ(fileCount(dir.path()), 3u);
 }
 

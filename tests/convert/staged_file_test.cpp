@@ -7,6 +7,7 @@
 #include "movie/movie.h"
 #include "movie/shape.h"
 #include "tests/convert/show_fixture.h"
+#include "tests/support/folder_files.h"
 #include "tests/support/tmpfs.h"
 
 #include <gtest/gtest.h>
@@ -24,23 +25,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-Bytes readBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-// Names starting with "." are our temporary files; the filler is the test's.
-std::vector<std::string> hiddenFiles(const std::string& folder)
-{
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(folder, ec))
-        if (entry.path().filename().string()[0] == '.')
-            names.push_back(entry.path().filename().string());
-    return names;
-}
 
 // A movie of one picture whose bytes are `size` long (not checked by the writer).
 FileOutcome writeMovie(const std::string& path, size_t size)
@@ -135,7 +119,7 @@ TEST(FailedWrites, LeaveTheOlderFileAndNoTemporaryFile)
             else if (c.condition == Condition::folderMissing)
                 EXPECT_FALSE(fs::exists(folder));
             else
-                EXPECT_EQ(readBytes(target), older);
+                EXPECT_EQ(fileBytes(target), older);
             EXPECT_EQ(hiddenFiles(disk.folder()), std::vector<std::string>{});
         }
     }
@@ -151,7 +135,7 @@ TEST(FailedWrites, ReplacingKeepsTheOlderFilesMode)
     struct stat info {};
     ASSERT_EQ(stat(target.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
-    EXPECT_GT(readBytes(target).size(), 500u);
+    EXPECT_GT(fileBytes(target).size(), 500u);
     EXPECT_EQ(hiddenFiles(dir.path().string()), std::vector<std::string>{});
 }
 
@@ -174,8 +158,8 @@ TEST(FailedWrites, AFullWorkingFolderKeepsTheOlderMovie)
     const BuildOutcome r = BuildSlideShow(show.settings, 3, output);
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.message.find("공간"), std::string::npos) << r.message;
-    EXPECT_EQ(readBytes(output), olderMovie);
-    EXPECT_EQ(readBytes(show.preview()), olderPreview);
+    EXPECT_EQ(fileBytes(output), olderMovie);
+    EXPECT_EQ(fileBytes(show.preview()), olderPreview);
     EXPECT_EQ(hiddenFiles(show.file("out")), std::vector<std::string>{});
     EXPECT_EQ(hiddenFiles(work.folder()), std::vector<std::string>{});
 }
