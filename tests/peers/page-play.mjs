@@ -17,14 +17,14 @@
 //                (a browser starts its sound output a moment after it allowed it)
 // Exit 0: played with no error panel, warning or page error; 1: did not load
 // or complained; 2: usage error or harness fault.
-import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { writeFileSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
 
 import puppeteer from "puppeteer-core";
 
-import { consoleComplaint, harnessMain, UsageError } from "./lib/browser-run.mjs";
+import { CHROMIUM, CHROMIUM_QUIET_ARGS, consoleComplaint, FIREFOX, freshProfile, harnessMain, KEEP_SIGNALS,
+  runsAsRoot, UsageError } from "./lib/browser-run.mjs";
 import { decodePng } from "./lib/png.mjs";
 import { quietEvaluator } from "./lib/quiet-evaluate.mjs";
 import { startSoundServer } from "./lib/sound-server.mjs";
@@ -33,8 +33,8 @@ import { startFolderServer } from "./lib/static-server.mjs";
 const LOAD_TIMEOUT_MS = 30000;
 const READY_LOADED = 2;
 const BROWSERS = {
-  chromium: {browser: "chrome", executablePath: "/usr/bin/chromium"},
-  firefox: {browser: "firefox", executablePath: "/usr/bin/firefox-esr"},
+  chromium: {browser: "chrome", executablePath: CHROMIUM},
+  firefox: {browser: "firefox", executablePath: FIREFOX},
 };
 const AUTOPLAY_NOTICE = /^The AudioContext was not allowed to start\./;
 // Ruffle's parts that stand between a visitor and the slides.
@@ -42,10 +42,8 @@ const OVERLAYS = ["play-button", "unmute-overlay", "splash-screen", "panic", "ha
   "message-overlay"];
 
 async function launch(kind, viewport, session) {
-  const profile = mkdtempSync(join(tmpdir(), "page-play-"));
-  session.cleanups.push(() => rmSync(profile, {recursive: true, force: true}));
-  const options = {...BROWSERS[kind], headless: true, defaultViewport: viewport, userDataDir: profile,
-    handleSIGINT: false, handleSIGTERM: false, handleSIGHUP: false};
+  const profile = freshProfile(session, "page-play-");
+  const options = {...BROWSERS[kind], headless: true, defaultViewport: viewport, userDataDir: profile, ...KEEP_SIGNALS};
   if (kind === "chromium") {
     // A first visit's autoplay policy, Chromium's own default, named so that
     // nothing else decides it: sound only after the visitor's first gesture.
@@ -53,9 +51,8 @@ async function launch(kind, viewport, session) {
     // at once.) Puppeteer's own --mute-audio would let audio start without
     // a gesture, so it is left out.
     options.ignoreDefaultArgs = ["--mute-audio"];
-    options.args = ["--autoplay-policy=document-user-activation-required", "--disable-gpu", "--no-first-run",
-      "--disable-background-networking", "--disable-component-update", "--disable-sync"];
-    if (process.getuid?.() === 0) options.args.push("--no-sandbox");
+    options.args = ["--autoplay-policy=document-user-activation-required", ...CHROMIUM_QUIET_ARGS];
+    if (runsAsRoot()) options.args.push("--no-sandbox");
   }
   if (kind === "firefox") {
     // A window the user opened shows its page with the keyboard focus in it;

@@ -10,7 +10,28 @@ import { chromium } from "playwright-core";
 
 import { decodePng } from "./png.mjs";
 
-const CHROMIUM = "/usr/bin/chromium";
+export const CHROMIUM = "/usr/bin/chromium";
+export const FIREFOX = "/usr/bin/firefox-esr";
+
+// Chromium's switches for a quiet run: no GPU, no first-run pages, no
+// traffic of its own in the background.
+export const CHROMIUM_QUIET_ARGS = ["--disable-gpu", "--no-first-run", "--disable-background-networking",
+  "--disable-component-update", "--disable-sync"];
+
+// The harness ends the browser itself on a signal (harnessMain).
+export const KEEP_SIGNALS = {handleSIGINT: false, handleSIGTERM: false, handleSIGHUP: false};
+
+// Chromium's sandbox does not run as root.
+export function runsAsRoot() {
+  return process.getuid?.() === 0;
+}
+
+// A fresh, empty browser profile, removed when the session ends.
+export function freshProfile(session, prefix) {
+  const profile = mkdtempSync(join(tmpdir(), prefix));
+  session.cleanups.push(() => rmSync(profile, {recursive: true, force: true}));
+  return profile;
+}
 
 export class UsageError extends Error {}
 
@@ -87,20 +108,14 @@ export function parseArgs(argv) {
 // A fresh headless Chromium with a page whose complaints land in
 // session.problems.
 export async function openBrowser(session, viewport) {
-  const profile = mkdtempSync(join(tmpdir(), "ruffle-run-"));
-  session.cleanups.push(() => rmSync(profile, {recursive: true, force: true}));
-  const asRoot = process.getuid?.() === 0;
-  const context = await chromium.launchPersistentContext(profile, {
+  const context = await chromium.launchPersistentContext(freshProfile(session, "ruffle-run-"), {
     executablePath: CHROMIUM,
     headless: true,
-    chromiumSandbox: !asRoot,
-    args: ["--disable-gpu", "--autoplay-policy=user-gesture-required", "--disable-quic", "--no-first-run", "--disable-background-networking",
-      "--disable-component-update", "--disable-sync"],
+    chromiumSandbox: !runsAsRoot(),
+    args: ["--autoplay-policy=user-gesture-required", "--disable-quic", ...CHROMIUM_QUIET_ARGS],
     viewport,
     deviceScaleFactor: 1,
-    handleSIGINT: false,
-    handleSIGTERM: false,
-    handleSIGHUP: false,
+    ...KEEP_SIGNALS,
   });
   session.cleanups.push(() => context.close());
 
