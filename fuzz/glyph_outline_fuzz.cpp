@@ -25,6 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     glyph.shape->setFillColor(SwfRgba(255, 0, 0, 255));
     glyph.shape->scaleX = glyph.shape->scaleY = 6553;
     movie.getFrame(0).add(*glyph.shape);
-    movie.writeFile("/dev/null");
+    // The fuzzer looks for faults on the way, not at whether /dev/null took it.
+    (void)movie.writeFile("/dev/null");
     return 0;
 }
