@@ -4,6 +4,8 @@
 #include "platform/data_dir.h"
 #include "platform/whole_file.h"
 
+#include <array>
+#include <cstring>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -49,27 +51,35 @@ InlinePlayer ReadInlinePlayer(const std::string& playerFolder, const std::string
 std::string Base64(const uint8_t* data, size_t size)
 {
     static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    out.reserve((size + 2) / 3 * 4);
+    // Written in place: the movie and the player are tens of megabytes, and
+    // appending a character at a time cost more than building the movie.
+    // Two digits at a time, from a table of every 12-bit value.
+    static const std::array<char, 2 * 4096> kPairs = [] {
+        std::array<char, 2 * 4096> pairs{};
+        for (size_t v = 0; v < 4096; ++v) {
+            pairs[2 * v] = kDigits[v >> 6];
+            pairs[2 * v + 1] = kDigits[v & 63];
+        }
+        return pairs;
+    }();
+    std::string out((size + 2) / 3 * 4, '=');
+    char* o = out.data();
     size_t i = 0;
-    for (; i + 3 <= size; i += 3) {
+    for (; i + 3 <= size; i += 3, o += 4) {
         const uint32_t v = uint32_t(data[i]) << 16 | uint32_t(data[i + 1]) << 8 | data[i + 2];
-        out += kDigits[v >> 18];
-        out += kDigits[(v >> 12) & 63];
-        out += kDigits[(v >> 6) & 63];
-        out += kDigits[v & 63];
+        std::memcpy(o, &kPairs[2 * (v >> 12)], 2);
+        std::memcpy(o + 2, &kPairs[2 * (v & 4095)], 2);
     }
+    // The last one or two bytes; the padding '=' is there already.
     if (size - i == 1) {
         const uint32_t v = uint32_t(data[i]) << 16;
-        out += kDigits[v >> 18];
-        out += kDigits[(v >> 12) & 63];
-        out += "==";
+        o[0] = kDigits[v >> 18];
+        o[1] = kDigits[(v >> 12) & 63];
     } else if (size - i == 2) {
         const uint32_t v = uint32_t(data[i]) << 16 | uint32_t(data[i + 1]) << 8;
-        out += kDigits[v >> 18];
-        out += kDigits[(v >> 12) & 63];
-        out += kDigits[(v >> 6) & 63];
-        out += '=';
+        o[0] = kDigits[v >> 18];
+        o[1] = kDigits[(v >> 12) & 63];
+        o[2] = kDigits[(v >> 6) & 63];
     }
     return out;
 }
