@@ -6,6 +6,7 @@
 
 struct ProcessResult {
     int exitCode = -1;  // -1 when the program could not be started or was killed
+    int signal = 0;     // the signal that ended it, when one did
     std::string out;
     std::string err;
 };
