@@ -24,8 +24,7 @@ import { pathToFileURL } from "node:url";
 import puppeteer from "puppeteer-core";
 
 import { CHROMIUM, CHROMIUM_QUIET_ARGS, consoleComplaint, FIREFOX, freshProfile, harnessMain, KEEP_SIGNALS,
-  runsAsRoot, UsageError } from "./lib/browser-run.mjs";
-import { decodePng } from "./lib/png.mjs";
+  runSteps, runsAsRoot, sleep, UsageError } from "./lib/browser-run.mjs";
 import { quietEvaluator } from "./lib/quiet-evaluate.mjs";
 import { startSoundServer } from "./lib/sound-server.mjs";
 import { startFolderServer } from "./lib/static-server.mjs";
@@ -129,7 +128,7 @@ async function run({positionals, steps, viewport}, session) {
   await evaluate("new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r(true))))");
   const origin = {x: Math.round(box.x), y: Math.round(box.y)};
   print({player: {x: origin.x, y: origin.y, width: Math.round(box.width), height: Math.round(box.height)}});
-  await runSteps(page, evaluate, steps, origin);
+  await runSteps(page, steps, origin, null, pageSteps(page, evaluate));
   const state = await pageState(evaluate);
   if (state.overlays.includes("panic")) session.problems.push("Ruffle shows its error panel");
 }
@@ -149,57 +148,26 @@ async function pageState(evaluate) {
   })(${JSON.stringify(OVERLAYS)})`);
 }
 
-async function runSteps(page, evaluate, steps, origin) {
-  const at = (x, y) => ({x: origin.x + x, y: origin.y + y});
-  const pixel = async (x, y) => {
-    const p = at(x, y);
-    return decodePng(await page.screenshot({clip: {x: p.x, y: p.y, width: 1, height: 1}, captureBeyondViewport: false})).rgbAt(0, 0);
-  };
-  for (const [index, step] of steps.entries()) {
-    const n = index + 1;
-    if (step.kind === "wait") {
-      await sleep(step.ms);
-    } else if (step.kind === "click") {
-      const p = at(step.x, step.y);
-      await page.mouse.click(p.x, p.y);
-    } else if (step.kind === "move") {
-      const p = at(step.x, step.y);
-      await page.mouse.move(p.x, p.y);
-    } else if (step.kind === "key") {
-      await page.keyboard.press(step.key);
-    } else if (step.kind === "pixel") {
-      print({step: n, x: step.x, y: step.y, rgb: await pixel(step.x, step.y)});
-    } else if (step.kind === "shot") {
+// The page's own steps; the rest are those of every harness.
+function pageSteps(page, evaluate) {
+  return {
+    key: (step) => page.keyboard.press(step.key),
+    shot: async (step) => {
       const {width, height} = page.viewport() ?? {width: 1, height: 1};
       writeFileSync(step.path, await page.screenshot({clip: {x: 0, y: 0, width, height}}));
-    } else if (step.kind === "state") {
-      print({step: n, ...await pageState(evaluate)});
-    } else if (step.kind === "untilAudio") {
+    },
+    state: async (step, n) => print({step: n, ...await pageState(evaluate)}),
+    untilAudio: async (step, n) => {
       const start = Date.now();
       let state;
       while (!running(state = await pageState(evaluate)) && Date.now() - start < step.ms) await sleep(50);
       print({step: n, ...state});
-    } else if (step.kind === "until") {
-      const start = Date.now();
-      let rgb;
-      let reached;
-      do {
-        rgb = await pixel(step.x, step.y);
-        reached = rgb.every((v, i) => Math.abs(v - step.rgb[i]) <= step.tolerance);
-      } while (!reached && Date.now() - start < step.ms && (await sleep(50), true));
-      print({step: n, x: step.x, y: step.y, rgb, reached, ms: Date.now() - start});
-    } else {
-      throw new UsageError(`step --${step.kind} is not for pages`);
-    }
-  }
+    },
+  };
 }
 
 function running(state) {
   return state.audio.length > 0 && state.audio.every((s) => s === "running");
-}
-
-function sleep(ms) {
-  return new Promise((r) => setTimeout(r, ms));
 }
 
 function print(line) {

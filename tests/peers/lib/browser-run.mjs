@@ -142,13 +142,18 @@ export async function openBrowser(session, viewport) {
 
 // Runs the steps on the stage whose top left corner is at `origin` (page
 // pixels) and whose size is `size`; coordinates in steps are stage pixels.
-export async function runSteps(page, steps, origin, size) {
+// `own` holds a harness's own steps (kind: async (step, n)), taken first.
+// The page is Playwright's or puppeteer's: only what both offer is used.
+export async function runSteps(page, steps, origin, size, own = {}) {
   const at = (x, y) => ({x: origin.x + x, y: origin.y + y});
-  const pixel = async (x, y) => decodePng(await page.screenshot({clip: {...at(x, y), width: 1, height: 1}})).rgbAt(0, 0);
+  const pixel = async (x, y) => decodePng(await page.screenshot({clip: {...at(x, y), width: 1, height: 1},
+    captureBeyondViewport: false})).rgbAt(0, 0);
   for (const [index, step] of steps.entries()) {
     const n = index + 1;
-    if (step.kind === "wait") {
-      await page.waitForTimeout(step.ms);
+    if (own[step.kind]) {
+      await own[step.kind](step, n);
+    } else if (step.kind === "wait") {
+      await sleep(step.ms);
     } else if (step.kind === "click") {
       const p = at(step.x, step.y);
       await page.mouse.click(p.x, p.y);
@@ -176,10 +181,14 @@ export async function runSteps(page, steps, origin, size) {
       do {
         rgb = await pixel(step.x, step.y);
         reached = rgb.every((v, i) => Math.abs(v - step.rgb[i]) <= step.tolerance);
-      } while (!reached && Date.now() - start < step.ms && (await page.waitForTimeout(20), true));
+      } while (!reached && Date.now() - start < step.ms && (await sleep(20), true));
       print({step: n, x: step.x, y: step.y, rgb, reached, ms: Date.now() - start});
     }
   }
+}
+
+export function sleep(ms) {
+  return new Promise((r) => setTimeout(r, ms));
 }
 
 // Ruffle logs through console.log with a styled level mark ("%cWARN%c ...");
