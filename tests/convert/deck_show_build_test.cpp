@@ -36,16 +36,6 @@ DeckSlideShow hidden()
     return slide;
 }
 
-std::vector<int> stopFrames(const nlohmann::json& movie)
-{
-    std::vector<int> frames;
-    for (const auto& tag : tagsNamed(movie, "DoAction"))
-        for (const auto& action : tag.at("actions"))
-            if (action.at("action") == "Stop")
-                frames.push_back(tag.at("frame"));
-    return frames;
-}
-
 // The go-to targets of the buttons defined in `frame`, in definition order.
 std::vector<int> buttonTargets(const nlohmann::json& movie, int frame)
 {
@@ -98,7 +88,7 @@ TEST(DeckShowBuild, ATimedSlideRestsItsSecondsWithoutAStopAndStillPagesAtOnce)
     const DeckShow deck{{onClick(), timed(2.0f), onClick()}, false};
     const auto movie = build(folder, 3, deck);
     // Slide 1 rests at 0; slide 2 from 11 for 24 frames, its transition from 35; slide 3 at 45.
-    EXPECT_EQ(stopFrames(movie), (std::vector<int>{0, 45}));
+    EXPECT_EQ(framesWithAStop(movie), (std::vector<int>{0, 45}));
     EXPECT_EQ(movie.at("header").at("frameCount"), 57);
     EXPECT_EQ(buttonTargets(movie, 11), (std::vector<int>{35, 0}));
     EXPECT_EQ(buttonRemovals(movie, 11), (std::vector<int>{35, 35}));
@@ -115,7 +105,7 @@ TEST(DeckShowBuild, WithoutTheTimingsOptionEverySlideWaits)
     ShowFolder folder(3);
     const DeckShow deck{{onClick(), timed(2.0f), onClick()}, true};
     const auto movie = build(folder, 3, deck);
-    EXPECT_EQ(stopFrames(movie), (std::vector<int>{0, 11, 22}));
+    EXPECT_EQ(framesWithAStop(movie), (std::vector<int>{0, 11, 22}));
     EXPECT_EQ(movie.at("header").at("frameCount"), 34);
 }
 
@@ -131,7 +121,7 @@ TEST(DeckShowBuild, RestLengthsFollowTheSecondsAndTheLastSlideAlwaysWaits)
         folder.settings.m_bUseTimings = 1;
         const DeckShow deck{{onClick(), timed(c.seconds), timed(3.0f)}, false};
         const auto movie = build(folder, 3, deck);
-        EXPECT_EQ(stopFrames(movie), (std::vector<int>{0, c.secondStart})) << c.seconds;
+        EXPECT_EQ(framesWithAStop(movie), (std::vector<int>{0, c.secondStart})) << c.seconds;
     }
 }
 
@@ -148,7 +138,7 @@ TEST(DeckShowBuild, HiddenSlidesAreLeftOutAndTheCounterCountsTheShownOnes)
     const DeckShow deck{{onClick(), hidden(), onClick()}, false};
     const auto movie = build(folder, 3, deck);
     EXPECT_EQ(movie.at("header").at("frameCount"), 23);
-    EXPECT_EQ(stopFrames(movie), (std::vector<int>{0, 11}));
+    EXPECT_EQ(framesWithAStop(movie), (std::vector<int>{0, 11}));
 
     // The very movie of a two-slide show of slides 1 and 3 ("1/2", "2/2").
     ShowFolder shown(2);
@@ -169,7 +159,7 @@ TEST(DeckShowBuild, EachTransitionIsTheOneOfTheSlideItLeadsInto)
     const auto movie = build(folder, 4, deck);
     // Into slide 2: from the right in 6 frames; into 3: from the top in 12;
     // into 4: none, in the shortest time, 2 frames.
-    EXPECT_EQ(stopFrames(movie), (std::vector<int>{0, 7, 20, 23}));
+    EXPECT_EQ(framesWithAStop(movie), (std::vector<int>{0, 7, 20, 23}));
     const auto slide2 = placementsOfJpeg(movie, 2);
     ASSERT_TRUE(slide2.count(1));
     EXPECT_EQ(slide2.at(1).front().at("matrix").at("translateX"), 12800 + 6400 - 12800 / 6);
@@ -189,7 +179,7 @@ TEST(DeckShowBuild, TheLoopGoesOnToTheFirstSlideWithItsTransition)
     const DeckShow deck{{onClick(PptEffect::FadeSmoothly, 0.5f), onClick(PptEffect::PushRight, 1.0f)}, false};
     const auto movie = build(folder, 2, deck);
     // Slide 1 at 0, 12 frames of push into slide 2 at 13, 6 of fade back to slide 1 ending in 20.
-    EXPECT_EQ(stopFrames(movie), (std::vector<int>{0, 13}));
+    EXPECT_EQ(framesWithAStop(movie), (std::vector<int>{0, 13}));
     EXPECT_EQ(buttonTargets(movie, 13), (std::vector<int>{14, 0}));
     // One action a tag, as the Stops: go to frame 0, then play.
     const auto back = tagsIn(movie, 20, "DoAction");
@@ -216,7 +206,7 @@ TEST(DeckShowBuild, TheEndlessSettingLoopsOnlyUnderTheTimings)
         // Slide 2 rests from 11 for 12 frames; the way back ends in 33.
         EXPECT_EQ(tagsIn(movie, 33, "DoAction").size(), timings ? 2u : 0u);
         // Under the timings the last slide moves on by itself as well.
-        EXPECT_EQ(stopFrames(movie), (timings ? std::vector<int>{0} : std::vector<int>{0, 11}));
+        EXPECT_EQ(framesWithAStop(movie), (timings ? std::vector<int>{0} : std::vector<int>{0, 11}));
     }
 }
 

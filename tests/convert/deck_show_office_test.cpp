@@ -93,16 +93,6 @@ struct DeckMovie {
     std::string movie() const { return work.file("ImageTemp/PreviewTemp.swf"); }
 };
 
-std::vector<int> stopFrames(const nlohmann::json& movie)
-{
-    std::vector<int> frames;
-    for (const auto& tag : tagsNamed(movie, "DoAction"))
-        for (const auto& action : tag.at("actions"))
-            if (action.at("action") == "Stop")
-                frames.push_back(tag.at("frame"));
-    return frames;
-}
-
 // The effect of the transition that starts in `frame`, from how the bitmap
 // of JPEG `jpegId` is first placed there.
 int32_t effectIn(const nlohmann::json& movie, int jpegId, int frame)
@@ -135,7 +125,7 @@ TEST_P(DeckShowOffice, TheMovieCarriesTheDecksOwnShow)
 
     // Shown: slides 1, 2, 3, 5, 6, 7, 8; slide 2 rests 24 frames without a Stop;
     // slide 8 has no transition and comes after the shortest one, 2 frames.
-    EXPECT_EQ(stopFrames(movie), (std::vector<int>{0, 43, 48, 67, 74, 77}));
+    EXPECT_EQ(framesWithAStop(movie), (std::vector<int>{0, 43, 48, 67, 74, 77}));
     const auto jpegs = tagsNamed(movie, "DefineBitsJPEG2");
     ASSERT_EQ(jpegs.size(), 8u);  // the seven shown, and slide 1 again for the way back
     struct Transition {
@@ -174,7 +164,7 @@ TEST_P(DeckShowOffice, WithoutTheOptionsTheShowIsNotRead)
     ASSERT_TRUE(job.ok) << job.message;
     const auto movie = checkedMovie(work.file("ImageTemp/PreviewTemp.swf"));
     // Eight slides, each waiting, eleven frames apart.
-    EXPECT_EQ(stopFrames(movie), (std::vector<int>{0, 11, 22, 33, 44, 55, 66, 77}));
+    EXPECT_EQ(framesWithAStop(movie), (std::vector<int>{0, 11, 22, 33, 44, 55, 66, 77}));
     EXPECT_EQ(movie.at("header").at("frameCount"), 89);
 }
 

@@ -85,6 +85,17 @@ inline std::vector<nlohmann::json> tagsNamed(const nlohmann::json& movie, const 
     return found;
 }
 
+// The frames whose DoAction holds a Stop among its actions.
+inline std::vector<int> framesWithAStop(const nlohmann::json& movie)
+{
+    std::vector<int> frames;
+    for (const auto& tag : tagsNamed(movie, "DoAction"))
+        for (const auto& action : tag.at("actions"))
+            if (action.at("action") == "Stop")
+                frames.push_back(tag.at("frame"));
+    return frames;
+}
+
 // The definition tag of character `id`.
 inline nlohmann::json definitionOf(const nlohmann::json& movie, int id)
 {
