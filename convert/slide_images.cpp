@@ -2,13 +2,9 @@
 
 #include "convert/slide_jpeg.h"
 #include "convert/slide_show.h"
-#include "convert/staged_file.h"
-#include "platform/temp_files.h"
 #include "platform/whole_file.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -107,67 +103,6 @@ std::vector<int> slideNumbers(const std::string& folder)
     return numbers;
 }
 
-// A staged write's reason in English where the system gives one.
-std::string reasonOf(const FileOutcome& outcome)
-{
-    return outcome.error != 0 ? std::strerror(outcome.error) : outcome.message;
-}
-
-// The slides are written into one hidden folder of their own inside the
-// target folder and moved to their names only once every image has passed:
-// one temporary name (and one descriptor holding its lock) however many
-// slides there are, and no source is replaced before it has been read.
-class StagedSlides {
-public:
-    explicit StagedSlides(const std::string& targetFolder)
-        : m_target(targetFolder), m_folder(CreateTempFolder(targetFolder, StagedFilePrefix("slides")))
-    {
-        m_error = m_folder.empty() ? errno : 0;
-    }
-    ~StagedSlides()
-    {
-        if (m_folder.empty())
-            return;
-        std::error_code ec;
-        fs::remove_all(m_folder, ec);
-        ForgetTempPath(m_folder);
-    }
-    StagedSlides(const StagedSlides&) = delete;
-    StagedSlides& operator=(const StagedSlides&) = delete;
-
-    // An empty string, or why the slide could not be written.
-    std::string write(const std::string& name, const std::vector<uint8_t>& bytes)
-    {
-        if (m_folder.empty())
-            return std::strerror(m_error);
-        StagedFile file(m_folder + "/" + name, StagedKind::workingFile);
-        FileOutcome written = file.write(bytes.data(), bytes.size());
-        if (written)
-            written = file.commit();
-        if (!written)
-            return reasonOf(written);
-        m_names.push_back(name);
-        return {};
-    }
-
-    // Moves every slide written to its place: an empty string, or the refusal.
-    std::string place()
-    {
-        for (const std::string& name : m_names) {
-            const fs::path target = fs::path(m_target) / name;
-            if (std::rename((fs::path(m_folder) / name).c_str(), target.c_str()) != 0)
-                return "Cannot write " + target.string() + ": " + std::strerror(errno);
-        }
-        return {};
-    }
-
-private:
-    std::string m_target;
-    std::string m_folder;
-    int m_error = 0;
-    std::vector<std::string> m_names;
-};
-
 SlideImagesResult refuse(std::string message)
 {
     SlideImagesResult result;
@@ -265,28 +200,5 @@ SlideImagesResult ReadSlideImages(const std::string& sourceFolder)
     }
     result.ok = true;
     result.count = int(names.size());
-    return result;
-}
-
-SlideImagesResult CollectSlideImages(const std::string& sourceFolder,
-                                     const std::string& targetFolder)
-{
-    SlideImagesResult result = ReadSlideImages(sourceFolder);
-    if (!result.ok)
-        return result;
-    std::error_code ec;
-    fs::create_directories(targetFolder, ec);
-    if (ec)
-        return refuse("Cannot create the folder " + targetFolder + ": " + ec.message());
-
-    StagedSlides staged(targetFolder);
-    for (size_t i = 0; i < result.jpegs.size(); ++i) {
-        const std::string slide = slideName(int(i) + 1);
-        if (const std::string why = staged.write(slide, result.jpegs[i]); !why.empty())
-            return refuse("Cannot write " + slide + " in " + targetFolder + ": " + why);
-    }
-    // Every source has been read, so renaming cannot overwrite one still needed.
-    if (const std::string refusal = staged.place(); !refusal.empty())
-        return refuse(refusal);
     return result;
 }

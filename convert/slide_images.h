@@ -1,6 +1,6 @@
 // Slide images taken from a folder of JPEG files instead of being exported
-// by the presentation application: collected, checked and handed to the
-// movie assembly as the working slide files Slide1.jpg .. SlideN.jpg.
+// by the presentation application: listed, checked and handed to the movie
+// assembly as the bytes of each slide, in slide order.
 #pragma once
 
 #include <cstdint>
@@ -38,8 +38,3 @@ std::string FirstMissingSlideImage(const std::string& folder);
 // and gives their bytes in slide order: baseline images unchanged,
 // progressive ones losslessly rewritten as baseline. Each file is read once.
 SlideImagesResult ReadSlideImages(const std::string& sourceFolder);
-
-// ReadSlideImages, then the slides written into targetFolder as Slide1.jpg
-// .. SlideN.jpg. Nothing is written unless every image passes.
-SlideImagesResult CollectSlideImages(const std::string& sourceFolder,
-                                     const std::string& targetFolder);

@@ -2,7 +2,6 @@
 
 #include "tests/support/folder_files.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/tmpfs.h"
 
 #include <gtest/gtest.h>
 
@@ -10,14 +9,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 #include <jpeglib.h>
@@ -104,15 +101,9 @@ void writeBytes(const fs::path& path, const Bytes& bytes)
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
 }
 
-size_t fileCount(const fs::path& dir)
-{
-    std::error_code ec;
-    return size_t(std::distance(fs::directory_iterator(dir, ec), fs::directory_iterator()));
-}
-
 TEST(SlideImages, OtherJpegsComeInNaturalOrder)
 {
-    TempDir source, target;
+    TempDir source;
     const char* names[] = {"10.jpg", "2.jpg", "1.JPG", "b.jpeg", "a10.jpg", "A9.Jpeg", "007.jpg", "7.jpg"};
     int seed = 0;
     for (const char* name : names)
@@ -125,21 +116,19 @@ TEST(SlideImages, OtherJpegsComeInNaturalOrder)
                                                "10.jpg",  "A9.Jpeg", "a10.jpg", "b.jpeg"};
     EXPECT_EQ(ListSlideImages(source.path()), expected);
 
-    const SlideImagesResult r = CollectSlideImages(source.path(), target.path());
+    const SlideImagesResult r = ReadSlideImages(source.path());
     ASSERT_TRUE(r.ok) << r.message;
     EXPECT_EQ(r.count, 8);
     EXPECT_EQ(r.width, 16);
     EXPECT_EQ(r.height, 8);
+    ASSERT_EQ(r.jpegs.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i)
-        EXPECT_EQ(fileBytes(target.path() / ("Slide" + std::to_string(i + 1) + ".jpg")),
-                  fileBytes(source.path() / expected[i]))
-            << expected[i];
-    EXPECT_EQ(fileCount(target.path()), 8u);
+        EXPECT_EQ(r.jpegs[i], fileBytes(source.path() / expected[i])) << expected[i];
 }
 
 TEST(SlideImages, NumberedSlidesWinInTheirOrder)
 {
-    TempDir source, target;
+    TempDir source;
     for (const char* name : {"Slide10.jpg", "Slide1.jpg", "Slide2.jpg", "Slide3.jpg", "Slide4.jpg", "Slide5.jpg",
                              "Slide6.jpg", "Slide7.jpg", "Slide8.jpg", "Slide9.jpg", "extra.jpg", "0.jpg",
                              "Slide01.jpg", "slide11.jpg"})
@@ -148,32 +137,31 @@ TEST(SlideImages, NumberedSlidesWinInTheirOrder)
     ASSERT_EQ(names.size(), 10u);
     EXPECT_EQ(names[1], "Slide2.jpg");
     EXPECT_EQ(names[9], "Slide10.jpg");
-    const SlideImagesResult r = CollectSlideImages(source.path(), target.path());
+    const SlideImagesResult r = ReadSlideImages(source.path());
     ASSERT_TRUE(r.ok) << r.message;
     EXPECT_EQ(r.count, 10);
-    EXPECT_EQ(fileBytes(target.path() / "Slide10.jpg"), fileBytes(source.path() / "Slide10.jpg"));
-    EXPECT_EQ(fileCount(target.path()), 10u);
+    ASSERT_EQ(r.jpegs.size(), 10u);
+    EXPECT_EQ(r.jpegs[9], fileBytes(source.path() / "Slide10.jpg"));
 }
 
 // A missing number no longer shortens the show: the folder is refused,
 // naming the first missing file.
 TEST(SlideImages, AGapInTheNumbersIsNamed)
 {
-    TempDir source, target;
+    TempDir source;
     for (const char* name : {"Slide1.jpg", "Slide3.jpg", "Slide5.jpg", "extra.jpg"})
         writeBytes(source.path() / name, makeJpeg(16, 8, name[5]));
     EXPECT_EQ(FirstMissingSlideImage(source.path()), "Slide2.jpg");
-    const SlideImagesResult r = CollectSlideImages(source.path(), target.path());
+    const SlideImagesResult r = ReadSlideImages(source.path());
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.message.find("Slide2.jpg is missing"), std::string::npos) << r.message;
-    EXPECT_EQ(fileCount(target.path()), 0u);
 }
 
 // Files that cannot be slides are refused from their size and first bytes,
 // without being read whole: a sparse 3 GB file, and a JPEG of 20000 scans.
 TEST(SlideImages, RefusesHugeFilesAndEndlessScansEarly)
 {
-    TempDir source, target;
+    TempDir source;
     {
         Bytes head = makeJpeg(16, 8, 1);
         writeBytes(source.path() / "Slide1.jpg", head);
@@ -183,7 +171,7 @@ TEST(SlideImages, RefusesHugeFilesAndEndlessScansEarly)
         std::fclose(f);
     }
     // Refused from its size alone: reading it would take 3 GB of memory.
-    SlideImagesResult r = CollectSlideImages(source.path(), target.path());
+    SlideImagesResult r = ReadSlideImages(source.path());
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.message.starts_with("Slide1.jpg is larger than 64 MiB")) << r.message;
 
@@ -200,27 +188,27 @@ TEST(SlideImages, RefusesHugeFilesAndEndlessScansEarly)
         many.insert(many.end(), scan.begin(), scan.end());
     many.insert(many.end(), {0xFF, 0xD9});
     writeBytes(source.path() / "Slide1.jpg", many);
-    r = CollectSlideImages(source.path(), target.path());
+    r = ReadSlideImages(source.path());
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.message.find("more than 1000 scans"), std::string::npos) << r.message;
-    EXPECT_EQ(fileCount(target.path()), 0u);
 }
 
 TEST(SlideImages, ProgressiveBecomesBaselineWithTheSamePixels)
 {
-    TempDir source, target;
+    TempDir source;
     const Bytes progressive = makeJpeg(64, 48, 3, true);
     const Bytes baseline = makeJpeg(64, 48, 4);
     ASSERT_EQ(frameMarkers(progressive), std::vector<int>{0xC2});
     writeBytes(source.path() / "a.jpg", progressive);
     writeBytes(source.path() / "b.jpg", baseline);
 
-    const SlideImagesResult r = CollectSlideImages(source.path(), target.path());
+    const SlideImagesResult r = ReadSlideImages(source.path());
     ASSERT_TRUE(r.ok) << r.message;
-    const Bytes converted = fileBytes(target.path() / "Slide1.jpg");
+    ASSERT_EQ(r.jpegs.size(), 2u);
+    const Bytes& converted = r.jpegs[0];
     EXPECT_EQ(frameMarkers(converted), std::vector<int>{0xC0});
     EXPECT_EQ(decodePixels(converted), decodePixels(progressive));
-    EXPECT_EQ(fileBytes(target.path() / "Slide2.jpg"), baseline);
+    EXPECT_EQ(r.jpegs[1], baseline);
 }
 
 TEST(SlideImages, RefusesWhatIsNotAWholeJpeg)
@@ -255,67 +243,44 @@ TEST(SlideImages, RefusesWhatIsNotAWholeJpeg)
         {"huge.jpg", huge, "huge.jpg is 65369 x 65496 pixels: a movie is at most 1638 x 1638 pixels"},
     };
     for (const auto& c : cases) {
-        TempDir source, target;
+        TempDir source;
         writeBytes(source.path() / "a.jpg", good);
         writeBytes(source.path() / c.name, c.bytes);
-        const SlideImagesResult r = CollectSlideImages(source.path(), target.path());
+        const SlideImagesResult r = ReadSlideImages(source.path());
         EXPECT_FALSE(r.ok) << c.name;
         EXPECT_TRUE(r.message.starts_with(c.message)) << r.message;
         EXPECT_EQ(r.message.find('\n'), std::string::npos);
-        EXPECT_EQ(fileCount(target.path()), 0u) << "nothing written for " << c.name;
     }
 }
 
 TEST(SlideImages, RefusesMixedSizesNamingBoth)
 {
-    TempDir source, target;
+    TempDir source;
     writeBytes(source.path() / "1.jpg", makeJpeg(32, 24, 1));
     writeBytes(source.path() / "2.jpg", makeJpeg(32, 24, 2));
     writeBytes(source.path() / "3.jpg", makeJpeg(40, 30, 3));
-    const SlideImagesResult r = CollectSlideImages(source.path(), target.path());
+    const SlideImagesResult r = ReadSlideImages(source.path());
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.message, "3.jpg is 40 x 30 pixels, but 1.jpg is 32 x 24: all slide images must have the same size");
-    EXPECT_EQ(fileCount(target.path()), 0u);
 }
 
 TEST(SlideImages, RefusesAFolderWithoutImages)
 {
-    TempDir source, target;
+    TempDir source;
     writeBytes(source.path() / "notes.txt", {'x'});
-    SlideImagesResult r = CollectSlideImages(source.path(), target.path());
+    SlideImagesResult r = ReadSlideImages(source.path());
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.message, "No slide images in " + source.path().string() +
                              ": expected Slide1.jpg, Slide2.jpg, ... or *.jpg files");
-    r = CollectSlideImages(source.file("missing"), target.path());
+    r = ReadSlideImages(source.file("missing"));
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.message, "The slide image folder " + source.file("missing") + " does not exist");
 }
 
-// The slides are staged and renamed only once all are written: a disk that
-// fills half-way leaves no slide and no temporary file.
-TEST(SlideImages, AFullTargetLeavesNoSlideBehind)
-{
-    TempDir source, scratch;
-    size_t slideBytes = 0;
-    for (int k = 1; k <= 4; ++k) {
-        const Bytes slide = makeJpeg(200, 150, k);
-        writeBytes(source.path() / ("Slide" + std::to_string(k) + ".jpg"), slide);
-        slideBytes = std::max(slideBytes, slide.size());
-    }
-    TmpfsMount target(scratch.file("disk"), 512 * 1024);
-    SKIP_UNLESS_MOUNTED(target);
-    ASSERT_TRUE(target.fill(slideBytes * 5 / 2));
-    const SlideImagesResult r = CollectSlideImages(source.path(), target.folder());
-    EXPECT_FALSE(r.ok);
-    EXPECT_TRUE(r.message.starts_with("Cannot write Slide3.jpg in ")) << r.message;
-    EXPECT_NE(r.message.find(std::strerror(ENOSPC)), std::string::npos) << r.message;
-    EXPECT_EQ(fileCount(target.folder()), 1u) << "only the filler";
-}
-
-// However many slides there are, staging them costs no descriptor each.
+// However many slides there are, reading them costs no descriptor each.
 TEST(SlideImages, MoreSlidesThanOpenFilesAllowed)
 {
-    TempDir source, target;
+    TempDir source;
     const Bytes slide = makeJpeg(16, 8, 1);
     for (int k = 1; k <= 150; ++k)
         writeBytes(source.path() / ("Slide" + std::to_string(k) + ".jpg"), slide);
@@ -324,26 +289,12 @@ TEST(SlideImages, MoreSlidesThanOpenFilesAllowed)
     rlimit low = older;
     low.rlim_cur = 100;
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
-    const SlideImagesResult r = CollectSlideImages(source.path(), target.path());
+    const SlideImagesResult r = ReadSlideImages(source.path());
     setrlimit(RLIMIT_NOFILE, &older);
     ASSERT_TRUE(r.ok) << r.message;
     EXPECT_EQ(r.count, 150);
-    EXPECT_EQ(fileBytes(target.path() / "Slide150.jpg"), slide);
-    EXPECT_EQ(fileCount(target.path()), 150u);
-}
-
-TEST(SlideImages, TargetMayBeTheSourceFolder)
-{
-    // Writing Slide1.jpg must not clobber a source that is read later.
-    TempDir dir;
-    const Bytes first = makeJpeg(16, 8, 1), second = makeJpeg(16, 8, 2, true);
-    writeBytes(dir.path() / "a.jpg", first);
-    writeBytes(dir.path() / "Slide2.jpg", second);
-    const SlideImagesResult r = CollectSlideImages(dir.path(), dir.path());
-    ASSERT_TRUE(r.ok) << r.message;
-    EXPECT_EQ(fileBytes(dir.path() / "Slide1.jpg"), first);
-    EXPECT_EQ(decodePixels(fileBytes(dir.path() / "Slide2.jpg")), decodePixels(second));
-    EXPECT_EQ(fileCount(dir.path()), 3u);
+    ASSERT_EQ(r.jpegs.size(), 150u);
+    EXPECT_EQ(r.jpegs[149], slide);
 }
 
 }  // namespace
