@@ -25,6 +25,8 @@
 
 extern char** environ;
 
+const char* const kOfficeMallocTunables = "GLIBC_TUNABLES=glibc.malloc.top_pad=67108864";
+
 namespace {
 
 struct StartLog {
@@ -144,10 +146,19 @@ bool OfficeProcess::spawn(std::string& error)
     argv.push_back(nullptr);
 
     std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
+    bool ownTunables = false;
+    for (char** e = environ; *e; ++e) {
         if (std::strncmp(*e, "TMPDIR=", 7) != 0)
             env.emplace_back(*e);
+        ownTunables = ownTunables || std::strncmp(*e, "GLIBC_TUNABLES=", 15) == 0;
+    }
     env.push_back("TMPDIR=" + m_tmpDir);
+    // Every slide the office renders takes and gives back tens of megabytes;
+    // with the allocator's default it hands them to the system and faults
+    // them in afresh each time, a fifth of a slide's cost. A user's own
+    // allocator settings win.
+    if (!ownTunables)
+        env.push_back(kOfficeMallocTunables);
     std::vector<char*> envp;
     for (auto& e : env)
         envp.push_back(e.data());
