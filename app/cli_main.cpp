@@ -196,11 +196,11 @@ int convertDeck(const CliOptions& o, const std::string& output, WorkFolder& work
         if (o.sizeWidth > 0) {
             settings.m_nMovieWidth = o.sizeWidth;
             settings.m_nMovieHeight = o.sizeHeight;
-            job = RunConversionJob(settings, output, progress, beforeCommit, nullptr, offices);
+            job = RunConversionJob(settings, output, progress, beforeCommit, nullptr, offices, false);
         } else {
             // The slide size in points, as opening the presentation in the desktop
             // program sets it; read in the same application session as the export.
-            job = RunConversionJobAtSlideSize(settings, output, progress, beforeCommit, nullptr, offices);
+            job = RunConversionJobAtSlideSize(settings, output, progress, beforeCommit, nullptr, offices, false);
         }
         if (job.ok)
             bar.show(100, "done");

@@ -50,7 +50,8 @@ public:
 
     // The movie of the n exported slides.
     ConversionOutcome buildMovie(const AppSettings& settings, int n, const std::string& outputPath,
-                                 const BeforeMovieCommit& beforeCommit, const DeckShow& deck) const
+                                 const BeforeMovieCommit& beforeCommit, const DeckShow& deck,
+                                 bool workingCopy) const
     {
         if (cancelled())
             return failed("");
@@ -58,6 +59,7 @@ public:
         // The export refuses a presentation without slides, and the build
         // reports slides only when it shows some (hidden ones may be left
         // out), so the count is never 0 here.
+        SlideShowInput input{{}, workingCopy};
         const BuildOutcome built = BuildSlideShow(
             settings, n, outputPath,
             [&](int k, int shown) { report(kExportPercent + percentOf(k - 1, shown, 100 - kExportPercent)); },
@@ -67,7 +69,7 @@ public:
                     return {false, kCancelled};
                 return beforeCommit ? beforeCommit(s, stagedMovie) : FileOutcome{true, ""};
             },
-            &deck);
+            &deck, &input);
         if (!built.ok)
             return failed(built.message);
         report(100);
@@ -89,7 +91,7 @@ public:
 
 ConversionOutcome RunConversionJob(const AppSettings& settings, const std::string& outputPath,
                                    const JobProgress& progress, const BeforeMovieCommit& beforeCommit,
-                                   CancelToken* cancel, int offices)
+                                   CancelToken* cancel, int offices, bool workingCopy)
 {
     const Job job(progress, cancel);
     job.report(0);
@@ -97,12 +99,12 @@ ConversionOutcome RunConversionJob(const AppSettings& settings, const std::strin
                                                        movieLimits(settings), &job.shutdown);
     if (!exported.ok())
         return job.failed(exported.message);
-    return job.buildMovie(settings, exported.slideCount, outputPath, beforeCommit, exported.show);
+    return job.buildMovie(settings, exported.slideCount, outputPath, beforeCommit, exported.show, workingCopy);
 }
 
 ConversionOutcome RunConversionJobAtSlideSize(AppSettings& settings, const std::string& outputPath,
                                               const JobProgress& progress, const BeforeMovieCommit& beforeCommit,
-                                              CancelToken* cancel, int offices)
+                                              CancelToken* cancel, int offices, bool workingCopy)
 {
     const Job job(progress, cancel);
     job.report(0);
@@ -113,7 +115,7 @@ ConversionOutcome RunConversionJobAtSlideSize(AppSettings& settings, const std::
     settings.m_nMovieWidth = exported.imageWidth;
     settings.m_nMovieHeight = exported.imageHeight;
     ConversionOutcome outcome =
-        job.buildMovie(settings, exported.slideCount, outputPath, beforeCommit, exported.show);
+        job.buildMovie(settings, exported.slideCount, outputPath, beforeCommit, exported.show, workingCopy);
     if (outcome.ok && (exported.imageWidth != exported.slideWidth || exported.imageHeight != exported.slideHeight))
         outcome.notice = "슬라이드 크기 " + std::to_string(exported.slideWidth) + " x " +
                          std::to_string(exported.slideHeight) + "이(가) 무비의 한계(가로, 세로 " +

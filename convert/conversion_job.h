@@ -32,11 +32,12 @@ using JobProgress = std::function<void(int percent)>;
 // beforeCommit as for BuildSlideShow. A cancelled token (from any thread)
 // ends the offices at once and the job before the movie takes its place;
 // without one the job follows the CancelScope it runs in, if any. offices as
-// for ExportSlides.
+// for ExportSlides. workingCopy false leaves out the working copy of a movie
+// written to outputPath (only the desktop program's preview uses it).
 ConversionOutcome RunConversionJob(const AppSettings& settings, const std::string& outputPath,
                                    const JobProgress& progress = {},
                                    const BeforeMovieCommit& beforeCommit = {}, CancelToken* cancel = nullptr,
-                                   int offices = 1);
+                                   int offices = 1, bool workingCopy = true);
 
 // The command line's job when no movie size is given: the slides exported at
 // the slide size in points within one application instance
@@ -46,4 +47,5 @@ ConversionOutcome RunConversionJob(const AppSettings& settings, const std::strin
 ConversionOutcome RunConversionJobAtSlideSize(AppSettings& settings, const std::string& outputPath,
                                               const JobProgress& progress = {},
                                               const BeforeMovieCommit& beforeCommit = {},
-                                              CancelToken* cancel = nullptr, int offices = 1);
+                                              CancelToken* cancel = nullptr, int offices = 1,
+                                              bool workingCopy = true);
