@@ -8,32 +8,30 @@ namespace {
 // Text inside a script element ends at the first "</script"; "<!--" there
 // changes how the element is parsed. Both are spelled with an escape, which
 // means the same in a script's strings, expressions and comments.
-std::string scriptData(const std::string& text)
+void appendScriptData(std::string& out, const std::string& text)
 {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '<' && i + 1 < text.size()) {
-            const char next = text[i + 1];
-            if (next == '/' && i + 8 <= text.size()) {
-                std::string word = text.substr(i + 2, 6);
-                for (char& ch : word)
-                    ch = char(ch | 0x20);
-                if (word == "script") {
-                    out += "<\\/";
-                    ++i;
-                    continue;
-                }
-            } else if (next == '!' && text.compare(i, 4, "<!--") == 0) {
-                out += "<\\!";
-                ++i;
-                continue;
-            }
+    size_t done = 0;
+    for (size_t i = text.find('<'); i != std::string::npos; i = text.find('<', i + 1)) {
+        if (i + 1 >= text.size())
+            break;
+        const char next = text[i + 1];
+        bool escape = false;
+        if (next == '/' && i + 8 <= text.size()) {
+            std::string word = text.substr(i + 2, 6);
+            for (char& ch : word)
+                ch = char(ch | 0x20);
+            escape = word == "script";
+        } else if (next == '!') {
+            escape = text.compare(i, 4, "<!--") == 0;
         }
-        out += c;
+        if (escape) {
+            // "<" and a backslash, then the rest from the second character on.
+            out.append(text, done, i + 1 - done);
+            out += '\\';
+            done = i + 1;
+        }
     }
-    return out;
+    out.append(text, done, std::string::npos);
 }
 
 // Read before ruffle.js runs. autoplay "on" starts slide 1 at once where a
@@ -132,18 +130,33 @@ std::string RufflePageText(const std::string& movieName, int32_t width, int32_t 
 std::string InlinePageText(const InlinePlayer& player, const std::vector<uint8_t>& movie,
                            int32_t width, int32_t height)
 {
+    // Every part is appended in place into one string sized up front: the
+    // movie and the player are tens of megabytes.
+    size_t size = 4096 + 4 * (player.wasmGzip.size() / 3 + movie.size() / 3 + 2);
+    for (const std::string& text : player.licences)
+        size += text.size() + 64;
+    for (const std::string& text : player.scripts)
+        size += text.size() + 64;
     std::string page = head(width, height);
+    page.reserve(page.size() + size);
     page += "</head><body>\n";
-    for (const std::string& licence : player.licences)
-        page += "<script type=\"text/plain\" class=\"ruffle-licence\">\n" + scriptData(licence) +
-                "</script>\n";
-    page += "<script type=\"application/octet-stream\" id=\"ruffle-wasm\">" +
-            Base64(player.wasmGzip.data(), player.wasmGzip.size()) + "</script>\n";
-    page += "<script type=\"application/octet-stream\" id=\"slidora-movie\">" +
-            Base64(movie.data(), movie.size()) + "</script>\n";
+    for (const std::string& licence : player.licences) {
+        page += "<script type=\"text/plain\" class=\"ruffle-licence\">\n";
+        appendScriptData(page, licence);
+        page += "</script>\n";
+    }
+    page += "<script type=\"application/octet-stream\" id=\"ruffle-wasm\">";
+    AppendBase64(page, player.wasmGzip.data(), player.wasmGzip.size());
+    page += "</script>\n";
+    page += "<script type=\"application/octet-stream\" id=\"slidora-movie\">";
+    AppendBase64(page, movie.data(), movie.size());
+    page += "</script>\n";
     page += kFetchShim;
-    for (const std::string& script : player.scripts)
-        page += "<script>\n" + scriptData(script) + "\n</script>\n";
+    for (const std::string& script : player.scripts) {
+        page += "<script>\n";
+        appendScriptData(page, script);
+        page += "\n</script>\n";
+    }
     page += playerScript("{data: window.slidoraMovie(), swfFileName: \"movie.swf\"}");
     page += "</body></html>\n";
     return page;

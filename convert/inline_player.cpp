@@ -48,7 +48,7 @@ InlinePlayer ReadInlinePlayer(const std::string& playerFolder, const std::string
     return player;
 }
 
-std::string Base64(const uint8_t* data, size_t size)
+void AppendBase64(std::string& out, const uint8_t* data, size_t size)
 {
     static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     // Written in place: the movie and the player are tens of megabytes, and
@@ -62,8 +62,9 @@ std::string Base64(const uint8_t* data, size_t size)
         }
         return pairs;
     }();
-    std::string out((size + 2) / 3 * 4, '=');
-    char* o = out.data();
+    const size_t start = out.size();
+    out.resize(start + (size + 2) / 3 * 4, '=');
+    char* o = out.data() + start;
     size_t i = 0;
     for (; i + 3 <= size; i += 3, o += 4) {
         const uint32_t v = uint32_t(data[i]) << 16 | uint32_t(data[i + 1]) << 8 | data[i + 2];
@@ -81,5 +82,11 @@ std::string Base64(const uint8_t* data, size_t size)
         o[1] = kDigits[(v >> 12) & 63];
         o[2] = kDigits[(v >> 6) & 63];
     }
+}
+
+std::string Base64(const uint8_t* data, size_t size)
+{
+    std::string out;
+    AppendBase64(out, data, size);
     return out;
 }

@@ -53,6 +53,31 @@ TEST(BrowserPage, InlinePageCarriesEverythingAsScriptData)
     EXPECT_EQ(page.find("<script src="), std::string::npos);
 }
 
+// The escape at a text's very end and next to itself.
+TEST(BrowserPage, ScriptDataEscapesAtTheEdges)
+{
+    const struct {
+        const char* text;
+        const char* carried;
+    } cases[] = {
+        {"a<", "a<"},
+        {"</scrip", "</scrip"},
+        {"</script", "<\\/script"},
+        {"<!-", "<!-"},
+        {"<!--<!--", "<\\!--<\\!--"},
+        {"<</Script>", "<<\\/Script>"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        InlinePlayer player;
+        player.ok = true;
+        player.scripts = {c.text};
+        const std::string page = InlinePageText(player, {}, 320, 240);
+        EXPECT_NE(page.find(std::string("<script>\n") + c.carried + "\n</script>\n"), std::string::npos)
+            << c.text;
+    }
+}
+
 TEST(BrowserPage, Base64OfEveryTailLength)
 {
     const uint8_t bytes[] = {'M', 'a', 'n', 0xFF, 0xFE};
