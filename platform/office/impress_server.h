@@ -34,7 +34,12 @@ struct ImpressServerOptions {
     int openTimeoutMs = 120000;    // loading a presentation
     int exportTimeoutMs = 60000;   // rendering one slide image
     int callTimeoutMs = 30000;     // any other call: count, size, close, terminate
-    int quitGraceMs = 5000;        // how long a terminated office may take to exit before it is killed
+    // How long a terminated office may take to exit before it is killed: the
+    // grace for one whose profile is kept, and the wait for one whose profile
+    // goes with it. Such an office exits in about 50 ms, but now and then
+    // takes two seconds more, holding its end of the pipe.
+    int quitGraceMs = 5000;
+    int quitWaitMs = 500;
     bool blockLinks = OfficeLinksBlocked();
 
     // Every limit but the quit grace set to the same value.

@@ -234,7 +234,7 @@ void ImpressSession::endProcess(int graceMs)
         process->stop(graceMs);
 }
 
-bool ImpressSession::terminateOffice()
+bool ImpressSession::terminateDesktop()
 {
     const OfficeWatchdog::Watch watch = this->watch(OfficeCall::Other);
     bool terminating = false;
@@ -248,6 +248,11 @@ bool ImpressSession::terminateOffice()
     }
     m_desktop.clear();
     m_context.clear();
+    return terminating;
+}
+
+void ImpressSession::dropBridge()
+{
     if (m_bridge.is()) {
         try {
             m_bridge->dispose();
@@ -255,6 +260,12 @@ bool ImpressSession::terminateOffice()
         }
         m_bridge.clear();
     }
+}
+
+bool ImpressSession::terminateOffice()
+{
+    const bool terminating = terminateDesktop();
+    dropBridge();
     return terminating;
 }
 
@@ -262,8 +273,12 @@ void ImpressSession::quit()
 {
     if (!m_process)
         return;
-    const bool terminating = terminateOffice();
-    endProcess(terminating ? m_options.quitGraceMs : 0);
+    // The profile goes with the office, so a slow exit is not waited out.
+    // The bridge goes last: disposing it waits for the office to close its
+    // end of the pipe, which a slow exit holds too.
+    const bool terminating = terminateDesktop();
+    endProcess(terminating ? m_options.quitWaitMs : 0);
+    dropBridge();
 }
 
 bool ImpressSession::quitKeepingProfile(const std::string& copyTo, std::string& error)

@@ -53,8 +53,8 @@ public:
     // office is still there.
     std::optional<AutoError> officeEnded(const AutoError& failure) const;
 
-    // Asks the office to terminate, drops the bridge, waits the grace period,
-    // kills the process group and removes the temporary folder.
+    // Asks the office to terminate, waits a moment for it to exit, kills the
+    // process group, drops the bridge and removes the temporary folder.
     void quit();
     // Like quit, but first waits for the office to end cleanly and copies its
     // profile to copyTo; false and error when it did not end cleanly or the
@@ -64,7 +64,10 @@ public:
 private:
     explicit ImpressSession(const ImpressServerOptions& options);
     bool connect(std::string& error);
-    // Asks the office to terminate and drops the bridge; false when it refused.
+    // Asks the office to terminate; false when it refused.
+    bool terminateDesktop();
+    void dropBridge();
+    // terminateDesktop, then dropBridge.
     bool terminateOffice();
     // Ends the process group now; any thread.
     void killOffice();
