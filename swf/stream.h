@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -40,8 +39,9 @@ public:
 
     // Tag header (short or long form) followed by the body, if any.
     void writeTag(int code, uint32_t length, SwfOutStream* body);
-    // Completed bytes with the deferred blocks spliced in; false on a short write.
-    bool writeToFile(std::FILE* file);
+    // Completed bytes with the deferred blocks spliced in, to a file open
+    // for writing; false with errno set when a write fails.
+    bool writeToFile(int fd);
 
     // Read access for the file writer's header patch and for tests.
     uint32_t length() const { return m_length; }

@@ -1,7 +1,9 @@
 #include "swf/tags.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
-#include <cstdio>
 
 namespace {
 uint16_t g_lastCharacterId = 0;
@@ -78,8 +80,8 @@ SwfFileResult SwfFileWriter::writeFile(const std::string& path, int width, int h
         resetCharacterIds();
         return {EFBIG};
     }
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
         return {errno ? errno : EIO};
     SwfOutStream header;
     writeHeader(header, uint32_t(stream.totalLength()), width, height, frameRate, m_frameCount);
@@ -88,8 +90,8 @@ SwfFileResult SwfFileWriter::writeFile(const std::string& path, int width, int h
     resetCharacterIds();
 
     errno = 0;
-    int error = stream.writeToFile(file) ? 0 : errno ? errno : EIO;
-    if (std::fclose(file) != 0 && error == 0)
+    int error = stream.writeToFile(fd) ? 0 : errno ? errno : EIO;
+    if (::close(fd) != 0 && error == 0)
         error = errno ? errno : EIO;
     return {error};
 }

@@ -148,6 +148,33 @@ TEST(FileWriter, DeferredBlockLandsInPlaceUncopied)
               (std::vector<uint8_t>{0x40, 0x00, 0x00, 0x00}));
 }
 
+// More pieces than one gathered write takes (blocks and the tag bytes
+// between them): every byte lands in order.
+TEST(FileWriter, ThousandsOfBlocksLandInOrder)
+{
+    TempDir dir;
+    constexpr int kBlocks = 1500;
+    std::vector<std::vector<uint8_t>> blocks(kBlocks);
+    SwfFileWriter writer;
+    for (int k = 0; k < kBlocks; ++k) {
+        blocks[k].assign(size_t(1 + k % 97), uint8_t(k));
+        writer.addTag(std::make_unique<RawTag>(21, uint32_t(k % 3), blocks[k].data(), uint32_t(blocks[k].size())));
+    }
+    ASSERT_TRUE(writer.writeFile(dir.file("many.swf"), 200, 200, 12));
+    const auto bytes = readAll(dir.file("many.swf"));
+
+    std::vector<uint8_t> expected(21, 0);
+    for (int k = 0; k < kBlocks; ++k) {
+        SwfOutStream tag;
+        RawTag(21, uint32_t(k % 3), blocks[k].data(), uint32_t(blocks[k].size())).write(tag);
+        expected.insert(expected.end(), tag.data(), tag.data() + tag.length());
+        expected.insert(expected.end(), blocks[k].begin(), blocks[k].end());
+    }
+    expected.insert(expected.end(), {0x00, 0x00});
+    ASSERT_EQ(bytes.size(), expected.size());
+    EXPECT_TRUE(std::equal(bytes.begin() + 21, bytes.end(), expected.begin() + 21));
+}
+
 TEST(FileWriter, DeleteTagsEmptiesTheList)
 {
     SwfFileWriter writer;
