@@ -3,6 +3,7 @@
 #include "movie/depth_order.h"
 #include "swf/trace.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 SwfFrame& SwfMovie::getFrame(int index)
@@ -10,9 +11,11 @@ SwfFrame& SwfMovie::getFrame(int index)
     if (m_frameCount < index + 1)
         m_frameCount = index + 1;
     if (size_t(index) >= m_frames.size()) {
-        // Spare frames ahead, so that walking the timeline seldom regrows it.
+        // Spare frames ahead, so that walking the timeline seldom regrows it;
+        // the list itself grows by doubling.
         const size_t size = size_t(index) + 8;
-        m_frames.reserve(size);
+        if (m_frames.capacity() < size)
+            m_frames.reserve(std::max(size, 2 * m_frames.capacity()));
         while (m_frames.size() < size)
             m_frames.push_back(std::make_unique<SwfFrame>(*this));
     }
