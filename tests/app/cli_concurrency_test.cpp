@@ -3,6 +3,7 @@
 // folder, its staged files and its office with it.
 #include "tests/app/cli_run.h"
 #include "tests/support/decks.h"
+#include "tests/support/long_deck.h"
 #include "tests/support/office_check.h"
 
 #include <gtest/gtest.h>
@@ -130,8 +131,12 @@ TEST(CliConcurrency, ASignalDuringAPresentationLeavesNothing)
     for (const int sig : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(strsignal(sig));
         CliRun cli;
+        // Long enough that one office is still at work when the signal comes:
+        // the sample deck is converted before it.
+        const std::string deck = cli.file("long.fodp");
+        ASSERT_TRUE(writeLongDeck(deck, 200, 20));
         const std::string officeRoot = cli.tmp() + "/slidora-office-";
-        auto conversion = cli.start({"convert", kSample, "-o", cli.out() + "/show.swf"});
+        auto conversion = cli.start({"convert", deck, "-o", cli.out() + "/show.swf", "--jobs", "1"});
         ASSERT_GT(conversion->pid(), 0);
 
         // Wait for the office to be at work for this conversion.
