@@ -15,6 +15,7 @@
 #include "platform/data_dir.h"
 #include "platform/automation/powerpoint.h"
 #include "platform/automation/registry.h"
+#include "platform/crash_report.h"
 #include "platform/exit_cleanup.h"
 #include "platform/office/impress_server.h"
 #include "platform/shell.h"
@@ -215,6 +216,7 @@ int main(int argc, char** argv)
     // From here on a SIGINT, SIGTERM or SIGHUP removes the working folders and the
     // staged files and ends the office before the program ends.
     InstallTerminationCleanup();
+    InstallCrashReport("slidora-cli");
     const CliParse parsed = ParseCliOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.options) {
         std::fprintf(stderr, "slidora-cli: %s\n", parsed.error.c_str());

@@ -165,4 +165,35 @@ TEST(CliConcurrency, ASignalDuringAPresentationLeavesNothing)
     }
 }
 
+// A crash (here a SIGSEGV from outside) is said on stderr with its call
+// stack, the exit status still names the signal, and the offices go with us.
+TEST(CliConcurrency, ACrashIsReportedAndTakesTheOfficesAlong)
+{
+    CliRun cli;
+    const std::string deck = cli.file("long.fodp");
+    ASSERT_TRUE(writeLongDeck(deck, 200, 20));
+    const std::string officeRoot = cli.tmp() + "/slidora-office-";
+    auto conversion = cli.start({"convert", deck, "-o", cli.out() + "/show.swf", "--jobs", "1"});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (processesNaming(officeRoot).empty() && std::chrono::steady_clock::now() < deadline &&
+           !conversion->wait(0))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_FALSE(processesNaming(officeRoot).empty()) << "no office started: " << conversion->err();
+
+    ASSERT_EQ(kill(conversion->pid(), SIGSEGV), 0);
+    ASSERT_TRUE(conversion->wait(20000));
+    EXPECT_TRUE(WIFSIGNALED(conversion->status()) && WTERMSIG(conversion->status()) == SIGSEGV)
+        << "status " << conversion->status();
+    EXPECT_NE(conversion->err().find("slidora-cli: internal error (SEGV), call stack:\n"), std::string::npos)
+        << conversion->err();
+    bool officeGone = false;
+    for (int i = 0; i < 250 && !officeGone; ++i) {
+        officeGone = processesNaming(officeRoot).empty();
+        if (!officeGone)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(officeGone) << "an office survived the crash";
+    EXPECT_FALSE(fs::exists(cli.out() + "/show.swf"));
+}
+
 }  // namespace
