@@ -234,7 +234,7 @@ TEST(Cli, SamplePresentationBecomesAPagingMovie)
     const std::string movie = cli.out() + "/sample.swf";
     const ProcessResult r = cli.run({"convert", std::string(SLIDORA_SOURCE_DIR) + "/samples/sample.fodp",
                                      "-o", movie, "--effect", "overlap", "--sound", "2", "--frames", "4"});
-    ASSERT_EQ(r.exitCode, 0) << r.err << (r.signal ? "ended by signal " + std::to_string(r.signal) : "");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("5 slides, 720 x 540"), std::string::npos) << r.out;
     const auto checked = checkedMovie(movie);
     // The last cross-fade is removed ten frames after slide 5 rests (frame 20).

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 
 extern char** environ;
@@ -111,6 +112,10 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const std::string
     }
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    // Said where every failed check prints the output: a program ended by a
+    // signal may have had no time to say anything itself.
+    if (result.signal)
+        result.err += std::string("[ended by signal ") + strsignal(result.signal) + "]\n";
     return result;
 }
 
