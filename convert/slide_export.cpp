@@ -6,6 +6,7 @@
 #include "platform/automation/powerpoint.h"
 #include "platform/cancel_token.h"
 #include "platform/encrypted_deck.h"
+#include "platform/machine_resources.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -728,13 +729,13 @@ ImageSize FitWithinStage(int32_t width, int32_t height)
 
 int DefaultExportOffices()
 {
+    // About what an office takes on a long deck (420 MB), with room to spare.
     constexpr long long kOfficeBytes = 1LL << 30;
-    const long processors = sysconf(_SC_NPROCESSORS_ONLN);
-    const long pages = sysconf(_SC_AVPHYS_PAGES);
-    const long pageSize = sysconf(_SC_PAGESIZE);
-    long long offices = processors > 0 ? processors : 1;
-    if (pages > 0 && pageSize > 0)
-        offices = std::min(offices, (long long)pages * pageSize / kOfficeBytes);
+    // The processors and memory this process may use: under `taskset` or in
+    // a container with a CPU quota, offices beyond them only slow each other.
+    long long offices = UsableProcessors();
+    if (const std::optional<long long> memory = AvailableMemoryBytes())
+        offices = std::min(offices, *memory / kOfficeBytes);
     return int(std::clamp(offices, 1LL, 8LL));
 }
 

@@ -73,8 +73,8 @@ using ExportProgress = std::function<void(int32_t slideNumber, int32_t slideCoun
 // with SlideExportFault::Cancelled.
 
 // How many office processes an export may run side by side on this machine:
-// one per processor, as many as the available memory affords at about
-// 1 GiB each, at most 8, at least 1.
+// one per processor this process may use, as many as the memory it may
+// still take affords at about 1 GiB each, at most 8, at least 1.
 int DefaultExportOffices();
 
 // Offices done with an export that still close the presentation and quit,

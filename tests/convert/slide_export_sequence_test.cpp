@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -442,6 +444,27 @@ TEST(ExportSlidesAtSlideSize, AFailingCallStillClosesAndQuits)
         EXPECT_EQ(server.log(), c.log) << c.name;
         EXPECT_EQ(server.liveObjects(), 0) << c.name;
     }
+}
+
+// One office per processor this process may run on: under `taskset -c 0`,
+// one, however many the machine has.
+TEST(ExportSlides, DefaultOfficesFollowTheAffinityMask)
+{
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    int first = 0;
+    while (!CPU_ISSET(first, &all))
+        ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    const int offices = DefaultExportOffices();
+    sched_setaffinity(0, sizeof all, &all);
+    EXPECT_EQ(offices, 1);
+    EXPECT_GE(DefaultExportOffices(), 1);
+    EXPECT_LE(DefaultExportOffices(), 8);
 }
 
 }  // namespace
