@@ -9,7 +9,6 @@
 #include "platform/machine_resources.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
