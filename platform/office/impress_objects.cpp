@@ -42,6 +42,9 @@ AutoResult guarded(const std::shared_ptr<ImpressSession>& session, Call call, Of
 {
     if (!session->alive())
         return autoError(AutoFault::Disconnected, "the presentation application has quit");
+    if (session->ended())
+        return session->officeEnded(autoError(AutoFault::Disconnected, "the office was ended"))
+            .value_or(autoError(AutoFault::Disconnected, "the office was ended"));
     AutoResult result = [&]() -> AutoResult {
         const OfficeWatchdog::Watch watch = session->watch(kind);
         try {

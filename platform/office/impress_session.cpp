@@ -238,7 +238,7 @@ bool ImpressSession::terminateDesktop()
 {
     const OfficeWatchdog::Watch watch = this->watch(OfficeCall::Other);
     bool terminating = false;
-    if (m_desktop.is()) {
+    if (m_desktop.is() && !ended()) {
         try {
             terminating = m_desktop->terminate();
         } catch (const css::uno::Exception&) {

@@ -37,6 +37,9 @@ public:
     ImpressSession& operator=(const ImpressSession&) = delete;
 
     bool alive() const { return m_process != nullptr; }
+    // Its watchdog has ended the office (a time limit, a cancel): no call may
+    // go over the bridge any more, as the connection is going down under it.
+    bool ended() const { return m_watchdog.cause() != OfficeWatchdog::Cause::None; }
     // This office loads no linked content (ImpressServerOptions::blockLinks).
     bool blocksLinks() const { return m_blockLinks; }
     // From now on the decks it opens load no linked content; the failure
