@@ -523,14 +523,13 @@ struct ExportOffices {
     ExportOffices(const ExportOffices&) = delete;
     ExportOffices& operator=(const ExportOffices&) = delete;
 
-    // Step 1: the first application, then the helpers.
+    // Step 1: the helpers set off, then the first application starts
+    // alongside them.
     std::optional<Failure> start(const AppSettings& settings)
     {
-        if (auto failure = startApplication(*first))
-            return failure;
         if (wanted > 1)
             helpers.emplace(settings, wanted - 1, queue);
-        return std::nullopt;
+        return startApplication(*first);
     }
 
     std::unique_ptr<OpenedObjects> first = std::make_unique<OpenedObjects>();
