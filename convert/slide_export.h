@@ -104,8 +104,8 @@ private:
 // at m_nMovieWidth x m_nMovieHeight. A presentation without slides is a failure.
 // With offices > 1, a deck long enough for it is rendered by that many
 // office processes at once, each with the deck open read-only and its own
-// watchdog, under the caller's CancelScope: the others start as soon as the
-// first is up and open the deck alongside it; the first counts the slides,
+// watchdog, under the caller's CancelScope: the others start together with
+// the first and open the deck alongside it; the first counts the slides,
 // ends the others not needed (one office per 12 slides) and
 // starts rendering, the others join as they come up, and each takes the next
 // slide not yet taken. The files and the progress (reported
