@@ -501,8 +501,8 @@ private:
 };
 
 // The offices of one export: the first, which counts the slides and reads
-// the show, and with offices > 1 the helpers, started just before it. When it goes, every office closes and quits at once, on
-// threads of `shutdown`.
+// the show, and with offices > 1 the helpers, started just before it. When
+// it goes, every office closes and quits at once, on threads of `shutdown`.
 struct ExportOffices {
     ExportOffices(const ExportProgress& progress, int offices, OfficeShutdown& shutdown)
         : queue(progress), wanted(offices), closing(shutdown)

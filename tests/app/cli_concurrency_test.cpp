@@ -140,10 +140,7 @@ TEST(CliConcurrency, ASignalDuringAPresentationLeavesNothing)
         ASSERT_GT(conversion->pid(), 0);
 
         // Wait for the office to be at work for this conversion.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (processesNaming(officeRoot).empty() && std::chrono::steady_clock::now() < deadline &&
-               !conversion->wait(0))
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        waitUntil([&] { return !processesNaming(officeRoot).empty() || conversion->wait(0); }, 60000);
         const std::vector<pid_t> offices = processesNaming(officeRoot);
         ASSERT_FALSE(offices.empty()) << "no office started: " << conversion->err();
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -153,13 +150,8 @@ TEST(CliConcurrency, ASignalDuringAPresentationLeavesNothing)
         EXPECT_TRUE(WIFSIGNALED(conversion->status()) && WTERMSIG(conversion->status()) == sig)
             << "status " << conversion->status() << ": " << conversion->err();
 
-        bool officeGone = false;
-        for (int i = 0; i < 250 && !officeGone; ++i) {
-            officeGone = processesNaming(officeRoot).empty();
-            if (!officeGone)
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        EXPECT_TRUE(officeGone) << "an office survived its conversion";
+        EXPECT_TRUE(waitUntil([&] { return processesNaming(officeRoot).empty(); }, 5000))
+            << "an office survived its conversion";
         EXPECT_TRUE(cli.tmpIsEmpty()) << "a working folder or profile was left behind";
         EXPECT_TRUE(fs::is_empty(cli.out()));
     }
@@ -174,10 +166,7 @@ TEST(CliConcurrency, ACrashIsReportedAndTakesTheOfficesAlong)
     ASSERT_TRUE(writeLongDeck(deck, 200, 20));
     const std::string officeRoot = cli.tmp() + "/slidora-office-";
     auto conversion = cli.start({"convert", deck, "-o", cli.out() + "/show.swf", "--jobs", "1"});
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (processesNaming(officeRoot).empty() && std::chrono::steady_clock::now() < deadline &&
-           !conversion->wait(0))
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    waitUntil([&] { return !processesNaming(officeRoot).empty() || conversion->wait(0); }, 60000);
     ASSERT_FALSE(processesNaming(officeRoot).empty()) << "no office started: " << conversion->err();
 
     ASSERT_EQ(kill(conversion->pid(), SIGSEGV), 0);
@@ -186,13 +175,7 @@ TEST(CliConcurrency, ACrashIsReportedAndTakesTheOfficesAlong)
         << "status " << conversion->status();
     EXPECT_NE(conversion->err().find("slidora-cli: internal error (SEGV), call stack:\n"), std::string::npos)
         << conversion->err();
-    bool officeGone = false;
-    for (int i = 0; i < 250 && !officeGone; ++i) {
-        officeGone = processesNaming(officeRoot).empty();
-        if (!officeGone)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    EXPECT_TRUE(officeGone) << "an office survived the crash";
+    EXPECT_TRUE(waitUntil([&] { return processesNaming(officeRoot).empty(); }, 5000)) << "an office survived the crash";
     EXPECT_FALSE(fs::exists(cli.out() + "/show.swf"));
 }
 

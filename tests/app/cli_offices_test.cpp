@@ -10,11 +10,9 @@
 #include <signal.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -62,10 +60,9 @@ TEST(CliOffices, AnOfficeKilledHalfWayFailsTheConversion)
     ASSERT_GT(conversion->pid(), 0);
 
     // Wait until the first office renders and a second one is up.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    while ((processesNaming(officeRoot).size() < 2 || slideImagesMade(cli.tmp()) < 3) &&
-           std::chrono::steady_clock::now() < deadline && !conversion->wait(0))
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    waitUntil([&] {
+        return (processesNaming(officeRoot).size() >= 2 && slideImagesMade(cli.tmp()) >= 3) || conversion->wait(0);
+    }, 90000);
     std::vector<pid_t> offices = processesNaming(officeRoot);
     ASSERT_GE(offices.size(), 2u) << "no second office started: " << conversion->err();
     ASSERT_LT(slideImagesMade(cli.tmp()), 150) << "the conversion ended before an office could be killed";
@@ -80,13 +77,8 @@ TEST(CliOffices, AnOfficeKilledHalfWayFailsTheConversion)
     EXPECT_EQ(lineCount(conversion->err()), 1) << conversion->err();
     EXPECT_NE(conversion->err().find("슬라이드"), std::string::npos) << conversion->err();
 
-    bool officesGone = false;
-    for (int i = 0; i < 250 && !officesGone; ++i) {
-        officesGone = processesNaming(officeRoot).empty();
-        if (!officesGone)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    EXPECT_TRUE(officesGone) << "an office outlived the conversion";
+    EXPECT_TRUE(waitUntil([&] { return processesNaming(officeRoot).empty(); }, 5000))
+        << "an office outlived the conversion";
     EXPECT_TRUE(cli.tmpIsEmpty()) << "a working folder or profile was left behind";
     EXPECT_TRUE(fs::is_empty(cli.out()));
 }

@@ -1,12 +1,11 @@
 // The call sequences of the slide export and the probe, against a recording
 // automation server registered under the presentation ProgID.
 #include "convert/slide_export.h"
+#include "tests/support/affinity.h"
 #include "tests/support/recording_server.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
-
-#include <sched.h>
 
 #include <filesystem>
 #include <fstream>
@@ -450,19 +449,11 @@ TEST(ExportSlidesAtSlideSize, AFailingCallStillClosesAndQuits)
 // one, however many the machine has.
 TEST(ExportSlides, DefaultOfficesFollowTheAffinityMask)
 {
-    cpu_set_t all;
-    CPU_ZERO(&all);
-    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
-    int first = 0;
-    while (!CPU_ISSET(first, &all))
-        ++first;
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(first, &one);
-    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
-    const int offices = DefaultExportOffices();
-    sched_setaffinity(0, sizeof all, &all);
-    EXPECT_EQ(offices, 1);
+    {
+        const OneProcessorAffinity one;
+        ASSERT_TRUE(one.pinned());
+        EXPECT_EQ(DefaultExportOffices(), 1);
+    }
     EXPECT_GE(DefaultExportOffices(), 1);
     EXPECT_LE(DefaultExportOffices(), 8);
 }

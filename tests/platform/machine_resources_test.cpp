@@ -1,10 +1,9 @@
 // The processors and memory a process may use, as its affinity, its cgroup
 // and the system's memory figures say.
 #include "platform/machine_resources.h"
+#include "tests/support/affinity.h"
 
 #include <gtest/gtest.h>
-
-#include <sched.h>
 
 namespace {
 
@@ -38,21 +37,15 @@ TEST(MachineResources, ReadsQuotasMemoryAndTheUnifiedCgroup)
 // machine's.
 TEST(MachineResources, ProcessorsFollowTheAffinityMask)
 {
-    cpu_set_t all;
-    CPU_ZERO(&all);
-    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
-    int first = 0;
-    while (!CPU_ISSET(first, &all))
-        ++first;
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(first, &one);
-    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
-    const int usable = UsableProcessors();
-    sched_setaffinity(0, sizeof all, &all);
-    EXPECT_EQ(usable, 1);
+    int processors = 0;
+    {
+        const OneProcessorAffinity one;
+        ASSERT_TRUE(one.pinned());
+        EXPECT_EQ(UsableProcessors(), 1);
+        processors = one.before();
+    }
     EXPECT_GE(UsableProcessors(), 1);
-    EXPECT_LE(UsableProcessors(), CPU_COUNT(&all));
+    EXPECT_LE(UsableProcessors(), processors);
 }
 
 }  // namespace
