@@ -246,8 +246,6 @@ bool ImpressSession::terminateDesktop()
             terminating = true;
         }
     }
-    m_desktop.clear();
-    m_context.clear();
     return terminating;
 }
 
@@ -260,6 +258,12 @@ void ImpressSession::dropBridge()
         }
         m_bridge.clear();
     }
+    // Released only now, so terminate was the last message: releasing the
+    // last remote object ends the bridge, and a release still being written
+    // as the bridge or the office closes the pipe takes the bridge's writer
+    // into an error path that now and then crashes this process.
+    m_desktop.clear();
+    m_context.clear();
 }
 
 bool ImpressSession::terminateOffice()

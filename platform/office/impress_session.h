@@ -69,6 +69,7 @@ private:
     bool connect(std::string& error);
     // Asks the office to terminate; false when it refused.
     bool terminateDesktop();
+    // Disposes the bridge, then lets go of the desktop and the context.
     void dropBridge();
     // terminateDesktop, then dropBridge.
     bool terminateOffice();
