@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <memory>
@@ -374,10 +375,14 @@ Failure deckChanged(const std::string& path)
 // One more office for an export, on a thread of its own: its own
 // application (with its own watchdog) and the deck open, then rendering from
 // the queue. It starts with the first office, before the slides are counted,
-// so that its start and open overlap the first one's; one not needed then is
-// ended at once through its own token, which the job's token cancels too. An
-// office that cannot be started or cannot open the deck leaves its share to
-// the others; one that fails later fails the export. It quits in every case.
+// so that its start and open overlap the first one's. One not needed then
+// finishes the step it is in and quits: an office ended in the middle of a
+// call takes the bridge into its error paths, which now and then crash this
+// process. An export that fails or is cancelled before the slides are
+// counted ends it at once through its own token, which the job's token
+// cancels too. An office that cannot be started or cannot open the deck
+// leaves its share to the others; one that fails later fails the export. It
+// quits in every case.
 class HelperOffice : public OfficeShutdown::Closing {
 public:
     HelperOffice(CancelToken* job, const AppSettings& settings, SlideQueue& queue, int index) : m_job(job)
@@ -392,7 +397,9 @@ public:
         if (m_job)
             m_job->removeHook(m_hook);
     }
-    // Not needed: its office is ended where it stands.
+    // Not needed: it quits after the step it is in.
+    void finish() { m_notNeeded = true; }
+    // Its office is ended where it stands.
     void end() { m_own.cancel(); }
 
 private:
@@ -401,7 +408,9 @@ private:
         const CancelScope scope(&m_own);
         OpenedObjects objects;
         [&] {
-            if (openPresentation(objects, settings.m_strPptPath))
+            if (startApplication(objects) || m_notNeeded)
+                return;
+            if (openDeck(objects, settings.m_strPptPath) || m_notNeeded)
                 return;
             AutoOutcome<PptSlides> slides = objects.presentation.Slides();
             if (!slides)
@@ -423,6 +432,7 @@ private:
     CancelToken* const m_job;
     int m_hook = 0;
     CancelToken m_own;
+    std::atomic<bool> m_notNeeded = false;
     std::thread m_thread;
 };
 
@@ -440,13 +450,15 @@ public:
             }
         }
     }
-    // Ends those not needed and waits until none uses the queue any more;
-    // their closing is waited for, or handed to the shutdown.
+    // Ends them when the slides were never handed out, and waits until none
+    // uses the queue any more; their closing is waited for, or handed to the
+    // shutdown.
     ~HelperOffices()
     {
         m_queue.close();
-        for (size_t j = m_needed; j < m_helpers.size(); ++j)
-            m_helpers[j]->end();
+        if (!m_begun)
+            for (std::unique_ptr<HelperOffice>& helper : m_helpers)
+                helper->end();
         m_queue.waitForHelpers(int(m_helpers.size()));
         for (std::unique_ptr<HelperOffice>& helper : m_helpers)
             if (m_shutdown)
@@ -455,13 +467,14 @@ public:
     HelperOffices(const HelperOffices&) = delete;
     HelperOffices& operator=(const HelperOffices&) = delete;
 
-    // Hands the slides out: this many helpers take part, the others end now.
+    // Hands the slides out: this many helpers take part, the others quit.
     void begin(const SlideShare& share)
     {
-        m_needed = std::min<size_t>(m_helpers.size(), size_t((share.count - 1) / kSlidesPerOffice));
-        for (size_t j = m_needed; j < m_helpers.size(); ++j)
-            m_helpers[j]->end();
-        m_queue.open(share, int(m_needed));
+        m_begun = true;
+        const size_t needed = std::min<size_t>(m_helpers.size(), size_t((share.count - 1) / kSlidesPerOffice));
+        for (size_t j = needed; j < m_helpers.size(); ++j)
+            m_helpers[j]->finish();
+        m_queue.open(share, int(needed));
     }
     // Once every helper renders no more.
     void waitForRendering() { m_queue.waitForHelpers(int(m_helpers.size())); }
@@ -470,7 +483,7 @@ public:
 private:
     SlideQueue& m_queue;
     std::vector<std::unique_ptr<HelperOffice>> m_helpers;
-    size_t m_needed = 0;
+    bool m_begun = false;
     OfficeShutdown* m_shutdown = nullptr;
 };
 

@@ -106,8 +106,8 @@ private:
 // office processes at once, each with the deck open read-only and its own
 // watchdog, under the caller's CancelScope: the others start together with
 // the first and open the deck alongside it; the first counts the slides,
-// ends the others not needed (one office per 12 slides) and
-// starts rendering, the others join as they come up, and each takes the next
+// lets the others not needed (one office per 12 slides) quit after the step
+// they are in and starts rendering, the others join as they come up, and each takes the next
 // slide not yet taken. The files and the progress (reported
 // from whichever thread takes the slide, one call at a time, in slide order)
 // are the same as with one office. The first failure of any office fails the
