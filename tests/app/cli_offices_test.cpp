@@ -18,8 +18,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Clock ticks since boot at which the process started; 0 once it is gone.
-unsigned long long startTime(pid_t pid)
+// Field `number` (counted from 1, as in proc(5)) of the process's stat; 0 once it is gone.
+unsigned long long statField(pid_t pid, int number)
 {
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
     std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -28,10 +28,16 @@ unsigned long long startTime(pid_t pid)
         return 0;
     std::istringstream fields(stat.substr(end + 2));
     std::string field;
-    // The fields after the name start with the third, the state; the start time is the 22nd.
-    for (int i = 3; i <= 22 && fields >> field; ++i) {
+    // The fields after the name start with the third, the state.
+    for (int i = 3; i <= number && fields >> field; ++i) {
     }
     return std::strtoull(field.c_str(), nullptr, 10);
+}
+
+// The processor time the process has used, in clock ticks.
+unsigned long long cpuTicks(pid_t pid)
+{
+    return statField(pid, 14) + statField(pid, 15);
 }
 
 // The slide images the conversion's working folder holds so far.
@@ -59,18 +65,20 @@ TEST(CliOffices, AnOfficeKilledHalfWayFailsTheConversion)
         cli.start({"convert", deck, "-o", cli.out() + "/show.swf", "--jobs", "3", "--size", "640x480", "--quiet"});
     ASSERT_GT(conversion->pid(), 0);
 
-    // Wait until the first office renders and a second one is up.
+    // Wait until the offices render and a second one is up.
     waitUntil([&] {
-        return (processesNaming(officeRoot).size() >= 2 && slideImagesMade(cli.tmp()) >= 3) || conversion->wait(0);
+        return (processesNaming(officeRoot).size() >= 2 && slideImagesMade(cli.tmp()) >= 10) || conversion->wait(0);
     }, 90000);
     std::vector<pid_t> offices = processesNaming(officeRoot);
     ASSERT_GE(offices.size(), 2u) << "no second office started: " << conversion->err();
     ASSERT_LT(slideImagesMade(cli.tmp()), 150) << "the conversion ended before an office could be killed";
 
-    // The first office started is the one rendering for certain.
-    std::sort(offices.begin(), offices.end(),
-              [](pid_t a, pid_t b) { return startTime(a) < startTime(b); });
-    ASSERT_EQ(kill(offices.front(), SIGKILL), 0);
+    // A helper still opening the deck when it is killed leaves its share to
+    // the others, by design. Every office opens the same deck, so the one
+    // that has done the most work has opened it and renders.
+    const pid_t rendering = *std::max_element(offices.begin(), offices.end(),
+                                              [](pid_t a, pid_t b) { return cpuTicks(a) < cpuTicks(b); });
+    ASSERT_EQ(kill(rendering, SIGKILL), 0);
 
     ASSERT_TRUE(conversion->wait(60000));
     EXPECT_EQ(conversion->exitCode(), 2) << conversion->err();
