@@ -107,8 +107,8 @@ private:
 // watchdog, under the caller's CancelScope: the others start together with
 // the first and open the deck alongside it; the first counts the slides,
 // lets the others not needed (one office per 12 slides) quit after the step
-// they are in and starts rendering, the others join as they come up, and each takes the next
-// slide not yet taken. The files and the progress (reported
+// they are in and starts rendering, the others join as they come up, and
+// each takes the next slide not yet taken. The files and the progress (reported
 // from whichever thread takes the slide, one call at a time, in slide order)
 // are the same as with one office. The first failure of any office fails the
 // export with its message; the other offices stop after their current slide
