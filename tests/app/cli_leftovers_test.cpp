@@ -2,6 +2,7 @@
 // and pipe, a hidden staged page beside the output) is removed by the next
 // run; the files of a run still at work are left alone.
 #include "tests/app/cli_run.h"
+#include "tests/support/long_deck.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,11 @@ TEST(CliLeftovers, AKilledRunsFilesGoWithTheNextRunAndALiveRunsStay)
 {
     CliRun cli;
     cli.addSlides(2);
+    // The office profile template, when the tests have not made it yet, is
+    // made by an office with a pipe of its own, which comes and goes before
+    // the run's office: made here first, so that the pipe watched is the run's.
+    const ProcessResult ready = cli.run({"convert", kSample, "-o", cli.out() + "/ready.swf", "--jobs", "1", "-q"});
+    ASSERT_EQ(ready.exitCode, 0) << ready.err;
 
     // One office each, so that each run has one office folder and one pipe.
     auto killed = cli.start({"convert", kSample, "-o", cli.out() + "/killed.swf", "--jobs", "1"});
@@ -82,8 +88,11 @@ TEST(CliLeftovers, AKilledRunsFilesGoWithTheNextRunAndALiveRunsStay)
     // Its pipe, in the /tmp every run shares, may already be gone: any other
     // run started meanwhile (tests run side by side) cleans it up as well.
 
-    // A live run, held still by SIGSTOP while the next one cleans up.
-    auto live = cli.start({"convert", kSample, "-o", cli.out() + "/live.swf", "--jobs", "1"});
+    // A live run, held still by SIGSTOP while the next one cleans up; a deck
+    // long enough that it is still at its export when held, on a busy machine too.
+    const std::string longDeck = cli.file("long.fodp");
+    ASSERT_TRUE(writeLongDeck(longDeck, 150));
+    auto live = cli.start({"convert", longDeck, "-o", cli.out() + "/live.swf", "--jobs", "1"});
     ASSERT_TRUE(officeListens(*live)) << live->err();
     ASSERT_EQ(kill(live->pid(), SIGSTOP), 0);
     const std::vector<std::string> liveTmp = namesOf(cli.tmp(), live->pid());
