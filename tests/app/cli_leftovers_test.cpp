@@ -76,8 +76,12 @@ TEST(CliLeftovers, AKilledRunsFilesGoWithTheNextRunAndALiveRunsStay)
     const ProcessResult ready = cli.run({"convert", kSample, "-o", cli.out() + "/ready.swf", "--jobs", "1", "-q"});
     ASSERT_EQ(ready.exitCode, 0) << ready.err;
 
-    // One office each, so that each run has one office folder and one pipe.
-    auto killed = cli.start({"convert", kSample, "-o", cli.out() + "/killed.swf", "--jobs", "1"});
+    // One office each, so that each run has one office folder and one pipe,
+    // and a deck long enough that each is still at its export when killed or
+    // held once its office listens, on a busy machine too.
+    const std::string longDeck = cli.file("long.fodp");
+    ASSERT_TRUE(writeLongDeck(longDeck, 150));
+    auto killed = cli.start({"convert", longDeck, "-o", cli.out() + "/killed.swf", "--jobs", "1"});
     ASSERT_TRUE(officeListens(*killed)) << killed->err();
     ASSERT_EQ(kill(killed->pid(), SIGKILL), 0);
     ASSERT_TRUE(killed->wait(20000));
@@ -88,10 +92,7 @@ TEST(CliLeftovers, AKilledRunsFilesGoWithTheNextRunAndALiveRunsStay)
     // Its pipe, in the /tmp every run shares, may already be gone: any other
     // run started meanwhile (tests run side by side) cleans it up as well.
 
-    // A live run, held still by SIGSTOP while the next one cleans up; a deck
-    // long enough that it is still at its export when held, on a busy machine too.
-    const std::string longDeck = cli.file("long.fodp");
-    ASSERT_TRUE(writeLongDeck(longDeck, 150));
+    // A live run, held still by SIGSTOP while the next one cleans up.
     auto live = cli.start({"convert", longDeck, "-o", cli.out() + "/live.swf", "--jobs", "1"});
     ASSERT_TRUE(officeListens(*live)) << live->err();
     ASSERT_EQ(kill(live->pid(), SIGSTOP), 0);
