@@ -4,13 +4,14 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <thread>
 #include <vector>
 
 extern char** environ;
 
-bool ShellOpen(const std::string& path)
+bool ShellOpen(const std::string& path, std::function<void()> failed)
 {
     // A path that begins with "-" would read as an option.
     const std::string argument = !path.empty() && path[0] == '-' ? "./" + path : path;
@@ -30,10 +31,15 @@ bool ShellOpen(const std::string& path)
         return false;
     // The opener may run as long as the application it starts; reap it
     // whenever it ends so that it never lingers as a zombie.
-    std::thread([pid] {
+    std::thread([pid, failed = std::move(failed)] {
+        const auto started = std::chrono::steady_clock::now();
         int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        pid_t ended;
+        while ((ended = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
         }
+        const bool gaveUp = ended == pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        if (failed && gaveUp && std::chrono::steady_clock::now() - started < std::chrono::seconds(kOpenerVerdictSeconds))
+            failed();
     }).detach();
     return true;
 }

@@ -4,9 +4,12 @@
 #include "platform/shell.h"
 #include "ui/message_box.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMetaObject>
+#include <QPointer>
 #include <QStringList>
 
 namespace {
@@ -71,9 +74,17 @@ public:
         return RunFileDialog(dialog);
     }
 
-    bool ShellOpen(const QString& target) override
+    void ShellOpen(const QString& target, OpenFailed failed) override
     {
-        return ::ShellOpen(target.toStdString());
+        // The opener's verdict comes on a thread of its own; the program's
+        // thread hears of it while the application object lives.
+        QPointer<QCoreApplication> app(QCoreApplication::instance());
+        auto later = [app, failed] {
+            if (app && failed)
+                QMetaObject::invokeMethod(app, failed, Qt::QueuedConnection);
+        };
+        if (!::ShellOpen(target.toStdString(), later) && failed)
+            failed();
     }
 };
 
@@ -109,12 +120,15 @@ QStringList NameFiltersOf(const QString& classicFilter)
     return filters;
 }
 
-bool OpenHelp()
+void OpenHelp(Desktop::OpenFailed failed)
 {
     const QString page = QString::fromStdString(DataDirectory()) + "/" SLIDORA_HELP_FILE;
-    if (!QFileInfo(page).isFile())
-        return false;
-    return TheDesktop().ShellOpen(page);
+    if (!QFileInfo(page).isFile()) {
+        if (failed)
+            failed();
+        return;
+    }
+    TheDesktop().ShellOpen(page, std::move(failed));
 }
 
 QString ProductUrl()

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -35,9 +36,12 @@ public:
     // The chosen full path, or nullopt when the user cancelled.
     virtual std::optional<QString> GetOpenFileName(QWidget* parent, const FileDialogRequest& request) = 0;
     virtual std::optional<QString> GetSaveFileName(QWidget* parent, const FileDialogRequest& request) = 0;
-    // Opens a file or web address with the user's preferred application,
-    // without waiting; false when no opener could be started.
-    virtual bool ShellOpen(const QString& target) = 0;
+    // Opens a file, folder or web address with the user's preferred
+    // application, without waiting. `failed` runs on the program's thread,
+    // later or at once, when no opener could be started or the opener gave
+    // up: the caller says so.
+    using OpenFailed = std::function<void()>;
+    virtual void ShellOpen(const QString& target, OpenFailed failed) = 0;
 };
 
 // The desktop in use: the real one unless a test installed its own.
@@ -48,8 +52,8 @@ void SetDesktop(Desktop* desktop);
 // The classic filter string as the toolkit's list of name filters.
 QStringList NameFiltersOf(const QString& classicFilter);
 
-// Opens the help page of the data folder through the shell; false when the
-// page is not installed or no opener could be started.
-bool OpenHelp();
+// Opens the help page of the data folder through the shell; `failed` as for
+// ShellOpen, and at once when the page is not installed.
+void OpenHelp(Desktop::OpenFailed failed);
 // The product web page address, a build-time setting.
 QString ProductUrl();

@@ -34,9 +34,22 @@ void QtMessageBoxes::show(const QString& text)
     box.exec();
 }
 
+bool QtMessageBoxes::ask(const QString& question)
+{
+    QMessageBox box(QMessageBox::Question, programName(), question, QMessageBox::Yes | QMessageBox::No,
+                    QApplication::activeWindow());
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 void AfxMessageBox(const QString& text)
 {
     current().show(text);
+}
+
+bool AfxAskYesNo(const QString& question)
+{
+    return current().ask(question);
 }
 
 ScopedMessageBoxes::ScopedMessageBoxes(MessageBoxes& boxes) : m_previous(g_current)

@@ -6,6 +6,11 @@
 #include "ui/convert_dlg.h"
 #include "ui/desktop.h"
 #include "ui/message_box.h"
+#include "ui/open_folder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
 
 #include <filesystem>
 
@@ -17,19 +22,58 @@ void tellFailure(const QString& moviePath, const FileOutcome& outcome)
                   QString::fromStdString(outcome.message));
 }
 
+QString playerFolderOf(const MoviePublication& publication)
+{
+    return QFileInfo(QString::fromStdString(publication.pagePath())).absolutePath() + "/" + kRufflePageFolder;
+}
+
+// Browsers run Ruffle on no page opened from the disk that fetches its
+// files: the page for a web server is never opened, its folder is.
 bool finish(MoviePublication& publication, bool openAfterwards)
 {
     if (!openAfterwards || !publication.writesPage())
         return true;
     const QString page = QString::fromStdString(publication.pagePath());
-    if (!TheDesktop().ShellOpen(page))
-        AfxMessageBox(QString::fromUtf8("HTML 페이지를 열 프로그램을 시작할 수 없습니다: ") + page);
+    const QString folder = QFileInfo(page).absolutePath();
+    if (publication.request().player == PagePlayer::ruffle) {
+        TheDesktop().ShellOpen(folder, [folder] {
+            AfxMessageBox(QString::fromUtf8("파일 관리자를 시작할 수 없어 폴더를 열지 못했습니다. 파일은 %1에 있습니다.")
+                              .arg(folder));
+        });
+        AfxMessageBox(QString::fromUtf8("웹 서버용 페이지는 웹 서버에 올려야 재생됩니다: %1 폴더의 %2, %3과 %4/ 폴더를 "
+                                        "함께 올리세요.")
+                          .arg(folder, QFileInfo(QString::fromStdString(publication.request().moviePath)).fileName(),
+                               QFileInfo(page).fileName(), QString::fromUtf8(kRufflePageFolder)));
+        return true;
+    }
+    TheDesktop().ShellOpen(page, [page, folder] {
+        AfxMessageBox(QString::fromUtf8("웹 브라우저를 시작할 수 없어 페이지를 열지 못했습니다. 파일은 %1에 있습니다: %2")
+                          .arg(folder, QFileInfo(page).fileName()));
+    });
     return true;
 }
 
 PublishRequest requestFor(const AppSettings& settings, const QString& moviePath)
 {
     return InstalledPublishRequest(moviePath.toStdString(), settings.m_pagePlayer);
+}
+
+// What publishing at moviePath would replace, by name: the movie, its page
+// and the player folder of a page for a web server.
+QStringList replacedBy(const AppSettings& settings, const QString& moviePath)
+{
+    const MoviePublication publication(requestFor(settings, moviePath));
+    QStringList replaced;
+    if (QFileInfo::exists(moviePath))
+        replaced << QFileInfo(moviePath).fileName();
+    if (publication.writesPage()) {
+        const QString page = QString::fromStdString(publication.pagePath());
+        if (QFileInfo::exists(page))
+            replaced << QFileInfo(page).fileName();
+        if (publication.request().player == PagePlayer::ruffle && QFileInfo::exists(playerFolderOf(publication)))
+            replaced << QString(kRufflePageFolder) + "/";
+    }
+    return replaced;
 }
 
 // The movie and its page replace neither the presentation nor anything that
@@ -90,4 +134,23 @@ bool PublishMovie(QWidget* parent, AppSettings& settings, const QString& moviePa
         return false;
     }
     return finish(publication, openAfterwards);
+}
+
+std::optional<QString> ChooseMovieFile(QWidget* parent, const QString& title, const AppSettings& settings)
+{
+    FileDialogRequest request = MovieSaveRequest(title, settings.m_strPptPath);
+    if (const QString kept = SaveDialogFolder(); !kept.isEmpty())
+        request.directory = kept;
+    // Asked below, about every file at once.
+    request.promptOverwrite = false;
+    const std::optional<QString> chosen = TheDesktop().GetSaveFileName(parent, request);
+    if (!chosen)
+        return std::nullopt;
+    RememberSaveFolder(QFileInfo(*chosen).absolutePath());
+    const QStringList replaced = replacedBy(settings, *chosen);
+    if (!replaced.isEmpty() &&
+        !AfxAskYesNo(QString::fromUtf8("%1 폴더에 다음이 이미 있습니다.\n\n%2\n\n모두 새 것으로 바꾸시겠습니까?")
+                         .arg(QDir::toNativeSeparators(QFileInfo(*chosen).absolutePath()), replaced.join('\n'))))
+        return std::nullopt;
+    return chosen;
 }

@@ -11,12 +11,24 @@
 
 #include <QString>
 
+#include <optional>
+
 class QWidget;
+
+// The save dialog of the convert command and of the preview window's save:
+// it starts in the folder a movie was last saved to (else beside the
+// presentation) and keeps the folder chosen. When the movie would replace
+// files already there (a movie, its page, the player folder of a page for a
+// web server), one question names them all; No gives nullopt and changes
+// nothing, as a cancelled dialog does.
+std::optional<QString> ChooseMovieFile(QWidget* parent, const QString& title, const AppSettings& settings);
 
 // Publishes at moviePath: built anew through the conversion dialog when the
 // settings changed since the last build (remembering the build), else
-// copied from the working copy "/ImageTemp/PreviewTemp.swf". Opens the page
-// through the desktop's shell when asked. False when nothing was published.
+// copied from the working copy "/ImageTemp/PreviewTemp.swf". When asked,
+// opens what plays through the desktop's shell: a page that plays from the
+// disk in the browser; for a page that needs a web server, the folder, with
+// a line saying so. False when nothing was published.
 bool PublishMovie(QWidget* parent, AppSettings& settings, const QString& moviePath, bool openAfterwards);
 
 // The working copy published at moviePath, as above, without a build.

@@ -77,8 +77,7 @@ void CPreviewDlg::OnInitDialog()
 
 void CPreviewDlg::OnSave()
 {
-    const std::optional<QString> chosen =
-        TheDesktop().GetSaveFileName(this, MovieSaveRequest(QString::fromUtf8("저장하기"), m_settings.m_strPptPath));
+    const std::optional<QString> chosen = ChooseMovieFile(this, QString::fromUtf8("저장하기"), m_settings);
     if (!chosen)
         return;
     PublishWorkingCopy(m_settings, *chosen, false);

@@ -72,7 +72,9 @@ namespace {
 TEST(Desktop, HelpOpensOurPageThroughTheShell)
 {
     RecordingDesktop desktop;
-    ASSERT_TRUE(OpenHelp());
+    bool failed = false;
+    OpenHelp([&] { failed = true; });
+    ASSERT_FALSE(failed);
     ASSERT_EQ(desktop.opened.size(), 1);
     EXPECT_TRUE(desktop.opened[0].endsWith("/" SLIDORA_DATA_SUBDIR "/help/index.html")) << desktop.opened[0].toStdString();
     QFile page(desktop.opened[0]);

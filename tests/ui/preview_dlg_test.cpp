@@ -166,7 +166,8 @@ TEST_F(PreviewSaveTest, SaveCopiesTheMovieAndWritesItsPageWithoutOpeningIt)
     EXPECT_EQ(desktop.requests[0].title, QString::fromUtf8("저장하기"));
     EXPECT_EQ(desktop.requests[0].defaultExtension, "swf");
     EXPECT_EQ(desktop.requests[0].filter, "SWF Files(*.swf)|*.swf|All Files(*.*)|*.*||");
-    EXPECT_TRUE(desktop.requests[0].promptOverwrite);
+    // The program asks itself, about the page too.
+    EXPECT_FALSE(desktop.requests[0].promptOverwrite);
 }
 
 TEST_F(PreviewSaveTest, CancelledOrFailedSaveWritesNoPage)

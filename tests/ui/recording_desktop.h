@@ -24,13 +24,15 @@ public:
         requests.push_back(request);
         return saveAnswer;
     }
-    bool ShellOpen(const QString& target) override
+    void ShellOpen(const QString& target, OpenFailed failed) override
     {
         opened << target;
-        return true;
+        if (openFails && failed)
+            failed();
     }
 
     QStringList opened;
+    bool openFails = false;  // as an opener that cannot start the application
     std::vector<FileDialogRequest> requests;
     std::optional<QString> openAnswer;
     std::optional<QString> saveAnswer;

@@ -69,7 +69,7 @@ public:
     explicit ScriptedDesktop(QString presentation) : m_presentation(std::move(presentation)) {}
     std::optional<QString> GetOpenFileName(QWidget*, const FileDialogRequest&) override { return m_presentation; }
     std::optional<QString> GetSaveFileName(QWidget*, const FileDialogRequest&) override { return std::nullopt; }
-    bool ShellOpen(const QString&) override { return true; }
+    void ShellOpen(const QString&, OpenFailed) override {}
 
 private:
     QString m_presentation;
@@ -81,6 +81,11 @@ public:
     {
         std::fprintf(stderr, "message: %s\n", qPrintable(text));
         ok = false;
+    }
+    bool ask(const QString& question) override
+    {
+        std::fprintf(stderr, "question: %s\n", qPrintable(question));
+        return true;
     }
     bool ok = true;
 };
