@@ -26,19 +26,21 @@ int percentOf(int done, int total, int span)
 
 class Job {
 public:
-    Job(const JobProgress& progress, CancelToken* cancel)
-        : m_progress(progress), m_cancel(cancel ? cancel : CancelScope::current()), m_scope(m_cancel)
+    Job(const JobStatusReport& status, CancelToken* cancel)
+        : m_status(status), m_cancel(cancel ? cancel : CancelScope::current()), m_scope(m_cancel)
     {
     }
 
-    void report(int percent) const
+    void report(int percent, JobStep step = JobStep::opening, int done = 0, int total = 0) const
     {
-        if (m_progress)
-            m_progress(percent);
+        if (m_status)
+            m_status({step, done, total, percent});
     }
     ExportProgress exportProgress() const
     {
-        return [this](int32_t i, int32_t n) { report(percentOf(i - 1, n, kExportPercent)); };
+        return [this](int32_t i, int32_t n) {
+            report(percentOf(i - 1, n, kExportPercent), JobStep::exporting, i - 1, n);
+        };
     }
     bool cancelled() const { return m_cancel && m_cancel->cancelled(); }
     ConversionOutcome failed(const std::string& message) const
@@ -55,14 +57,17 @@ public:
     {
         if (cancelled())
             return failed("");
-        report(kExportPercent);
+        report(kExportPercent, JobStep::exporting, n, n);
         // The export refuses a presentation without slides, and the build
         // reports slides only when it shows some (hidden ones may be left
         // out), so the count is never 0 here.
         SlideShowInput input{{}, workingCopy};
         const BuildOutcome built = BuildSlideShow(
             settings, n, outputPath,
-            [&](int k, int shown) { report(kExportPercent + percentOf(k - 1, shown, 100 - kExportPercent)); },
+            [&](int k, int shown) {
+                report(kExportPercent + percentOf(k - 1, shown, 100 - kExportPercent), JobStep::building, k - 1,
+                       shown);
+            },
             [&](const AppSettings& s, const std::string& stagedMovie) -> FileOutcome {
                 // The last moment a cancel can keep the older movie.
                 if (cancelled())
@@ -72,12 +77,12 @@ public:
             &deck, &input);
         if (!built.ok)
             return failed(built.message);
-        report(100);
+        report(100, JobStep::done, n, n);
         return {true, "", n, false, "", built.unreadableSound};
     }
 
 private:
-    const JobProgress& m_progress;
+    const JobStatusReport& m_status;
     CancelToken* m_cancel;
     CancelScope m_scope;  // the offices of this job end with its token
 
@@ -87,13 +92,29 @@ public:
     mutable OfficeShutdown shutdown;
 };
 
+// The bar alone, from the fuller report.
+JobStatusReport percentOnly(const JobProgress& progress)
+{
+    if (!progress)
+        return {};
+    return [progress](const JobStatus& status) { progress(status.percent); };
+}
+
 }  // namespace
 
 ConversionOutcome RunConversionJob(const AppSettings& settings, const std::string& outputPath,
                                    const JobProgress& progress, const BeforeMovieCommit& beforeCommit,
                                    CancelToken* cancel, int offices, bool workingCopy)
 {
-    const Job job(progress, cancel);
+    return RunConversionJob(settings, outputPath, percentOnly(progress), beforeCommit, cancel, offices,
+                            workingCopy);
+}
+
+ConversionOutcome RunConversionJob(const AppSettings& settings, const std::string& outputPath,
+                                   const JobStatusReport& status, const BeforeMovieCommit& beforeCommit,
+                                   CancelToken* cancel, int offices, bool workingCopy)
+{
+    const Job job(status, cancel);
     job.report(0);
     const SlideExportResult exported = ExportSlides(settings, job.exportProgress(), offices,
                                                        movieLimits(settings), &job.shutdown);
@@ -104,19 +125,21 @@ ConversionOutcome RunConversionJob(const AppSettings& settings, const std::strin
 
 ConversionOutcome RunConversionJobAtSlideSize(AppSettings& settings, const std::string& outputPath,
                                               const JobProgress& progress, const BeforeMovieCommit& beforeCommit,
-                                              CancelToken* cancel, int offices, bool workingCopy)
+                                              CancelToken* cancel, int offices, bool workingCopy,
+                                              ImageSize box)
 {
-    const Job job(progress, cancel);
+    const JobStatusReport status = percentOnly(progress);
+    const Job job(status, cancel);
     job.report(0);
     const PresentationProbeResult exported = ExportSlidesAtSlideSize(settings, job.exportProgress(), offices,
-                                                                     movieLimits(settings), &job.shutdown);
+                                                                     movieLimits(settings), &job.shutdown, box);
     if (!exported.ok())
         return job.failed(exported.message);
     settings.m_nMovieWidth = exported.imageWidth;
     settings.m_nMovieHeight = exported.imageHeight;
     ConversionOutcome outcome =
         job.buildMovie(settings, exported.slideCount, outputPath, beforeCommit, exported.show, workingCopy);
-    if (outcome.ok && (exported.imageWidth != exported.slideWidth || exported.imageHeight != exported.slideHeight))
+    if (outcome.ok && box.width == 0 && (exported.imageWidth != exported.slideWidth || exported.imageHeight != exported.slideHeight))
         outcome.notice = "슬라이드 크기 " + std::to_string(exported.slideWidth) + " x " +
                          std::to_string(exported.slideHeight) + "이(가) 무비의 한계(가로, 세로 " +
                          std::to_string(kMaxStagePixels) + " 픽셀)보다 커서 " +

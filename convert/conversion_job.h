@@ -3,6 +3,7 @@
 #pragma once
 
 #include "convert/settings.h"
+#include "convert/slide_export.h"
 #include "convert/slide_show.h"
 
 #include <functional>
@@ -27,6 +28,17 @@ struct [[nodiscard]] ConversionOutcome {
 inline constexpr int kExportPercent = 90;
 using JobProgress = std::function<void(int percent)>;
 
+// Where a job is, for a dialog that says it in words: the step, and once the
+// slides are counted how many of them the step has done.
+enum class JobStep { opening, exporting, building, done };
+struct JobStatus {
+    JobStep step = JobStep::opening;
+    int done = 0;   // slides exported, or put into the movie
+    int total = 0;  // 0 until the slides are counted
+    int percent = 0;
+};
+using JobStatusReport = std::function<void(const JobStatus& status)>;
+
 // Exports m_strPptPath and writes the movie to outputPath (empty: the working
 // copy "/ImageTemp/PreviewTemp.swf" only).
 // beforeCommit as for BuildSlideShow. A cancelled token (from any thread)
@@ -38,14 +50,19 @@ ConversionOutcome RunConversionJob(const AppSettings& settings, const std::strin
                                    const JobProgress& progress = {},
                                    const BeforeMovieCommit& beforeCommit = {}, CancelToken* cancel = nullptr,
                                    int offices = 1, bool workingCopy = true);
+// The same, telling the step and the slides done as well as the bar.
+ConversionOutcome RunConversionJob(const AppSettings& settings, const std::string& outputPath,
+                                   const JobStatusReport& status, const BeforeMovieCommit& beforeCommit,
+                                   CancelToken* cancel = nullptr, int offices = 1, bool workingCopy = true);
 
 // The command line's job when no movie size is given: the slides exported at
 // the slide size in points within one application instance
 // (ExportSlidesAtSlideSize), then the movie built as above. The movie size in
 // settings becomes the slide size, scaled down to fit a movie when it is
-// larger (the notice says so).
+// larger (the notice says so). With a box (see ExportSlidesAtSlideSize) the
+// movie size is the slide size fitted into it, and the caller says so.
 ConversionOutcome RunConversionJobAtSlideSize(AppSettings& settings, const std::string& outputPath,
                                               const JobProgress& progress = {},
                                               const BeforeMovieCommit& beforeCommit = {},
                                               CancelToken* cancel = nullptr, int offices = 1,
-                                              bool workingCopy = true);
+                                              bool workingCopy = true, ImageSize box = {});

@@ -3,16 +3,55 @@
 #include "ui/dialog_builder.h"
 #include "ui/message_box.h"
 
+#include <QApplication>
+#include <QEventLoop>
+#include <QLabel>
 #include <QMetaObject>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTimerEvent>
 
 namespace {
 
 constexpr int IDD_CONVERT = 142;
 constexpr int IDC_PROGRESS = 1050;
+constexpr int IDC_STEP = 1052;
+constexpr int IDC_COUNT = 1053;
+constexpr int IDCANCEL = 2;
 constexpr int kStartDelayMs = 100;
+
+QString StepText(JobStep step)
+{
+    switch (step) {
+    case JobStep::opening:
+        return QString::fromUtf8("프레젠테이션을 여는 중...");
+    case JobStep::exporting:
+        return QString::fromUtf8("슬라이드를 그림으로 만드는 중...");
+    case JobStep::building:
+        return QString::fromUtf8("무비를 만드는 중...");
+    case JobStep::done:
+        break;
+    }
+    return QString::fromUtf8("무비를 저장했습니다.");
+}
+
+bool IsInput(const QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Wheel:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+        return true;
+    default:
+        return false;
+    }
+}
 
 }  // namespace
 
@@ -20,16 +59,50 @@ CConvertDlg::CConvertDlg(const AppSettings& settings, QWidget* parent) : QDialog
 {
     BuildFromTemplate(*this, IDD_CONVERT);
     m_pProgress = qobject_cast<QProgressBar*>(GetDlgItem(*this, IDC_PROGRESS));
+    m_pStep = qobject_cast<QLabel*>(GetDlgItem(*this, IDC_STEP));
+    m_pCount = qobject_cast<QLabel*>(GetDlgItem(*this, IDC_COUNT));
+    m_pCancel = qobject_cast<QPushButton*>(GetDlgItem(*this, IDCANCEL));
+    if (m_pStep)
+        m_pStep->setText(StepText(JobStep::opening));
+    if (m_pCancel)
+        connect(m_pCancel, &QPushButton::clicked, this, &CConvertDlg::reject);
 }
 
 // A dialog destroyed while its job runs ends the job first: the job posts to
 // this object and reads its settings.
 CConvertDlg::~CConvertDlg()
 {
+    qApp->removeEventFilter(this);
     if (m_worker.joinable()) {
         m_cancel.cancel();
         m_worker.join();
     }
+}
+
+// Modal by hand rather than by the toolkit, which would keep the close box
+// of the window below from reaching it: that window asks whether to cancel.
+int CConvertDlg::DoModal()
+{
+    setWindowModality(Qt::NonModal);
+    QEventLoop loop;
+    connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
+    qApp->installEventFilter(this);
+    show();
+    if (isVisible())
+        loop.exec();
+    qApp->removeEventFilter(this);
+    return result();
+}
+
+// Input for any other window is dropped, except for the toolkit's own modal
+// dialogs (a message box this dialog shows).
+bool CConvertDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (isVisible() && IsInput(event))
+        if (auto* widget = qobject_cast<QWidget*>(watched);
+            widget && widget->window() != this && !widget->window()->isModal())
+            return true;
+    return QDialog::eventFilter(watched, event);
 }
 
 // The timer starts as the dialog first appears, so that it has painted
@@ -55,12 +128,16 @@ void CConvertDlg::timerEvent(QTimerEvent* event)
     QDialog::timerEvent(event);
 }
 
-void CConvertDlg::ShowProgress(int percent)
+void CConvertDlg::ShowStatus(const JobStatus& status)
 {
     if (m_pProgress)
-        m_pProgress->setValue(percent);
+        m_pProgress->setValue(status.percent);
+    if (m_pStep && !m_cancel.cancelled())
+        m_pStep->setText(StepText(status.step));
+    if (m_pCount)
+        m_pCount->setText(status.total > 0 ? QStringLiteral("%1 / %2").arg(status.done).arg(status.total) : QString());
     repaint();
-    emit progressShown(percent);
+    emit progressShown(status.percent);
 }
 
 void CConvertDlg::RunJob()
@@ -74,9 +151,9 @@ void CConvertDlg::RunJob()
                             beforeCommit = m_beforeCommit] {
         const ConversionOutcome outcome = RunConversionJob(
             settings, output,
-            [this](int percent) {
-                QMetaObject::invokeMethod(this, [this, percent] { ShowProgress(percent); }, Qt::QueuedConnection);
-            },
+            JobStatusReport([this](const JobStatus& status) {
+                QMetaObject::invokeMethod(this, [this, status] { ShowStatus(status); }, Qt::QueuedConnection);
+            }),
             beforeCommit, &m_cancel);
         QMetaObject::invokeMethod(this, [this, outcome] { FinishJob(outcome); }, Qt::QueuedConnection);
     });
@@ -92,16 +169,38 @@ void CConvertDlg::FinishJob(const ConversionOutcome& outcome)
         accept();
         return;
     }
-    if (!outcome.cancelled)
+    if (!outcome.cancelled) {
         AfxMessageBox(QString::fromStdString(outcome.message));
-    QDialog::reject();
+        QDialog::reject();
+        return;
+    }
+    if (m_bCloseWhenStopped) {
+        QDialog::reject();
+        return;
+    }
+    // Said in the dialog, which stays until it is closed.
+    if (m_pStep)
+        m_pStep->setText(QString::fromUtf8("변환을 취소했습니다. 아무 파일도 쓰지 않았습니다."));
+    if (m_pCount)
+        m_pCount->clear();
+    if (m_pCancel) {
+        m_pCancel->setText(QString::fromUtf8("닫기"));
+        m_pCancel->setEnabled(true);
+        m_pCancel->setFocus();
+    }
 }
 
 void CConvertDlg::reject()
 {
     if (m_bRunning) {
-        m_cancel.cancel();
-        return;  // FinishJob ends the dialog once the job has stopped
+        if (!m_cancel.cancelled()) {
+            m_cancel.cancel();
+            if (m_pStep)
+                m_pStep->setText(QString::fromUtf8("취소하는 중..."));
+            if (m_pCancel)
+                m_pCancel->setEnabled(false);
+        }
+        return;  // FinishJob says so once the job has stopped
     }
     if (!m_bStarted) {
         // Cancelled before the job started: it never runs.
@@ -111,4 +210,10 @@ void CConvertDlg::reject()
         m_nStartTimer = 0;
     }
     QDialog::reject();
+}
+
+void CConvertDlg::CancelAndClose()
+{
+    m_bCloseWhenStopped = true;
+    reject();
 }

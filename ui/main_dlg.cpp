@@ -10,6 +10,7 @@
 #include "ui/device_context.h"
 #include "ui/dialog_builder.h"
 #include "ui/image_button.h"
+#include "ui/kept_settings.h"
 #include "ui/message_box.h"
 #include "ui/movie_output.h"
 #include "ui/open_folder.h"
@@ -20,6 +21,7 @@
 #include "ui/static_picture.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -207,8 +209,10 @@ void CMainDlg::OnOpenPresentation()
 
 void CMainDlg::OnSettings()
 {
-    if (RunPreferenceSheet(this, m_settings, m_nSlideCount, m_pScreenImage.get()))
+    if (RunPreferenceSheet(this, m_settings, m_nSlideCount, m_pScreenImage.get())) {
         ShowMovieSize();
+        KeepSettings(m_settings);
+    }
 }
 
 void CMainDlg::ShowMovieSize()
@@ -225,7 +229,12 @@ void CMainDlg::OnPreview()
     }
     if (m_settings.IsRebuildNeeded()) {
         CConvertDlg convert(m_settings, this);
-        if (convert.DoModal() != QDialog::Accepted)
+        const int result = convert.DoModal();
+        if (m_bCloseAfterCommand) {
+            DestroyWindow();
+            return;
+        }
+        if (result != QDialog::Accepted)
             return;
         m_settings.RememberLastBuild();
     }
@@ -239,24 +248,25 @@ void CMainDlg::OnConvert()
         AfxMessageBox(QString::fromUtf8(kNoPresentation));
         return;
     }
-    const std::optional<QString> chosen =
-        TheDesktop().GetSaveFileName(this, MovieSaveRequest(QString::fromUtf8("변환하기"), m_settings.m_strPptPath));
+    const std::optional<QString> chosen = ChooseMovieFile(this, QString::fromUtf8("변환하기"), m_settings);
     if (!chosen)
         return;
 
     PublishMovie(this, m_settings, *chosen, true);
+    if (m_bCloseAfterCommand)
+        DestroyWindow();
 }
 
 void CMainDlg::OnHelp()
 {
-    if (!OpenHelp())
-        AfxMessageBox(QString::fromUtf8("도움말을 열 수 없습니다. 도움말 파일이 설치되어 있는지 확인하세요."));
+    OpenHelp([] { AfxMessageBox(QString::fromUtf8("도움말을 열 수 없습니다. 도움말 파일이 설치되어 있는지 확인하세요.")); });
 }
 
 void CMainDlg::OnLogo()
 {
-    if (!TheDesktop().ShellOpen(ProductUrl()))
+    TheDesktop().ShellOpen(ProductUrl(), [] {
         AfxMessageBox(QString::fromUtf8("웹 페이지를 열 프로그램을 시작할 수 없습니다: ") + ProductUrl());
+    });
 }
 
 void CMainDlg::OnExit()
@@ -329,6 +339,22 @@ void CMainDlg::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     CDC dc(painter);
     m_pMainImage->Draw(dc, m_pMainImage->GetImageRect(), ToCRect(m_settings.m_rcMainThumb));
+}
+
+void CMainDlg::closeEvent(QCloseEvent* event)
+{
+    for (CConvertDlg* job : findChildren<CConvertDlg*>()) {
+        if (!job->isVisible())
+            continue;
+        event->ignore();
+        if (job->IsRunning() &&
+            !AfxAskYesNo(QString::fromUtf8("변환하는 중입니다. 변환을 취소하고 프로그램을 끝내시겠습니까?")))
+            return;
+        m_bCloseAfterCommand = true;
+        job->CancelAndClose();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 void CMainDlg::contextMenuEvent(QContextMenuEvent* event)

@@ -58,6 +58,9 @@ protected:
     // The keyboard filter: Return and Esc never reach the window.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    // The close box during a conversion asks, cancels it, and closes the
+    // window once the command has ended.
+    void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
@@ -77,4 +80,5 @@ private:
     CShockwaveFlash m_flash;  // the banner, control 1051
     QIcon m_hIcon;
     QMenu* m_pSystemMenu = nullptr;
+    bool m_bCloseAfterCommand = false;
 };

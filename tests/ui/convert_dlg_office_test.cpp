@@ -15,7 +15,10 @@
 #include "platform/office/impress_server.h"
 #include "platform/office/office_process.h"
 
+#include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -31,6 +34,7 @@
 namespace {
 
 constexpr int kLimitMs = 5000;
+const char* const kNothingWritten = "아무 파일도 쓰지 않았습니다";
 
 // The office with short limits for open and export while the object lives.
 class ShortLimits {
@@ -135,13 +139,36 @@ TEST(ConvertDialogWithOffice, AFrozenOfficeEndsTheJobWithTheStepNamed)
     }
 }
 
-TEST(ConvertDialogWithOffice, EscOrTheCloseBoxCancelDuringTheExport)
+// Closes the dialog once it says that the cancel left nothing written, as
+// the user does after reading it; true when it said so.
+class ClosesOnceCancelled {
+public:
+    explicit ClosesOnceCancelled(CConvertDlg& dialog)
+    {
+        QObject::connect(&m_poll, &QTimer::timeout, [this, &dialog] {
+            if (dialog.IsRunning() || !dialog.GetStepText()->text().contains(QString::fromUtf8(kNothingWritten)))
+                return;
+            said = true;
+            buttonSays = dialog.GetCancelButton()->text();
+            dialog.GetCancelButton()->click();
+        });
+        m_poll.start(20);
+    }
+    bool said = false;
+    QString buttonSays;
+
+private:
+    QTimer m_poll;
+};
+
+TEST(ConvertDialogWithOffice, CancelEscOrTheCloseBoxCancelDuringTheExport)
 {
     struct Case {
         const char* what;
         std::function<void(CConvertDlg&)> cancel;
     };
     const Case cases[] = {
+        {"취소", [](CConvertDlg& dialog) { dialog.GetCancelButton()->click(); }},
         {"Esc", [](CConvertDlg& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); }},
         {"the close box", [](CConvertDlg& dialog) { dialog.close(); }},
     };
@@ -157,6 +184,7 @@ TEST(ConvertDialogWithOffice, EscOrTheCloseBoxCancelDuringTheExport)
         const AppSettings settings = settingsFor(work, deck);
         CConvertDlg dialog(settings);
         dialog.SetOutputPath(work.file("/show.swf"));
+        const ClosesOnceCancelled closes(dialog);
         std::vector<int> seen;
         bool cancelled = false;
         QObject::connect(&dialog, &CConvertDlg::progressShown, [&](int percent) {
@@ -175,6 +203,8 @@ TEST(ConvertDialogWithOffice, EscOrTheCloseBoxCancelDuringTheExport)
             if (percent > 0 && percent < kExportPercent && (exporting.empty() || percent > exporting.back()))
                 exporting.push_back(percent);
         EXPECT_GE(exporting.size(), 3u);
+        EXPECT_TRUE(closes.said);
+        EXPECT_EQ(closes.buttonSays, QString::fromUtf8("닫기"));
         EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
         expectNoOfficeLeft(before);
         EXPECT_EQ(readAll(work.file("/show.swf")), older);

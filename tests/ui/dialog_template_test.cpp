@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QFontInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -178,7 +179,7 @@ TEST(DialogTemplates, ScreenPageEditsAndChecks)
     EXPECT_EQ(pageCount->text(), QString::fromUtf8("슬라이드 페이지 수 보이기"));
 }
 
-TEST(DialogTemplates, ConversionDialogHasOnlyACaptionAndItsBar)
+TEST(DialogTemplates, ConversionDialogHasItsStepItsCountItsBarAndACancelButton)
 {
     QDialog dialog;
     ASSERT_TRUE(BuildFromTemplate(dialog, 142));
@@ -190,7 +191,12 @@ TEST(DialogTemplates, ConversionDialogHasOnlyACaptionAndItsBar)
     EXPECT_EQ(bar->minimum(), 0);
     EXPECT_EQ(bar->maximum(), 100);
     // System 10: base units 8 x 16.
-    EXPECT_EQ(bar->geometry(), QRect(14, 8, 252, 12));
+    EXPECT_EQ(bar->geometry(), QRect(14, 30, 252, 12));
+    for (int id : {1052, 1053})
+        EXPECT_TRUE(qobject_cast<QLabel*>(GetDlgItem(dialog, id))) << id;
+    auto* cancel = qobject_cast<QPushButton*>(GetDlgItem(dialog, 2));
+    ASSERT_TRUE(cancel);
+    EXPECT_EQ(cancel->text(), QString::fromUtf8("취소"));
 }
 
 }  // namespace

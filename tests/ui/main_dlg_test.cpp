@@ -43,6 +43,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -307,7 +308,8 @@ TEST_F(MainWindowTest, ConvertReusesAnUnchangedPreviewAndBuildsAfterAChange)
     EXPECT_EQ(request.title, QString::fromUtf8("변환하기"));
     EXPECT_EQ(request.defaultExtension, "swf");
     EXPECT_EQ(request.filter, "SWF Files(*.swf)|*.swf|All Files(*.*)|*.*||");
-    EXPECT_TRUE(request.promptOverwrite);
+    // The program asks itself, about the page and the player folder too.
+    EXPECT_FALSE(request.promptOverwrite);
 
     settings.m_nEffect = EffectOverlap;
     desktop.saveAnswer = QString::fromStdString(work.file("/out/fade.swf"));
@@ -502,6 +504,119 @@ TEST_F(MainWindowTest, PluginPageChoiceAndReadOnlyFolder)
         ASSERT_EQ(boxes.texts.size(), 1u) << rebuild;
         EXPECT_NE(boxes.texts[0].find("폴더에 쓸 수 없습니다"), std::string::npos) << boxes.texts[0];
         EXPECT_TRUE(desktop.opened.isEmpty());
+    }
+}
+
+// Every file below `folder` with its bytes.
+std::map<std::string, std::string> FolderBytes(const std::string& folder)
+{
+    std::map<std::string, std::string> bytes;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        bytes[entry.path().string()] = entry.is_directory() ? "(folder)" : ReadAll(entry.path().string());
+    return bytes;
+}
+
+// A folder holding a page and a player folder of an earlier, unrelated show:
+// converting or saving there asks once, naming what would be replaced; No
+// leaves every byte, Yes replaces them.
+TEST_F(MainWindowTest, ReplacingAsksOnceNamingEveryFileAndNoLeavesThemAsTheyWere)
+{
+    Serve(2, 320, 240);
+    Open("talk.odp");
+    const std::string out = work.file("/out");
+    fs::create_directories(out + "/ruffle");
+    ShowFolder::writeFile(out + "/show.htm", {'n', 'o', 't', 'e', 's'});
+    ShowFolder::writeFile(out + "/ruffle/ruffle.js", {'o', 'l', 'd'});
+    struct Case {
+        const char* what;
+        PagePlayer player;
+        std::vector<const char*> named;
+        std::vector<const char*> notNamed;
+    };
+    const Case cases[] = {
+        {"self-contained page", PagePlayer::inlined, {"show.htm"}, {"show.swf", "ruffle/"}},
+        {"page for a web server", PagePlayer::ruffle, {"show.htm", "ruffle/"}, {"show.swf"}},
+    };
+    desktop.saveAnswer = QString::fromStdString(out + "/show.swf");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        settings.m_pagePlayer = c.player;
+        const auto before = FolderBytes(out);
+        const int applications = ApplicationsCreated();
+        boxes.answer = false;
+        boxes.questions.clear();
+        Main().OnConvert();
+        CPreviewDlg(settings, &Main()).OnSave();
+        ASSERT_EQ(boxes.questions.size(), 2u);
+        for (const std::string& question : boxes.questions) {
+            for (const char* name : c.named)
+                EXPECT_NE(question.find(name), std::string::npos) << name << " in " << question;
+            for (const char* name : c.notNamed)
+                EXPECT_EQ(question.find(name), std::string::npos) << name << " in " << question;
+        }
+        EXPECT_EQ(FolderBytes(out), before);
+        EXPECT_EQ(ApplicationsCreated(), applications);
+        EXPECT_TRUE(desktop.opened.isEmpty());
+        EXPECT_TRUE(boxes.texts.empty()) << boxes.texts[0];
+    }
+
+    // Yes: the movie, its page and the player are the new ones.
+    boxes.answer = true;
+    boxes.questions.clear();
+    Main().OnConvert();
+    ASSERT_EQ(boxes.questions.size(), 1u);
+    EXPECT_GT(ReadAll(out + "/show.swf").size(), 100u);
+    EXPECT_EQ(ReadAll(out + "/show.htm"), *HtmlPageText(out + "/show.htm", "show.swf", 320, 240, PagePlayer::ruffle));
+    EXPECT_NE(ReadAll(out + "/ruffle/ruffle.js"), "old");
+
+    // A folder holding none of them asks nothing.
+    fs::create_directories(work.file("/fresh"));
+    boxes.questions.clear();
+    desktop.saveAnswer = QString::fromStdString(work.file("/fresh/show.swf"));
+    Main().OnConvert();
+    EXPECT_TRUE(boxes.questions.empty());
+    EXPECT_TRUE(fs::exists(work.file("/fresh/show.htm")));
+}
+
+// What is opened after converting: the self-contained page and the plug-in
+// page in the browser; for the page for a web server, which browsers do not
+// play from the disk, its folder, with one line saying to publish it. An
+// opener that cannot start is told once, with where the files are.
+TEST_F(MainWindowTest, EachPageKindIsOpenedTheWayItPlays)
+{
+    Serve(2, 320, 240);
+    Open("talk.odp");
+    const std::string out = work.file("/out");
+    fs::create_directories(out);
+    desktop.saveAnswer = QString::fromStdString(out + "/show.swf");
+    struct Case {
+        const char* what;
+        PagePlayer player;
+        bool openFails;
+        std::string opened;
+        std::vector<std::string> says;  // one text per message box
+    };
+    const Case cases[] = {
+        {"self-contained page", PagePlayer::inlined, false, out + "/show.htm", {}},
+        {"plug-in page", PagePlayer::plugin, false, out + "/show.htm", {}},
+        {"page for a web server", PagePlayer::ruffle, false, out, {"웹 서버에 올려야 재생됩니다"}},
+        {"no browser", PagePlayer::inlined, true, out + "/show.htm", {"웹 브라우저를 시작할 수 없어"}},
+        {"no file manager", PagePlayer::ruffle, true, out, {"파일 관리자를 시작할 수 없어", "웹 서버에 올려야"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        settings.m_pagePlayer = c.player;
+        desktop.openFails = c.openFails;
+        desktop.opened.clear();
+        boxes.texts.clear();
+        Main().OnConvert();
+        QApplication::processEvents();
+        EXPECT_EQ(desktop.opened, QStringList({QString::fromStdString(c.opened)}));
+        ASSERT_EQ(boxes.texts.size(), c.says.size());
+        for (size_t i = 0; i < c.says.size(); ++i) {
+            EXPECT_NE(boxes.texts[i].find(c.says[i]), std::string::npos) << boxes.texts[i];
+            EXPECT_NE(boxes.texts[i].find(out), std::string::npos) << boxes.texts[i];
+        }
     }
 }
 

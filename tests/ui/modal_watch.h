@@ -32,6 +32,11 @@ private:
     void Poll()
     {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        // The conversion dialog keeps the other windows from input itself.
+        if (!dialog)
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (window->isVisible() && window->inherits("CConvertDlg"))
+                    dialog = qobject_cast<QDialog*>(window);
         if (!dialog || dialog == m_last)
             return;
         m_last = dialog;
