@@ -1,5 +1,6 @@
 #include "ui/converter_app.h"
 
+#include "ui/kept_settings.h"
 #include "ui/main_dlg.h"
 #include "ui/message_box.h"
 #include "ui/resources.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QWebEngineProfile>
 
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -51,6 +53,8 @@ bool CConverterApp::InitInstance()
         return false;
     }
     m_settings = MakeDefaultSettings(current.string());
+    if (const std::optional<QString> problem = LoadKeptSettings(m_settings))
+        std::fprintf(stderr, "slidora: %s\n", qPrintable(*problem));
 
     // Watched from before the window exists: its start-up may already show a
     // message box, and a signal then must end the run as soon as it can.

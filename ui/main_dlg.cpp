@@ -61,14 +61,21 @@ const ButtonImages kButtonImages[] = {
     {IDC_CONVERT, 141, 140}, {IDC_HELP, 143, 144},     {IDC_EXIT, 146, 145},
 };
 
-// Every presentation the presentation application opens: all of them first,
-// so that the dialog starts by showing each kind, then one entry per kind.
+// Every kind the presentation application opens as a presentation (shows and
+// templates too): all of them first, so that the dialog starts by showing
+// each kind, then one entry per family, then every file.
+#define SLIDORA_POWERPOINT "*.ppt;*.pptx;*.pptm"
+#define SLIDORA_SHOWS "*.pps;*.ppsx;*.ppsm"
+#define SLIDORA_TEMPLATES "*.pot;*.potx;*.potm"
+#define SLIDORA_OPENDOCUMENT "*.odp;*.fodp;*.otp"
+#define SLIDORA_PRESENTATIONS SLIDORA_POWERPOINT ";" SLIDORA_SHOWS ";" SLIDORA_TEMPLATES ";" SLIDORA_OPENDOCUMENT
 const char* const kPresentationFilter =
-    "모든 프레젠테이션 파일(*.ppt;*.pptx;*.odp;*.fodp)|*.ppt;*.pptx;*.odp;*.fodp|"
-    "파워포인트 파일(*.ppt)|*.ppt|"
-    "파워포인트 파일(*.pptx)|*.pptx|"
-    "프레젠테이션 파일(*.odp)|*.odp|"
-    "프레젠테이션 파일(*.fodp)|*.fodp||";
+    "모든 프레젠테이션 파일(" SLIDORA_PRESENTATIONS ")|" SLIDORA_PRESENTATIONS "|"
+    "파워포인트 프레젠테이션(" SLIDORA_POWERPOINT ")|" SLIDORA_POWERPOINT "|"
+    "파워포인트 쇼(" SLIDORA_SHOWS ")|" SLIDORA_SHOWS "|"
+    "파워포인트 서식(" SLIDORA_TEMPLATES ")|" SLIDORA_TEMPLATES "|"
+    "OpenDocument 프레젠테이션(" SLIDORA_OPENDOCUMENT ")|" SLIDORA_OPENDOCUMENT "|"
+    "모든 파일(*)|*||";
 
 const char* const kNoPresentation = "열려있는 파워포인트 문서가 없습니다.";
 

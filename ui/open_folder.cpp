@@ -1,17 +1,25 @@
 #include "ui/open_folder.h"
 
+#include "ui/kept_settings.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
 
 namespace {
 
 const char* const kOpenFolderKey = "OpenDialog/Folder";
+const char* const kSaveFolderKey = "SaveDialog/Folder";
 
 QString AbsoluteVariable(const char* name)
 {
     const QString value = qEnvironmentVariable(name);
     return value.startsWith('/') ? value : QString();
+}
+
+QString KeptFolder(const char* key)
+{
+    const QString folder = ReadKeptValue(key);
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
 }
 
 }  // namespace
@@ -30,21 +38,23 @@ QString UserConfigFile()
 
 QString OpenDialogFolder()
 {
-    const QString file = UserConfigFile();
-    if (!file.isEmpty()) {
-        const QString folder = QSettings(file, QSettings::IniFormat).value(kOpenFolderKey).toString();
-        if (!folder.isEmpty() && QFileInfo(folder).isDir())
-            return folder;
-    }
-    return QDir::homePath();
+    const QString folder = KeptFolder(kOpenFolderKey);
+    return folder.isEmpty() ? QDir::homePath() : folder;
 }
 
 void RememberOpenFolder(const QString& folder)
 {
-    const QString file = UserConfigFile();
-    if (file.isEmpty() || folder.isEmpty())
-        return;
-    QSettings settings(file, QSettings::IniFormat);
-    settings.setValue(kOpenFolderKey, folder);
-    settings.sync();
+    if (!folder.isEmpty())
+        KeepValue(kOpenFolderKey, folder);
+}
+
+QString SaveDialogFolder()
+{
+    return KeptFolder(kSaveFolderKey);
+}
+
+void RememberSaveFolder(const QString& folder)
+{
+    if (!folder.isEmpty())
+        KeepValue(kSaveFolderKey, folder);
 }

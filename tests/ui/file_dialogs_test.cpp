@@ -98,7 +98,7 @@ TEST_F(DialogFolderTest, OpenStartsWhereTheLastPresentationCameFromEvenInTheNext
     main.OnOpenPresentation();
     EXPECT_EQ(desktop.requests.back().directory, QString::fromStdString(other));
 
-    // The folder is the one value kept, in the user's configuration.
+    // Kept in the user's configuration, which opening alone adds nothing else to.
     const QString kept = QString::fromStdString(config.file("slidora/slidora.conf"));
     ASSERT_TRUE(QFileInfo(kept).isFile());
     EXPECT_EQ(UserConfigFile(), kept);
@@ -114,16 +114,46 @@ TEST_F(DialogFolderTest, OpenStartsWhereTheLastPresentationCameFromEvenInTheNext
     }
 }
 
-TEST_F(DialogFolderTest, TheOpenDialogShowsEveryPresentationKindFirst)
+TEST_F(DialogFolderTest, TheOpenDialogShowsEveryPresentationKindFirstAndEveryFileLast)
 {
     CMainDlg main(settings);
     desktop.openAnswer.reset();
     main.OnOpenPresentation();
     const QStringList filters = NameFiltersOf(desktop.requests.back().filter);
-    ASSERT_GE(filters.size(), 2);
-    for (const char* pattern : {"*.ppt", "*.pptx", "*.odp", "*.fodp"})
+    ASSERT_GE(filters.size(), 3);
+    for (const char* pattern : {"*.ppt", "*.pptx", "*.pps", "*.ppsx", "*.pot", "*.potx", "*.odp", "*.otp", "*.fodp"})
         EXPECT_TRUE(filters[0].contains(QString(pattern) + ' ') || filters[0].contains(QString(pattern) + ')'))
             << pattern << " in " << filters[0].toStdString();
+    EXPECT_EQ(filters.back(), QString::fromUtf8("모든 파일(*)"));
+}
+
+// The save dialogs start where the last movie went, in this run and the
+// next, while that folder exists.
+TEST_F(DialogFolderTest, SaveDialogsStartWhereTheLastMovieWentEvenInTheNextRun)
+{
+    const std::string talks = work.file("/talks"), movies = work.file("/movies");
+    fs::create_directories(talks);
+    fs::create_directories(movies);
+    std::ofstream(talks + "/q3.pptx") << "a presentation";
+    std::ofstream(movies + "/q3.swf") << "an older movie";
+    {
+        CMainDlg main(settings);
+        OpenIn(main, talks + "/q3.pptx");
+        desktop.saveAnswer = QString::fromStdString(movies + "/q3.swf");
+        boxes.answer = false;  // the older movie stays
+        main.OnConvert();
+        EXPECT_EQ(boxes.questions.size(), 1u);
+        desktop.saveAnswer.reset();
+        CPreviewDlg(settings, &main).OnSave();
+        EXPECT_EQ(desktop.requests.back().directory, QString::fromStdString(movies));
+    }
+    CMainDlg next(settings);
+    next.OnConvert();
+    EXPECT_EQ(desktop.requests.back().directory, QString::fromStdString(movies));
+    EXPECT_EQ(desktop.requests.back().fileName, "q3.swf");
+    fs::remove_all(movies);
+    next.OnConvert();
+    EXPECT_EQ(desktop.requests.back().directory, QString::fromStdString(talks));
 }
 
 TEST_F(DialogFolderTest, BothSaveDialogsStartBesideThePresentationWithItsName)
