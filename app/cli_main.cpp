@@ -156,7 +156,9 @@ int convertImages(const CliOptions& o, const std::string& output, WorkFolder& wo
 {
     std::error_code ec;
     if (!fs::is_directory(o.imagesDir, ec))
-        return fail("the image folder does not exist: " + o.imagesDir);
+        return fail((fs::exists(o.imagesDir, ec) ? "--images takes a folder, not a file: "
+                                                  : "the image folder does not exist: ") +
+                    o.imagesDir);
 
     // The bytes go from each file into the movie: no working copies.
     SlideImagesResult images = ReadSlideImages(o.imagesDir);
@@ -181,6 +183,18 @@ int convertImages(const CliOptions& o, const std::string& output, WorkFolder& wo
     });
 }
 
+// What --size gave without --stretch.
+std::string fittedSizeLine(ImageSize box, int32_t width, int32_t height)
+{
+    const std::string size = std::to_string(width) + " x " + std::to_string(height);
+    if (box.height == 0)
+        return "movie size " + size + ": the height follows the slides' shape";
+    const std::string asked = std::to_string(box.width) + " x " + std::to_string(box.height);
+    if (box.width == width && box.height == height)
+        return "";
+    return "movie size " + size + ": the slides keep their shape inside " + asked + " (--stretch fills it)";
+}
+
 int convertDeck(const CliOptions& o, const std::string& output, WorkFolder& work)
 {
     AppSettings settings = o.settings;
@@ -194,10 +208,17 @@ int convertDeck(const CliOptions& o, const std::string& output, WorkFolder& work
         };
         const int offices = o.jobs > 0 ? o.jobs : DefaultExportOffices();
         ConversionOutcome job;
-        if (o.sizeWidth > 0) {
+        if (o.stretch) {
             settings.m_nMovieWidth = o.sizeWidth;
             settings.m_nMovieHeight = o.sizeHeight;
             job = RunConversionJob(settings, output, progress, beforeCommit, nullptr, offices, false);
+        } else if (o.sizeWidth > 0) {
+            // The slides keep their shape inside the size asked for.
+            const ImageSize box{o.sizeWidth, o.sizeHeight};
+            job = RunConversionJobAtSlideSize(settings, output, progress, beforeCommit, nullptr, offices, false,
+                                              box);
+            if (job.ok)
+                job.notice = fittedSizeLine(box, settings.m_nMovieWidth, settings.m_nMovieHeight);
         } else {
             // The slide size in points, as opening the presentation in the desktop
             // program sets it; read in the same application session as the export.
@@ -226,6 +247,10 @@ int main(int argc, char** argv)
     SetOfficeLinksBlocked(o.noLinks);
     if (o.help) {
         std::fputs(kCliUsage, stdout);
+        return 0;
+    }
+    if (o.version) {
+        std::printf("slidora-cli %s\n", SLIDORA_VERSION);
         return 0;
     }
     const std::string output = fs::absolute(o.outputPath).lexically_normal().string();

@@ -19,8 +19,11 @@ const char* const kCliUsage =
     "\n"
     "  DECK           a presentation LibreOffice Impress opens (.ppt, .pptx, .odp,\n"
     "                 .fodp); the movie size is the slide size in points\n"
-    "  --size WxH     movie size in pixels for DECK instead, each 1..1638 (the\n"
-    "                 slides are rendered at that size)\n"
+    "  --size WxH     movie size in pixels for DECK instead, each 1..1638: the\n"
+    "                 slides keep their shape, as large as fits inside WxH (a line\n"
+    "                 says the size); --size W gives the width, the height follows\n"
+    "  --stretch      with --size WxH: the slides fill WxH exactly, stretched to\n"
+    "                 its shape\n"
     "  --images DIR   folder with the slide JPEGs: Slide1.jpg .. SlideN.jpg, or else\n"
     "                 every *.jpg in natural order; all of one pixel size, which\n"
     "                 becomes the movie size\n"
@@ -29,8 +32,9 @@ const char* const kCliUsage =
     "                 embedded) pictures and documents, which stay empty; a line\n"
     "                 says how many links were left out\n"
     "  -o OUT.swf     the movie to write; an existing file is replaced (through a\n"
-    "                 link, the file it names), never the presentation, a slide\n"
-    "                 image, a folder, a device or a FIFO\n"
+    "                 link, the file it names), and so are its page (OUT.htm) and,\n"
+    "                 with --player ruffle, the ruffle/ folder beside it; never\n"
+    "                 the presentation, a slide image, a folder, a device or a FIFO\n"
     "  --jobs N       office processes rendering DECK side by side, 1..16 (default:\n"
     "                 one per processor as the memory allows, at most 8; a short\n"
     "                 deck uses fewer)\n"
@@ -78,6 +82,7 @@ const char* const kCliUsage =
     "                 step that takes longer ends LibreOffice and the conversion\n"
     "  --quiet        print nothing but errors and warnings\n"
     "  -h, --help     this text\n"
+    "  --version      the program's version\n"
     "\n"
     "Exit status: 0 done, 1 usage error, 2 the conversion failed.\n";
 
@@ -140,12 +145,17 @@ bool parseColor(const std::string& text, uint32_t& color)
     return true;
 }
 
+// WxH, or W alone (height 0).
 bool parseSize(const std::string& text, int& width, int& height)
 {
+    auto inRange = [](int v) { return v > 0 && v <= kMaxStagePixels; };
     const auto x = text.find_first_of("xX");
-    return x != std::string::npos && parseInt(text.substr(0, x), width) &&
-           parseInt(text.substr(x + 1), height) && width > 0 && height > 0 && width <= kMaxStagePixels &&
-           height <= kMaxStagePixels;
+    if (x == std::string::npos) {
+        height = 0;
+        return parseInt(text, width) && inRange(width);
+    }
+    return parseInt(text.substr(0, x), width) && parseInt(text.substr(x + 1), height) && inRange(width) &&
+           inRange(height);
 }
 
 }  // namespace
@@ -159,8 +169,8 @@ CliParse ParseCliOptions(const std::vector<std::string>& args)
         return result;
     }
     size_t i = 0;
-    if (args[0] == "-h" || args[0] == "--help") {
-        o.help = true;
+    if (args[0] == "-h" || args[0] == "--help" || args[0] == "--version") {
+        (args[0] == "--version" ? o.version : o.help) = true;
         result.options = o;
         return result;
     }
@@ -196,6 +206,8 @@ CliParse ParseCliOptions(const std::vector<std::string>& args)
         std::string v;
         if (a == "-h" || a == "--help") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else if (a == "--images") {
             if (!value(o.imagesDir))
                 return fail("--images needs a folder");
@@ -235,8 +247,10 @@ CliParse ParseCliOptions(const std::vector<std::string>& args)
                 return fail("--jobs takes a number of offices from 1 to 16");
         } else if (a == "--size") {
             if (!value(v) || !parseSize(v, o.sizeWidth, o.sizeHeight))
-                return fail("--size takes WIDTHxHEIGHT in pixels, each 1.." + std::to_string(kMaxStagePixels) +
-                            ", e.g. 800x600");
+                return fail("--size takes WIDTHxHEIGHT or WIDTH in pixels, each 1.." +
+                            std::to_string(kMaxStagePixels) + ", e.g. 800x600 or 800");
+        } else if (a == "--stretch") {
+            o.stretch = true;
         } else if (a == "--keys") {
             o.settings.m_bKeyNavigation = 1;
         } else if (a == "--timings") {
@@ -272,7 +286,7 @@ CliParse ParseCliOptions(const std::vector<std::string>& args)
             return fail("more than one presentation given: '" + a + "'");
         }
     }
-    if (o.help) {
+    if (o.help || o.version) {
         result.options = o;
         return result;
     }
@@ -282,6 +296,8 @@ CliParse ParseCliOptions(const std::vector<std::string>& args)
         return fail("give either --images DIR or a presentation, not both");
     if (o.sizeWidth > 0 && !o.imagesDir.empty())
         return fail("--size is for presentations; slide images keep their own size");
+    if (o.stretch && (o.sizeWidth == 0 || o.sizeHeight == 0))
+        return fail("--stretch needs --size WIDTHxHEIGHT to fill");
     if (o.timeoutSeconds > 0 && !o.imagesDir.empty())
         return fail("--timeout is for presentations; slide images need no office");
     if (o.jobs > 0 && !o.imagesDir.empty())

@@ -13,7 +13,8 @@ struct CliOptions {
     std::string deckPath;    // a presentation file instead of --images
     std::string outputPath;  // -o OUT.swf
     int sizeWidth = 0;       // --size WxH, 0 when not given
-    int sizeHeight = 0;
+    int sizeHeight = 0;      // 0 also for --size W: the height follows the slides' shape
+    bool stretch = false;    // --stretch: the slides fill WxH whatever their shape
     int jobs = 0;            // --jobs N, 0 when not given
     bool writeHtml = true;
     PagePlayer player = PagePlayer::inlined;  // --player
@@ -22,6 +23,7 @@ struct CliOptions {
     bool noLinks = false;    // --no-links: a deck's linked pictures and documents are left out
     bool quiet = false;
     bool help = false;
+    bool version = false;
 
     // Only the build values are set here; the working folder is the job's.
     AppSettings settings;

@@ -706,7 +706,7 @@ std::optional<Failure> probe(OpenedObjects& objects, const std::string& path, co
 
 std::optional<Failure> exportAtSlideSize(ExportOffices& offices, const AppSettings& settings,
                                          const ExportProgress& progress, PresentationProbeResult& result,
-                                         const SlideCountCheck& check)
+                                         const SlideCountCheck& check, ImageSize box)
 {
     if (auto failure = offices.start(settings))
         return failure;
@@ -716,7 +716,8 @@ std::optional<Failure> exportAtSlideSize(ExportOffices& offices, const AppSettin
         return failure;
     // Fitted before any rendering: the office is never asked for an image
     // larger than the movie.
-    const ImageSize image = FitWithinStage(result.slideWidth, result.slideHeight);
+    const ImageSize image = box.width > 0 ? FitWithinBox(result.slideWidth, result.slideHeight, box)
+                                          : FitWithinStage(result.slideWidth, result.slideHeight);
     result.imageWidth = image.width;
     result.imageHeight = image.height;
     int rendering = 0;
@@ -735,6 +736,20 @@ ImageSize FitWithinStage(int32_t width, int32_t height)
         return std::max<int32_t>(1, int32_t(std::lround(double(side) * kMaxStagePixels / longer)));
     };
     return {scaled(width), scaled(height)};
+}
+
+ImageSize FitWithinBox(int32_t width, int32_t height, ImageSize box)
+{
+    if (width < 1 || height < 1 || box.width < 1)
+        return FitWithinStage(width, height);
+    auto scaled = [](int32_t side, int32_t to, int32_t from) {
+        return std::max<int32_t>(1, int32_t(std::lround(double(side) * to / from)));
+    };
+    // The slide is taller than the box when w / h < W / H.
+    const bool byHeight = box.height > 0 && int64_t(width) * box.height < int64_t(height) * box.width;
+    const ImageSize fitted = byHeight ? ImageSize{scaled(width, box.height, height), box.height}
+                                      : ImageSize{box.width, scaled(height, box.width, width)};
+    return FitWithinStage(fitted.width, fitted.height);
 }
 
 int DefaultExportOffices()
@@ -811,7 +826,8 @@ PresentationProbeResult ProbePresentation(const std::string& path, const AppSett
 }
 
 PresentationProbeResult ExportSlidesAtSlideSize(const AppSettings& settings, const ExportProgress& progress,
-                                                int offices, const SlideCountCheck& check, OfficeShutdown* shutdown)
+                                                int offices, const SlideCountCheck& check, OfficeShutdown* shutdown,
+                                                ImageSize box)
 {
     PresentationProbeResult result;
     std::optional<Failure> failure = checkPresentationFile(settings.m_strPptPath);
@@ -819,7 +835,7 @@ PresentationProbeResult ExportSlidesAtSlideSize(const AppSettings& settings, con
         OfficeShutdown here;
         // Closed and quit when it goes, also after a failure.
         ExportOffices run(progress, offices, shutdown ? *shutdown : here);
-        failure = exportAtSlideSize(run, settings, progress, result, check);
+        failure = exportAtSlideSize(run, settings, progress, result, check, box);
     }
     return failure ? probeFailure(std::move(*failure)) : result;
 }

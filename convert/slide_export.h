@@ -130,14 +130,20 @@ PresentationProbeResult ProbePresentation(const std::string& path, const AppSett
 // count returned is the one the export asks last. A slide larger than a
 // movie (kMaxStagePixels a side) is rendered scaled down to fit, with its
 // aspect ratio; imageWidth and imageHeight tell the size.
-PresentationProbeResult ExportSlidesAtSlideSize(const AppSettings& settings, const ExportProgress& progress = {},
-                                                int offices = 1, const SlideCountCheck& check = {},
-                                                OfficeShutdown* shutdown = nullptr);
-
-// The size w x h scaled down to fit a movie's stage, keeping the aspect
-// ratio (the longer side becomes kMaxStagePixels); a size that fits stays.
+// With a box (width above 0) the slides are rendered at FitWithinBox of the
+// slide size instead.
 struct ImageSize {
     int32_t width = 0;
     int32_t height = 0;
 };
+PresentationProbeResult ExportSlidesAtSlideSize(const AppSettings& settings, const ExportProgress& progress = {},
+                                                int offices = 1, const SlideCountCheck& check = {},
+                                                OfficeShutdown* shutdown = nullptr, ImageSize box = {});
+
+// The size w x h scaled down to fit a movie's stage, keeping the aspect
+// ratio (the longer side becomes kMaxStagePixels); a size that fits stays.
 ImageSize FitWithinStage(int32_t width, int32_t height);
+// The size w x h scaled to the largest that fits inside box, keeping the
+// aspect ratio; a box of height 0 gives the box's width and the height that
+// goes with it. The result then fits within the stage, as above.
+ImageSize FitWithinBox(int32_t width, int32_t height, ImageSize box);

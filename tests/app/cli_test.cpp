@@ -114,6 +114,8 @@ TEST(Cli, BadInputGivesOneClearLine)
     };
     const Case cases[] = {
         {"missing folder", [](CliRun&) {}, {"--images", "IMAGES/nope", "-o", "OUT/x.swf"}, 2, "does not exist"},
+        {"a file for the folder", [](CliRun& c) { c.addSlides(1); },
+         {"--images", "IMAGES/Slide1.jpg", "-o", "OUT/x.swf"}, 2, "a folder, not a file"},
         {"no JPEGs", [](CliRun&) {}, {"--images", "IMAGES", "-o", "OUT/x.swf"}, 2, ""},
         {"mixed sizes", [](CliRun& c) {
              c.addSlides(2);
@@ -137,6 +139,9 @@ TEST(Cli, BadInputGivesOneClearLine)
          {"--images", "IMAGES", "-o", "OUT/x.swf", "--size", "1639x100"}, 1, "1..1638"},
         {"size far above the limit", [](CliRun& c) { c.addSlides(1); },
          {"--images", "IMAGES", "-o", "OUT/x.swf", "--size", "20000x20000"}, 1, "1..1638"},
+        {"stretch without a size", [](CliRun&) {}, {"DECK", "-o", "OUT/x.swf", "--stretch"}, 1, "--stretch needs"},
+        {"stretch to a width alone", [](CliRun&) {}, {"DECK", "-o", "OUT/x.swf", "--size", "800", "--stretch"}, 1,
+         "--stretch needs"},
         {"size zero", [](CliRun& c) { c.addSlides(1); },
          {"--images", "IMAGES", "-o", "OUT/x.swf", "--size", "0x100"}, 1, "1..1638"},
         {"a gap in the slide numbers", [](CliRun& c) {
@@ -253,6 +258,44 @@ TEST(Cli, SamplePresentationBecomesAPagingMovie)
     EXPECT_TRUE(nearColor(run.pixels[2].rgb, {32, 56, 100})) << run.pixels[2].rgb;
 }
 
+// A 4:3 deck and a size of another shape: the slides fit inside it, one line
+// says the size; --stretch fills it; a width alone gets its height.
+TEST(Cli, SizeKeepsTheSlidesShapeUnlessStretched)
+{
+    struct Case {
+        std::vector<std::string> size;
+        int width, height;
+        const char* says;  // on stderr; empty: nothing
+    };
+    const Case cases[] = {
+        {{"--size", "960x540"}, 720, 540, "movie size 720 x 540: the slides keep their shape inside 960 x 540"},
+        {{"--size", "960x540", "--stretch"}, 960, 540, ""},
+        {{"--size", "400x600"}, 400, 300, "movie size 400 x 300"},
+        {{"--size", "960"}, 960, 720, "movie size 960 x 720: the height follows"},
+        {{"--size", "320x240"}, 320, 240, ""},
+    };
+    CliRun cli;
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"convert", std::string(SLIDORA_DECK_DIR) + "/three_slides.odp", "-o",
+                                         cli.out() + "/show.swf", "--no-html"};
+        args.insert(args.end(), c.size.begin(), c.size.end());
+        const ProcessResult r = cli.run(args);
+        SCOPED_TRACE(c.size[1]);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const auto movie = checkedMovie(cli.out() + "/show.swf");
+        const auto& frame = movie.at("header").at("frameSize");
+        EXPECT_EQ((int(frame.at("xMax")) - int(frame.at("xMin"))) / 20, c.width);
+        EXPECT_EQ((int(frame.at("yMax")) - int(frame.at("yMin"))) / 20, c.height);
+        EXPECT_NE(r.out.find(std::to_string(c.width) + " x " + std::to_string(c.height)), std::string::npos) << r.out;
+        if (*c.says) {
+            EXPECT_EQ(lineCount(r.err), 1) << r.err;
+            EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        } else {
+            EXPECT_EQ(r.err, "");
+        }
+    }
+}
+
 TEST(Cli, PresentationFailuresNameTheCause)
 {
     CliRun cli;
@@ -304,8 +347,14 @@ TEST(Cli, HelpDocumentsEveryOption)
     for (const char* option : {"DECK", "--size", "--images", "-o", "--effect", "--frames", "--sound", "--corner",
                                "--no-counter", "--no-arrows", "--color", "--timings", "--skip-hidden", "--loop",
                                "--no-html", "--player", "--open", "--timeout", "--quiet", "--jobs", "--no-links",
-                               "--  "})
+                               "--stretch", "--version", "--  "})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
+    // -o names everything it replaces.
+    EXPECT_NE(r.out.find("OUT.htm"), std::string::npos);
+    EXPECT_NE(r.out.find("ruffle/ folder"), std::string::npos);
+    const ProcessResult version = runProcess({kCli, "--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out.rfind("slidora-cli ", 0), 0u) << version.out;
     // A Ruffle page plays only when published.
     EXPECT_NE(r.out.find("web server"), std::string::npos);
 }

@@ -114,6 +114,18 @@ TEST(DesktopInstall, LauncherRunsTheProgramInThePerUserWorkingFolder)
     struct stat folder {};
     ASSERT_EQ(stat(work.c_str(), &folder), 0);
     EXPECT_EQ(folder.st_mode & 077, 0u) << "the working folder is the user's own";
+
+    // --help and --version answer without a display and make no folder.
+    const fs::path other = dir.path() / "other-data";
+    for (const char* option : {"--help", "--version"}) {
+        const ProcessResult r =
+            runProcess({"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM",
+                        "XDG_DATA_HOME=" + other.string(), launcher.string(), option});
+        EXPECT_EQ(r.exitCode, 0) << option << r.err;
+        EXPECT_NE(r.out.find(std::string(option) == "--help" ? "--version" : "slidora "), std::string::npos) << r.out;
+        EXPECT_TRUE(r.err.empty()) << r.err;
+    }
+    EXPECT_FALSE(fs::exists(other));
 }
 
 }  // namespace

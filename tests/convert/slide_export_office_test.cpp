@@ -251,4 +251,23 @@ TEST(FitWithinStage, ScalesTheLongerSideToTheLimit)
     }
 }
 
+TEST(FitWithinBox, KeepsTheShapeAsLargeAsFits)
+{
+    struct Case { int32_t w, h, boxW, boxH, fitW, fitH; };
+    const Case cases[] = {
+        {720, 540, 960, 540, 720, 540},   // 4:3 in 16:9: bounded by the height
+        {960, 540, 800, 600, 800, 450},   // 16:9 in 4:3: bounded by the width
+        {720, 540, 320, 240, 320, 240},   // the same shape: the box itself
+        {720, 540, 960, 0, 960, 720},     // a width alone: the height follows
+        {540, 720, 1600, 0, 1229, 1638},  // and is fitted within the stage
+        {719, 539, 100, 100, 100, 75},
+        {720, 540, 1, 1638, 1, 1},
+    };
+    for (const Case& c : cases) {
+        const ImageSize fit = FitWithinBox(c.w, c.h, {c.boxW, c.boxH});
+        EXPECT_EQ(fit.width, c.fitW) << c.w << " x " << c.h << " in " << c.boxW << " x " << c.boxH;
+        EXPECT_EQ(fit.height, c.fitH) << c.w << " x " << c.h << " in " << c.boxW << " x " << c.boxH;
+    }
+}
+
 }  // namespace
