@@ -1,5 +1,5 @@
-# Slidora: `make gui` starts the desktop program, `make run` converts the
-# bundled sample, `make test` runs every test.
+# Slidora: `make run` converts the bundled sample into out/, `make gui`
+# starts the desktop program, `make test` runs every test.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 # The sanitizer build: clang with AddressSanitizer and UndefinedBehaviorSanitizer,
@@ -10,6 +10,11 @@ FUZZ_SECONDS ?= 30
 # which is not built with the sanitizers and frees some of its objects with
 # another size than it made them with: ASan's new/delete size check is off for
 # them.
+
+# What `make run` and `make gui` build: the programs they start and the data
+# those read (the player, the sounds, the pictures), no test.
+RUN_TARGETS = slidora-cli ui_data effect_sounds
+GUI_TARGETS = slidora gui_work
 
 .PHONY: all deps configure build test configure-asan test-asan fuzz run gui bench clean
 
@@ -44,13 +49,17 @@ fuzz: deps configure-asan
 	@bash fuzz/run-fuzzers.sh $(ASAN_BUILD) $(FUZZ_SECONDS)
 
 # The bundled sample presentation, with a cross-fade and a transition sound.
-run: deps build
+run: deps configure
+	@cmake --build $(BUILD) -j $(JOBS) --target $(RUN_TARGETS) -- --no-print-directory
 	@mkdir -p out
 	@$(BUILD)/app/slidora-cli convert samples/sample.fodp -o out/sample.swf --effect overlap --sound 2
+	@echo "Open out/sample.htm in a browser: the slide show plays from the file; click the arrows"
+	@echo "or the halves of a slide to page."
 
 # The desktop program in build/gui-work, a working folder of the build tree
 # that holds the installed working files.
-gui: deps build
+gui: deps configure
+	@cmake --build $(BUILD) -j $(JOBS) --target $(GUI_TARGETS) -- --no-print-directory
 	@cd $(BUILD)/gui-work && exec ../app/slidora
 
 bench: deps build
