@@ -38,7 +38,8 @@ bool ShellOpen(const std::string& path, std::function<void()> failed)
         while ((ended = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
         }
         const bool gaveUp = ended == pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        if (failed && gaveUp && std::chrono::steady_clock::now() - started < std::chrono::seconds(kOpenerVerdictSeconds))
+        const bool soon = std::chrono::steady_clock::now() - started < std::chrono::seconds(kOpenerVerdictSeconds);
+        if (failed && gaveUp && soon)
             failed();
     }).detach();
     return true;

@@ -266,7 +266,9 @@ void CMainDlg::OnConvert()
 
 void CMainDlg::OnHelp()
 {
-    OpenHelp([] { AfxMessageBox(QString::fromUtf8("도움말을 열 수 없습니다. 도움말 파일이 설치되어 있는지 확인하세요.")); });
+    OpenHelp([] {
+        AfxMessageBox(QString::fromUtf8("도움말을 열 수 없습니다. 도움말 파일이 설치되어 있는지 확인하세요."));
+    });
 }
 
 void CMainDlg::OnLogo()

@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -88,6 +89,34 @@ TEST(ShellOpen, ReportsAnOpenerThatCannotStart)
     setenv("PATH", empty.path().c_str(), 1);
     EXPECT_FALSE(ShellOpen("/tmp/page.htm"));
     setenv("PATH", oldPath.c_str(), 1);
+}
+
+// An opener that ends with a failure status (xdg-open's 3: no application
+// found, 4: the application failed) is reported; one that succeeds is not.
+TEST(ShellOpen, ReportsAnOpenerThatGivesUp)
+{
+    struct Case {
+        int exitStatus;
+        bool reported;
+    };
+    for (const Case c : {Case{3, true}, Case{4, true}, Case{0, false}}) {
+        TempDir bin;
+        const std::string script = bin.file("xdg-open");
+        std::ofstream(script) << "#!/bin/sh\nexit " << c.exitStatus << "\n";
+        fs::permissions(script, fs::perms::owner_all);
+        const char* path = std::getenv("PATH");
+        const std::string oldPath = path ? path : "";
+        setenv("PATH", (bin.path().string() + ":" + oldPath).c_str(), 1);
+        std::atomic<bool> failed{false};
+        const bool started = ShellOpen("/tmp/page.htm", [&] { failed = true; });
+        setenv("PATH", oldPath.c_str(), 1);
+        ASSERT_TRUE(started);
+        // A success is known only once the opener has ended and been reaped.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(c.reported ? 10 : 2);
+        while (!failed && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(failed.load(), c.reported) << c.exitStatus;
+    }
 }
 
 }  // namespace
