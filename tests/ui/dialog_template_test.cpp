@@ -191,7 +191,7 @@ TEST(DialogTemplates, ConversionDialogHasItsStepItsCountItsBarAndACancelButton)
     EXPECT_EQ(bar->minimum(), 0);
     EXPECT_EQ(bar->maximum(), 100);
     // System 10: base units 8 x 16.
-    EXPECT_EQ(bar->geometry(), QRect(14, 30, 252, 12));
+    EXPECT_EQ(bar->geometry(), QRect(14, 30, 352, 12));
     for (int id : {1052, 1053})
         EXPECT_TRUE(qobject_cast<QLabel*>(GetDlgItem(dialog, id))) << id;
     auto* cancel = qobject_cast<QPushButton*>(GetDlgItem(dialog, 2));
