@@ -7,6 +7,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -15,9 +16,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The program in a working folder of its own until it has started its
-// banner, then ended by SIGTERM; its stderr.
-std::string StartAndEnd(bool debug)
+// The program in a working folder of its own until it has started (and, when
+// debugging, said something, or else for `quietFor`), then ended by
+// SIGTERM: its stderr, and how long it took to say something.
+struct Start {
+    std::string err;
+    std::chrono::milliseconds firstWords{0};
+};
+
+Start StartAndEnd(bool debug, std::chrono::milliseconds quietFor = {})
 {
     TempDir dir;
     const fs::path work = dir.path() / "work", data = SLIDORA_BUILD_DATA_DIR;
@@ -29,21 +36,36 @@ std::string StartAndEnd(bool debug)
                                std::string("SLIDORA_DEBUG=") + (debug ? "1" : "0"), "sh", "-c",
                                "cd \"$0\" && exec \"$1\"", work.string(),
                                std::string(SLIDORA_BINARY_DIR) + "/app/slidora"});
-    for (int waited = 0; waited < 30000 && !fs::exists(work / "ImageTemp/DefaultEffect.swf"); waited += 50)
+    const auto started = std::chrono::steady_clock::now();
+    auto waited = [&] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    };
+    while (waited() < std::chrono::seconds(30) && !fs::exists(work / "ImageTemp/DefaultEffect.swf"))
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_TRUE(fs::exists(work / "ImageTemp/DefaultEffect.swf")) << "the program did not start";
-    // The web engine starts with the banner, shortly after the window.
-    std::this_thread::sleep_for(std::chrono::seconds(3));
+    Start start;
+    if (debug) {
+        while (waited() < std::chrono::seconds(60) && program.err().empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        start.firstWords = waited();
+    } else {
+        while (waited() < quietFor)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
     kill(program.pid(), SIGTERM);
     EXPECT_TRUE(program.wait(30000));
     EXPECT_EQ(program.exitCode(), 0) << program.err();
-    return program.err();
+    start.err = program.err();
+    return start;
 }
 
+// The quiet start waits twice as long as the debugging one took to speak.
 TEST(DesktopStart, QuietUnlessDebugging)
 {
-    EXPECT_EQ(StartAndEnd(false), "");
-    EXPECT_NE(StartAndEnd(true), "");
+    const Start debugging = StartAndEnd(true);
+    EXPECT_NE(debugging.err, "");
+    const auto quietFor = std::max<std::chrono::milliseconds>(std::chrono::seconds(3), 2 * debugging.firstWords);
+    EXPECT_EQ(StartAndEnd(false, quietFor).err, "");
 }
 
 }  // namespace
