@@ -58,17 +58,25 @@ PublishRequest requestFor(const AppSettings& settings, const QString& moviePath)
     return InstalledPublishRequest(moviePath.toStdString(), settings.m_pagePlayer);
 }
 
+// A file (or a link, even a dangling one) that publishing would replace;
+// a folder or device in its place is refused later, not asked about.
+bool isReplacedFile(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isSymLink() || info.isFile();
+}
+
 // What publishing at moviePath would replace, by name: the movie, its page
 // and the player folder of a page for a web server.
 QStringList replacedBy(const AppSettings& settings, const QString& moviePath)
 {
     const MoviePublication publication(requestFor(settings, moviePath));
     QStringList replaced;
-    if (QFileInfo::exists(moviePath))
+    if (isReplacedFile(moviePath))
         replaced << QFileInfo(moviePath).fileName();
     if (publication.writesPage()) {
         const QString page = QString::fromStdString(publication.pagePath());
-        if (QFileInfo::exists(page))
+        if (isReplacedFile(page))
             replaced << QFileInfo(page).fileName();
         if (publication.request().player == PagePlayer::ruffle && QFileInfo::exists(playerFolderOf(publication)))
             replaced << QString(kRufflePageFolder) + "/";
@@ -147,6 +155,11 @@ std::optional<QString> ChooseMovieFile(QWidget* parent, const QString& title, co
     if (!chosen)
         return std::nullopt;
     RememberSaveFolder(QFileInfo(*chosen).absolutePath());
+    // A target that publishing refuses (the presentation itself) is told
+    // then, not asked about first.
+    const MoviePublication publication(requestFor(settings, *chosen));
+    if (OutputsProblem(publication.request().moviePath, publication.writesPage(), {settings.m_strPptPath}))
+        return chosen;
     const QStringList replaced = replacedBy(settings, *chosen);
     if (!replaced.isEmpty() &&
         !AfxAskYesNo(QString::fromUtf8("%1 폴더에 다음이 이미 있습니다.\n\n%2\n\n모두 새 것으로 바꾸시겠습니까?")

@@ -395,6 +395,7 @@ TEST_F(MainWindowTest, ConvertRefusesThePresentationAndAFifo)
             desktop.saveAnswer = QString::fromStdString(target);
             Main().OnConvert();
             ASSERT_EQ(boxes.texts.size(), 1u) << target;
+            EXPECT_TRUE(boxes.questions.empty()) << target;
             EXPECT_NE(boxes.texts[0].find(target), std::string::npos) << boxes.texts[0];
             EXPECT_NE(boxes.texts[0].find(target == deck ? "입력 파일과 같습니다" : "일반 파일이 아닌 것"),
                       std::string::npos)
