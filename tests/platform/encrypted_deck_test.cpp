@@ -8,6 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -72,6 +77,66 @@ TEST(EncryptedDeck, DecksLibreOfficeWroteAreNotEncrypted)
         .write(reinterpret_cast<const char*>(encrypted.data()), std::streamsize(encrypted.size()));
     EXPECT_EQ(ClassifyDeck(dir.file("locked.ppt")), DeckKind::EncryptedPowerPoint);
     EXPECT_EQ(ClassifyDeck(dir.file("missing.ppt")), DeckKind::Other);
+}
+
+// A compound-file header alone, in a sparse file of 100 GiB: every sector
+// after it reads as zeros. The counts it claims cost no more memory than
+// the bytes behind them; the check runs in a child whose growth is measured.
+TEST(EncryptedDeck, ASparseFileClaimingItsWholeSizeCostsLittle)
+{
+    using namespace compound_file_builder;
+    constexpr uint64_t kApparent = uint64_t(100) << 30;
+    constexpr uint32_t kSectors = uint32_t(kApparent / 512 - 1);
+    constexpr uint32_t kFatSectors = (kSectors + 127) / 128;
+    struct Case {
+        const char* what;
+        uint32_t fatSectors, difatSectors;
+    };
+    const Case cases[] = {
+        {"an allocation table of a sector for every sector", kSectors, kSectors},
+        {"an allocation table just large enough, its DIFAT all zeros", kFatSectors, (kFatSectors - 109 + 126) / 127},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes header(512, 0);
+        const uint8_t signature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+        std::copy(signature, signature + 8, header.begin());
+        put16(header, 26, 3);
+        put16(header, 28, 0xFFFE);
+        put16(header, 30, 9);
+        put16(header, 32, 6);
+        put32(header, 44, c.fatSectors);
+        put32(header, 48, 1);  // the directory
+        put32(header, 56, 4096);
+        put32(header, 60, 0xFFFFFFFE);
+        put32(header, 72, c.difatSectors);
+        TempDir dir;
+        const std::string path = dir.file("sparse.ppt");
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(header.data()), 512);
+        std::filesystem::resize_file(path, kApparent);
+
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            try {
+                rusage before {}, after {};
+                getrusage(RUSAGE_SELF, &before);
+                const DeckKind kind = ClassifyDeck(path);
+                getrusage(RUSAGE_SELF, &after);
+                const long grownKiB = after.ru_maxrss - before.ru_maxrss;
+                _exit(kind != DeckKind::CompoundFile ? 10 : grownKiB > 64 * 1024 ? 11 : 0);
+            } catch (...) {
+                _exit(12);
+            }
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_NE(WEXITSTATUS(status), 10) << "not classified as an unreadable compound file";
+        EXPECT_NE(WEXITSTATUS(status), 11) << "more than 64 MiB for the check";
+        EXPECT_NE(WEXITSTATUS(status), 12) << "an exception escaped the check";
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
 }
 
 }  // namespace
