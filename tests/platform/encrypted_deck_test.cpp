@@ -12,6 +12,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <zlib.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -22,6 +24,89 @@ using Bytes = std::vector<uint8_t>;
 Bytes textBytes(const std::string& text)
 {
     return Bytes(text.begin(), text.end());
+}
+
+Bytes fileBytesOf(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A ZIP archive of one entry, stored or deflated, as ODF packages hold their manifest.
+Bytes zipOf(const std::string& name, const std::string& text, bool deflated)
+{
+    using namespace compound_file_builder;
+    Bytes data(text.begin(), text.end());
+    if (deflated) {
+        z_stream z{};
+        deflateInit2(&z, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+        Bytes out(deflateBound(&z, uLong(data.size())));
+        z.next_in = data.data();
+        z.avail_in = uInt(data.size());
+        z.next_out = out.data();
+        z.avail_out = uInt(out.size());
+        deflate(&z, Z_FINISH);
+        out.resize(out.size() - z.avail_out);
+        deflateEnd(&z);
+        data = out;
+    }
+    const uint32_t crc = uint32_t(crc32(0, reinterpret_cast<const Bytes::value_type*>(text.data()), uInt(text.size())));
+    Bytes zip(30 + name.size());
+    put32(zip, 0, 0x04034B50);
+    put16(zip, 4, 20);
+    put16(zip, 8, deflated ? 8 : 0);
+    put32(zip, 14, crc);
+    put32(zip, 18, uint32_t(data.size()));
+    put32(zip, 22, uint32_t(text.size()));
+    put16(zip, 26, uint32_t(name.size()));
+    std::copy(name.begin(), name.end(), zip.begin() + 30);
+    zip.insert(zip.end(), data.begin(), data.end());
+    const size_t central = zip.size();
+    zip.resize(central + 46 + name.size());
+    put32(zip, central, 0x02014B50);
+    put16(zip, central + 6, 20);
+    put16(zip, central + 10, deflated ? 8 : 0);
+    put32(zip, central + 16, crc);
+    put32(zip, central + 20, uint32_t(data.size()));
+    put32(zip, central + 24, uint32_t(text.size()));
+    put16(zip, central + 28, uint32_t(name.size()));
+    std::copy(name.begin(), name.end(), zip.begin() + long(central) + 46);
+    const size_t end = zip.size();
+    zip.resize(end + 22);
+    put32(zip, end, 0x06054B50);
+    put16(zip, end + 8, 1);
+    put16(zip, end + 10, 1);
+    put32(zip, end + 12, uint32_t(end - central));
+    put32(zip, end + 16, uint32_t(central));
+    return zip;
+}
+
+TEST(EncryptedDeck, ClassifiesOpenDocumentPackagesByTheirManifest)
+{
+    const std::string encrypted =
+        "<manifest:manifest><manifest:file-entry manifest:full-path=\"content.xml\">"
+        "<manifest:encryption-data manifest:checksum-type=\"sha256-1k\"/></manifest:file-entry></manifest:manifest>";
+    const std::string plain =
+        "<manifest:manifest><manifest:file-entry manifest:full-path=\"encryption-data.xml\"/></manifest:manifest>";
+    Bytes cut = fileBytesOf(testDeckSource("protected.odp"));
+    cut.resize(cut.size() - 30);  // the central directory's end is gone
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        DeckKind kind;
+    };
+    const Case cases[] = {
+        {"a deflated manifest with encryption data", zipOf("META-INF/manifest.xml", encrypted, true),
+         DeckKind::EncryptedOpenDocument},
+        {"a stored manifest with encryption data", zipOf("META-INF/manifest.xml", encrypted, false),
+         DeckKind::EncryptedOpenDocument},
+        {"a manifest naming a file like it", zipOf("META-INF/manifest.xml", plain, true), DeckKind::Other},
+        {"encryption data in another entry", zipOf("content.xml", encrypted, true), DeckKind::Other},
+        {"an encrypted deck cut short", cut, DeckKind::Other},
+        {"a ZIP signature alone", textBytes("PK\x03\x04"), DeckKind::Other},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(int(ClassifyDeckBytes(c.bytes.data(), c.bytes.size())), int(c.kind)) << c.what;
 }
 
 TEST(EncryptedDeck, ClassifiesByTheStructuresThatSaySo)
@@ -61,15 +146,15 @@ TEST(EncryptedDeck, ClassifiesByTheStructuresThatSaySo)
 }
 
 // What LibreOffice writes: its .ppt keeps the small "Current User" stream in
-// the mini stream, which the reader finds there with the plain header token.
-TEST(EncryptedDeck, DecksLibreOfficeWroteAreNotEncrypted)
+// the mini stream, which the reader finds there with the plain header token;
+// its .odp saved with a password gives the encryption in its manifest.
+TEST(EncryptedDeck, DecksLibreOfficeWroteAreToldApart)
 {
     EXPECT_EQ(ClassifyDeck(testDeck("three_slides.ppt")), DeckKind::CompoundFile);
     EXPECT_EQ(ClassifyDeck(testDeck("wide.ppt")), DeckKind::CompoundFile);
     EXPECT_EQ(ClassifyDeck(testDeck("three_slides.pptx")), DeckKind::Other);
     EXPECT_EQ(ClassifyDeck(testDeck("three_slides.odp")), DeckKind::Other);
-    // Encrypted ODF is a ZIP package: the office asks for its password.
-    EXPECT_EQ(ClassifyDeck(testDeckSource("protected.odp")), DeckKind::Other);
+    EXPECT_EQ(ClassifyDeck(testDeckSource("protected.odp")), DeckKind::EncryptedOpenDocument);
 
     TempDir dir;
     const Bytes encrypted = buildCompoundFile(powerPointStreams(kEncryptedHeaderToken, true));
