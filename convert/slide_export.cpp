@@ -2,6 +2,7 @@
 
 #include "convert/deck_show_read.h"
 #include "convert/slide_show.h"
+#include "convert/staged_file.h"
 #include "convert/work_files.h"
 #include "platform/automation/powerpoint.h"
 #include "platform/cancel_token.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <condition_variable>
 #include <memory>
@@ -144,10 +146,20 @@ Failure openFailed(const std::string& path, const AutoError& error)
     }
 }
 
-Failure exportFailed(int32_t slideNumber, const AutoError& error)
+// imagePath: the file the slide was to be written to, when it was the writing that failed.
+Failure exportFailed(int32_t slideNumber, const AutoError& error, const std::string& imagePath = {})
 {
     if (auto trouble = applicationTrouble(step::exportSlide(slideNumber), error))
         return *trouble;
+    if (error.systemError != 0 && !imagePath.empty()) {
+        const std::string folder = std::filesystem::path(imagePath).parent_path().string();
+        if (error.systemError == ENOSPC || error.systemError == EDQUOT)
+            return fail(SlideExportFault::DiskFull,
+                        "디스크에 남은 공간이 없어 " + std::to_string(slideNumber) +
+                            "번 슬라이드 그림을 쓰지 못했습니다: " + folder,
+                        error.detail);
+        return fail(SlideExportFault::WorkFolder, FileProblem(imagePath, error.systemError), error.detail);
+    }
     return fail(SlideExportFault::ExportFailed,
                 std::to_string(slideNumber) + "번 슬라이드를 그림으로 내보내지 못했습니다.", error.detail);
 }
@@ -356,10 +368,10 @@ void exportFromQueue(PptSlides& slides, const AppSettings& settings, const Slide
             queue.fail(exportFailed(i, slide.error()));
             return;
         }
-        AutoOutcome<AutoDone> exported =
-            slide.value().Export(slideImagePath(settings, i), "JPG", share.width, share.height);
+        const std::string imagePath = slideImagePath(settings, i);
+        AutoOutcome<AutoDone> exported = slide.value().Export(imagePath, "JPG", share.width, share.height);
         if (!exported) {
-            queue.fail(exportFailed(i, exported.error()));
+            queue.fail(exportFailed(i, exported.error(), imagePath));
             return;
         }
         if (first)
@@ -594,10 +606,10 @@ std::optional<Failure> exportEverySlide(ExportOffices& offices, const AppSetting
             AutoOutcome<PptSlide> slide = objects.slides.Item(index);
             if (!slide)
                 return exportFailed(i, slide.error());
-            AutoOutcome<AutoDone> exported =
-                slide.value().Export(slideImagePath(settings, i), "JPG", width, height);
+            const std::string imagePath = slideImagePath(settings, i);
+            AutoOutcome<AutoDone> exported = slide.value().Export(imagePath, "JPG", width, height);
             if (!exported)
-                return exportFailed(i, exported.error());
+                return exportFailed(i, exported.error(), imagePath);
             slide.value().release();
             index = AutoValue();
         }
@@ -685,15 +697,16 @@ std::optional<Failure> probe(OpenedObjects& objects, const std::string& path, co
         return exportFailed(1, slide.error());
     if (auto failure = makeImageFolder(settings))
         return failure;
-    AutoOutcome<AutoDone> main = slide.value().Export(MainThumbPath(settings.m_strWorkDir), "JPG",
-                                                      settings.m_rcMainThumb.width(), settings.m_rcMainThumb.height());
+    const std::string mainThumb = MainThumbPath(settings.m_strWorkDir);
+    AutoOutcome<AutoDone> main = slide.value().Export(mainThumb, "JPG", settings.m_rcMainThumb.width(),
+                                                      settings.m_rcMainThumb.height());
     if (!main)
-        return exportFailed(1, main.error());
-    AutoOutcome<AutoDone> screen =
-        slide.value().Export(ScreenThumbPath(settings.m_strWorkDir), "JPG", settings.m_rcScreenThumb.width(),
-                             settings.m_rcScreenThumb.height());
+        return exportFailed(1, main.error(), mainThumb);
+    const std::string screenThumb = ScreenThumbPath(settings.m_strWorkDir);
+    AutoOutcome<AutoDone> screen = slide.value().Export(screenThumb, "JPG", settings.m_rcScreenThumb.width(),
+                                                        settings.m_rcScreenThumb.height());
     if (!screen)
-        return exportFailed(1, screen.error());
+        return exportFailed(1, screen.error(), screenThumb);
     slide.value().release();
 
     // 4: the count once more.
