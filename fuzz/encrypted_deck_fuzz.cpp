@@ -6,6 +6,7 @@
 #include "platform/compound_file.h"
 #include "platform/encrypted_deck.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -18,8 +19,10 @@ void readStreams(const uint8_t* data, size_t size, uint64_t apparentSize)
                                                                                   size_t n) {
         if (offset > apparentSize || n > apparentSize - offset)
             return false;
-        for (size_t i = 0; i < n; ++i)
-            out[i] = offset + i < size ? data[offset + i] : 0;
+        const size_t held = offset < size ? std::min<size_t>(n, size - size_t(offset)) : 0;
+        if (held > 0)
+            std::memcpy(out, data + offset, held);
+        std::memset(out + held, 0, n - held);
         return true;
     });
     if (!file)
