@@ -8,8 +8,10 @@
 #include "platform/cancel_token.h"
 #include "platform/encrypted_deck.h"
 #include "platform/machine_resources.h"
+#include "platform/temp_files.h"
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 
 #include <algorithm>
 #include <atomic>
@@ -74,10 +76,42 @@ std::string exportSlide(int32_t slideNumber)
 }
 }  // namespace step
 
-// A call that failed because the application went away under it: the fault
-// is named, not the file.
+// Below this much room on the disk of its temporary files an office cannot
+// even keep its profile (about 700 KiB).
+constexpr uint64_t kOfficeRoomBytes = 1 << 20;
+
+// The office keeps its profile and temporary files in TMPDIR and tells
+// nothing of a full disk: it ends, or calls the deck damaged. A failure
+// while that disk is all but full is put down to it.
+std::optional<Failure> officeDiskFull(const AutoError& error)
+{
+    const std::string root = TempRoot();
+    struct statvfs disk {};
+    if (statvfs(root.c_str(), &disk) != 0 || uint64_t(disk.f_bavail) * disk.f_frsize >= kOfficeRoomBytes)
+        return std::nullopt;
+    return fail(SlideExportFault::DiskFull,
+                "디스크에 남은 공간이 없어 프레젠테이션 프로그램(LibreOffice Impress)이 작업하지 못했습니다: " + root,
+                error.detail);
+}
+
+// A call that failed because the application went away under it, or for a
+// full disk: the fault is named, not the file.
 std::optional<Failure> applicationTrouble(const std::string& doing, const AutoError& error)
 {
+    switch (error.fault) {
+    case AutoFault::TimedOut:
+    case AutoFault::Cancelled:
+    case AutoFault::FileNotFound:
+    case AutoFault::FileEmpty:
+    case AutoFault::PasswordProtected:
+    case AutoFault::BadArguments:
+    case AutoFault::UnknownMember:
+    case AutoFault::IndexOutOfRange:
+        break;
+    default:
+        if (auto full = officeDiskFull(error))
+            return full;
+    }
     switch (error.fault) {
     case AutoFault::TimedOut:
         return fail(SlideExportFault::TimedOut,
@@ -149,8 +183,6 @@ Failure openFailed(const std::string& path, const AutoError& error)
 // imagePath: the file the slide was to be written to, when it was the writing that failed.
 Failure exportFailed(int32_t slideNumber, const AutoError& error, const std::string& imagePath = {})
 {
-    if (auto trouble = applicationTrouble(step::exportSlide(slideNumber), error))
-        return *trouble;
     if (error.systemError != 0 && !imagePath.empty()) {
         const std::string folder = std::filesystem::path(imagePath).parent_path().string();
         if (error.systemError == ENOSPC || error.systemError == EDQUOT)
@@ -160,6 +192,8 @@ Failure exportFailed(int32_t slideNumber, const AutoError& error, const std::str
                         error.detail);
         return fail(SlideExportFault::WorkFolder, FileProblem(imagePath, error.systemError), error.detail);
     }
+    if (auto trouble = applicationTrouble(step::exportSlide(slideNumber), error))
+        return *trouble;
     return fail(SlideExportFault::ExportFailed,
                 std::to_string(slideNumber) + "번 슬라이드를 그림으로 내보내지 못했습니다.", error.detail);
 }

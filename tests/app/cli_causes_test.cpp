@@ -71,22 +71,41 @@ TEST(CliCauses, ASparseDeckClaimingItsWholeSizeIsADamagedFile)
     EXPECT_TRUE(cli.tmpIsEmpty());
 }
 
-// TMPDIR has room for the offices and a good many slide images, not for all
-// of them: the slide that did not fit and the folder are named.
+// A TMPDIR with room for the offices and a good many slide images, not for
+// all of them: the slide that did not fit and the folder are named. One
+// without room for an office's profile: the office's disk is named, whatever
+// the office made of it (it ends, or calls the deck damaged).
 TEST(CliCauses, AFullTemporaryFolderSaysTheDiskIsFull)
 {
-    for (const char* offices : {"1", "2"}) {
-        SCOPED_TRACE(std::string("--jobs ") + offices);
+    struct Case {
+        const char* what;
+        size_t bytes;
+        int slides;  // of a long deck; 0: the three-slide deck
+        const char* offices;
+        std::string line;  // a pattern, after "slidora-cli: "; TMP stands for TMPDIR
+    };
+    const Case cases[] = {
+        {"room for one office, not for every slide", 8 << 20, 300, "1",
+         "디스크에 남은 공간이 없어 [0-9]+번 슬라이드 그림을 쓰지 못했습니다: TMP/slidora-[^/]+/ImageTemp"},
+        {"room for two offices, not for every slide", 8 << 20, 300, "2",
+         "디스크에 남은 공간이 없어 [0-9]+번 슬라이드 그림을 쓰지 못했습니다: TMP/slidora-[^/]+/ImageTemp"},
+        {"no room for the office", 300 << 10, 0, "1",
+         "디스크에 남은 공간이 없어 프레젠테이션 프로그램\\(LibreOffice Impress\\)이 작업하지 못했습니다: TMP"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         CliRun cli;
-        const std::string deck = cli.file("long.fodp");
-        ASSERT_TRUE(writeLongDeck(deck, 300, 20));
-        TmpfsMount tmp(cli.tmp(), 8 << 20);
+        std::string deck = testDeck("three_slides.odp");
+        if (c.slides > 0) {
+            deck = cli.file("long.fodp");
+            ASSERT_TRUE(writeLongDeck(deck, c.slides, 20));
+        }
+        TmpfsMount tmp(cli.tmp(), c.bytes);
         SKIP_UNLESS_MOUNTED(tmp);
 
-        const ProcessResult r = cli.run({"convert", deck, "-o", cli.out() + "/show.swf", "--jobs", offices});
-        const std::string folder = escaped(cli.tmp()) + "/slidora-[^/]+/ImageTemp";
-        expectOneLine(r, std::regex("slidora-cli: 디스크에 남은 공간이 없어 [0-9]+번 슬라이드 그림을 쓰지 "
-                                    "못했습니다: " + folder + "\n"));
+        const ProcessResult r = cli.run({"convert", deck, "-o", cli.out() + "/show.swf", "--jobs", c.offices});
+        const std::string line = std::regex_replace(c.line, std::regex("TMP"), escaped(cli.tmp()));
+        expectOneLine(r, std::regex("slidora-cli: " + line + "\n"));
         EXPECT_TRUE(fs::is_empty(cli.out()));
         EXPECT_TRUE(cli.tmpIsEmpty());
     }
