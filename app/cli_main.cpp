@@ -39,6 +39,14 @@ int fail(const std::string& message)
     return 2;
 }
 
+// The last line of defence: whatever escaped is one failure like the others.
+std::string escapedWords(const EscapedException& e)
+{
+    if (e.outOfMemory)
+        return "메모리가 부족해 변환을 중단했습니다.";
+    return "내부 오류로 변환을 중단했습니다" + (e.what.empty() ? std::string(".") : " (" + e.what + ").");
+}
+
 // A bar on stderr, redrawn in place; only when stderr is a terminal.
 class ProgressBar {
 public:
@@ -230,14 +238,8 @@ int convertDeck(const CliOptions& o, const std::string& output, WorkFolder& work
     });
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+int run(int argc, char** argv)
 {
-    // From here on a SIGINT, SIGTERM or SIGHUP removes the working folders and the
-    // staged files and ends the office before the program ends.
-    InstallTerminationCleanup();
-    InstallCrashReport("slidora-cli");
     const CliParse parsed = ParseCliOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.options) {
         std::fprintf(stderr, "slidora-cli: %s\n", parsed.error.c_str());
@@ -269,4 +271,21 @@ int main(int argc, char** argv)
     if (!work.ok())
         return fail(work.error());
     return o.deckPath.empty() ? convertImages(o, output, work) : convertDeck(o, output, work);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // From here on a SIGINT, SIGTERM or SIGHUP removes the working folders and the
+    // staged files and ends the office before the program ends.
+    InstallTerminationCleanup();
+    InstallCrashReport("slidora-cli");
+    InstallEscapedExceptionReport([](const EscapedException& e) { return "slidora-cli: " + escapedWords(e); }, 2);
+    try {
+        return run(argc, argv);
+    } catch (...) {
+        // Unwound to here, the working folder and the offices are gone already.
+        return fail(escapedWords(DescribeException(std::current_exception())));
+    }
 }

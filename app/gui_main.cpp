@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -44,6 +45,16 @@ int main(int argc, char** argv)
     InstallTerminationCleanup();
     InstallCrashReport("slidora");
     QuietStartUnlessDebugging();
+    // Whatever escaped ends the program with one line, its working files
+    // removed as on a termination signal.
+    InstallEscapedExceptionReport(
+        [](const EscapedException& e) {
+            if (e.outOfMemory)
+                return std::string("slidora: 메모리가 부족해 프로그램을 끝냈습니다.");
+            return "slidora: 내부 오류로 프로그램을 끝냈습니다" +
+                   (e.what.empty() ? std::string(".") : " (" + e.what + ").");
+        },
+        1);
     PrepareFlashPlayer();
     QApplication app(argc, argv);
     CConverterApp theApp;

@@ -2,16 +2,20 @@
 
 #include "convert/deck_show_read.h"
 #include "convert/slide_show.h"
+#include "convert/staged_file.h"
 #include "convert/work_files.h"
 #include "platform/automation/powerpoint.h"
 #include "platform/cancel_token.h"
 #include "platform/encrypted_deck.h"
 #include "platform/machine_resources.h"
+#include "platform/temp_files.h"
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <condition_variable>
 #include <memory>
@@ -72,10 +76,42 @@ std::string exportSlide(int32_t slideNumber)
 }
 }  // namespace step
 
-// A call that failed because the application went away under it: the fault
-// is named, not the file.
+// Below this much room on the disk of its temporary files an office cannot
+// even keep its profile (about 700 KiB).
+constexpr uint64_t kOfficeRoomBytes = 1 << 20;
+
+// The office keeps its profile and temporary files in TMPDIR and tells
+// nothing of a full disk: it ends, or calls the deck damaged. A failure
+// while that disk is all but full is put down to it.
+std::optional<Failure> officeDiskFull(const AutoError& error)
+{
+    const std::string root = TempRoot();
+    struct statvfs disk {};
+    if (statvfs(root.c_str(), &disk) != 0 || uint64_t(disk.f_bavail) * disk.f_frsize >= kOfficeRoomBytes)
+        return std::nullopt;
+    return fail(SlideExportFault::DiskFull,
+                "디스크에 남은 공간이 없어 프레젠테이션 프로그램(LibreOffice Impress)이 작업하지 못했습니다: " + root,
+                error.detail);
+}
+
+// A call that failed because the application went away under it, or for a
+// full disk: the fault is named, not the file.
 std::optional<Failure> applicationTrouble(const std::string& doing, const AutoError& error)
 {
+    switch (error.fault) {
+    case AutoFault::TimedOut:
+    case AutoFault::Cancelled:
+    case AutoFault::FileNotFound:
+    case AutoFault::FileEmpty:
+    case AutoFault::PasswordProtected:
+    case AutoFault::BadArguments:
+    case AutoFault::UnknownMember:
+    case AutoFault::IndexOutOfRange:
+        break;
+    default:
+        if (auto full = officeDiskFull(error))
+            return full;
+    }
     switch (error.fault) {
     case AutoFault::TimedOut:
         return fail(SlideExportFault::TimedOut,
@@ -144,8 +180,18 @@ Failure openFailed(const std::string& path, const AutoError& error)
     }
 }
 
-Failure exportFailed(int32_t slideNumber, const AutoError& error)
+// imagePath: the file the slide was to be written to, when it was the writing that failed.
+Failure exportFailed(int32_t slideNumber, const AutoError& error, const std::string& imagePath = {})
 {
+    if (error.systemError != 0 && !imagePath.empty()) {
+        const std::string folder = std::filesystem::path(imagePath).parent_path().string();
+        if (error.systemError == ENOSPC || error.systemError == EDQUOT)
+            return fail(SlideExportFault::DiskFull,
+                        "디스크에 남은 공간이 없어 " + std::to_string(slideNumber) +
+                            "번 슬라이드 그림을 쓰지 못했습니다: " + folder,
+                        error.detail);
+        return fail(SlideExportFault::WorkFolder, FileProblem(imagePath, error.systemError), error.detail);
+    }
     if (auto trouble = applicationTrouble(step::exportSlide(slideNumber), error))
         return *trouble;
     return fail(SlideExportFault::ExportFailed,
@@ -356,10 +402,10 @@ void exportFromQueue(PptSlides& slides, const AppSettings& settings, const Slide
             queue.fail(exportFailed(i, slide.error()));
             return;
         }
-        AutoOutcome<AutoDone> exported =
-            slide.value().Export(slideImagePath(settings, i), "JPG", share.width, share.height);
+        const std::string imagePath = slideImagePath(settings, i);
+        AutoOutcome<AutoDone> exported = slide.value().Export(imagePath, "JPG", share.width, share.height);
         if (!exported) {
-            queue.fail(exportFailed(i, exported.error()));
+            queue.fail(exportFailed(i, exported.error(), imagePath));
             return;
         }
         if (first)
@@ -594,10 +640,10 @@ std::optional<Failure> exportEverySlide(ExportOffices& offices, const AppSetting
             AutoOutcome<PptSlide> slide = objects.slides.Item(index);
             if (!slide)
                 return exportFailed(i, slide.error());
-            AutoOutcome<AutoDone> exported =
-                slide.value().Export(slideImagePath(settings, i), "JPG", width, height);
+            const std::string imagePath = slideImagePath(settings, i);
+            AutoOutcome<AutoDone> exported = slide.value().Export(imagePath, "JPG", width, height);
             if (!exported)
-                return exportFailed(i, exported.error());
+                return exportFailed(i, exported.error(), imagePath);
             slide.value().release();
             index = AutoValue();
         }
@@ -685,15 +731,16 @@ std::optional<Failure> probe(OpenedObjects& objects, const std::string& path, co
         return exportFailed(1, slide.error());
     if (auto failure = makeImageFolder(settings))
         return failure;
-    AutoOutcome<AutoDone> main = slide.value().Export(MainThumbPath(settings.m_strWorkDir), "JPG",
-                                                      settings.m_rcMainThumb.width(), settings.m_rcMainThumb.height());
+    const std::string mainThumb = MainThumbPath(settings.m_strWorkDir);
+    AutoOutcome<AutoDone> main = slide.value().Export(mainThumb, "JPG", settings.m_rcMainThumb.width(),
+                                                      settings.m_rcMainThumb.height());
     if (!main)
-        return exportFailed(1, main.error());
-    AutoOutcome<AutoDone> screen =
-        slide.value().Export(ScreenThumbPath(settings.m_strWorkDir), "JPG", settings.m_rcScreenThumb.width(),
-                             settings.m_rcScreenThumb.height());
+        return exportFailed(1, main.error(), mainThumb);
+    const std::string screenThumb = ScreenThumbPath(settings.m_strWorkDir);
+    AutoOutcome<AutoDone> screen = slide.value().Export(screenThumb, "JPG", settings.m_rcScreenThumb.width(),
+                                                        settings.m_rcScreenThumb.height());
     if (!screen)
-        return exportFailed(1, screen.error());
+        return exportFailed(1, screen.error(), screenThumb);
     slide.value().release();
 
     // 4: the count once more.

@@ -23,7 +23,8 @@ enum class SlideExportFault {
     NotAPresentation,  // unreadable, damaged or another kind of document
     PasswordProtected,
     CannotOpen,        // the application refused the file for another reason
-    WorkFolder,        // "/ImageTemp" cannot be created
+    WorkFolder,        // "/ImageTemp" cannot be created, or a slide image not written there
+    DiskFull,          // no room left for a slide image
     ExportFailed,      // a slide could not be rendered into its image file
     NoSlides,
     AutomationFailed,  // any other automation call failed

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include <cstdio>
 #include <optional>
@@ -36,6 +37,45 @@ constexpr uint32_t kMaxCharacters = 65535;
 std::string tooManyFramesMessage(int64_t frames)
 {
     return "슬라이드가 너무 많습니다: 무비는 최대 65535 프레임입니다 (지금 " + std::to_string(frames) + ").";
+}
+
+// "2시간 5분", "40초": whole seconds, the parts that are not zero.
+std::string durationWords(double seconds)
+{
+    const int64_t whole = seconds >= 9e15 ? int64_t(9e15) : seconds < 1 ? 1 : int64_t(std::llround(seconds));
+    const int64_t hours = whole / 3600, minutes = whole % 3600 / 60, rest = whole % 60;
+    std::string words;
+    auto part = [&](int64_t value, const char* unit) {
+        if (value == 0)
+            return;
+        if (!words.empty())
+            words += ' ';
+        words += std::to_string(value) + unit;
+    };
+    part(hours, "시간");
+    part(minutes, "분");
+    part(rest, "초");
+    return words;
+}
+
+// A plan past the frame limit: when its slides would fit with a frame for
+// each rest, it is the timings that are too long, and the longest is named.
+std::string planTooLongMessage(const ShowPlan& plan, const DeckShow* deck)
+{
+    int64_t framesWithoutRests = plan.loopFrame() + 1;
+    const PlannedSlide* longest = nullptr;
+    for (const PlannedSlide& slide : plan.slides) {
+        framesWithoutRests -= slide.rest - 1;
+        if (!slide.stops && (!longest || slide.rest > longest->rest))
+            longest = &slide;
+    }
+    if (framesWithoutRests > kMaxFrames || !longest || !deck || size_t(longest->number) > deck->slides.size())
+        return tooManyFramesMessage(plan.loopFrame() + 1);
+    const int framesPerSecond = SwfMovie().frameRate;
+    return "슬라이드 시간이 너무 깁니다: 무비는 최대 65535 프레임, 초당 " + std::to_string(framesPerSecond) +
+           " 프레임으로 모두 " + durationWords(double(kMaxFrames) / framesPerSecond) + "까지입니다 (" +
+           std::to_string(longest->number) + "번 슬라이드 " +
+           durationWords(deck->slides[size_t(longest->number) - 1].advanceTime) + ").";
 }
 
 std::string stageLimitMessage(int32_t w, int32_t h)
@@ -153,7 +193,7 @@ BuildOutcome BuildSlideShow(const AppSettings& s, int n, const std::string& outp
         return {false, "변환할 슬라이드가 없습니다."};
     // Long rests are refused before their frames are made.
     if (plan.loopFrame() + 1 > kMaxFrames)
-        return {false, tooManyFramesMessage(plan.loopFrame() + 1)};
+        return {false, planTooLongMessage(plan, deck)};
     const int shown = int(plan.slides.size());
 
     std::optional<CounterGlyphs> counterGlyphs;

@@ -77,8 +77,15 @@ std::optional<CompoundFile> CompoundFile::open(uint64_t fileSize, ReadAt read)
     file.m_difatSectors = u32(header + 72);
     for (size_t i = 0; i < 109; ++i)
         file.m_headerDifat.push_back(u32(header + 76 + 4 * i));
-    if (file.m_miniCutoff != 4096 || file.m_fatSectors > file.m_sectorCount ||
-        file.m_difatSectors > file.m_sectorCount || file.m_miniFatSectors > file.m_sectorCount)
+    // No table may claim more sectors than it takes to describe every
+    // sector the file has: the allocation table one entry per sector, the
+    // mini table one per 64 bytes.
+    const uint64_t perSector = file.m_sectorSize / 4;
+    const uint64_t fatNeeded = (uint64_t(file.m_sectorCount) + perSector - 1) / perSector;
+    const uint64_t miniFatNeeded = (uint64_t(file.m_sectorCount) * (file.m_sectorSize / kMiniSectorSize) +
+                                    perSector - 1) / perSector;
+    if (file.m_miniCutoff != 4096 || file.m_fatSectors > fatNeeded || file.m_difatSectors > file.m_sectorCount ||
+        file.m_miniFatSectors > miniFatNeeded)
         return std::nullopt;
     if (!file.loadAllocationTable() || !file.loadDirectory() || !file.loadMiniTable())
         return std::nullopt;
@@ -95,41 +102,97 @@ bool CompoundFile::readSector(uint32_t sector, uint32_t offset, uint8_t* out, si
 bool CompoundFile::loadAllocationTable()
 {
     // The allocation table's own sectors: 109 in the header, the rest in the
-    // DIFAT chain, whose sectors end with the number of the next one.
-    std::vector<uint32_t> fatSectors;
+    // DIFAT chain, whose sectors end with the number of the next one. Only
+    // their numbers are kept; the table is read as chains are followed.
     for (uint32_t i = 0; i < m_fatSectors && i < m_headerDifat.size(); ++i)
-        fatSectors.push_back(m_headerDifat[i]);
+        m_fatSectorNumbers.push_back(m_headerDifat[i]);
     const uint32_t perSector = m_sectorSize / 4;
     std::vector<uint8_t> buffer(m_sectorSize);
     uint32_t difat = m_firstDifat;
-    for (uint32_t n = 0; n < m_difatSectors && fatSectors.size() < m_fatSectors; ++n) {
+    for (uint32_t n = 0; n < m_difatSectors && m_fatSectorNumbers.size() < m_fatSectors; ++n) {
         if (!readSector(difat, 0, buffer.data(), m_sectorSize))
             return false;
-        for (uint32_t i = 0; i + 1 < perSector && fatSectors.size() < m_fatSectors; ++i)
-            fatSectors.push_back(u32(buffer.data() + 4 * i));
+        for (uint32_t i = 0; i + 1 < perSector && m_fatSectorNumbers.size() < m_fatSectors; ++i)
+            m_fatSectorNumbers.push_back(u32(buffer.data() + 4 * i));
         difat = u32(buffer.data() + 4 * (perSector - 1));
     }
-    if (fatSectors.size() < m_fatSectors)
-        return false;
-    m_fat.reserve(size_t(m_fatSectors) * perSector);
-    for (uint32_t sector : fatSectors) {
-        if (!readSector(sector, 0, buffer.data(), m_sectorSize))
-            return false;
-        for (uint32_t i = 0; i < perSector; ++i)
-            m_fat.push_back(u32(buffer.data() + 4 * i));
-    }
-    return true;
+    return m_fatSectorNumbers.size() == m_fatSectors;
 }
 
-std::optional<std::vector<uint32_t>> CompoundFile::chain(uint32_t first, const std::vector<uint32_t>& table,
-                                                         uint64_t limit) const
+std::optional<uint32_t> CompoundFile::nextSector(uint32_t sector) const
 {
-    // A chain is never longer than its table: one that is loops.
-    std::vector<uint32_t> sectors;
-    for (uint32_t s = first; s != kEndOfChain; s = table[s]) {
-        if (s >= table.size() || sectors.size() >= std::min<uint64_t>(table.size(), limit))
+    const uint32_t perSector = m_sectorSize / 4;
+    const size_t index = sector / perSector;
+    if (index >= m_fatSectorNumbers.size())
+        return std::nullopt;
+    if (index != m_fatCacheIndex) {
+        m_fatCache.resize(m_sectorSize);
+        m_fatCacheIndex = SIZE_MAX;
+        if (!readSector(m_fatSectorNumbers[index], 0, m_fatCache.data(), m_sectorSize))
             return std::nullopt;
-        sectors.push_back(s);
+        m_fatCacheIndex = index;
+    }
+    return u32(m_fatCache.data() + 4 * (sector % perSector));
+}
+
+std::optional<uint32_t> CompoundFile::nextMiniSector(uint32_t sector) const
+{
+    if (sector >= m_miniFat.size())
+        return std::nullopt;
+    return m_miniFat[sector];
+}
+
+namespace {
+
+// Follows a chain one sector at a time and tells a loop from a long chain
+// without storing it: the sector reached at each power of two is kept, and
+// only a loop comes back to it (Brent's method), within twice the loop's
+// length and start. So a chain that loops costs about as many steps as it
+// has distinct sectors, whatever the file's size claims.
+class ChainWalk {
+public:
+    ChainWalk(uint32_t first, uint64_t limit) : m_sector(first), m_limit(limit) {}
+
+    uint32_t sector() const { return m_sector; }
+    bool ended() const { return m_sector == kEndOfChain; }
+
+    // To the next sector; false when the chain breaks, loops or passes limit.
+    template <class Next>
+    bool advance(const Next& next)
+    {
+        if (ended() || ++m_steps >= m_limit)
+            return false;
+        const std::optional<uint32_t> following = next(m_sector);
+        if (!following)
+            return false;
+        if (m_steps == m_lap) {
+            m_mark = m_sector;
+            m_lap *= 2;
+        }
+        m_sector = *following;
+        return m_sector != m_mark && (ended() || m_sector <= kMaxRegularSector);
+    }
+
+private:
+    uint32_t m_sector;
+    uint64_t m_limit;
+    uint64_t m_steps = 0;
+    uint64_t m_lap = 1;
+    uint32_t m_mark = kEndOfChain;
+};
+
+}  // namespace
+
+std::optional<std::vector<uint32_t>> CompoundFile::chain(uint32_t first, const Next& next, uint64_t limit) const
+{
+    if (first > kMaxRegularSector && first != kEndOfChain)
+        return std::nullopt;
+    std::vector<uint32_t> sectors;
+    ChainWalk walk(first, limit + 1);
+    while (!walk.ended()) {
+        sectors.push_back(walk.sector());
+        if (!walk.advance(next))
+            return std::nullopt;
     }
     return sectors;
 }
@@ -137,7 +200,7 @@ std::optional<std::vector<uint32_t>> CompoundFile::chain(uint32_t first, const s
 bool CompoundFile::loadDirectory()
 {
     const std::optional<std::vector<uint32_t>> sectors =
-        chain(m_firstDirectory, m_fat, kMaxEntries * kEntrySize / m_sectorSize);
+        chain(m_firstDirectory, [this](uint32_t s) { return nextSector(s); }, kMaxEntries * kEntrySize / m_sectorSize);
     if (!sectors || sectors->empty())
         return false;
     std::vector<uint8_t> buffer(m_sectorSize);
@@ -171,7 +234,8 @@ bool CompoundFile::loadMiniTable()
 {
     if (m_miniFatSectors == 0)
         return true;
-    const std::optional<std::vector<uint32_t>> sectors = chain(m_firstMiniFat, m_fat, m_miniFatSectors);
+    const Next next = [this](uint32_t s) { return nextSector(s); };
+    const std::optional<std::vector<uint32_t>> sectors = chain(m_firstMiniFat, next, m_miniFatSectors);
     if (!sectors)
         return false;
     std::vector<uint8_t> buffer(m_sectorSize);
@@ -183,7 +247,7 @@ bool CompoundFile::loadMiniTable()
     }
     const Entry& root = m_entries[0];
     std::optional<std::vector<uint32_t>> miniStream =
-        chain(root.firstSector, m_fat, (root.size + m_sectorSize - 1) / m_sectorSize);
+        chain(root.firstSector, next, (root.size + m_sectorSize - 1) / m_sectorSize);
     if (!miniStream)
         return false;
     m_miniStreamSectors = std::move(*miniStream);
@@ -214,19 +278,18 @@ bool CompoundFile::read(const Stream& stream, uint64_t offset, uint8_t* out, siz
 {
     if (offset > stream.size || size > stream.size - offset)
         return false;
-    const std::vector<uint32_t>& table = stream.mini ? m_miniFat : m_fat;
     const uint32_t unit = stream.mini ? kMiniSectorSize : m_sectorSize;
-    // Walk the chain to the sector that holds offset, then copy sector by sector.
-    uint32_t s = stream.firstSector;
-    uint64_t steps = 0;
-    for (uint64_t skip = offset / unit; skip > 0; --skip) {
-        if (s >= table.size() || ++steps > table.size())
+    const auto next = [this, &stream](uint32_t s) { return stream.mini ? nextMiniSector(s) : nextSector(s); };
+    // Walk the chain to the sector that holds offset, then copy sector by
+    // sector; the chain holds the stream's bytes and no more.
+    ChainWalk walk(stream.firstSector, (stream.size + unit - 1) / unit + 1);
+    for (uint64_t skip = offset / unit; skip > 0; --skip)
+        if (!walk.advance(next))
             return false;
-        s = table[s];
-    }
     uint32_t within = uint32_t(offset % unit);
     while (size > 0) {
-        if (s >= table.size() || ++steps > table.size() + 1)
+        const uint32_t s = walk.sector();
+        if (walk.ended())
             return false;
         const size_t n = std::min<size_t>(size, unit - within);
         if (stream.mini) {
@@ -243,7 +306,8 @@ bool CompoundFile::read(const Stream& stream, uint64_t offset, uint8_t* out, siz
         out += n;
         size -= n;
         within = 0;
-        s = table[s];
+        if (size > 0 && !walk.advance(next))
+            return false;
     }
     return true;
 }

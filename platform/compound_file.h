@@ -2,7 +2,9 @@
 // .ppt files and password-encrypted OOXML packages are kept in: the streams
 // of the root storage, read in part. Every sector number, chain and size is
 // checked against the file; a damaged file gives no stream, never a read
-// outside it.
+// outside it. What it keeps grows with the bytes it has read, not with the
+// counts a header claims: the allocation table is read a sector at a time
+// as chains need it, and a chain that loops is found without storing it.
 #pragma once
 
 #include <cstddef>
@@ -45,12 +47,18 @@ private:
         uint64_t size = 0;
     };
 
+    // The next sector of a chain, from the allocation table or the mini one;
+    // nothing when the sector has no entry or the entry cannot be read.
+    using Next = std::function<std::optional<uint32_t>(uint32_t sector)>;
+
     CompoundFile() = default;
     bool loadAllocationTable();
     bool loadDirectory();
     bool loadMiniTable();
-    std::optional<std::vector<uint32_t>> chain(uint32_t first, const std::vector<uint32_t>& table,
-                                               uint64_t limit) const;
+    std::optional<uint32_t> nextSector(uint32_t sector) const;
+    std::optional<uint32_t> nextMiniSector(uint32_t sector) const;
+    // The sectors of the chain from first, which must end within limit sectors.
+    std::optional<std::vector<uint32_t>> chain(uint32_t first, const Next& next, uint64_t limit) const;
     bool readSector(uint32_t sector, uint32_t offset, uint8_t* out, size_t size) const;
 
     ReadAt m_read;
@@ -62,7 +70,10 @@ private:
     uint32_t m_fatSectors = 0, m_firstDirectory = 0, m_firstMiniFat = 0, m_miniFatSectors = 0;
     uint32_t m_firstDifat = 0, m_difatSectors = 0;
     std::vector<uint32_t> m_headerDifat;
-    std::vector<uint32_t> m_fat;
+    std::vector<uint32_t> m_fatSectorNumbers;  // where the allocation table's sectors are
+    // The allocation table sector read last: chains mostly stay in one.
+    mutable std::vector<uint8_t> m_fatCache;
+    mutable size_t m_fatCacheIndex = SIZE_MAX;
     std::vector<uint32_t> m_miniFat;
     std::vector<uint32_t> m_miniStreamSectors;  // the root entry's chain
     std::vector<Entry> m_entries;

@@ -1,11 +1,15 @@
 #include "platform/crash_report.h"
 
+#include "platform/exit_cleanup.h"
+
 #include <execinfo.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <new>
 
 namespace {
 
@@ -31,7 +35,69 @@ void report(int sig)
     raise(sig);
 }
 
+struct EscapeReport {
+    std::function<std::string(const EscapedException&)> words;
+    std::string outOfMemoryLine;
+    std::string unknownLine;
+    int status = 1;
+    std::terminate_handler previous = nullptr;
+};
+
+EscapeReport* g_escape = nullptr;
+
+[[noreturn]] void escaped()
+{
+    const std::exception_ptr exception = std::current_exception();
+    if (!exception) {
+        if (g_escape->previous)
+            g_escape->previous();
+        std::abort();
+    }
+    const EscapeReport& report = *g_escape;
+    const char* line = report.unknownLine.c_str();
+    std::string made;
+    try {
+        const EscapedException described = DescribeException(exception);
+        if (described.outOfMemory) {
+            line = report.outOfMemoryLine.c_str();
+        } else {
+            made = report.words(described);
+            line = made.c_str();
+        }
+    } catch (...) {
+        line = report.outOfMemoryLine.c_str();
+    }
+    put(line);
+    put("\n");
+    EndAfterCleanup(report.status);
+}
+
 }  // namespace
+
+EscapedException DescribeException(const std::exception_ptr& exception)
+{
+    EscapedException described;
+    try {
+        std::rethrow_exception(exception);
+    } catch (const std::bad_alloc&) {
+        described.outOfMemory = true;
+    } catch (const std::exception& e) {
+        described.what = e.what();
+    } catch (...) {
+    }
+    return described;
+}
+
+void InstallEscapedExceptionReport(std::function<std::string(const EscapedException&)> words, int status)
+{
+    static EscapeReport report;
+    report.outOfMemoryLine = words(EscapedException{true, ""});
+    report.unknownLine = words(EscapedException{});
+    report.words = std::move(words);
+    report.status = status;
+    report.previous = std::set_terminate(escaped);
+    g_escape = &report;
+}
 
 void InstallCrashReport(const char* program)
 {

@@ -1,6 +1,7 @@
 #include "platform/encrypted_deck.h"
 
 #include "platform/compound_file.h"
+#include "platform/zip_package.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -58,11 +60,38 @@ bool encryptedPowerPoint(const CompoundFile& file)
     return u32(edit + 8 + 28) != 0;
 }
 
+// Far more than the manifest of any document; an encrypted entry's data
+// comes with the first entries anyway (content.xml, styles.xml).
+constexpr size_t kMaxManifestBytes = 4 << 20;
+
+// An element named encryption-data in any namespace prefix, in the
+// manifest's text.
+bool manifestSaysEncrypted(const std::vector<uint8_t>& manifest)
+{
+    const std::string_view text(reinterpret_cast<const char*>(manifest.data()), manifest.size());
+    constexpr std::string_view name = "encryption-data";
+    for (size_t at = text.find(name); at != std::string_view::npos; at = text.find(name, at + 1)) {
+        const size_t after = at + name.size();
+        const bool opens = at > 0 && (text[at - 1] == ':' || text[at - 1] == '<');
+        const bool ends = after < text.size() && (text[after] == ' ' || text[after] == '>' || text[after] == '/' ||
+                                                  text[after] == '\t' || text[after] == '\n' || text[after] == '\r');
+        if (opens && ends)
+            return true;
+    }
+    return false;
+}
+
 DeckKind classify(uint64_t size, const CompoundFile::ReadAt& read)
 {
     uint8_t signature[8];
-    if (size < sizeof signature || !read(0, signature, sizeof signature) ||
-        !HasCompoundFileSignature(signature, sizeof signature))
+    if (size < sizeof signature || !read(0, signature, sizeof signature))
+        return DeckKind::Other;
+    if (HasZipSignature(signature, sizeof signature)) {
+        const std::optional<std::vector<uint8_t>> manifest =
+            ReadZipEntry(size, read, "META-INF/manifest.xml", kMaxManifestBytes);
+        return manifest && manifestSaysEncrypted(*manifest) ? DeckKind::EncryptedOpenDocument : DeckKind::Other;
+    }
+    if (!HasCompoundFileSignature(signature, sizeof signature))
         return DeckKind::Other;
     const std::optional<CompoundFile> file = CompoundFile::open(size, read);
     if (!file)

@@ -3,7 +3,8 @@
 // file (its "EncryptedPackage" stream), and a PowerPoint 97-2003 document
 // that says it is encrypted (the encrypted header token of its current-user
 // atom, the encryption session reference of its current edit, or an
-// "EncryptedSummary" stream).
+// "EncryptedSummary" stream); and an ODF package (.odp, .odt, ... ) whose
+// manifest gives its entries' encryption data.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +16,7 @@ enum class DeckKind {
     CompoundFile,       // a compound file with no sign of encryption, or one this reader cannot read
     EncryptedPackage,   // encrypted OOXML
     EncryptedPowerPoint,  // encrypted .ppt
+    EncryptedOpenDocument,  // an ODF package with encrypted entries
 };
 
 DeckKind ClassifyDeck(const std::string& path);
@@ -23,5 +25,6 @@ DeckKind ClassifyDeckBytes(const uint8_t* bytes, size_t size);
 
 inline bool IsEncryptedDeck(DeckKind kind)
 {
-    return kind == DeckKind::EncryptedPackage || kind == DeckKind::EncryptedPowerPoint;
+    return kind == DeckKind::EncryptedPackage || kind == DeckKind::EncryptedPowerPoint ||
+           kind == DeckKind::EncryptedOpenDocument;
 }

@@ -45,11 +45,10 @@ sigset_t terminationSignals()
     return set;
 }
 
-[[noreturn]] void terminate(int sig)
+// With the registry's lock held, which stays held to the end, so that
+// nothing new is registered or created meanwhile.
+void undoEverything(Registry& r)
 {
-    Registry& r = registry();
-    // Held to the end, so nothing new is registered or created meanwhile.
-    r.mutex.lock();
     r.terminating = true;
     for (const pid_t group : r.groups)
         killpg(group, SIGKILL);
@@ -60,6 +59,13 @@ sigset_t terminationSignals()
     }
     if (r.hook.removeFiles)
         r.hook.removeFiles();
+}
+
+[[noreturn]] void terminate(int sig)
+{
+    Registry& r = registry();
+    r.mutex.lock();
+    undoEverything(r);
     // End as the signal ends a program, so the caller sees which it was.
     std::signal(sig, SIG_DFL);
     sigset_t one;
@@ -136,6 +142,22 @@ void watch(const sigset_t set)
 }
 
 }  // namespace
+
+void EndAfterCleanup(int status)
+{
+    Registry& r = registry();
+    // The thread that failed may hold the lock it will never release: then
+    // the offices still end with this process (their parent-death signal)
+    // and the next run removes the files.
+    for (int tries = 0; tries < 100; ++tries) {
+        if (r.mutex.try_lock()) {
+            undoEverything(r);
+            break;
+        }
+        usleep(10'000);
+    }
+    _exit(status);
+}
 
 bool RegisterCleanupPath(const std::string& path)
 {

@@ -18,6 +18,10 @@ void ForgetCleanupPath(const std::string& path);
 void RegisterCleanupGroup(pid_t group);
 void ForgetCleanupGroup(pid_t group);
 
+// Undoes all of the above as a termination signal would, then ends the
+// program with `status`: for a program that cannot go on.
+[[noreturn]] void EndAfterCleanup(int status);
+
 // Blocks the termination signals in this thread and in every thread started
 // after it (call it first thing in main), and starts the thread that waits
 // for them. Children started through our spawning code get an open mask.

@@ -13,6 +13,8 @@ apt_packages=(
     clang libclang-rt-14-dev
     # encoder and converter
     libjpeg62-turbo-dev libfreetype-dev libfontconfig-dev fonts-nanum fonts-dejavu-core
+    # zlib: the manifest of an ODF package, read for its encryption before the office starts
+    zlib1g-dev
     # presentation application (UNO)
     libreoffice-impress libreoffice-dev
     # user interface: Qt widgets and the web view that hosts Ruffle, ALSA for

@@ -64,6 +64,7 @@ enum class AutoFault {
 struct AutoError {
     AutoFault fault = AutoFault::CallFailed;
     std::string detail;  // technical detail for diagnostics, not for users
+    int systemError = 0;  // the errno of a file the call could not write, when that was why
 };
 
 const char* autoFaultName(AutoFault fault);

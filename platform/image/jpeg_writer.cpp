@@ -2,18 +2,23 @@
 
 #include "platform/image/jpeg_errors.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
 // Kept apart from writeJpegFile so that no object with a destructor lives
 // in the frame that longjmp returns to.
-bool compress(std::FILE* file, const RgbImage& image, int quality, char* message)
+bool compress(std::FILE* file, const RgbImage& image, int quality, char* message, int& writeError)
 {
     jpeg_compress_struct cinfo;
     JpegErrors errors;
     cinfo.err = UseJpegErrors(errors, JpegErrors::kept);
+    errno = 0;
     if (setjmp(errors.jump)) {
+        // A write the library could not make left its errno (ENOSPC, EIO).
+        writeError = errno;
         std::snprintf(message, JMSG_LENGTH_MAX, "%s", errors.message);
         jpeg_destroy_compress(&cinfo);
         return false;
@@ -39,8 +44,10 @@ bool compress(std::FILE* file, const RgbImage& image, int quality, char* message
 
 }  // namespace
 
-bool writeJpegFile(const std::string& path, const RgbImage& image, int quality, std::string& error)
+bool writeJpegFile(const std::string& path, const RgbImage& image, int quality, std::string& error,
+                   int* systemError)
 {
+    int writeError = 0;
     if (image.width <= 0 || image.height <= 0 ||
         image.pixels.size() != size_t(image.width) * size_t(image.height) * 3) {
         error = "no pixels to write";
@@ -48,18 +55,23 @@ bool writeJpegFile(const std::string& path, const RgbImage& image, int quality, 
     }
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) {
-        error = "cannot create " + path;
+        if (systemError)
+            *systemError = errno;
+        error = "cannot create " + path + ": " + std::strerror(errno);
         return false;
     }
     char message[JMSG_LENGTH_MAX] = "";
-    bool written = compress(file, image, quality, message);
+    bool written = compress(file, image, quality, message, writeError);
     if (std::fclose(file) != 0 && written) {
         written = false;
-        std::snprintf(message, sizeof message, "short write");
+        writeError = errno;
+        std::snprintf(message, sizeof message, "short write: %s", std::strerror(errno));
     }
     if (!written) {
         error = "cannot write " + path + ": " + message;
         std::remove(path.c_str());
+        if (systemError)
+            *systemError = writeError;
     }
     return written;
 }

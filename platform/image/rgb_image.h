@@ -22,5 +22,7 @@ constexpr int32_t kMaxRgbSide = 1 << 16;
 std::optional<RgbImage> readBmpBytes(const uint8_t* data, size_t size, std::string& error);
 
 // Baseline (sequential) JPEG, YCbCr, three components. The file is removed
-// again when it cannot be written completely.
-bool writeJpegFile(const std::string& path, const RgbImage& image, int quality, std::string& error);
+// again when it cannot be written completely; systemError, when given, gets
+// the errno of the failed file operation (a full disk, a missing folder).
+bool writeJpegFile(const std::string& path, const RgbImage& image, int quality, std::string& error,
+                   int* systemError = nullptr);

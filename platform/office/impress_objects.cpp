@@ -570,7 +570,11 @@ AutoResult ImpressSlide::exportImage(const std::string& fileName, int32_t width,
         return autoError(AutoFault::ExportFailed, "the office rendered " + std::to_string(image->width) + " x " +
                                                       std::to_string(image->height) + " instead of " +
                                                       std::to_string(width) + " x " + std::to_string(height));
-    if (!writeJpegFile(fileName, *image, kJpegQuality, error))
-        return autoError(AutoFault::ExportFailed, error);
+    int systemError = 0;
+    if (!writeJpegFile(fileName, *image, kJpegQuality, error, &systemError)) {
+        AutoError failed = autoError(AutoFault::ExportFailed, error);
+        failed.systemError = systemError;
+        return failed;
+    }
     return AutoValue();
 }

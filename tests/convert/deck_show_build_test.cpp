@@ -210,17 +210,38 @@ TEST(DeckShowBuild, TheEndlessSettingLoopsOnlyUnderTheTimings)
     }
 }
 
-TEST(DeckShowBuild, RefusesWhatTheMovieCannotHold)
+// Slides that would fit with a frame for each rest: the timing is what is
+// too long, and the longest one is named.
+TEST(DeckShowBuild, RefusesTimingsTooLongAsSuch)
 {
-    {
-        ShowFolder folder(2);
+    const std::string limit = "슬라이드 시간이 너무 깁니다: 무비는 최대 65535 프레임, 초당 12 프레임으로 모두 "
+                              "1시간 31분 1초까지입니다 ";
+    struct Case {
+        const char* what;
+        DeckShow deck;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"one slide for 10^9 seconds", {{timed(1e9f), onClick()}, false}, limit + "(1번 슬라이드 277777시간 46분 40초)."},
+        {"one hour and two", {{timed(3600.0f), timed(7200.0f), onClick()}, false}, limit + "(2번 슬라이드 2시간)."},
+        {"two that fit alone, not together", {{timed(2800.0f), timed(2800.0f), onClick()}, false},
+         limit + "(1번 슬라이드 46분 40초)."},
+        {"the last one, in a loop", {{onClick(), timed(6000.0f)}, true}, limit + "(2번 슬라이드 1시간 40분)."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int slides = int(c.deck.slides.size());
+        ShowFolder folder(slides);
         folder.settings.m_bUseTimings = 1;
-        const DeckShow deck{{timed(1e9f), onClick()}, false};
-        const BuildOutcome built = BuildSlideShow(folder.settings, 2, "", {}, {}, &deck);
+        const BuildOutcome built = BuildSlideShow(folder.settings, slides, "", {}, {}, &c.deck);
         EXPECT_FALSE(built.ok);
-        EXPECT_NE(built.message.find("65535 프레임"), std::string::npos) << built.message;
+        EXPECT_EQ(built.message, c.message);
         EXPECT_FALSE(std::filesystem::exists(folder.preview()));
     }
+}
+
+TEST(DeckShowBuild, RefusesWhatTheMovieCannotHold)
+{
     {
         ShowFolder folder(2);
         folder.settings.m_bSkipHidden = 1;

@@ -177,7 +177,8 @@ TEST(ExportSlidesWithOffice, BadFilesGiveTheirMessage)
     std::ofstream(work.file("corrupt.ppt"), std::ios::binary) << std::string("\xD0\xCF\x11\xE0 torn off here", 18);
     std::ofstream(work.file("empty.odp")).close();
     // Encrypted decks no office made: a .ppt that says it is encrypted, and an
-    // encrypted OOXML package.
+    // encrypted OOXML package. Encrypted decks, the office's own .odp with a
+    // password among them, are refused before any office starts.
     auto writeBytes = [&](const std::string& name, const std::vector<uint8_t>& bytes) {
         std::ofstream(work.file(name), std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
@@ -199,7 +200,7 @@ TEST(ExportSlidesWithOffice, BadFilesGiveTheirMessage)
         {work.file("corrupt.ppt"), SlideExportFault::NotAPresentation,
          "프레젠테이션 파일이 아니거나 파일이 손상되었습니다: " + work.file("corrupt.ppt"), true},
         {testDeckSource("protected.odp"), SlideExportFault::PasswordProtected,
-         "암호로 보호된 프레젠테이션은 열 수 없습니다: " + testDeckSource("protected.odp"), true},
+         "암호로 보호된 프레젠테이션은 열 수 없습니다: " + testDeckSource("protected.odp"), false},
         {work.file("locked.ppt"), SlideExportFault::PasswordProtected,
          "암호로 보호된 프레젠테이션은 열 수 없습니다: " + work.file("locked.ppt"), false},
         {work.file("locked.pptx"), SlideExportFault::PasswordProtected,

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
@@ -46,6 +47,12 @@ RecordingScript withSlides(int32_t count)
 {
     RecordingScript script;
     script.slideCount = count;
+    return script;
+}
+
+RecordingScript withSystemError(RecordingScript script, int systemError)
+{
+    script.failSystemError = systemError;
     return script;
 }
 
@@ -171,6 +178,22 @@ TEST(ExportSlides, AFailingCallStillClosesAndQuits)
          failing("Slide#2 2025", AutoFault::ExportFailed),
          SlideExportFault::ExportFailed,
          "2번 슬라이드를 그림으로 내보내지 못했습니다.",
+         concat({"create Application", "Application 2001 get ()", f.open(), "Presentation 2011 get ()",
+                 "Slides 11 get ()", "Slides 0 method (1)", f.exportCall(1), "release Slide#1", "Slides 11 get ()",
+                 "Slides 0 method (2)", f.exportCall(2), "release Slide#2"},
+                closing())},
+        {"the second slide's image finds the disk full",
+         withSystemError(failing("Slide#2 2025", AutoFault::ExportFailed), ENOSPC),
+         SlideExportFault::DiskFull,
+         "디스크에 남은 공간이 없어 2번 슬라이드 그림을 쓰지 못했습니다: " + f.work + "/ImageTemp",
+         concat({"create Application", "Application 2001 get ()", f.open(), "Presentation 2011 get ()",
+                 "Slides 11 get ()", "Slides 0 method (1)", f.exportCall(1), "release Slide#1", "Slides 11 get ()",
+                 "Slides 0 method (2)", f.exportCall(2), "release Slide#2"},
+                closing())},
+        {"the second slide's image finds its folder gone",
+         withSystemError(failing("Slide#2 2025", AutoFault::ExportFailed), ENOENT),
+         SlideExportFault::WorkFolder,
+         "폴더가 없습니다: " + f.work + "/ImageTemp",
          concat({"create Application", "Application 2001 get ()", f.open(), "Presentation 2011 get ()",
                  "Slides 11 get ()", "Slides 0 method (1)", f.exportCall(1), "release Slide#1", "Slides 11 get ()",
                  "Slides 0 method (2)", f.exportCall(2), "release Slide#2"},

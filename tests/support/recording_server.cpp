@@ -31,8 +31,11 @@ public:
         m_state->log.push_back(line);
         const RecordingScript& script = m_state->script;
         if (!script.failCall.empty() && line.rfind(script.failCall, 0) == 0 &&
-            ++m_state->matches == script.failOccurrence)
-            return autoError(script.failFault, "scripted failure");
+            ++m_state->matches == script.failOccurrence) {
+            AutoError failure = autoError(script.failFault, "scripted failure");
+            failure.systemError = script.failSystemError;
+            return failure;
+        }
         return answer(dispId, kind, args);
     }
 

@@ -35,6 +35,7 @@ struct RecordingScript {
     std::string failCall;
     int failOccurrence = 1;
     AutoFault failFault = AutoFault::CallFailed;
+    int failSystemError = 0;  // the errno the failure carries (AutoError::systemError)
     // When set, Export writes a baseline JPEG of the asked size to the asked
     // file, filled with the colour this gives for the slide number (1-based),
     // so that a build can run on the images.
