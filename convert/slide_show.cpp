@@ -248,7 +248,11 @@ BuildOutcome BuildSlideShow(const AppSettings& s, int n, const std::string& outp
             movie.getFrame(t).add(sound);
         }
 
-        if (goesOn) {
+        if (goesOn && planned.jumps) {
+            // Drawn never: the frame's actions run before it is shown.
+            movie.getFrame(t).addAction(SwfGotoFrameMaker(lastShown ? 0 : t + frames));
+            movie.getFrame(t).addAction(SwfPlayMaker());
+        } else if (goesOn) {
             // Transition steps in frames t .. t+frames, the last one the
             // next slide's resting frame (or, after the last slide, the
             // frame that goes back to the first).
@@ -261,6 +265,18 @@ BuildOutcome BuildSlideShow(const AppSettings& s, int n, const std::string& outp
                                         .restRemovedAfter = planned.effect == EffectOverlap ? 10 : 0,
                                         .incomingOnTop = true};
             AddTransitionSteps(movie, steps, slide, lastShown ? *firstAgain : *holders[size_t(k) + 1].image);
+            if (plan.countsPresses) {
+                // A press during the transition counts from the slide coming
+                // in: next goes on into that slide's own transition (or to it
+                // at rest when it is the end), previous back to this slide.
+                const size_t into = lastShown ? 0 : size_t(k) + 1;
+                const PlannedSlide& incoming = plan.slides[into];
+                const bool incomingEnds = into + 1 == plan.slides.size() && !plan.loops;
+                const SwfGotoFrameMaker onward(int(incomingEnds ? incoming.start : incoming.transitionStart())),
+                    back(a);
+                const PageActions during{&onward, &play}, undo{&back, &play};
+                AddTransitionNavigation(movie, t, frames, during, undo, counterWidth, s, jumps);
+            }
         }
     }
     if (plan.loops) {

@@ -24,7 +24,7 @@ TEST(CliNoKeys, MovieAndPluginPageAreByteForByteAsBefore)
         const char* movie;
         const char* page;
     };
-    // Taken from the program before key paging was the default, run without --keys.
+    // Taken from the program before key paging was the default, run there without --keys.
     const Case cases[] = {
         {{},
          "14ffb21ae6dc4020c9110732a2f6101c640dcdf00e991e32277ec462f98f8fd0",
@@ -52,7 +52,7 @@ TEST(CliNoKeys, MovieAndPluginPageAreByteForByteAsBefore)
         EXPECT_EQ(sha256(cli.images() + "/Slide" + std::to_string(k) + ".jpg"), jpegs[k - 1]) << k;
     for (const Case& c : cases) {
         std::vector<std::string> args = {"convert", "--images", cli.images(), "-o", cli.out() + "/show.swf",
-                                         "--player", "plugin", "--quiet"};
+                                         "--no-keys", "--player", "plugin", "--quiet"};
         args.insert(args.end(), c.options.begin(), c.options.end());
         const ProcessResult r = cli.run(args);
         ASSERT_EQ(r.exitCode, 0) << r.err;
