@@ -14,7 +14,8 @@
 //   --key NAME   press a key (puppeteer's names: PageDown, ArrowRight, Space, f)
 //   --key-latency KEY,X,Y,RRGGBB,MS[,TOL]   press KEY and measure in the page how long
 //                until the stage pixel X,Y shows the colour (waiting up to MS); prints
-//                {"step":N,"key":KEY,"reached":bool,"ms":latency,"rgb":[last seen]}
+//                {"step":N,"key":KEY,"reached":bool,"ms":latency (-1 if not),"rgb":[last seen],
+//                "before":[seen last before the press]}
 //   --state      print {"step":N,"audio":[states],"fullscreen":bool,"overlays":[visible]}
 //   --until-audio MS   wait up to MS for the page's audio to run, then as --state
 //                (a browser starts its sound output a moment after it allowed it)
@@ -166,7 +167,7 @@ async function keyLatency(page, evaluate, step, n) {
     const context = probe.getContext("2d", {willReadFrequently: true});
     const box = canvas.getBoundingClientRect();
     const cx = Math.floor(x * canvas.width / box.width), cy = Math.floor(y * canvas.height / box.height);
-    const watch = {pressedAt: null, shownAt: null, rgb: null};
+    const watch = {pressedAt: null, shownAt: null, rgb: null, before: null};
     window.__keyLatency = watch;
     const onKey = (event) => {
       watch.pressedAt = event.timeStamp;
@@ -177,12 +178,16 @@ async function keyLatency(page, evaluate, step, n) {
       context.drawImage(canvas, cx, cy, 1, 1, 0, 0, 1, 1);
       const d = context.getImageData(0, 0, 1, 1).data;
       watch.rgb = [d[0], d[1], d[2]];
+      if (watch.pressedAt === null) watch.before = watch.rgb;
       if (watch.pressedAt !== null && rgb.every((v, i) => Math.abs(v - d[i]) <= tolerance)) {
         watch.shownAt = performance.now();
         return;
       }
       requestAnimationFrame(sample);
     };
+    // The stage as it is now, before the press; sampled on until the press.
+    context.drawImage(canvas, cx, cy, 1, 1, 0, 0, 1, 1);
+    watch.before = [...context.getImageData(0, 0, 1, 1).data.slice(0, 3)];
     requestAnimationFrame(sample);
     return "armed";
   })(${step.x}, ${step.y}, ${JSON.stringify(step.rgb)}, ${step.tolerance})`);
@@ -192,8 +197,8 @@ async function keyLatency(page, evaluate, step, n) {
   let watch;
   while (!(watch = await evaluate("window.__keyLatency")).shownAt && Date.now() - start < step.ms) await sleep(20);
   const reached = watch.shownAt !== null && watch.pressedAt !== null;
-  print({step: n, key: step.key, reached, ms: reached ? Math.round(watch.shownAt - watch.pressedAt) : null,
-    rgb: watch.rgb});
+  print({step: n, key: step.key, reached, ms: reached ? Math.round(watch.shownAt - watch.pressedAt) : -1,
+    rgb: watch.rgb ?? watch.before, before: watch.before});
 }
 
 // The page's own steps; the rest are those of every harness.
