@@ -132,27 +132,43 @@ void addNumberedSlides(const CliRun& cli, int n)
     }
 }
 
-// Every press counts: 20 PageDown presses 100 ms apart from slide 1 end on
-// slide 21, with no effect and with cross-fades that the presses cut short.
+// Every press counts: 20 presses 100 ms apart from slide 1 end on slide 21,
+// with no effect and with cross-fades that the presses cut short; PageDown,
+// clicks on the next arrow (over a fade its hit area acts unseen) and clicks
+// on the right half.
 TEST_P(PagePlays, TwentyQuickPressesPageTwentySlides)
 {
-    for (const char* effect : {"none", "overlap"}) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> options;
+        std::vector<std::string> press;
+    };
+    const Case cases[] = {
+        {"PageDown, no effect", {}, {"--key", "PageDown"}},
+        {"PageDown, cross-fades", {"--effect", "overlap"}, {"--key", "PageDown"}},
+        {"next arrow, cross-fades", {"--effect", "overlap"}, {"--click", "286,215"}},
+        {"right half, slide-ins", {"--effect", "right", "--no-arrows"}, {"--click", "240,120"}},
+    };
+    for (const Case& c : cases) {
         CliRun cli;
         addNumberedSlides(cli, 30);
-        const ProcessResult r = cli.run({"convert", "--images", cli.images(), "-o", cli.out() + "/show.swf",
-                                         "--effect", effect, "--quiet"});
+        std::vector<std::string> args = {"convert", "--images", cli.images(), "-o", cli.out() + "/show.swf", "--quiet"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const ProcessResult r = cli.run(args);
         ASSERT_EQ(r.exitCode, 0) << r.err;
         std::vector<std::string> steps = {"--until-pixel", "10,10," + rgbHex(numberedSlide(1)) + ",10000"};
-        for (int i = 0; i < 20; ++i)
-            steps.insert(steps.end(), {"--key", "PageDown", "--wait", "100"});
-        // The last fade ends, then the show rests there.
+        for (int i = 0; i < 20; ++i) {
+            steps.insert(steps.end(), c.press.begin(), c.press.end());
+            steps.insert(steps.end(), {"--wait", "100"});
+        }
+        // The last transition ends, then the show rests there.
         steps.insert(steps.end(), {"--until-pixel", "10,10," + rgbHex(numberedSlide(21)) + ",10000", "--wait",
                                    "1500", "--pixel", "10,10"});
         const RuffleRun run = runFilePage(GetParam(), cli.out() + "/show.htm", 320, 240, steps);
-        ASSERT_TRUE(run.ok) << effect << ": " << run.log;
+        ASSERT_TRUE(run.ok) << c.what << ": " << run.log;
         ASSERT_EQ(run.pixels.size(), 3u);
-        EXPECT_TRUE(run.pixels[1].reached) << effect << ": " << run.pixels[1].rgb;
-        EXPECT_TRUE(nearColor(run.pixels[2].rgb, numberedSlide(21))) << effect << ": " << run.pixels[2].rgb;
+        EXPECT_TRUE(run.pixels[1].reached) << c.what << ": " << run.pixels[1].rgb;
+        EXPECT_TRUE(nearColor(run.pixels[2].rgb, numberedSlide(21))) << c.what << ": " << run.pixels[2].rgb;
     }
 }
 
