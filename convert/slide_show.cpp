@@ -307,7 +307,9 @@ BuildOutcome BuildSlideShow(const AppSettings& s, int n, const std::string& outp
         }
 
         if (goesOn && planned.jumps) {
-            // Drawn never: the frame's actions run before it is shown.
+            // The jump frame is never drawn: its sound starts and its
+            // actions go on before the player shows it (after the last
+            // slide of a loop, straight back to the first).
             movie.getFrame(t).addAction(SwfGotoFrameMaker(lastShown ? 0 : t + frames));
             movie.getFrame(t).addAction(SwfPlayMaker());
         } else if (goesOn) {
