@@ -70,6 +70,19 @@ void addKeyActions(SwfButton& button, uint8_t key, const PageActions& actions)
     button.addKeyAction(*actions.play, key);
 }
 
+// The release inside the button, then the keys, if any.
+void addPagingActions(SwfButton& button, const PageActions& actions, const ButtonKeys* keys)
+{
+    button.addAction(*actions.gotoFrame, kReleaseInside);
+    button.addAction(*actions.play, kReleaseInside);
+    if (!keys)
+        return;
+    for (size_t i = 0; i < keys->pagingCount; ++i)
+        addKeyActions(button, keys->paging[i], actions);
+    if (keys->jump)
+        addKeyActions(button, keys->jumpKey, *keys->jump);
+}
+
 // A paging button of four state shapes from `make`, the last one its hit area.
 template <typename Make>
 void placeButton(SwfMovie& movie, int frame, int rest, const PageActions& actions, Make make,
@@ -77,14 +90,7 @@ void placeButton(SwfMovie& movie, int frame, int rest, const PageActions& action
 {
     std::array<std::unique_ptr<SwfShape>, 4> states = {make(0), make(1), make(2), make(3)};
     SwfButton button(*states[0], *states[1], *states[2], *states[3]);
-    button.addAction(*actions.gotoFrame, kReleaseInside);
-    button.addAction(*actions.play, kReleaseInside);
-    if (keys) {
-        for (size_t i = 0; i < keys->pagingCount; ++i)
-            addKeyActions(button, keys->paging[i], actions);
-        if (keys->jump)
-            addKeyActions(button, keys->jumpKey, *keys->jump);
-    }
+    addPagingActions(button, actions, keys);
     movie.getFrame(frame).add(button);
     movie.getFrame(frame + rest).remove(button);
 }
@@ -97,12 +103,7 @@ void placeHiddenButton(SwfMovie& movie, int frame, int frames, const PageActions
 {
     const std::unique_ptr<SwfShape> area = make();
     SwfButton button(*area, *area, *area, *area);
-    button.addAction(*actions.gotoFrame, kReleaseInside);
-    button.addAction(*actions.play, kReleaseInside);
-    for (size_t i = 0; i < keys.pagingCount; ++i)
-        addKeyActions(button, keys.paging[i], actions);
-    if (keys.jump)
-        addKeyActions(button, keys.jumpKey, *keys.jump);
+    addPagingActions(button, actions, &keys);
     movie.getFrame(frame).add(button);
     movie.getFrame(frame + frames).remove(button);
 }
