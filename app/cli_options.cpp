@@ -53,9 +53,13 @@ const char* const kCliUsage =
     "  --no-counter   no \"n/N\" page counter\n"
     "  --no-arrows    no arrow buttons: clicking the right or left half of a slide pages\n"
     "  --color RRGGBB colour of the arrows and the counter (default FF0000)\n"
-    "  --keys         page from the keyboard or a presenter remote too: PageDown,\n"
-    "                 Right, Down, Space, Enter next; PageUp, Left, Up, Backspace\n"
-    "                 back; Home the first slide, End the last\n"
+    "  --no-keys      the classic movie: paging by the mouse alone, and a press\n"
+    "                 during a transition is lost. By default the movie also pages\n"
+    "                 from the keyboard or a presenter remote (PageDown, Right,\n"
+    "                 Down, Space, Enter next; PageUp, Left, Up, Backspace back;\n"
+    "                 Home the first slide, End the last), every press counts (one\n"
+    "                 during a transition ends it and goes on) and a slide without\n"
+    "                 a transition effect shows at once. --keys: the default\n"
     "\n"
     "The presentation's own show:\n"
     "  --timings      slides set to move on after N seconds do so by themselves\n"
@@ -253,6 +257,8 @@ CliParse ParseCliOptions(const std::vector<std::string>& args)
             o.stretch = true;
         } else if (a == "--keys") {
             o.settings.m_bKeyNavigation = 1;
+        } else if (a == "--no-keys") {
+            o.settings.m_bKeyNavigation = 0;
         } else if (a == "--timings") {
             o.settings.m_bUseTimings = 1;
         } else if (a == "--skip-hidden") {

@@ -70,22 +70,42 @@ void addKeyActions(SwfButton& button, uint8_t key, const PageActions& actions)
     button.addKeyAction(*actions.play, key);
 }
 
+// The release inside the button, then the keys, if any.
+void addPagingActions(SwfButton& button, const PageActions& actions, const ButtonKeys* keys)
+{
+    button.addAction(*actions.gotoFrame, kReleaseInside);
+    button.addAction(*actions.play, kReleaseInside);
+    if (!keys)
+        return;
+    for (size_t i = 0; i < keys->pagingCount; ++i)
+        addKeyActions(button, keys->paging[i], actions);
+    if (keys->jump)
+        addKeyActions(button, keys->jumpKey, *keys->jump);
+}
+
+// A paging button of four state shapes from `make`, the last one its hit area.
 template <typename Make>
 void placeButton(SwfMovie& movie, int frame, int rest, const PageActions& actions, Make make,
                  const ButtonKeys* keys = nullptr)
 {
-    std::array<std::unique_ptr<SwfShape>, 4> states = {make(), make(), make(), make()};
+    std::array<std::unique_ptr<SwfShape>, 4> states = {make(0), make(1), make(2), make(3)};
     SwfButton button(*states[0], *states[1], *states[2], *states[3]);
-    button.addAction(*actions.gotoFrame, kReleaseInside);
-    button.addAction(*actions.play, kReleaseInside);
-    if (keys) {
-        for (size_t i = 0; i < keys->pagingCount; ++i)
-            addKeyActions(button, keys->paging[i], actions);
-        if (keys->jump)
-            addKeyActions(button, keys->jumpKey, *keys->jump);
-    }
+    addPagingActions(button, actions, keys);
     movie.getFrame(frame).add(button);
     movie.getFrame(frame + rest).remove(button);
+}
+
+// A button that shows nothing: one invisible shape is all four states, so
+// only its hit area acts.
+template <typename Make>
+void placeHiddenButton(SwfMovie& movie, int frame, int frames, const PageActions& actions, Make make,
+                       const ButtonKeys& keys)
+{
+    const std::unique_ptr<SwfShape> area = make();
+    SwfButton button(*area, *area, *area, *area);
+    addPagingActions(button, actions, &keys);
+    movie.getFrame(frame).add(button);
+    movie.getFrame(frame + frames).remove(button);
 }
 
 template <typename Make>
@@ -94,6 +114,21 @@ void placePlain(SwfMovie& movie, int frame, int rest, Make make)
     auto shape = make();
     movie.getFrame(frame).add(*shape);
     movie.getFrame(frame + rest).remove(*shape);
+}
+
+// The next arrow's hit area with key paging: the arrow's box, reaching
+// kNextHitRise twips higher. Ruffle's automatic tab order goes by the top
+// left corner of each button's bounds, x + 6 y ascending (ties by depth);
+// the next arrow lies 20 px right of the previous one, so 5 px higher puts
+// it first.
+constexpr int32_t kNextHitRise = 100;
+
+std::unique_ptr<SwfRectangle> nextHitArea(const ArrowPosition& at, const SwfRgba& color)
+{
+    auto rect = std::make_unique<SwfRectangle>(at.nextX, at.nextY - kNextHitRise, at.nextX + 300, at.nextY + 600);
+    rect->setFillColor(color);
+    rect->setLineColor(color);
+    return rect;
 }
 
 }  // namespace
@@ -128,18 +163,21 @@ void AddNavigation(SwfMovie& movie, int frame, [[maybe_unused]] int k, [[maybe_u
         const int32_t d = settings.m_bShowPageCount ? counterWidth / 10 : 0;
         const ArrowPosition at = ArrowPositions(settings.m_nNavCorner, w, h, d);
         const SwfRgba color = arrowColor(settings);
+        auto nextState = [&](int state) -> std::unique_ptr<SwfShape> {
+            if (keys && state == 3)
+                return nextHitArea(at, color);
+            return nextArrow(at.nextX, at.nextY, color);
+        };
         if (next)
-            placeButton(movie, frame, rest, *next, [&] { return nextArrow(at.nextX, at.nextY, color); },
-                        forNext);
+            placeButton(movie, frame, rest, *next, nextState, forNext);
         if (previous)
             placeButton(movie, frame, rest, *previous,
-                        [&] { return previousArrow(at.previousX, at.previousY, color); },
-                        forPrevious);
+                        [&](int) { return previousArrow(at.previousX, at.previousY, color); }, forPrevious);
         return;
     }
 
-    auto rightHalf = [&] { return zone(10 * w, 0, 20 * w, 20 * h); };
-    auto leftHalf = [&] { return zone(0, 0, 10 * w, 20 * h); };
+    auto rightHalf = [&](int = 0) { return zone(10 * w, 0, 20 * w, 20 * h); };
+    auto leftHalf = [&](int = 0) { return zone(0, 0, 10 * w, 20 * h); };
     if (next)
         placeButton(movie, frame, rest, *next, rightHalf, forNext);
     else
@@ -148,4 +186,24 @@ void AddNavigation(SwfMovie& movie, int frame, [[maybe_unused]] int k, [[maybe_u
         placeButton(movie, frame, rest, *previous, leftHalf, forPrevious);
     else
         placePlain(movie, frame, rest, leftHalf);
+}
+
+void AddTransitionNavigation(SwfMovie& movie, int frame, int frames, const PageActions& next,
+                             const PageActions& previous, int32_t counterWidth, const AppSettings& settings,
+                             const PageJumps& jumps)
+{
+    const int32_t w = settings.m_nMovieWidth, h = settings.m_nMovieHeight;
+    const ButtonKeys nextKeys{kNextKeys, std::size(kNextKeys), SwfKeyEnd, jumps.last};
+    const ButtonKeys previousKeys{kPreviousKeys, std::size(kPreviousKeys), SwfKeyHome, jumps.first};
+    const SwfRgba invisible(255, 255, 255, 0);
+    if (settings.m_bShowNavButtons) {
+        const int32_t d = settings.m_bShowPageCount ? counterWidth / 10 : 0;
+        const ArrowPosition at = ArrowPositions(settings.m_nNavCorner, w, h, d);
+        placeHiddenButton(movie, frame, frames, next, [&] { return nextHitArea(at, invisible); }, nextKeys);
+        placeHiddenButton(movie, frame, frames, previous,
+                          [&] { return previousArrow(at.previousX, at.previousY, invisible); }, previousKeys);
+        return;
+    }
+    placeHiddenButton(movie, frame, frames, next, [&] { return zone(10 * w, 0, 20 * w, 20 * h); }, nextKeys);
+    placeHiddenButton(movie, frame, frames, previous, [&] { return zone(0, 0, 10 * w, 20 * h); }, previousKeys);
 }

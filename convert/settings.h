@@ -57,8 +57,11 @@ struct BuildValues {
     uint32_t m_clrArrow = 0x000000FF;  // 0x00BBGGRR
     int32_t m_bShowPageCount = 1;
     int32_t m_bShowNavButtons = 1;
-    // Paging from the keyboard (PageDown, PageUp, arrows, Home, End, ...) too.
-    int32_t m_bKeyNavigation = 0;
+    // Paging from the keyboard and presenter remotes (PageDown, PageUp,
+    // arrows, Home, End, ...) too, with every press counted: presses during a
+    // transition end it, and a slide without a transition effect shows at
+    // once. Off, the movie is the classic one.
+    int32_t m_bKeyNavigation = 1;
     // The presentation's own show: slides that move on by themselves after
     // their time (and its endless setting), hidden slides left out, the last
     // slide going on to the first.

@@ -8,6 +8,7 @@ constexpr double kFramesPerSecond = 12.0;
 // Far beyond any movie's frames, and far from overflowing the sums below.
 constexpr double kRestCap = 1e9;
 constexpr int32_t kShortestTransition = 2;
+constexpr int32_t kJumpFrames = 1;
 
 const DeckSlideShow* slideOf(const DeckShow* deck, int number)
 {
@@ -45,6 +46,7 @@ ShowPlan MakeShowPlan(const AppSettings& s, int n, const DeckShow* deck)
         plan.slides.push_back(slide);
     }
     plan.loops = s.m_bLoop || (s.m_bUseTimings && deck && deck->loopUntilStopped);
+    plan.countsPresses = s.m_bKeyNavigation != 0;
 
     const size_t count = plan.slides.size();
     int64_t start = 0;
@@ -69,6 +71,10 @@ ShowPlan MakeShowPlan(const AppSettings& s, int n, const DeckShow* deck)
         if (last && !plan.loops) {
             slide.stops = true;
             slide.rest = 1;
+        }
+        if (plan.countsPresses && slide.effect == EffectNone) {
+            slide.jumps = true;
+            slide.frames = kJumpFrames;
         }
         slide.start = start;
         start += slide.rest + slide.frames;

@@ -14,7 +14,11 @@ struct PlannedSlide {
     int64_t rest = 1;     // resting frames; the slide waits for a click when it stops
     bool stops = true;
     int32_t effect = EffectNone;  // the transition to the next slide shown
-    int32_t frames = 10;          // its frame count, 2..20 and even
+    int32_t frames = 10;          // its frame count, 2..20 and even, or 1 for a jump
+    // With key paging and no transition effect the transition is a jump:
+    // its one frame starts the sound and goes straight on to the next
+    // resting frame, so the next slide shows at the press.
+    bool jumps = false;
     // The first frame of that transition: start + rest.
     int64_t transitionStart() const { return start + rest; }
 };
@@ -24,6 +28,8 @@ struct ShowPlan {
     // After the last slide the show goes on to the first: its transition
     // ends in loopFrame, which goes back to frame 0.
     bool loops = false;
+    // Key paging: every press counts, those during a transition too.
+    bool countsPresses = false;
     int64_t loopFrame() const
     {
         return slides.empty() ? 0 : slides.back().transitionStart() + slides.back().frames;

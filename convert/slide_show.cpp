@@ -132,33 +132,91 @@ std::optional<std::string> StageSizeProblem(int32_t w, int32_t h)
     return std::nullopt;
 }
 
+namespace {
+
+int64_t digitsOf(int64_t value)
+{
+    int64_t digits = 1;
+    for (; value >= 10; value /= 10)
+        ++digits;
+    return digits;
+}
+
+bool slidesIn(int32_t effect)
+{
+    return effect == EffectSlideFromLeft || effect == EffectSlideFromRight || effect == EffectSlideFromTop ||
+           effect == EffectSlideFromBottom;
+}
+
+}  // namespace
+
+MovieNeeds SlideShowNeeds(const AppSettings& s, int n)
+{
+    if (n <= 0)
+        return {};
+    // Without the deck's own show every slide waits for a press, for the
+    // shortest rests; a deck's own transitions are at least as long as the
+    // jump or the settings' frames.
+    const ShowPlan plan = MakeShowPlan(s, n, nullptr);
+    const int64_t slides = int64_t(plan.slides.size());
+    const PlannedSlide& last = plan.slides.back();
+    MovieNeeds needs;
+    // The last slide's removal frame ends the movie.
+    needs.frames = last.transitionStart() + last.frames + 1;
+    for (int64_t k = 0; k < slides; ++k) {
+        const PlannedSlide& slide = plan.slides[size_t(k)];
+        const bool next = k + 1 < slides || plan.loops, previous = k > 0;
+        // The bitmap (its JPEG and its shape), placed once, and a sound.
+        needs.characters += s.m_nEffectSound != EffectSoundNone ? 3 : 2;
+        needs.placements += 1;
+        if (s.m_bShowPageCount) {
+            const int64_t glyphs = digitsOf(k + 1) + 1 + digitsOf(slides);
+            needs.characters += glyphs;
+            needs.placements += glyphs;
+        }
+        // A paging button is four state shapes and itself; a half that does
+        // not act is a plain shape.
+        if (s.m_bShowNavButtons) {
+            needs.characters += 5 * (int64_t(next) + int64_t(previous));
+            needs.placements += int64_t(next) + int64_t(previous);
+        } else {
+            needs.characters += (next ? 5 : 1) + (previous ? 5 : 1);
+            needs.placements += 2;
+        }
+        if (!next || slide.jumps)
+            continue;
+        // Each step of a transition places the incoming slide, a cross-fade
+        // both, whose last pair is removed ten frames after the resting one.
+        const int64_t steps = int64_t(slide.frames) + 1;
+        if (slidesIn(slide.effect)) {
+            needs.placements += steps;
+        } else if (slide.effect == EffectOverlap) {
+            needs.placements += 2 * steps;
+            needs.frames = std::max(needs.frames, slide.transitionStart() + slide.frames + 11);
+        }
+        // The first slide coming in again after the last is a bitmap of its own.
+        if (k + 1 == slides && (slidesIn(slide.effect) || slide.effect == EffectOverlap))
+            needs.characters += 2;
+        // The two invisible buttons over it, a shape and a button each.
+        if (plan.countsPresses) {
+            needs.characters += 4;
+            needs.placements += 2;
+        }
+    }
+    return needs;
+}
+
 std::optional<std::string> SlideShowLimitProblem(const AppSettings& s, int n)
 {
     if (n <= 0)
         return std::nullopt;
-    const int64_t frames = s.m_nEffectFrames > 0 ? s.m_nEffectFrames : 1;
-    const int64_t p = frames + 1, slides = n;
-    // The least each slide needs, as the build below lays it out: the last
-    // slide's removal frame, ten more after the last cross-fade; a bitmap and
-    // its shape per slide, and a sound; a placement per slide and per step
-    // of each transition (two for a cross-fade).
-    int64_t frameCount = slides * p + 1;
-    int64_t placements = slides;
-    const bool slideIn = s.m_nEffect == EffectSlideFromLeft || s.m_nEffect == EffectSlideFromRight ||
-                         s.m_nEffect == EffectSlideFromTop || s.m_nEffect == EffectSlideFromBottom;
-    if (s.m_nEffect == EffectOverlap && n > 1) {
-        frameCount = std::max(frameCount, (slides - 1) * p + 11);
-        placements += (slides - 1) * 2 * p;
-    } else if (slideIn) {
-        placements += (slides - 1) * p;
-    }
-    const int64_t ids = slides * (s.m_nEffectSound != EffectSoundNone ? 3 : 2);
-    if (frameCount > kMaxFrames)
+    const MovieNeeds needs = SlideShowNeeds(s, n);
+    if (needs.frames > kMaxFrames)
         return "슬라이드가 너무 많습니다: 무비는 최대 65535 프레임입니다 (슬라이드 " + std::to_string(n) +
-               "장이면 " + std::to_string(frameCount) + " 프레임).";
-    if (ids > int64_t(kMaxCharacters))
+               "장이면 " + std::to_string(needs.frames) + " 프레임).";
+    if (needs.characters > int64_t(kMaxCharacters))
         return std::string("슬라이드가 너무 많습니다: 무비는 최대 65535개의 캐릭터를 담습니다.");
-    if (placements > int64_t(SwfMovie::maxPlacements))
+    if (needs.placements > int64_t(SwfMovie::maxPlacements))
         return std::string("무비에 배치가 너무 많습니다: 최대 65536개입니다.");
     return std::nullopt;
 }
@@ -288,7 +346,13 @@ BuildOutcome BuildSlideShow(const AppSettings& s, int n, const std::string& outp
             movie.getFrame(t).add(sound);
         }
 
-        if (goesOn) {
+        if (goesOn && planned.jumps) {
+            // The jump frame is never drawn: its sound starts and its
+            // actions go on before the player shows it (after the last
+            // slide of a loop, straight back to the first).
+            movie.getFrame(t).addAction(SwfGotoFrameMaker(lastShown ? 0 : t + frames));
+            movie.getFrame(t).addAction(SwfPlayMaker());
+        } else if (goesOn) {
             // Transition steps in frames t .. t+frames, the last one the
             // next slide's resting frame (or, after the last slide, the
             // frame that goes back to the first).
@@ -301,6 +365,18 @@ BuildOutcome BuildSlideShow(const AppSettings& s, int n, const std::string& outp
                                         .restRemovedAfter = planned.effect == EffectOverlap ? 10 : 0,
                                         .incomingOnTop = true};
             AddTransitionSteps(movie, steps, slide, lastShown ? *firstAgain : *holders[size_t(k) + 1].image);
+            if (plan.countsPresses) {
+                // A press during the transition counts from the slide coming
+                // in: next goes on into that slide's own transition (or to it
+                // at rest when it is the end), previous back to this slide.
+                const size_t into = lastShown ? 0 : size_t(k) + 1;
+                const PlannedSlide& incoming = plan.slides[into];
+                const bool incomingEnds = into + 1 == plan.slides.size() && !plan.loops;
+                const SwfGotoFrameMaker onward(int(incomingEnds ? incoming.start : incoming.transitionStart())),
+                    back(a);
+                const PageActions during{&onward, &play}, undo{&back, &play};
+                AddTransitionNavigation(movie, t, frames, during, undo, counterWidth, s, jumps);
+            }
         }
     }
     if (plan.loops) {

@@ -53,7 +53,7 @@ public:
     // Exchanged with the controls.
     int32_t m_bShowPageCount = 1;
     int32_t m_bShowNavButtons = 1;
-    int32_t m_bKeyNavigation = 0;
+    int32_t m_bKeyNavigation = 1;
     QString m_strWidth;
     QString m_strHeight;
 

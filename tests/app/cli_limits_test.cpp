@@ -32,11 +32,13 @@ TEST(CliLimits, ADeckOfMoreSlidesThanFramesIsRefusedBeforeItsExport)
 {
     CliRun cli;
     const std::string deck = cli.file("long.fodp");
-    // A resting frame and the default ten transition frames a slide: 66001.
+    // The classic movie: a resting frame and the default ten transition
+    // frames a slide, 66001. (With key paging the frames would fit, the
+    // characters not: see SlideShow.RefusesWhatTheFileCannotHold.)
     writeLongDeck(deck, 6000);
     for (const bool atSlideSize : {true, false}) {
         SCOPED_TRACE(atSlideSize ? "at the slide size" : "--size 320x240");
-        std::vector<std::string> args = {"convert", deck, "-o", cli.out() + "/long.swf", "--jobs", "1"};
+        std::vector<std::string> args = {"convert", deck, "-o", cli.out() + "/long.swf", "--jobs", "1", "--no-keys"};
         if (!atSlideSize)
             args.insert(args.end(), {"--size", "320x240"});
         auto conversion = cli.start(args);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iostream>
 #include <fstream>
 #include <set>
 
@@ -89,14 +90,14 @@ TEST_P(PagePlays, InlinePageMovedAloneFromAFile)
     expectVisit(GetParam(), runFilePage(GetParam(), cli.file("elsewhere/미리보기.htm"), 320, 240, kVisit));
 }
 
-// With --keys, before any click: the keys a presenter remote sends page
-// forward and back, End and Home jump.
+// Key paging is the default: before any click, the keys a presenter remote
+// sends page forward and back, End and Home jump.
 TEST_P(PagePlays, KeysPageWithoutAClick)
 {
     CliRun cli;
     cli.addSlides(4, 320, 240);
-    const ProcessResult r = cli.run({"convert", "--images", cli.images(), "-o", cli.out() + "/show.swf",
-                                     "--keys", "--frames", "2", "--quiet"});
+    const ProcessResult r =
+        cli.run({"convert", "--images", cli.images(), "-o", cli.out() + "/show.swf", "--quiet"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const Rgb kSlide4 = {0, 180, 180};
     const std::vector<std::pair<std::string, Rgb>> presses = {
@@ -113,6 +114,153 @@ TEST_P(PagePlays, KeysPageWithoutAClick)
     ASSERT_EQ(run.pixels.size(), presses.size());
     for (size_t i = 0; i < presses.size(); ++i)
         EXPECT_TRUE(run.pixels[i].reached) << "after " << presses[i].first << ": " << run.pixels[i].rgb;
+}
+
+// Slides that all differ, 50 apart in some channel: slide k is
+// (50 (k mod 6), 50 (k div 6), 100).
+Rgb numberedSlide(int k)
+{
+    return {50 * (k % 6), 50 * (k / 6), 100};
+}
+
+void addNumberedSlides(const CliRun& cli, int n)
+{
+    for (int k = 1; k <= n; ++k) {
+        const Rgb c = numberedSlide(k);
+        ShowFolder::writeFile(cli.images() + "/Slide" + std::to_string(k) + ".jpg",
+                              makeSolidJpeg(320, 240, uint8_t(c.r), uint8_t(c.g), uint8_t(c.b)));
+    }
+}
+
+// Every press counts: 20 presses 100 ms apart from slide 1 end on slide 21,
+// with no effect and with cross-fades that the presses cut short; PageDown,
+// clicks on the next arrow (over a fade its hit area acts unseen) and clicks
+// on the right half.
+TEST_P(PagePlays, TwentyQuickPressesPageTwentySlides)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> options;
+        std::vector<std::string> press;
+    };
+    const Case cases[] = {
+        {"PageDown, no effect", {}, {"--key", "PageDown"}},
+        {"PageDown, cross-fades", {"--effect", "overlap"}, {"--key", "PageDown"}},
+        {"next arrow, cross-fades", {"--effect", "overlap"}, {"--click", "286,215"}},
+        {"right half, slide-ins", {"--effect", "right", "--no-arrows"}, {"--click", "240,120"}},
+    };
+    for (const Case& c : cases) {
+        CliRun cli;
+        addNumberedSlides(cli, 30);
+        std::vector<std::string> args = {"convert", "--images", cli.images(), "-o", cli.out() + "/show.swf", "--quiet"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const ProcessResult r = cli.run(args);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        std::vector<std::string> steps = {"--until-pixel", "10,10," + rgbHex(numberedSlide(1)) + ",10000"};
+        for (int i = 0; i < 20; ++i) {
+            steps.insert(steps.end(), c.press.begin(), c.press.end());
+            steps.insert(steps.end(), {"--wait", "100"});
+        }
+        // The last transition ends, then the show rests there.
+        steps.insert(steps.end(), {"--until-pixel", "10,10," + rgbHex(numberedSlide(21)) + ",10000", "--wait",
+                                   "1500", "--pixel", "10,10"});
+        const RuffleRun run = runFilePage(GetParam(), cli.out() + "/show.htm", 320, 240, steps);
+        ASSERT_TRUE(run.ok) << c.what << ": " << run.log;
+        ASSERT_EQ(run.pixels.size(), 3u);
+        EXPECT_TRUE(run.pixels[1].reached) << c.what << ": " << run.pixels[1].rgb;
+        EXPECT_TRUE(nearColor(run.pixels[2].rgb, numberedSlide(21))) << c.what << ": " << run.pixels[2].rgb;
+    }
+}
+
+// With no effect the next slide is on the stage at the press: measured in
+// the page, from the key event to the first animation frame whose canvas
+// shows it. Ruffle draws a key's change with the movie's next frame (12 a
+// second), so a press waits up to 83 ms plus a frame of the browser's. The
+// median must keep within 100 ms; any one press within 250 ms, which a
+// loaded machine's late frames keep to and the ten frames of a transition
+// (830 ms) do not.
+TEST_P(PagePlays, NextSlideShowsWithinATenthOfASecond)
+{
+    CliRun cli;
+    addNumberedSlides(cli, 10);
+    const ProcessResult r =
+        cli.run({"convert", "--images", cli.images(), "-o", cli.out() + "/show.swf", "--quiet"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    // Waits that put the presses at different moments of the movie's frames.
+    const int waits[] = {137, 211, 163, 250, 119, 187, 229, 145};
+    std::vector<std::string> steps = {"--until-pixel", "10,10," + rgbHex(numberedSlide(1)) + ",10000"};
+    for (size_t i = 0; i < std::size(waits); ++i)
+        steps.insert(steps.end(), {"--wait", std::to_string(waits[i]), "--key-latency",
+                                   "PageDown,10,10," + rgbHex(numberedSlide(int(i) + 2)) + ",3000"});
+    const RuffleRun run = runFilePage(GetParam(), cli.out() + "/show.htm", 320, 240, steps);
+    ASSERT_TRUE(run.ok) << run.log;
+    ASSERT_EQ(run.pixels.size(), 1 + std::size(waits));
+    std::vector<int> ms;
+    std::string seen;
+    for (size_t i = 1; i < run.pixels.size(); ++i) {
+        EXPECT_TRUE(run.pixels[i].reached) << "press " << i << ": " << run.pixels[i].rgb;
+        ms.push_back(run.pixels[i].ms);
+        seen += std::to_string(run.pixels[i].ms) + " ";
+    }
+    std::sort(ms.begin(), ms.end());
+    RecordProperty("press_to_pixels_ms", seen);
+    std::cout << GetParam() << ": press to pixels, ms: " << seen << "\n";
+    EXPECT_LE((ms[3] + ms[4]) / 2, 100) << seen;
+    EXPECT_LE(ms.back(), 250) << seen;
+    EXPECT_GE(ms.front(), 0) << seen;
+}
+
+// A press in the middle of a cross-fade ends it at once: the slide coming in
+// is on the stage with the next frame (the fade to the one after it just
+// begun: within 16 of its colour), then that fade plays.
+TEST_P(PagePlays, APressMidFadeShowsTheNextSlideAtOnce)
+{
+    CliRun cli;
+    cli.addSlides(3, 320, 240);
+    // Fades of 20 frames (1.7 s): a press 0.4 s in is mid-fade even on a
+    // machine that plays them late.
+    const ProcessResult r = cli.run({"convert", "--images", cli.images(), "-o", cli.out() + "/show.swf",
+                                     "--effect", "overlap", "--frames", "20", "--quiet"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const RuffleRun run = runFilePage(
+        GetParam(), cli.out() + "/show.htm", 320, 240,
+        {"--until-pixel", "10,10," + rgbHex(kSlide1) + ",10000", "--key", "PageDown", "--wait", "400",
+         "--key-latency", "PageDown,10,10," + rgbHex(kSlide2) + ",3000,16", "--until-pixel",
+         "10,10," + rgbHex(kSlide3) + ",10000", "--wait", "1500", "--pixel", "10,10"});
+    ASSERT_TRUE(run.ok) << run.log;
+    ASSERT_EQ(run.pixels.size(), 4u);
+    const RufflePixel& press = run.pixels[1];
+    ASSERT_TRUE(press.before);
+    EXPECT_FALSE(nearColor(*press.before, kSlide1)) << "not mid-fade: " << *press.before;
+    EXPECT_FALSE(nearColor(*press.before, kSlide2)) << "not mid-fade: " << *press.before;
+    EXPECT_TRUE(press.reached) << press.rgb;
+    EXPECT_LE(press.ms, 250);
+    std::cout << GetParam() << ": mid-fade press to the whole slide, ms: " << press.ms << "\n";
+    EXPECT_TRUE(run.pixels[2].reached) << run.pixels[2].rgb;
+    EXPECT_TRUE(nearColor(run.pixels[3].rgb, kSlide3)) << run.pixels[3].rgb;
+}
+
+// Tab's first stop is the next arrow, marked by Ruffle's yellow focus
+// rectangle around it (on slide 2, where both arrows are).
+TEST_P(PagePlays, TabReachesTheNextArrowFirst)
+{
+    CliRun cli;
+    cli.addSlides(3, 320, 240);
+    const ProcessResult r =
+        cli.run({"convert", "--images", cli.images(), "-o", cli.out() + "/show.swf", "--quiet"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    // The arrows of the bottom right corner: next at x 280..295, previous
+    // at 260..275; each rectangle is looked for where only it can be.
+    const RuffleRun run = runFilePage(
+        GetParam(), cli.out() + "/show.htm", 320, 240,
+        {"--until-pixel", "10,10," + rgbHex(kSlide1) + ",10000", "--key", "PageDown", "--until-pixel",
+         "10,10," + rgbHex(kSlide2) + ",10000", "--key", "Tab", "--wait", "500", "--count",
+         "283,185,17,50,ffff00,60", "--count", "252,185,21,50,ffff00,60"});
+    ASSERT_TRUE(run.ok) << run.log;
+    ASSERT_EQ(run.pixels.size(), 4u);
+    EXPECT_TRUE(run.pixels[1].reached);
+    EXPECT_GT(run.pixels[2].count, 20) << "no focus rectangle around the next arrow";
+    EXPECT_EQ(run.pixels[3].count, 0) << "the previous arrow has the focus";
 }
 
 INSTANTIATE_TEST_SUITE_P(Browsers, PagePlays, testing::Values("chromium", "firefox"));

@@ -67,6 +67,13 @@ TEST(Cli, EveryOptionReachesTheMovie)
              EXPECT_EQ(tagsIn(m, 22, "DefineButton2").size(), 2u);
              EXPECT_EQ(tagsIn(m, 33, "DoAction").size(), 2u);
          }},
+        // Key paging, the default: a jump frame between the slides, and the
+        // next button answers PageDown.
+        {{"--keys"}, [](const nlohmann::json& m) {
+             EXPECT_EQ(m.at("header").at("frameCount"), 7);
+             const auto entries = tagsIn(m, 0, "DefineButton2").at(0).at("condActions");
+             EXPECT_EQ(entries.at(1).at("keyCode"), 17);
+         }},
         {{"--no-arrows"}, [](const nlohmann::json& m) {
              const auto button = tagsIn(m, 0, "DefineButton2").at(0);
              const auto zone = definitionOf(m, button.at("records")[0].at("characterId"));
@@ -75,7 +82,9 @@ TEST(Cli, EveryOptionReachesTheMovie)
          }},
     };
     for (const auto& c : cases) {
-        std::vector<std::string> args = {"convert", "--images", cli.images(), "-o", cli.out() + "/m.swf", "--quiet"};
+        // The classic frame plan, which the cases pin, unless a case asks for keys again.
+        std::vector<std::string> args = {"convert",     "--images", cli.images(), "-o", cli.out() + "/m.swf",
+                                         "--no-keys", "--quiet"};
         args.insert(args.end(), c.options.begin(), c.options.end());
         const ProcessResult r = cli.run(args);
         ASSERT_EQ(r.exitCode, 0) << r.err;

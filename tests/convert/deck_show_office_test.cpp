@@ -48,6 +48,7 @@ TEST_P(DeckShowOffice, ReadsEverySlidesTransitionTimerAndHiddenFlagAndTheEndless
     const size_t before = officesStarted();
     TempDir work;
     AppSettings settings = MakeDefaultSettings(work.path().string());
+    settings.m_bKeyNavigation = 0;  // the classic frame plan, pinned below
     settings.m_strPptPath = deck();
     settings.m_nMovieWidth = W;
     settings.m_nMovieHeight = H;
@@ -88,6 +89,7 @@ struct DeckMovie {
         settings.m_bUseTimings = 1;
         settings.m_bSkipHidden = 1;
         settings.m_bShowNavButtons = arrows;
+        settings.m_bKeyNavigation = 0;  // the classic frame plan, pinned below
         job = RunConversionJob(settings, "");
     }
     std::string movie() const { return work.file("ImageTemp/PreviewTemp.swf"); }
@@ -157,6 +159,7 @@ TEST_P(DeckShowOffice, WithoutTheOptionsTheShowIsNotRead)
 {
     TempDir work;
     AppSettings settings = MakeDefaultSettings(work.path().string());
+    settings.m_bKeyNavigation = 0;  // the classic frame plan, pinned below
     settings.m_strPptPath = deck();
     settings.m_nMovieWidth = W;
     settings.m_nMovieHeight = H;

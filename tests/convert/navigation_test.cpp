@@ -259,15 +259,16 @@ TEST(Navigation, KeysPageThroughTheButtons)
         ASSERT_TRUE(BuildSlideShow(folder.settings, 4, "").ok);
         const auto movie = checkedMovie(folder.preview());
         using Entries = std::vector<std::pair<int, int>>;
-        // Slide 3 rests at frame 22: next goes on at 23, End to slide 4 (33);
-        // previous to slide 2 (11), Home to slide 1 (0).
-        const Entries next = {{0, 23}, {17, 23}, {2, 23}, {15, 23}, {32, 23}, {13, 23}, {4, 33}};
-        const Entries previous = {{0, 11}, {16, 11}, {1, 11}, {14, 11}, {8, 11}, {3, 0}};
-        EXPECT_EQ(buttonEntries(movie, 22), (std::vector<Entries>{next, previous})) << "arrows " << arrows;
+        // With no effect every transition is a jump frame: slides rest at
+        // 0, 2, 4, 6. Slide 3: next goes on at 5, End to slide 4 (6);
+        // previous to slide 2 (2), Home to slide 1 (0).
+        const Entries next = {{0, 5}, {17, 5}, {2, 5}, {15, 5}, {32, 5}, {13, 5}, {4, 6}};
+        const Entries previous = {{0, 2}, {16, 2}, {1, 2}, {14, 2}, {8, 2}, {3, 0}};
+        EXPECT_EQ(buttonEntries(movie, 4), (std::vector<Entries>{next, previous})) << "arrows " << arrows;
         // The first slide has no previous button, the last no next one.
         EXPECT_EQ(buttonEntries(movie, 0).size(), 1u);
-        EXPECT_EQ(buttonEntries(movie, 33),
-                  (std::vector<Entries>{{{0, 22}, {16, 22}, {1, 22}, {14, 22}, {8, 22}, {3, 0}}}));
+        EXPECT_EQ(buttonEntries(movie, 6),
+                  (std::vector<Entries>{{{0, 4}, {16, 4}, {1, 4}, {14, 4}, {8, 4}, {3, 0}}}));
 
         folder.settings.m_bKeyNavigation = 0;
         ASSERT_TRUE(BuildSlideShow(folder.settings, 4, "").ok);

@@ -36,6 +36,9 @@ public:
         settings = MakeDefaultSettings(m_dir.path().string());
         settings.m_nMovieWidth = width;
         settings.m_nMovieHeight = height;
+        // The classic movie (--no-keys), whose frame plan and buttons most
+        // tests pin; the tests of key paging turn it on.
+        settings.m_bKeyNavigation = 0;
     }
 
     std::string slidePath(int k) const

@@ -205,6 +205,43 @@ TEST(SlideShow, FailuresNameTheCauseAndWriteNothing)
     }
 }
 
+// The limits are checked before any slide is exported, from what the movie
+// will hold: the frames, characters and placements the build then makes.
+TEST(SlideShow, NeedsKnownBeforehandAreWhatTheBuildMakes)
+{
+    struct Case {
+        const char* what;
+        int slides;
+        std::function<void(AppSettings&)> set;
+    };
+    const Case cases[] = {
+        {"defaults", 3, [](AppSettings&) {}},
+        {"12 slides, overlap, sound", 12,
+         [](AppSettings& s) { s.m_nEffect = EffectOverlap; s.m_nEffectFrames = 4; s.m_nEffectSound = EffectSound2; }},
+        {"left, no arrows, loop", 4,
+         [](AppSettings& s) { s.m_nEffect = EffectSlideFromLeft; s.m_nEffectFrames = 2; s.m_bShowNavButtons = 0; s.m_bLoop = 1; }},
+        {"bottom, no counter", 2, [](AppSettings& s) { s.m_nEffect = EffectSlideFromBottom; s.m_bShowPageCount = 0; }},
+        {"one slide, loop", 1, [](AppSettings& s) { s.m_bLoop = 1; }},
+        {"overlap into the last slide", 2, [](AppSettings& s) { s.m_nEffect = EffectOverlap; s.m_nEffectFrames = 2; }},
+    };
+    for (const Case& c : cases) {
+        for (int keys : {1, 0}) {
+            ShowFolder folder(c.slides, 64, 48);
+            folder.settings.m_bKeyNavigation = keys;
+            c.set(folder.settings);
+            const MovieNeeds needs = SlideShowNeeds(folder.settings, c.slides);
+            ASSERT_TRUE(build(folder, c.slides, "").ok) << c.what;
+            const auto movie = checkedMovie(folder.preview());
+            int64_t characters = 0;
+            for (const char* kind : {"DefineShape3", "DefineBitsJPEG2", "DefineButton2", "DefineSound"})
+                characters += int64_t(tagsNamed(movie, kind).size());
+            EXPECT_EQ(needs.frames, movie.at("header").at("frameCount")) << c.what << ", keys " << keys;
+            EXPECT_EQ(needs.characters, characters) << c.what << ", keys " << keys;
+            EXPECT_EQ(needs.placements, int64_t(tagsNamed(movie, "PlaceObject2").size())) << c.what << ", keys " << keys;
+        }
+    }
+}
+
 TEST(SlideShow, RefusesWhatTheFileCannotHold)
 {
     struct Size { int w, h; bool ok; };
@@ -219,6 +256,18 @@ TEST(SlideShow, RefusesWhatTheFileCannotHold)
         if (!s.ok) {
             EXPECT_NE(r.message.find("1638"), std::string::npos) << r.message;
         }
+    }
+
+    // Known before the export: 6000 slides of the classic movie pass the
+    // frame limit; with key paging they fit in 12001 frames, but their
+    // arrows and counters pass the character limit.
+    {
+        AppSettings settings = MakeDefaultSettings("/nowhere");
+        EXPECT_NE(SlideShowLimitProblem(settings, 6000).value_or("").find("65535개"), std::string::npos);
+        EXPECT_EQ(SlideShowNeeds(settings, 6000).frames, 12001);
+        EXPECT_FALSE(SlideShowLimitProblem(settings, 2000));
+        settings.m_bKeyNavigation = 0;
+        EXPECT_NE(SlideShowLimitProblem(settings, 6000).value_or("").find("66001 프레임"), std::string::npos);
     }
 
     // Many slides as links to one small picture: first the frame limit

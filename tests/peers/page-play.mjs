@@ -12,6 +12,10 @@
 // Steps are those of ruffle-run-loosened.mjs (coordinates: page pixels of the player's
 // top left corner; with a viewport of the movie's size, stage pixels), plus
 //   --key NAME   press a key (puppeteer's names: PageDown, ArrowRight, Space, f)
+//   --key-latency KEY,X,Y,RRGGBB,MS[,TOL]   press KEY and measure in the page how long
+//                until the stage pixel X,Y shows the colour (waiting up to MS); prints
+//                {"step":N,"key":KEY,"reached":bool,"ms":latency (-1 if not),"rgb":[last seen],
+//                "before":[seen last before the press]}
 //   --state      print {"step":N,"audio":[states],"fullscreen":bool,"overlays":[visible]}
 //   --until-audio MS   wait up to MS for the page's audio to run, then as --state
 //                (a browser starts its sound output a moment after it allowed it)
@@ -148,10 +152,60 @@ async function pageState(evaluate) {
   })(${JSON.stringify(OVERLAYS)})`);
 }
 
+// How long after a key press the stage shows a colour, measured in the page
+// itself: a requestAnimationFrame loop reads the player's canvas from the
+// moment the key event is created (its timeStamp) until the pixel matches.
+async function keyLatency(page, evaluate, step, n) {
+  const armed = await evaluate(`((x, y, rgb, tolerance) => {
+    const player = document.querySelector("ruffle-player, ruffle-object, ruffle-embed");
+    const canvas = player?.shadowRoot?.querySelector("canvas");
+    if (!canvas?.getContext("2d")) return "no 2d canvas to read";
+    // The pixel is copied to a canvas of our own, made for reading: reading
+    // the player's own canvas back every frame makes Chromium complain.
+    const probe = document.createElement("canvas");
+    probe.width = probe.height = 1;
+    const context = probe.getContext("2d", {willReadFrequently: true});
+    const box = canvas.getBoundingClientRect();
+    const cx = Math.floor(x * canvas.width / box.width), cy = Math.floor(y * canvas.height / box.height);
+    const watch = {pressedAt: null, shownAt: null, rgb: null, before: null};
+    window.__keyLatency = watch;
+    const onKey = (event) => {
+      watch.pressedAt = event.timeStamp;
+      window.removeEventListener("keydown", onKey, true);
+    };
+    window.addEventListener("keydown", onKey, true);
+    const sample = () => {
+      context.drawImage(canvas, cx, cy, 1, 1, 0, 0, 1, 1);
+      const d = context.getImageData(0, 0, 1, 1).data;
+      watch.rgb = [d[0], d[1], d[2]];
+      if (watch.pressedAt === null) watch.before = watch.rgb;
+      if (watch.pressedAt !== null && rgb.every((v, i) => Math.abs(v - d[i]) <= tolerance)) {
+        watch.shownAt = performance.now();
+        return;
+      }
+      requestAnimationFrame(sample);
+    };
+    // The stage as it is now, before the press; sampled on until the press.
+    context.drawImage(canvas, cx, cy, 1, 1, 0, 0, 1, 1);
+    watch.before = [...context.getImageData(0, 0, 1, 1).data.slice(0, 3)];
+    requestAnimationFrame(sample);
+    return "armed";
+  })(${step.x}, ${step.y}, ${JSON.stringify(step.rgb)}, ${step.tolerance})`);
+  if (armed !== "armed") throw new Error(`--key-latency: ${armed}`);
+  await page.keyboard.press(step.key);
+  const start = Date.now();
+  let watch;
+  while (!(watch = await evaluate("window.__keyLatency")).shownAt && Date.now() - start < step.ms) await sleep(20);
+  const reached = watch.shownAt !== null && watch.pressedAt !== null;
+  print({step: n, key: step.key, reached, ms: reached ? Math.round(watch.shownAt - watch.pressedAt) : -1,
+    rgb: watch.rgb ?? watch.before, before: watch.before});
+}
+
 // The page's own steps; the rest are those of every harness.
 function pageSteps(page, evaluate) {
   return {
     key: (step) => page.keyboard.press(step.key),
+    keyLatency: (step, n) => keyLatency(page, evaluate, step, n),
     shot: async (step) => {
       const {width, height} = page.viewport() ?? {width: 1, height: 1};
       writeFileSync(step.path, await page.screenshot({clip: {x: 0, y: 0, width, height}}));

@@ -59,6 +59,8 @@ RuffleRun runHarness(std::vector<std::string> argv, const std::vector<std::strin
         p.reached = j.value("reached", true);
         p.count = j.value("count", -1);
         p.ms = j.value("ms", -1);
+        if (j.contains("before"))
+            p.before = {j["before"][0].get<int>(), j["before"][1].get<int>(), j["before"][2].get<int>()};
         run.pixels.push_back(p);
     }
     if (!run.ran && run.log.empty())

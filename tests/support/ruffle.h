@@ -4,6 +4,7 @@
 //  "--pixel", "10,10", "--shot", "/tmp/a.png"}; coordinates are stage pixels.
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -28,7 +29,9 @@ struct RufflePixel {
     Rgb rgb;
     bool reached = true;   // for --until-pixel: the colour appeared in time
     int count = -1;        // for --count: pixels of the colour in the rectangle
-    int ms = -1;           // for --until-pixel: how long it waited
+    int ms = -1;           // for --until-pixel: how long it waited; for --key-latency: from the
+                           // press to the colour on the stage, measured in the page
+    std::optional<Rgb> before;  // for --key-latency: the colour seen last before the press
 };
 
 // What a page's --state step saw.
@@ -55,7 +58,8 @@ RuffleRun runRuffle(const std::string& swf, const std::vector<std::string>& step
 // (tests/peers/page-play.mjs): browser "chromium" or "firefox"; the folder
 // served on 127.0.0.1 (runServedPage) or the page opened from a file: URL
 // (runFilePage); the window the movie's size, so that steps' coordinates are
-// stage pixels. Steps as above, plus {"--key", "PageDown"} and {"--state"}.
+// stage pixels. Steps as above, plus {"--key", "PageDown"}, {"--state"} and
+// {"--key-latency", "PageDown,10,10,0000c8,3000"} (a pixel line with ms and before).
 RuffleRun runServedPage(const std::string& browser, const std::string& folder, const std::string& page,
                         int width, int height, const std::vector<std::string>& steps);
 RuffleRun runFilePage(const std::string& browser, const std::string& pagePath, int width, int height,

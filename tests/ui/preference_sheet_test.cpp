@@ -405,6 +405,23 @@ TEST_F(SheetRunTest, OkWithoutTheTransitionPageLeavesTheTransitionValues)
                                               EffectSound3, 800, 600, 0));
 }
 
+// Key paging starts on; unchecked, OK turns it off for the next build.
+TEST_F(SheetRunTest, KeyPagingStartsCheckedAndOkTakesItsState)
+{
+    EXPECT_EQ(s.m_bKeyNavigation, 1);
+    const bool ok = RunScripted(s, [](CPreferenceSheet& sheet) {
+        CScreenSettingPage& page = sheet.m_pageScreen;
+        auto* keys = Item<QCheckBox>(page, 1058);
+        ASSERT_TRUE(keys);
+        EXPECT_EQ(keys->text(), QString::fromUtf8("키보드로 페이지 넘기기"));
+        EXPECT_TRUE(keys->isChecked());
+        Click(page, 1058);
+        QTest::mouseClick(sheet.GetOkButton(), Qt::LeftButton);
+    });
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(s.m_bKeyNavigation, 0);
+}
+
 TEST_F(SheetRunTest, OkCopiesTheTransitionValuesOnceThePageWasShown)
 {
     struct Case { const char* name; bool leaveItFirst; };

@@ -89,6 +89,15 @@ export function parseArgs(argv) {
         steps.push({kind: "key", key});
         break;
       }
+      case "--key-latency": {
+        const v = value() ?? "";
+        const m = /^([A-Za-z0-9]+),(\d+),(\d+),([0-9a-fA-F]{6}),(\d+)(?:,(\d+))?$/.exec(v);
+        if (!m) throw new UsageError(`expected KEY,X,Y,RRGGBB,MS[,TOL], got "${v}"`);
+        const c = parseInt(m[4], 16);
+        steps.push({kind: "keyLatency", key: m[1], x: Number(m[2]), y: Number(m[3]),
+          rgb: [c >> 16, (c >> 8) & 0xff, c & 0xff], ms: Number(m[5]), tolerance: m[6] === undefined ? 24 : Number(m[6])});
+        break;
+      }
       case "--state": steps.push({kind: "state"}); break;
       case "--until-audio": steps.push({kind: "untilAudio", ms: ms(value())}); break;
       case "--viewport": {
