@@ -45,8 +45,10 @@ FileOutcome StagedRufflePlayer::stage(const std::string& playerFolder, const std
         if (!S_ISDIR(info.st_mode))
             return {false, "같은 이름의 파일이 있어 Ruffle 플레이어를 복사하지 못했습니다: " + folder};
     } else {
-        // Registered only when it is ours to make: an older folder is never removed.
-        if (!RegisterCleanupPath(folder))
+        // Registered only when it is ours to make, and removed on a signal
+        // only while empty: an older folder, or the player another run
+        // stages or publishes in this one meanwhile, is never removed.
+        if (!RegisterCleanupPath(folder, CleanupKind::emptyFolder))
             return {false, FileProblem(folder, EINTR)};
         if (mkdir(folder.c_str(), 0777) != 0) {
             const int error = errno;
