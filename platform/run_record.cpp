@@ -97,13 +97,20 @@ std::string parentOf(const std::string& path)
     return p.has_parent_path() ? p.parent_path().string() : std::string(".");
 }
 
-// The folder holding the records, this user's alone; made when missing.
+// The folder holding the records, this user's alone; made when missing,
+// with the folders above it, whatever the umask.
 bool privateFolder(const std::string& folder)
 {
-    std::error_code ec;
-    fs::create_directories(parentOf(folder), ec);
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        return false;
+    std::vector<std::string> missing;
+    for (fs::path p = folder; !p.empty() && p != p.root_path(); p = p.parent_path()) {
+        struct stat info {};
+        if (lstat(p.c_str(), &info) == 0)
+            break;
+        missing.push_back(p.string());
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it)
+        if (mkdir(it->c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
     struct stat info {};
     return lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
            (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;

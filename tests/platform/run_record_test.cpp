@@ -191,6 +191,18 @@ TEST(RunRecord, RecordsThatOthersMayWriteAreNeverUsed)
     EXPECT_FALSE(RunRecord(records).ok());
     chmod(records.c_str(), 0700);
     EXPECT_EQ(RemoveLeftoversOfDeadRuns(records), 1);
+
+    // The folders a record makes are private whatever the umask, the cache
+    // folder above it too, which the office's profile template shares.
+    const mode_t saved = umask(0);
+    const RunRecord fresh(dir.file("cache/slidora/runs"));
+    umask(saved);
+    ASSERT_TRUE(fresh.ok());
+    for (const char* folder : {"cache", "cache/slidora", "cache/slidora/runs"}) {
+        struct stat info {};
+        ASSERT_EQ(stat(dir.file(folder).c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 077, 0u) << folder;
+    }
 }
 
 }  // namespace
