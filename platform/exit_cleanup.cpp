@@ -42,7 +42,7 @@ struct Registry {
     std::vector<CleanupPath> paths;
     std::vector<pid_t> groups;
     // The same paths on disk, but for the folders made under a name of the
-    // user's own kind: opened with the first path, removed at a clean end.
+    // user's kind: opened with the first path, removed at a clean end.
     std::unique_ptr<RunRecord> record;
     size_t recordedPaths = 0;
     TerminationHook hook;
@@ -211,9 +211,12 @@ bool RegisterCleanupPath(const std::string& path, CleanupKind kind)
         return false;
     r.paths.push_back({path, kind});
     if (recorded(kind)) {
-        if (!r.record) {
+        if (!r.record || !r.record->ownedHere()) {
+            // A forked child keeps its parent's paths in memory, not its record.
+            if (!r.record)
+                std::atexit(removeRecordAtExit);
             r.record = std::make_unique<RunRecord>(DefaultRunRecordFolder());
-            std::atexit(removeRecordAtExit);
+            r.recordedPaths = 0;
         }
         r.record->add(kind == CleanupKind::tree     ? MadeKind::tree
                       : kind == CleanupKind::socket ? MadeKind::socket
@@ -231,7 +234,7 @@ void ForgetCleanupPath(const std::string& path)
     auto it = std::find_if(r.paths.rbegin(), r.paths.rend(), [&](const CleanupPath& p) { return p.path == path; });
     if (it == r.paths.rend())
         return;
-    if (recorded(it->kind) && r.record) {
+    if (recorded(it->kind) && r.record && r.recordedPaths > 0) {
         r.record->forget(path);
         --r.recordedPaths;
     }

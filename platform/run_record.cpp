@@ -312,7 +312,13 @@ RunRecord::RunRecord(const std::string& folder)
         }
         m_fd = fd;
         m_path = path;
+        m_owner = getpid();
     }
+}
+
+bool RunRecord::ownedHere() const
+{
+    return m_owner == getpid();
 }
 
 RunRecord::~RunRecord()
@@ -323,7 +329,7 @@ RunRecord::~RunRecord()
 
 void RunRecord::append(const std::string& line)
 {
-    if (m_fd < 0)
+    if (m_fd < 0 || !ownedHere())
         return;
     // One write per line, appended: a kill between two leaves whole lines.
     size_t done = 0;
@@ -353,7 +359,7 @@ void RunRecord::forget(const std::string& path)
 
 void RunRecord::remove()
 {
-    if (m_fd < 0)
+    if (m_fd < 0 || !ownedHere())
         return;
     unlink(m_path.c_str());
     close(m_fd);

@@ -27,6 +27,9 @@ public:
     RunRecord& operator=(const RunRecord&) = delete;
 
     bool ok() const { return m_fd >= 0; }
+    // False in a child forked after the record was made: the record is its
+    // parent's, which the child's writes or its end must not touch.
+    bool ownedHere() const;
     const std::string& path() const { return m_path; }
 
     // Before `path` is made: what it will be. Its folder must exist.
@@ -41,6 +44,7 @@ private:
 
     std::string m_path;
     int m_fd = -1;
+    pid_t m_owner = -1;
 };
 
 // Removes what the runs of this user recorded in `folder` and left when they
