@@ -39,6 +39,19 @@ FileOutcome StagedRufflePlayer::stage(const std::string& playerFolder, const std
     const std::vector<std::string> names = RufflePlayerFiles(playerFolder);
     if (names.empty())
         return {false, "Ruffle 플레이어가 설치되어 있지 않습니다: " + playerFolder};
+    FileOutcome staged = stageInto(playerFolder, pageFolder, names);
+    // The folder was there, empty, and went with another run that made it
+    // and was interrupted meanwhile: this run makes it anew.
+    if (!staged && staged.error == ENOENT && m_files.size() == 1 && m_createdFolder.empty()) {
+        m_files.clear();
+        staged = stageInto(playerFolder, pageFolder, names);
+    }
+    return staged;
+}
+
+FileOutcome StagedRufflePlayer::stageInto(const std::string& playerFolder, const std::string& pageFolder,
+                                          const std::vector<std::string>& names)
+{
     const std::string folder = (fs::path(pageFolder) / kRufflePageFolder).string();
     struct stat info {};
     if (stat(folder.c_str(), &info) == 0) {

@@ -91,6 +91,16 @@ std::string unescape(const std::string& text)
     return out;
 }
 
+// A relative TMPDIR gives relative paths; the next run may start elsewhere.
+std::string absolute(const std::string& path)
+{
+    if (path.empty() || path[0] == '/')
+        return path;
+    std::error_code ec;
+    const fs::path whole = fs::absolute(path, ec);
+    return ec ? std::string() : whole.lexically_normal().string();
+}
+
 std::string parentOf(const std::string& path)
 {
     const fs::path p(path);
@@ -345,16 +355,17 @@ void RunRecord::append(const std::string& line)
 
 void RunRecord::add(MadeKind kind, const std::string& path)
 {
+    const std::string whole = absolute(path);
     struct stat folder {};
-    if (m_fd < 0 || path.empty() || path[0] != '/' || stat(parentOf(path).c_str(), &folder) != 0)
+    if (m_fd < 0 || whole.empty() || stat(parentOf(whole).c_str(), &folder) != 0)
         return;
     append(std::string("+ ") + kindName(kind) + " " + std::to_string(folder.st_dev) + " " +
-           std::to_string(folder.st_ino) + " " + escape(path) + "\n");
+           std::to_string(folder.st_ino) + " " + escape(whole) + "\n");
 }
 
 void RunRecord::forget(const std::string& path)
 {
-    append("- " + escape(path) + "\n");
+    append("- " + escape(absolute(path)) + "\n");
 }
 
 void RunRecord::remove()

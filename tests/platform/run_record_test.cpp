@@ -175,6 +175,22 @@ TEST(RunRecord, OnlyTheFolderAThingWasMadeInCounts)
     EXPECT_TRUE(fs::is_empty(records));
 }
 
+// A relative TMPDIR: the next run may start in another folder.
+TEST(RunRecord, RelativePathsAreRecordedWhole)
+{
+    TempDir dir;
+    const std::string records = dir.file("runs");
+    runKilled(records, [&](RunRecord& record) {
+        if (chdir(dir.path().c_str()) != 0)
+            _exit(3);
+        fs::create_directories("tmp");
+        record.add(MadeKind::tree, "tmp/slidora-1-HHHHHHHHHHHHHHHH");
+        fs::create_directories("tmp/slidora-1-HHHHHHHHHHHHHHHH/ImageTemp");
+    });
+    EXPECT_EQ(RemoveLeftoversOfDeadRuns(records), 1);
+    EXPECT_TRUE(fs::is_empty(dir.file("tmp")));
+}
+
 TEST(RunRecord, RecordsThatOthersMayWriteAreNeverUsed)
 {
     TempDir dir;
