@@ -15,6 +15,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -50,16 +51,26 @@ bool waitFor(const std::function<bool()>& condition, int seconds = 90)
     return true;
 }
 
-// The run's first office listens on its pipe (its name carries the run's pid).
-bool officeListens(const BackgroundProcess& run)
+// How many of the run's offices listen on their pipes (whose names carry
+// the run's pid).
+size_t officesListening(const BackgroundProcess& run)
 {
     const std::string mark = "_slidora-" + std::to_string(run.pid()) + "-";
-    return waitFor([&] {
-        for (const std::string& name : officeSockets())
-            if (name.find(mark) != std::string::npos)
-                return true;
-        return false;
-    });
+    size_t offices = 0;
+    for (const std::string& name : officeSockets())
+        offices += name.find(mark) != std::string::npos;
+    return offices;
+}
+
+// Waits until the run's first office listens, then a little for the others
+// that start beside it; how many listen then.
+size_t officesUp(const BackgroundProcess& run)
+{
+    if (!waitFor([&] { return officesListening(run) > 0; }))
+        return 0;
+    const size_t wanted = size_t(std::min(3, DefaultExportOffices()));
+    waitFor([&] { return officesListening(run) >= wanted; }, 5);
+    return officesListening(run);
 }
 
 // A conversion in this process, cancelled once its first slide is out.
@@ -123,7 +134,9 @@ void runEveryEnding()
 
     for (int i = 0; i < 5; ++i) {
         auto run = cli.start({"convert", deck, "-o", cli.out() + "/interrupted.swf"});
-        ASSERT_TRUE(officeListens(*run)) << run->err();
+        const size_t offices = officesUp(*run);
+        ASSERT_GT(offices, 0u) << run->err();
+        std::printf("interrupted with %zu offices listening\n", offices);
         ASSERT_EQ(kill(run->pid(), SIGINT), 0);
         ASSERT_TRUE(run->wait(60000));
         EXPECT_TRUE(WIFSIGNALED(run->status())) << run->err();
@@ -132,7 +145,9 @@ void runEveryEnding()
 
     for (int i = 0; i < 5; ++i) {
         auto run = cli.start({"convert", deck, "-o", cli.out() + "/killed.swf"});
-        ASSERT_TRUE(officeListens(*run)) << run->err();
+        const size_t offices = officesUp(*run);
+        ASSERT_GT(offices, 0u) << run->err();
+        std::printf("killed with %zu offices listening\n", offices);
         ASSERT_EQ(kill(run->pid(), SIGKILL), 0);
         ASSERT_TRUE(run->wait(60000));
     }
