@@ -16,6 +16,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -253,46 +254,41 @@ bool olderThan(const struct stat& info, std::chrono::seconds age)
     return std::time(nullptr) - info.st_mtime > age.count();
 }
 
-// Works through one record whose run is gone; how many things it removed.
-int removeLeftoversOf(int dirFd, const std::string& folder, const std::string& name)
-{
-    const int fd = openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return 0;
+// A record opened and locked: its run is gone, and no other cleaner has it.
+struct DeadRecord {
+    std::string name;
+    int fd = -1;
     struct stat info {};
-    // A live run holds its record's lock, and so does a cleaner at work.
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid() ||
-        flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        close(fd);
-        return 0;
-    }
-    // Taken by another cleaner just before.
-    if (fstat(fd, &info) != 0 || info.st_nlink == 0) {
-        close(fd);
-        return 0;
-    }
-    const std::string path = folder + "/" + name;
-    if (name.rfind(kNewRecordPrefix, 0) == 0) {
+};
+
+// Works through one dead run's record; how many things it removed. What a
+// live run names too (a desktop program at work in the same working
+// folder) is that run's now.
+int removeLeftoversOf(const std::string& folder, const DeadRecord& record, const std::set<std::string>& inUse)
+{
+    const std::string path = folder + "/" + record.name;
+    if (record.name.rfind(kNewRecordPrefix, 0) == 0) {
         // Made by a run killed before it could write into it.
-        if (olderThan(info, std::chrono::minutes(1)))
+        if (olderThan(record.info, std::chrono::minutes(1)))
             unlink(path.c_str());
-        close(fd);
         return 0;
     }
-    const std::string text = readAll(fd);
+    const std::string text = readAll(record.fd);
     int removed = 0;
     bool everythingResolved = text.rfind(kHeader, 0) == 0;
     const std::vector<Entry> entries = liveEntries(text);
     // Newest first: what is inside a recorded folder goes before the folder.
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        if (inUse.count(it->path))
+            continue;
         const Removal removal = removeEntry(*it);
         if (removal == Removal::removed)
             ++removed;
         everythingResolved = everythingResolved && removal != Removal::kept;
     }
-    if (everythingResolved || olderThan(info, std::chrono::duration_cast<std::chrono::seconds>(kRecordKeptAtMost)))
+    if (everythingResolved ||
+        olderThan(record.info, std::chrono::duration_cast<std::chrono::seconds>(kRecordKeptAtMost)))
         unlink(path.c_str());
-    close(fd);
     return removed;
 }
 
@@ -392,9 +388,37 @@ int RemoveLeftoversOfDeadRuns(const std::string& folder)
         if (name.rfind(kRecordPrefix, 0) == 0 || name.rfind(kNewRecordPrefix, 0) == 0)
             names.push_back(name);
     }
+    std::set<std::string> inUse;
+    std::vector<DeadRecord> dead;
+    for (const std::string& name : names) {
+        DeadRecord record{name};
+        record.fd = openat(dirfd(dir), name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (record.fd < 0)
+            continue;
+        if (fstat(record.fd, &record.info) != 0 || !S_ISREG(record.info.st_mode) ||
+            record.info.st_uid != geteuid()) {
+            close(record.fd);
+            continue;
+        }
+        // A live run holds its record's lock, and so does a cleaner at work.
+        if (flock(record.fd, LOCK_EX | LOCK_NB) != 0) {
+            for (const Entry& entry : liveEntries(readAll(record.fd)))
+                inUse.insert(entry.path);
+            close(record.fd);
+            continue;
+        }
+        // Taken by another cleaner just before.
+        if (fstat(record.fd, &record.info) != 0 || record.info.st_nlink == 0) {
+            close(record.fd);
+            continue;
+        }
+        dead.push_back(record);
+    }
     int removed = 0;
-    for (const std::string& name : names)
-        removed += removeLeftoversOf(dirfd(dir), folder, name);
+    for (const DeadRecord& record : dead) {
+        removed += removeLeftoversOf(folder, record, inUse);
+        close(record.fd);
+    }
     closedir(dir);
     return removed;
 }

@@ -175,6 +175,25 @@ TEST(RunRecord, OnlyTheFolderAThingWasMadeInCounts)
     EXPECT_TRUE(fs::is_empty(records));
 }
 
+// Two desktop programs in one working folder: one killed, the other at work
+// on the same working files, which stay.
+TEST(RunRecord, WhatALiveRunNamesTooStays)
+{
+    TempDir dir;
+    const std::string records = dir.file("runs");
+    const std::string slide = dir.file("Slide1.jpg");
+    runKilled(records, [&](RunRecord& record) {
+        record.add(MadeKind::file, slide);
+        writeFile(slide, "x");
+    });
+    RunRecord live(records);
+    live.add(MadeKind::file, slide);
+    EXPECT_EQ(RemoveLeftoversOfDeadRuns(records), 0);
+    EXPECT_TRUE(fs::exists(slide));
+    EXPECT_EQ(namesIn(records), std::vector<std::string>{fs::path(live.path()).filename().string()});
+    live.remove();
+}
+
 // A relative TMPDIR: the next run may start in another folder.
 TEST(RunRecord, RelativePathsAreRecordedWhole)
 {
