@@ -260,8 +260,7 @@ int run(int argc, char** argv)
         return fail(*problem);
     if (auto problem = checkOutputFiles(o, output))
         return fail(*problem);
-    RemoveTempFilesOfKilledRuns();
-    RemoveStagedFilesOfKilledRuns(fs::path(output).parent_path().string());
+    RemoveLeftoversOfKilledRuns();
     if (o.timeoutSeconds > 0) {
         ImpressServerOptions office;
         office.setAllTimeouts(o.timeoutSeconds * 1000);

@@ -1,15 +1,8 @@
 #include "convert/killed_runs.h"
 
-#include "platform/office/office_process.h"
-#include "platform/temp_files.h"
+#include "platform/run_record.h"
 
-void RemoveTempFilesOfKilledRuns()
+void RemoveLeftoversOfKilledRuns()
 {
-    RemoveLeftoversOfKilledRuns(TempRoot());
-    RemoveOfficePipesOfKilledRuns();
-}
-
-void RemoveStagedFilesOfKilledRuns(const std::string& folder)
-{
-    RemoveLeftoversOfKilledRuns(folder);
+    RemoveLeftoversOfDeadRuns(DefaultRunRecordFolder());
 }

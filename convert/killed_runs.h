@@ -1,12 +1,10 @@
 // What runs of this user killed by SIGKILL left behind, removed by the next
 // run of either program: a killed run had no chance to remove its own.
-// Found by the pid in their names, which no longer lives, and by the lock
-// nobody holds (platform/temp_files.h); another live run's are never touched.
+// Only what a dead run's record names is removed (platform/run_record.h):
+// its working and office folders in TMPDIR, its hidden staged files beside
+// an output or in a published player folder, its offices' sockets in /tmp,
+// and a desktop program's working files. A live run's are never touched,
+// and nothing is taken for ours by its name.
 #pragma once
 
-#include <string>
-
-// Their working and office folders in TMPDIR and their offices' pipes.
-void RemoveTempFilesOfKilledRuns();
-// Their hidden staged movies and pages in an output folder.
-void RemoveStagedFilesOfKilledRuns(const std::string& folder);
+void RemoveLeftoversOfKilledRuns();

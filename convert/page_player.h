@@ -28,6 +28,9 @@ public:
     FileOutcome commit();
 
 private:
+    FileOutcome stageInto(const std::string& playerFolder, const std::string& pageFolder,
+                          const std::vector<std::string>& names);
+
     std::vector<std::unique_ptr<StagedFile>> m_files;  // ruffle.js last
     std::string m_createdFolder;
 };

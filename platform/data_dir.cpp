@@ -1,5 +1,6 @@
 #include "platform/data_dir.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -10,4 +11,15 @@ std::string DataDirectory()
     if (ec || exe.empty())
         return {};
     return (exe.parent_path() / ".." / SLIDORA_DATA_SUBDIR).lexically_normal().string();
+}
+
+std::string UserCacheFolder()
+{
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    if (cache && cache[0] == '/')
+        return std::string(cache) + "/slidora";
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/')
+        return std::string(home) + "/.cache/slidora";
+    return {};
 }

@@ -8,3 +8,7 @@
 // Normalised, without a trailing slash; empty if the executable's location
 // cannot be read.
 std::string DataDirectory();
+
+// The user's cache folder for this program: $XDG_CACHE_HOME/slidora, else
+// ~/.cache/slidora; empty when neither names an absolute folder.
+std::string UserCacheFolder();

@@ -1,7 +1,10 @@
 #include "platform/exit_cleanup.h"
 
+#include "platform/run_record.h"
+
 #include <pthread.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,18 +13,38 @@
 #include <csignal>
 #include <cstdint>
 #include <ctime>
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 namespace {
 
+// How long the watcher waits for killed offices to die before it removes
+// their sockets, which a dying office could otherwise still make.
+constexpr auto kGroupsDieWithin = std::chrono::seconds(2);
+
+struct CleanupPath {
+    std::string path;
+    CleanupKind kind;
+};
+
+bool recorded(CleanupKind kind)
+{
+    return kind != CleanupKind::emptyFolder;
+}
+
 struct Registry {
     std::mutex mutex;
     bool terminating = false;
-    std::vector<std::string> paths;
+    std::vector<CleanupPath> paths;
     std::vector<pid_t> groups;
+    // The same paths on disk, but for the folders made under a name of the
+    // user's kind: opened with the first path, removed at a clean end.
+    std::unique_ptr<RunRecord> record;
+    size_t recordedPaths = 0;
     TerminationHook hook;
     // Changes with every hook set or removed, so the watcher can tell that
     // the hook it asked has gone.
@@ -45,6 +68,48 @@ sigset_t terminationSignals()
     return set;
 }
 
+void removePath(const CleanupPath& p)
+{
+    std::error_code ec;
+    switch (p.kind) {
+    case CleanupKind::tree:
+        std::filesystem::remove_all(p.path, ec);
+        break;
+    case CleanupKind::file:
+    case CleanupKind::socket:
+        unlink(p.path.c_str());
+        break;
+    case CleanupKind::emptyFolder:
+        // Another run's files in it keep it.
+        rmdir(p.path.c_str());
+        break;
+    }
+}
+
+// The group leaders are our children: dead once waitid sees them exit.
+void waitForGroups(const std::vector<pid_t>& groups)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kGroupsDieWithin;
+    for (const pid_t group : groups)
+        for (;;) {
+            siginfo_t info{};
+            if (waitid(P_PID, id_t(group), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0 ||
+                std::chrono::steady_clock::now() > deadline)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+}
+
+// At a clean end every path has been removed by its owner; one still
+// registered stays named in the record for the next run.
+void removeRecordAtExit()
+{
+    Registry& r = registry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    if (r.record && r.recordedPaths == 0)
+        r.record->remove();
+}
+
 // With the registry's lock held, which stays held to the end, so that
 // nothing new is registered or created meanwhile.
 void undoEverything(Registry& r)
@@ -52,13 +117,14 @@ void undoEverything(Registry& r)
     r.terminating = true;
     for (const pid_t group : r.groups)
         killpg(group, SIGKILL);
+    waitForGroups(r.groups);
     // Newest first: a file inside a registered folder goes before the folder.
-    for (auto it = r.paths.rbegin(); it != r.paths.rend(); ++it) {
-        std::error_code ec;
-        std::filesystem::remove_all(*it, ec);
-    }
+    for (auto it = r.paths.rbegin(); it != r.paths.rend(); ++it)
+        removePath(*it);
     if (r.hook.removeFiles)
         r.hook.removeFiles();
+    if (r.record)
+        r.record->remove();
 }
 
 [[noreturn]] void terminate(int sig)
@@ -159,13 +225,27 @@ void EndAfterCleanup(int status)
     _exit(status);
 }
 
-bool RegisterCleanupPath(const std::string& path)
+bool RegisterCleanupPath(const std::string& path, CleanupKind kind)
 {
     Registry& r = registry();
     std::lock_guard<std::mutex> lock(r.mutex);
     if (r.terminating)
         return false;
-    r.paths.push_back(path);
+    r.paths.push_back({path, kind});
+    if (recorded(kind)) {
+        if (!r.record || !r.record->ownedHere()) {
+            // A forked child keeps its parent's paths in memory, not its record.
+            if (!r.record)
+                std::atexit(removeRecordAtExit);
+            r.record = std::make_unique<RunRecord>(DefaultRunRecordFolder());
+            r.recordedPaths = 0;
+        }
+        r.record->add(kind == CleanupKind::tree     ? MadeKind::tree
+                      : kind == CleanupKind::socket ? MadeKind::socket
+                                                    : MadeKind::file,
+                      path);
+        ++r.recordedPaths;
+    }
     return true;
 }
 
@@ -173,9 +253,14 @@ void ForgetCleanupPath(const std::string& path)
 {
     Registry& r = registry();
     std::lock_guard<std::mutex> lock(r.mutex);
-    auto it = std::find(r.paths.rbegin(), r.paths.rend(), path);
-    if (it != r.paths.rend())
-        r.paths.erase(std::next(it).base());
+    auto it = std::find_if(r.paths.rbegin(), r.paths.rend(), [&](const CleanupPath& p) { return p.path == path; });
+    if (it == r.paths.rend())
+        return;
+    if (recorded(it->kind) && r.record && r.recordedPaths > 0) {
+        r.record->forget(path);
+        --r.recordedPaths;
+    }
+    r.paths.erase(std::next(it).base());
 }
 
 void RegisterCleanupGroup(pid_t group)

@@ -1,7 +1,8 @@
 // What a program must undo however it ends: temporary files and folders to
 // remove, and the process groups of helper programs it started. Once
 // InstallTerminationCleanup has run, SIGINT, SIGTERM and SIGHUP undo all of
-// them and end the program as the signal itself would have.
+// them and end the program as the signal itself would have; a SIGKILL is
+// undone by the next run, from the record the paths are written into.
 #pragma once
 
 #include <sys/types.h>
@@ -9,8 +10,21 @@
 #include <functional>
 #include <string>
 
-// False once a termination has begun: the caller must not create the path.
-bool RegisterCleanupPath(const std::string& path);
+enum class CleanupKind {
+    tree,         // a folder of ours with a fresh name: removed with all it holds
+    file,         // a file of ours with a fresh name
+    socket,       // the socket of an office of ours
+    // A folder of ours under a name of the user's kind (the published
+    // player's folder): removed only while empty, so whatever another run
+    // staged or published in it meanwhile keeps it. Never in the record.
+    emptyFolder,
+};
+
+// Registered before the path is made. Every kind but emptyFolder is also
+// written into this run's record (platform/run_record.h), from which the
+// next run removes it should this one be killed outright. False once a
+// termination has begun: the caller must not create the path.
+bool RegisterCleanupPath(const std::string& path, CleanupKind kind);
 // The path was removed or renamed by its owner.
 void ForgetCleanupPath(const std::string& path);
 

@@ -1,12 +1,10 @@
 // Temporary files and folders with fresh names (prefix, the pid of this run
-// and six random characters), registered for removal on termination before
-// they exist, so that a signal at any moment leaves nothing behind. Each is
-// held under an flock(2) for as long as this run owns it: a run killed by
-// SIGKILL leaves names whose pid is gone and whose lock nobody holds, which
-// the next run removes (RemoveLeftoversOfKilledRuns).
+// and sixteen random letters and digits), registered for removal on
+// termination and written into this run's record before they exist
+// (platform/exit_cleanup.h): a signal at any moment leaves nothing behind,
+// and what a run killed by SIGKILL made is removed by the next run, by its
+// record (platform/run_record.h). A name alone never makes a file ours.
 #pragma once
-
-#include <sys/types.h>
 
 #include <string>
 
@@ -19,17 +17,12 @@ std::string CreateTempFolder(const std::string& folder, const std::string& prefi
 void ForgetTempPath(const std::string& path);
 
 // The hidden temporary name a staged file of `fileName` gets beside it, up
-// to the random part: short whatever the name's length, so any name the
-// file system takes for the file itself works.
+// to the pid and the random part: short whatever the name's length, so any
+// name the file system takes for the file itself works.
 std::string StagedFilePrefix(const std::string& fileName);
 
-// Removes what runs of this user that were killed left in `folder`: our
-// temporary names whose pid no longer lives and whose lock is free. Returns
-// how many were removed. Another live run's files are never touched.
-int RemoveLeftoversOfKilledRuns(const std::string& folder);
-
-// The pid recorded in one of our temporary names, or 0 when it is not one.
-pid_t TempNameOwner(const std::string& name);
+// Sixteen random letters and digits.
+std::string RandomNamePart();
 
 // $TMPDIR, or /tmp when it is unset or empty.
 std::string TempRoot();

@@ -4,6 +4,7 @@
 #include "convert/killed_runs.h"
 #include "convert/slide_export.h"
 #include "convert/work_files.h"
+#include "platform/exit_cleanup.h"
 #include "ui/about_dlg.h"
 #include "ui/convert_dlg.h"
 #include "ui/desktop.h"
@@ -146,8 +147,9 @@ void CMainDlg::OnInitDialog()
     m_pScreenImage.reset();
     m_nSlideCount = 0;
 
-    // Office folders and pipes of runs killed before they could remove them.
-    RemoveTempFilesOfKilledRuns();
+    // What runs killed before they could remove it left, by their records.
+    RemoveLeftoversOfKilledRuns();
+    RecordWorkingFiles();
 
     const FileOutcome still = BuildDefaultEffectMovie(m_settings);
     if (!still.ok)
@@ -203,6 +205,7 @@ void CMainDlg::OnOpenPresentation()
     m_nSlideCount = probe.slideCount;
     if (m_nSlideCount > m_settings.m_nMaxSlideCount)
         m_settings.m_nMaxSlideCount = m_nSlideCount;
+    RecordWorkingFiles();
 
     // A thumbnail that does not decode leaves its view empty.
     m_pMainImage.reset();
@@ -304,6 +307,18 @@ void CMainDlg::done(int result)
     QDialog::done(result);
 }
 
+void CMainDlg::RecordWorkingFiles()
+{
+    const std::string& folder = m_settings.m_strWorkDir;
+    if (!m_bWorkingFilesRecorded) {
+        for (const auto path : kWorkingFiles)
+            RegisterCleanupPath(path(folder), CleanupKind::file);
+        m_bWorkingFilesRecorded = true;
+    }
+    while (m_nRecordedSlides < m_settings.m_nMaxSlideCount)
+        RegisterCleanupPath(SlideImagePath(folder, ++m_nRecordedSlides), CleanupKind::file);
+}
+
 void CMainDlg::DeleteWorkingFiles()
 {
     std::error_code ignored;
@@ -311,6 +326,12 @@ void CMainDlg::DeleteWorkingFiles()
         std::filesystem::remove(SlideImagePath(m_settings.m_strWorkDir, i), ignored);
     for (const auto path : kWorkingFiles)
         std::filesystem::remove(path(m_settings.m_strWorkDir), ignored);
+    for (; m_nRecordedSlides > 0; --m_nRecordedSlides)
+        ForgetCleanupPath(SlideImagePath(m_settings.m_strWorkDir, m_nRecordedSlides));
+    if (m_bWorkingFilesRecorded)
+        for (const auto path : kWorkingFiles)
+            ForgetCleanupPath(path(m_settings.m_strWorkDir));
+    m_bWorkingFilesRecorded = false;
 }
 
 void DeleteWorkingFilesOfRun(const std::string& workDir)

@@ -65,6 +65,10 @@ protected:
 
 private:
     void OnInitDialog();
+    // Writes the working files this run may make into its record before
+    // they are made, so that a program killed outright leaves them to its
+    // next start (convert/killed_runs.h).
+    void RecordWorkingFiles();
     void DeleteWorkingFiles();
     void SetItemText(int id, const QString& text);
     // The size line: the movie size the settings hold.
@@ -74,6 +78,8 @@ private:
     std::unique_ptr<CImage> m_pMainImage;    // "/ImageTemp/MainSlide.jpg"
     std::unique_ptr<CImage> m_pScreenImage;  // "/ImageTemp/ScreenSlide.jpg", lent to the settings sheet
     int32_t m_nSlideCount = 0;
+    bool m_bWorkingFilesRecorded = false;
+    int32_t m_nRecordedSlides = 0;  // slide images 1..this are in the record
     QString m_strCountText;
     QString m_strFileTitle;
     QString m_strSizeText;

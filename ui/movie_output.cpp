@@ -85,8 +85,8 @@ QStringList replacedBy(const AppSettings& settings, const QString& moviePath)
 }
 
 // The movie and its page replace neither the presentation nor anything that
-// is not a file, checked before a build or a copy starts. The folder loses
-// what killed runs left there before this one stages its own files.
+// is not a file, checked before a build or a copy starts. What runs killed
+// since the start left goes before this one stages its own files.
 bool outputsAllowed(const AppSettings& settings, const QString& moviePath, const MoviePublication& publication)
 {
     const std::string& movie = publication.request().moviePath;
@@ -95,7 +95,7 @@ bool outputsAllowed(const AppSettings& settings, const QString& moviePath, const
         tellFailure(moviePath, FileOutcome{false, *problem});
         return false;
     }
-    RemoveStagedFilesOfKilledRuns(std::filesystem::path(movie).parent_path().string());
+    RemoveLeftoversOfKilledRuns();
     return true;
 }
 

@@ -1,11 +1,10 @@
 #include "platform/office/office_process.h"
 
-#include "platform/url.h"
-
 #include "platform/exit_cleanup.h"
 #include "platform/temp_files.h"
 
-#include <dirent.h>
+#include <rtl/digest.h>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -14,10 +13,10 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -71,11 +70,59 @@ std::string pipeFilePrefix()
     return "OSL_PIPE_" + std::to_string(geteuid()) + "_";
 }
 
-// A file URL for a path, with every byte outside the unreserved set escaped,
-// so that a TMPDIR with blanks or '%' still names the right folder.
-std::string fileUrl(const std::string& path)
+// The file URL of a folder as the office writes it itself: the real path,
+// with every byte escaped but letters, digits and -._~!$&'()*+,:=@/. The
+// office names its single-instance socket after a hash of this form of its
+// profile's URL, so given in this form the name is known before it starts.
+std::string officeFileUrl(const std::string& path)
 {
-    return "file://" + PercentEncode(path, true);
+    static const char hex[] = "0123456789ABCDEF";
+    static const std::string literal = "-._~!$&'()*+,:=@/";
+    std::string url = "file://";
+    for (const unsigned char c : path) {
+        const bool alnum = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        if (alnum || literal.find(char(c)) != std::string::npos) {
+            url += char(c);
+        } else {
+            url += '%';
+            url += hex[c >> 4];
+            url += hex[c & 15];
+        }
+    }
+    return url;
+}
+
+// /tmp/OSL_PIPE_<uid>_SingleOfficeIPC_<hash>: the office's single-instance
+// socket, named after the MD5 of the profile URL's UTF-16 code units, each
+// byte in hex without leading zeros. A graceful quit removes it, a kill
+// does not.
+std::string singleInstanceSocket(const std::string& profileUrl)
+{
+    std::string units;
+    for (const char c : profileUrl) {
+        units += c;  // the URL is ASCII: the high byte is zero
+        units += '\0';
+    }
+    sal_uInt8 digest[RTL_DIGEST_LENGTH_MD5] = {};
+    if (rtl_digest_MD5(units.data(), sal_uInt32(units.size()), digest, sizeof digest) != rtl_Digest_E_None)
+        return {};
+    std::string hash;
+    char byte[3];
+    for (const sal_uInt8 b : digest) {
+        std::snprintf(byte, sizeof byte, "%x", unsigned(b));
+        hash += byte;
+    }
+    return pipeFolder() + "/" + pipeFilePrefix() + "SingleOfficeIPC_" + hash;
+}
+
+// Removes the office's sockets once it is gone; registered until then.
+void removeSocket(std::string& path)
+{
+    if (path.empty())
+        return;
+    unlink(path.c_str());
+    ForgetCleanupPath(path);
+    path.clear();
 }
 
 }  // namespace
@@ -96,7 +143,15 @@ std::unique_ptr<OfficeProcess> OfficeProcess::start(const std::string& program, 
         error = std::string("cannot create a temporary folder: ") + std::strerror(errno);
         return nullptr;
     }
-    process->m_profileDir = process->m_rootDir + "/profile";
+    // The real path, as the office resolves it, for the socket's name.
+    char* real = realpath(process->m_rootDir.c_str(), nullptr);
+    if (!real) {
+        error = "cannot resolve " + process->m_rootDir + ": " + std::strerror(errno);
+        return nullptr;
+    }
+    process->m_profileDir = std::string(real) + "/profile";
+    std::free(real);
+    process->m_profileUrl = officeFileUrl(process->m_profileDir);
     process->m_tmpDir = process->m_rootDir + "/tmp";
     std::error_code ec;
     std::filesystem::create_directory(process->m_tmpDir, ec);
@@ -113,9 +168,16 @@ std::unique_ptr<OfficeProcess> OfficeProcess::start(const std::string& program, 
     }
     process->m_pipeName = uniquePipeName(process->m_rootDir);
     process->m_pipePath = pipeFolder() + "/" + pipeFilePrefix() + process->m_pipeName;
-    // The office leaves the socket behind when it is killed.
-    if (!RegisterCleanupPath(process->m_pipePath)) {
+    // The office leaves both sockets behind when it is killed.
+    if (!RegisterCleanupPath(process->m_pipePath, CleanupKind::socket)) {
         process->m_pipePath.clear();
+        error = "the program is ending";
+        return nullptr;
+    }
+    process->m_instanceSocket = singleInstanceSocket(process->m_profileUrl);
+    if (!process->m_instanceSocket.empty() &&
+        !RegisterCleanupPath(process->m_instanceSocket, CleanupKind::socket)) {
+        process->m_instanceSocket.clear();
         error = "the program is ending";
         return nullptr;
     }
@@ -137,7 +199,7 @@ bool OfficeProcess::spawn(std::string& error)
         "--norestore",
         "--nolockcheck",
         "--nofirststartwizard",
-        "-env:UserInstallation=" + fileUrl(m_profileDir),
+        "-env:UserInstallation=" + m_profileUrl,
         "--accept=pipe,name=" + m_pipeName + ";urp;StarOffice.ComponentContext",
     };
     std::vector<char*> argv;
@@ -229,6 +291,9 @@ bool OfficeProcess::restart(std::string& error)
 {
     killpg(m_pid, SIGKILL);
     reap();
+    // The same profile, the same socket name: none of the first one's is left.
+    if (!m_instanceSocket.empty())
+        unlink(m_instanceSocket.c_str());
     return spawn(error);
 }
 
@@ -281,43 +346,15 @@ void OfficeProcess::stop(int graceMs)
         killpg(m_pid, SIGKILL);
         reap();
     }
-    if (!m_pipePath.empty()) {
-        unlink(m_pipePath.c_str());
-        ForgetCleanupPath(m_pipePath);
-        m_pipePath.clear();
-    }
+    // Only now that the office is gone: it cannot make them again.
+    removeSocket(m_pipePath);
+    removeSocket(m_instanceSocket);
     if (!m_rootDir.empty()) {
         std::error_code ec;
         std::filesystem::remove_all(m_rootDir, ec);
         ForgetTempPath(m_rootDir);
         m_rootDir.clear();
     }
-}
-
-int RemoveOfficePipesOfKilledRuns()
-{
-    const std::string folder = pipeFolder();
-    const std::string prefix = pipeFilePrefix() + "slidora-";
-    DIR* dir = opendir(folder.c_str());
-    if (!dir)
-        return 0;
-    int removed = 0;
-    while (const dirent* entry = readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name.compare(0, prefix.size(), prefix) != 0)
-            continue;
-        // OSL_PIPE_<uid>_slidora-<pid>-<n>-<random>
-        const pid_t owner = pid_t(std::atol(name.c_str() + prefix.size()));
-        if (owner <= 0 || owner == getpid() || kill(owner, 0) == 0 || errno == EPERM)
-            continue;
-        struct stat info {};
-        const std::string path = folder + "/" + name;
-        if (lstat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode) && info.st_uid == geteuid() &&
-            unlink(path.c_str()) == 0)
-            ++removed;
-    }
-    closedir(dir);
-    return removed;
 }
 
 OfficeProcess::~OfficeProcess()

@@ -1,7 +1,8 @@
 // One soffice.bin process of our own: its own process group, a fresh user
 // profile and TMPDIR in a private temporary folder, a unique pipe name, and
-// the umask 077, so that only this user can reach its pipe. The
-// process and the folder are gone when stop() returns or the object dies.
+// the umask 077, so that only this user can reach its pipe. The process,
+// the folder and the office's two sockets in /tmp are gone when stop()
+// returns or the object dies.
 // The profile starts empty, or as a copy of a profile template.
 #pragma once
 
@@ -29,6 +30,9 @@ public:
     const std::string& pipeName() const { return m_pipeName; }
     // The pipe's socket, which only this user may connect to; removed by stop().
     const std::string& pipePath() const { return m_pipePath; }
+    // The office's single-instance socket, named after its profile; removed
+    // by stop() too, should the office not have removed it.
+    const std::string& instanceSocketPath() const { return m_instanceSocket; }
     // The private user profile, copied or made by the office.
     const std::string& profileDir() const { return m_profileDir; }
 
@@ -60,9 +64,11 @@ private:
     std::string m_program;
     std::string m_rootDir;
     std::string m_profileDir;
+    std::string m_profileUrl;
     std::string m_tmpDir;
     std::string m_pipeName;
     std::string m_pipePath;
+    std::string m_instanceSocket;
     pid_t m_pid = -1;
     // Held while m_pid changes and while it is signalled from another thread.
     mutable std::mutex m_pidMutex;
@@ -75,7 +81,3 @@ struct OfficeInstanceRecord {
     std::string folder;
 };
 std::vector<OfficeInstanceRecord> officeInstancesStarted();
-
-// Removes the pipe sockets of this user's offices whose run was killed (the
-// pid in the pipe's name no longer lives); how many were removed.
-int RemoveOfficePipesOfKilledRuns();

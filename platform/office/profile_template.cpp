@@ -1,5 +1,6 @@
 #include "platform/office/profile_template.h"
 
+#include "platform/data_dir.h"
 #include "platform/office/impress_session.h"
 #include "platform/whole_file.h"
 
@@ -201,13 +202,7 @@ bool makeTemplate(const ImpressServerOptions& options, const std::string& folder
 
 std::string DefaultOfficeProfileCache()
 {
-    const char* cache = std::getenv("XDG_CACHE_HOME");
-    if (cache && cache[0] == '/')
-        return std::string(cache) + "/slidora";
-    const char* home = std::getenv("HOME");
-    if (home && home[0] == '/')
-        return std::string(home) + "/.cache/slidora";
-    return {};
+    return UserCacheFolder();
 }
 
 std::string ReadyProfileTemplate(const ImpressServerOptions& options)

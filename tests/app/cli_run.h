@@ -41,9 +41,15 @@ public:
         }
     }
 
+    // A variable ("NAME=value") every run of this object gets.
+    void setEnv(const std::string& assignment) { m_env.push_back(assignment); }
+
     std::vector<std::string> command(std::vector<std::string> args) const
     {
-        args.insert(args.begin(), {"env", "TMPDIR=" + tmp(), kCli});
+        std::vector<std::string> head = {"env", "TMPDIR=" + tmp()};
+        head.insert(head.end(), m_env.begin(), m_env.end());
+        head.push_back(kCli);
+        args.insert(args.begin(), head.begin(), head.end());
         return args;
     }
     ProcessResult run(std::vector<std::string> args) const { return runProcess(command(args)); }
@@ -77,6 +83,7 @@ public:
 
 private:
     TempDir m_dir;
+    std::vector<std::string> m_env;
 };
 
 inline int lineCount(const std::string& text)

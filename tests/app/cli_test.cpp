@@ -343,7 +343,9 @@ TEST(Cli, TwoConversionsAtOnceLeaveOneProfileTemplate)
     std::vector<std::string> left;
     for (const auto& entry : fs::directory_iterator(cache.path() / "slidora"))
         left.push_back(entry.path().filename().string());
-    EXPECT_EQ(left, std::vector<std::string>{"office-profile"});
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"office-profile", "runs"}));
+    EXPECT_TRUE(fs::is_empty(cache.path() / "slidora/runs")) << "both records went with their runs";
     EXPECT_TRUE(fs::exists(cache.path() / "slidora/office-profile/slidora-template"));
     EXPECT_TRUE(first.tmpIsEmpty());
     EXPECT_TRUE(second.tmpIsEmpty());

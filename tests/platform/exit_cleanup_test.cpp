@@ -43,7 +43,7 @@ struct HookCase {
     if (pipe(asked) != 0)
         _exit(2);
     fs::create_directory(dir / "registered");
-    RegisterCleanupPath((dir / "registered").string());
+    RegisterCleanupPath((dir / "registered").string(), CleanupKind::tree);
     TerminationHook hook;
     hook.request = [&](int) { [[maybe_unused]] const ssize_t n = write(asked[1], "r", 1); };
     hook.removeFiles = [&] { fs::remove(dir / "working"); };

@@ -1,7 +1,10 @@
 // The office's UNO pipe belongs to the user whatever the umask: another user
-// cannot connect to it, and it is gone once the office is.
+// cannot connect to it, and it is gone once the office is; so is the office's
+// single-instance socket, whose name we know before the office makes it,
+// when the office is killed.
 #include "platform/automation/powerpoint.h"
 #include "platform/office/impress_server.h"
+#include "platform/office/office_process.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +17,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -83,6 +89,51 @@ TEST(OfficePipe, OnlyTheUserCanConnectWhateverTheUmask)
 
     application.Quit();
     EXPECT_EQ(ourPipes(), std::vector<std::string>{});
+}
+
+bool appears(const std::string& path, const OfficeProcess& office)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    struct stat info {};
+    int exitCode = 0;
+    while (lstat(path.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode)) {
+        if (std::chrono::steady_clock::now() > deadline || !office.running(exitCode))
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// Names the office resolves and escapes its own way: a link in the path, a
+// blank, a Korean word and the characters it leaves as they are.
+TEST(OfficePipe, AKilledOfficesSocketsAreRemovedOnceItIsGone)
+{
+    TempDir dir;
+    fs::create_directories(dir.file("real"));
+    fs::create_directory_symlink(dir.file("real"), dir.file("a link"));
+    const std::string tmp = dir.file("a link") + "/tmp 발표 (1)~&=@";
+    fs::create_directories(tmp);
+    const char* saved = std::getenv("TMPDIR");
+    const std::string savedTmp = saved ? saved : "";
+    setenv("TMPDIR", tmp.c_str(), 1);
+    std::string error;
+    std::unique_ptr<OfficeProcess> office = OfficeProcess::start(DefaultOfficeProgram(), "", error);
+    saved ? setenv("TMPDIR", savedTmp.c_str(), 1) : unsetenv("TMPDIR");
+    ASSERT_TRUE(office) << error;
+    // An empty profile: the first run only makes it and ends by itself.
+    office->endsWithin(60000);
+    ASSERT_TRUE(office->restart(error)) << error;
+    const std::string socket = office->instanceSocketPath();
+    ASSERT_EQ(fs::path(socket).parent_path(), "/tmp");
+    ASSERT_TRUE(appears(socket, *office)) << socket;
+    ASSERT_TRUE(appears(office->pipePath(), *office)) << office->pipePath();
+    const std::string pipe = office->pipePath();
+
+    office->kill();
+    office->stop(0);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(socket)));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(pipe)));
+    EXPECT_TRUE(fs::is_empty(tmp));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "convert/html_page.h"
 #include "tests/convert/show_fixture.h"
 #include "tests/support/peers.h"
+#include "tests/support/process.h"
 #include "tests/support/recording_server.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/ruffle.h"
@@ -33,12 +34,14 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -46,6 +49,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -411,64 +415,67 @@ TEST_F(MainWindowTest, ConvertRefusesThePresentationAndAFifo)
     }
 }
 
-// What runs killed by SIGKILL left goes when the program starts (an office
-// folder and a working folder in TMPDIR) and when it publishes into a
-// folder (a staged page there); the files of a live run, or held under
-// their lock, stay.
-TEST_F(MainWindowTest, LeftoversOfKilledRunsGoAndALiveRunsStay)
+// A program killed outright (SIGKILL) while it had slide images, thumbnails
+// and a preview movie in ImageTemp: its next start removes them, as its
+// record names them, and leaves what is not its own there.
+const char* const kKilledWork = "SLIDORA_TEST_KILLED_PROGRAM_WORK";
+
+TEST_F(MainWindowTest, RoleOfAProgramKilledOutright)
 {
-    TempDir tmp;
-    const char* const previous = std::getenv("TMPDIR");
-    const std::string previousTmp = previous ? previous : "";
-    setenv("TMPDIR", tmp.path().c_str(), 1);
-    struct RestoreTmp {
+    const char* folder = std::getenv(kKilledWork);
+    if (!folder)
+        GTEST_SKIP() << "the killed program of AKilledProgramsWorkingFilesGoAtItsNextStart, in a process of its own";
+    settings = MakeDefaultSettings(folder);
+    Serve(3, 160, 120);
+    Open("talk.odp");
+    Main().OnPreview();
+    ASSERT_TRUE(boxes.texts.empty()) << boxes.texts[0];
+    std::ofstream(std::string(folder) + "/ready") << "ready";
+    for (;;)
+        pause();
+}
+
+TEST_F(MainWindowTest, AKilledProgramsWorkingFilesGoAtItsNextStart)
+{
+    TempDir cache;
+    const char* const previous = std::getenv("XDG_CACHE_HOME");
+    const std::string previousCache = previous ? previous : "";
+    setenv("XDG_CACHE_HOME", cache.path().c_str(), 1);
+    struct RestoreCache {
         bool had;
         std::string value;
-        ~RestoreTmp() { had ? (void)setenv("TMPDIR", value.c_str(), 1) : (void)unsetenv("TMPDIR"); }
-    } restore{previous != nullptr, previousTmp};
+        ~RestoreCache() { had ? (void)setenv("XDG_CACHE_HOME", value.c_str(), 1) : (void)unsetenv("XDG_CACHE_HOME"); }
+    } restore{previous != nullptr, previousCache};
+    std::ofstream(work.file("/ImageTemp/notes.txt")) << "the user's own";
+    std::ofstream(work.file("/ImageTemp/Slide31.jpg")) << "not one of ours";
 
-    const pid_t child = fork();
-    if (child == 0)
-        _exit(0);
-    ASSERT_GT(child, 0);
-    waitpid(child, nullptr, 0);
-    const std::string dead = std::to_string(child), live = std::to_string(getppid());
-    fs::create_directories(work.file("/out"));
-    const std::vector<std::string> gone = {
-        tmp.file("slidora-office-" + dead + "-Ab3dEf"), tmp.file("slidora-" + dead + "-Ab3dEf"),
-        work.file("/out/.show.htm.slidora-" + dead + "-Ab3dEf")};
-    const std::vector<std::string> kept = {
-        tmp.file("slidora-office-" + live + "-Ab3dEf"), tmp.file("slidora-office-" + dead + "-Held00"),
-        work.file("/out/.show.htm.slidora-" + live + "-Ab3dEf"), work.file("/out/.show.swf.slidora-" + dead + "-Held00")};
-    for (const std::vector<std::string>* paths : {&gone, &kept})
-        for (const std::string& path : *paths) {
-            if (path.find("/out/") != std::string::npos)
-                std::ofstream(path) << "staged";
-            else
-                fs::create_directories(path + "/profile");
-        }
-    // A dead pid whose files a live run holds under their lock (a pid reused).
-    std::vector<int> locks;
-    for (const std::string& held : {kept[1], kept[3]}) {
-        locks.push_back(open(held.c_str(), O_RDONLY | O_CLOEXEC));
-        ASSERT_EQ(flock(locks.back(), LOCK_EX), 0) << held;
+    std::error_code ec;
+    const std::string self = fs::read_symlink("/proc/self/exe", ec).string();
+    ASSERT_FALSE(ec);
+    BackgroundProcess killed({"env", std::string(kKilledWork) + "=" + work.path(), self,
+                              "--gtest_filter=MainWindowTest.RoleOfAProgramKilledOutright"});
+    bool ready = false;
+    for (int waited = 0; waited < 120000 && !ready; waited += 50) {
+        ready = work.exists("/ready");
+        if (!ready)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+    ASSERT_EQ(kill(killed.pid(), SIGKILL), 0);
+    ASSERT_TRUE(killed.wait(30000));
+    ASSERT_TRUE(ready) << killed.out() << killed.err();
+    const std::vector<std::string> made = {"Slide1.jpg", "Slide2.jpg", "Slide3.jpg", "MainSlide.jpg",
+                                           "ScreenSlide.jpg", "PreviewTemp.swf"};
+    for (const std::string& name : made)
+        ASSERT_TRUE(work.exists("/ImageTemp/" + name)) << name;
 
     Main();
-    for (const std::string& path : {gone[0], gone[1]})
-        EXPECT_FALSE(fs::exists(path)) << path;
-    EXPECT_TRUE(fs::exists(gone[2])) << "an output folder is cleaned only when it is written to";
-
-    Serve(2, 320, 240);
-    Open("talk.odp");
-    desktop.saveAnswer = QString::fromStdString(work.file("/out/show.swf"));
-    Main().OnConvert();
-    ASSERT_TRUE(boxes.texts.empty()) << boxes.texts[0];
-    EXPECT_FALSE(fs::exists(gone[2]));
-    for (const std::string& path : kept)
-        EXPECT_TRUE(fs::exists(path)) << path;
-    for (const int fd : locks)
-        close(fd);
+    for (const std::string& name : made)
+        EXPECT_FALSE(work.exists("/ImageTemp/" + name)) << name;
+    EXPECT_TRUE(work.exists("/ImageTemp/DefaultEffect.swf")) << "made anew by this start";
+    EXPECT_EQ(ReadAll(work.file("/ImageTemp/notes.txt")), "the user's own");
+    EXPECT_EQ(ReadAll(work.file("/ImageTemp/Slide31.jpg")), "not one of ours");
+    for (const char* name : {"a.jpg", "b.jpg"})
+        EXPECT_TRUE(fs::is_regular_file(work.file(std::string("/ImageTemp/") + name))) << name;
 }
 
 // The plug-in page when the settings choose it, byte for byte; in a

@@ -1,0 +1,185 @@
+// In a /tmp of their own (a mount namespace with a tmpfs on /tmp, as root):
+// runs with the default offices that fail, are cancelled, interrupted or
+// killed leave no office socket once the next run has ended: the program
+// removes those of the offices it kills, and the next run those of a run
+// killed outright.
+#include "convert/conversion_job.h"
+#include "convert/settings.h"
+#include "convert/slide_export.h"
+#include "platform/cancel_token.h"
+#include "tests/app/cli_run.h"
+#include "tests/support/long_deck.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kInside = "SLIDORA_TEST_PRIVATE_TMP";
+const std::string kTestName = "PrivateTmp.NoOfficeSocketIsLeftHoweverARunEnds";
+
+std::vector<std::string> officeSockets()
+{
+    std::vector<std::string> sockets;
+    for (const auto& entry : fs::directory_iterator("/tmp"))
+        if (entry.path().filename().string().rfind("OSL_PIPE_", 0) == 0)
+            sockets.push_back(entry.path().filename().string());
+    return sockets;
+}
+
+bool waitFor(const std::function<bool()>& condition, int seconds = 90)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// How many of the run's offices listen on their pipes (whose names carry
+// the run's pid).
+size_t officesListening(const BackgroundProcess& run)
+{
+    const std::string mark = "_slidora-" + std::to_string(run.pid()) + "-";
+    size_t offices = 0;
+    for (const std::string& name : officeSockets())
+        offices += name.find(mark) != std::string::npos;
+    return offices;
+}
+
+// Waits until the run's first office listens, then a little for the others
+// that start beside it; how many listen then.
+size_t officesUp(const BackgroundProcess& run)
+{
+    if (!waitFor([&] { return officesListening(run) > 0; }))
+        return 0;
+    const size_t wanted = size_t(std::min(3, DefaultExportOffices()));
+    waitFor([&] { return officesListening(run) >= wanted; }, 5);
+    return officesListening(run);
+}
+
+// A conversion in this process, cancelled once its first slide is out.
+void runCancelled(const std::string& deck, const std::string& work, const std::string& output)
+{
+    AppSettings settings = MakeDefaultSettings(work);
+    settings.m_strPptPath = deck;
+    settings.m_nMovieWidth = 160;
+    settings.m_nMovieHeight = 120;
+    CancelToken token;
+    std::atomic<bool> exporting{false};
+    std::thread canceller([&] {
+        waitFor([&] { return exporting.load(); });
+        token.cancel();
+    });
+    const ConversionOutcome outcome = RunConversionJob(
+        settings, output, [&](int percent) { exporting = exporting || percent > 0; }, {}, &token,
+        DefaultExportOffices(), false);
+    exporting = true;
+    canceller.join();
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_TRUE(outcome.cancelled) << outcome.message;
+}
+
+// The side that runs in the private /tmp.
+void runEveryEnding()
+{
+    ASSERT_EQ(officeSockets(), std::vector<std::string>{}) << "a fresh /tmp";
+    CliRun cli;
+    cli.addSlides(2);
+    const std::string deck = cli.file("long.fodp");
+    ASSERT_TRUE(writeLongDeck(deck, 60));
+    // A deck cut in half: the office cannot open it.
+    const std::string damaged = cli.file("damaged.pptx");
+    {
+        std::ifstream in(std::string(SLIDORA_DECK_DIR) + "/three_slides.pptx", std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+        ASSERT_GT(bytes.size(), 1000u);
+        std::ofstream(damaged, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    }
+    const auto left = [](const char* after) {
+        const size_t n = officeSockets().size();
+        std::printf("office sockets in /tmp after %s: %zu\n", after, n);
+        return n;
+    };
+
+    for (int round = 0; round < 10; ++round) {
+        auto a = cli.start({"convert", damaged, "-o", cli.out() + "/a.swf", "--timeout", "20"});
+        auto b = cli.start({"convert", damaged, "-o", cli.out() + "/b.swf", "--timeout", "20"});
+        for (BackgroundProcess* run : {a.get(), b.get()}) {
+            ASSERT_TRUE(run->wait(120000));
+            EXPECT_EQ(run->exitCode(), 2) << run->err();
+        }
+    }
+    EXPECT_EQ(left("20 failing runs"), 0u);
+
+    fs::create_directories(cli.file("work"));
+    for (int i = 0; i < 5; ++i)
+        runCancelled(deck, cli.file("work"), cli.out() + "/cancelled.swf");
+    EXPECT_EQ(left("5 cancelled runs"), 0u);
+
+    for (int i = 0; i < 5; ++i) {
+        auto run = cli.start({"convert", deck, "-o", cli.out() + "/interrupted.swf"});
+        const size_t offices = officesUp(*run);
+        ASSERT_GT(offices, 0u) << run->err();
+        std::printf("interrupted with %zu offices listening\n", offices);
+        ASSERT_EQ(kill(run->pid(), SIGINT), 0);
+        ASSERT_TRUE(run->wait(60000));
+        EXPECT_TRUE(WIFSIGNALED(run->status())) << run->err();
+    }
+    EXPECT_EQ(left("5 interrupted runs"), 0u);
+
+    for (int i = 0; i < 5; ++i) {
+        auto run = cli.start({"convert", deck, "-o", cli.out() + "/killed.swf"});
+        const size_t offices = officesUp(*run);
+        ASSERT_GT(offices, 0u) << run->err();
+        std::printf("killed with %zu offices listening\n", offices);
+        ASSERT_EQ(kill(run->pid(), SIGKILL), 0);
+        ASSERT_TRUE(run->wait(60000));
+    }
+    left("5 killed runs");
+
+    const ProcessResult next = cli.run({"convert", "--images", cli.images(), "-o", cli.out() + "/next.swf", "-q"});
+    EXPECT_EQ(next.exitCode, 0) << next.err;
+    EXPECT_EQ(officeSockets(), std::vector<std::string>{});
+    EXPECT_TRUE(cli.tmpIsEmpty());
+}
+
+TEST(PrivateTmp, NoOfficeSocketIsLeftHoweverARunEnds)
+{
+    if (std::getenv(kInside)) {
+        runEveryEnding();
+        return;
+    }
+    if (geteuid() != 0 || runProcess({"unshare", "-m", "true"}).exitCode != 0)
+        GTEST_SKIP() << "needs root, for a mount namespace with a /tmp of its own (unshare -m)";
+    std::error_code ec;
+    const std::string self = fs::read_symlink("/proc/self/exe", ec).string();
+    ASSERT_FALSE(ec) << ec.message();
+    // This test again, in the namespace: the records of its runs are kept in
+    // the private /tmp too, where no run outside can reach them.
+    const ProcessResult inside = runProcess(
+        {"unshare", "-m", "--propagation", "private", "sh", "-c",
+         "mount -t tmpfs -o size=1g,mode=1777 slidora-test /tmp && exec env \"$1=1\" XDG_CACHE_HOME=/tmp/cache "
+         "\"$0\" --gtest_filter=\"$2\"",
+         self, kInside, kTestName});
+    std::fputs(inside.out.c_str(), stdout);
+    EXPECT_EQ(inside.exitCode, 0) << inside.err;
+    EXPECT_NE(inside.out.find("[  PASSED  ] 1 test"), std::string::npos);
+}
+
+}  // namespace
