@@ -64,7 +64,7 @@ TEST(EscapedException, IsOneLineAndTheFailureStatus)
                                          : "prog: failed" + (e.what.empty() ? "" : " (" + e.what + ")");
                 },
                 3);
-            RegisterCleanupPath(registered.string());
+            RegisterCleanupPath(registered.string(), CleanupKind::tree);
             c.escape();
             _exit(0);
         }
