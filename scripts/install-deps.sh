@@ -13,6 +13,8 @@ apt_packages=(
     clang libclang-rt-14-dev
     # encoder and converter
     libjpeg62-turbo-dev libfreetype-dev libfontconfig-dev fonts-nanum fonts-dejavu-core
+    # decks whose links are removed (--no-links): ZIP packages and XML
+    zlib1g-dev libexpat1-dev
     # presentation application (UNO)
     libreoffice-impress libreoffice-dev
     # user interface: Qt widgets and the web view that hosts Ruffle, ALSA for
