@@ -33,6 +33,7 @@ std::string escaped(const std::string& value)
 
 struct XmlTagEditFinder::State {
     XML_Parser parser = nullptr;
+    bool started = false;
     XmlTagRule rule;
     std::string error;
     std::vector<XmlEdit> edits;
@@ -175,6 +176,16 @@ bool XmlTagEditFinder::feed(const uint8_t* bytes, size_t size, bool last)
 {
     if (!m_state->error.empty())
         return false;
+    // The parser follows a byte order mark whatever it was told, and the
+    // edits are written in UTF-8: a document in UTF-16 or UTF-32 is refused.
+    if (!m_state->started && size > 0) {
+        m_state->started = true;
+        if (size < 2 || bytes[0] == 0 || bytes[1] == 0 || (bytes[0] == 0xFE && bytes[1] == 0xFF) ||
+            (bytes[0] == 0xFF && bytes[1] == 0xFE)) {
+            m_state->error = "not UTF-8";
+            return false;
+        }
+    }
     // Pieces are small enough for the parser's int.
     if (XML_Parse(m_state->parser, reinterpret_cast<const char*>(bytes), int(size), last) != XML_STATUS_OK) {
         if (m_state->error.empty())

@@ -356,6 +356,30 @@ std::string ooxmlBackgrounds(const Targets& t)
     return ooxmlPackage(slides, blipBackground("rId3"), relationship("rId3", "image", t.remote + "?master", true));
 }
 
+// A linked object by absolute path, a video by relative path and a sound
+// from the server.
+std::string ooxmlObjects(const Targets& t)
+{
+    const std::string frame = R"(<p:xfrm><a:off x="300000" y="1600000"/><a:ext cx="2500000" cy="2500000"/></p:xfrm>)";
+    const std::string object =
+        R"(<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id="2" name="Object"/><p:cNvGraphicFramePr/><p:nvPr/></p:nvGraphicFramePr>)" +
+        frame +
+        R"(<a:graphic><a:graphicData uri="http://schemas.openxmlformats.org/presentationml/2006/ole"><p:oleObj name="Document" r:id="rId2" imgW="100" imgH="100" progId="Word.Document.12"><p:link updateAutomatic="1"/></p:oleObj></a:graphicData></a:graphic></p:graphicFrame>)";
+    auto media = [](int id, const char* element, const char* relationshipId, long x) {
+        return "<p:pic><p:nvPicPr><p:cNvPr id=\"" + std::to_string(id) + "\" name=\"Media\"/><p:cNvPicPr/><p:nvPr><a:" +
+               element + " r:link=\"" + relationshipId +
+               "\"/></p:nvPr></p:nvPicPr><p:blipFill><a:blip/><a:stretch><a:fillRect/></a:stretch></p:blipFill><p:spPr>"
+               "<a:xfrm><a:off x=\"" + std::to_string(x) +
+               "\" y=\"1600000\"/><a:ext cx=\"2500000\" cy=\"2500000\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/>"
+               "</a:prstGeom></p:spPr></p:pic>";
+    };
+    return ooxmlPackage({{"", object + media(3, "videoFile", "rId3", 3300000) + media(4, "audioFile", "rId4", 6300000),
+                          relationship("rId2", "oleObject", t.absolute, true) +
+                              relationship("rId3", "video", t.relative, true) +
+                              relationship("rId4", "audio", t.remote, true)}},
+                        "", "");
+}
+
 // ---- the run
 
 std::vector<Bytes> slideJpegs(const std::string& movie)
@@ -516,6 +540,7 @@ TEST_F(CliLinkKinds, EveryKindOfLinkIsLeftOutAndCounted)
          }, 3, true, true, true},
         {"pictures.pptx", ooxmlPictures, 3, true, true},
         {"backgrounds.pptx", ooxmlBackgrounds, 4, true, true},
+        {"objects.pptx", ooxmlObjects, 3, false, false},
     };
     for (const LinkKind& kind : kinds)
         check(kind);
