@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -146,6 +147,9 @@ bool staysInside(const std::string& ref, const Part& part)
 {
     if (ref.empty())
         return true;
+    // The bytes themselves, as SVG pictures carry theirs.
+    if (ref.size() > 5 && strncasecmp(ref.c_str(), "data:", 5) == 0)
+        return true;
     if (ref.front() == '#') {
         const std::optional<std::string> rest = percentDecoded(ref.substr(1));
         return rest && (rest->empty() || (plainPath(*rest) && rest->front() != '/' && normalised(*rest) &&
@@ -279,6 +283,11 @@ OutsideLinksOutcome copyPackage(const std::string& deck, const std::string& copy
     std::vector<ZipEntry> written(entries->size());
     for (const size_t index : order) {
         ZipEntry& entry = (*entries)[index];
+        // Folders and empty parts (an office writes some) hold no reference.
+        if (entry.size == 0) {
+            written[index] = std::move(entry);
+            continue;
+        }
         Bytes head;
         (void)ReadZipEntryData(entry, [&](const uint8_t* b, size_t n) {
             head.assign(b, b + std::min<size_t>(n, 512));

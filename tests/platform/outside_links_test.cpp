@@ -65,7 +65,9 @@ Copied copyContent(const std::string& body)
     return copyPackage({{"mimetype", "application/vnd.oasis.opendocument.presentation"},
                         {"content.xml", content(body)},
                         {"Pictures/a.png", "png"},
-                        {"Object 1/content.xml", content("")}},
+                        {"Object 1/content.xml", content("")},
+                        {"Configurations2/", ""},
+                        {"Configurations2/accelerator/current.xml", ""}},
                        "content.xml");
 }
 
@@ -83,6 +85,7 @@ TEST(OutsideLinks, OnlyReferencesToTheDecksOwnEntriesStay)
         {"Object%201", true},
         {"#Slide 2", true},
         {"", true},
+        {"data:image/png;base64,iVBORw0KGgo=", true},
         {"../a.png", false},
         {"/etc/passwd", false},
         {"//127.0.0.1/a.png", false},
@@ -93,6 +96,7 @@ TEST(OutsideLinks, OnlyReferencesToTheDecksOwnEntriesStay)
         {"%2e%2e/a.png", false},
         {"Pictures%2f..%2f..%2fa.png", false},
         {"Pictures/missing.png", false},
+        {"Configurations2", true},
         {" Pictures/a.png", false},
         {"C:\\a.png", false},
         {"\\\\host\\share\\a.png", false},
