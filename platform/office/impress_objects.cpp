@@ -142,12 +142,12 @@ AutoResult ImpressPresentations::open(const std::string& path)
 
     // With links blocked the office opens a copy that has none: its own
     // block lets some kinds through.
-    std::shared_ptr<LinkFreeDeck> linkFree;
+    std::shared_ptr<const LinkFreeDeck> linkFree;
     std::string opened = absolute;
     int linksLeftOut = 0;
     if (m_session->blocksLinks()) {
-        linkFree = std::make_shared<LinkFreeDeck>();
-        const OutsideLinksOutcome copied = linkFree->make(absolute);
+        OutsideLinksOutcome copied;
+        linkFree = SharedLinkFreeDeck(absolute, copied);
         switch (copied.fault) {
         case OutsideLinksFault::None:
             break;

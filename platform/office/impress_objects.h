@@ -34,7 +34,7 @@ class ImpressPresentation : public AutoDispatch {
 public:
     // linkFree: the copy the office opened in place of the deck, kept while it is open.
     ImpressPresentation(std::shared_ptr<ImpressSession> session, css::uno::Reference<css::lang::XComponent> document,
-                        std::shared_ptr<LinkFreeDeck> linkFree = nullptr)
+                        std::shared_ptr<const LinkFreeDeck> linkFree = nullptr)
         : m_session(std::move(session)), m_linkFree(std::move(linkFree)), m_document(std::move(document))
     {
     }
@@ -42,7 +42,7 @@ public:
 
 private:
     std::shared_ptr<ImpressSession> m_session;
-    std::shared_ptr<LinkFreeDeck> m_linkFree;  // before m_document: it outlives the open document
+    std::shared_ptr<const LinkFreeDeck> m_linkFree;  // before m_document: it outlives the open document
     css::uno::Reference<css::lang::XComponent> m_document;
 };
 

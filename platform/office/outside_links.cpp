@@ -7,11 +7,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <memory>
 #include <optional>
 #include <system_error>
@@ -424,5 +428,36 @@ OutsideLinksOutcome LinkFreeDeck::make(const std::string& deck)
     }
     const std::string name = std::filesystem::path(deck).filename().string();
     m_path = m_folder + "/" + (name.empty() ? "deck" : name);
-    return CopyDeckWithoutOutsideLinks(deck, m_path);
+    const OutsideLinksOutcome outcome = CopyDeckWithoutOutsideLinks(deck, m_path);
+    m_linksLeftOut = outcome.linksLeftOut;
+    return outcome;
+}
+
+std::shared_ptr<const LinkFreeDeck> SharedLinkFreeDeck(const std::string& deck, OutsideLinksOutcome& outcome)
+{
+    struct stat info {};
+    if (stat(deck.c_str(), &info) != 0) {
+        outcome = failure(OutsideLinksFault::Damaged, deck + ": " + std::strerror(errno));
+        return nullptr;
+    }
+    // The same file, unchanged since its copy was made.
+    const std::string key = deck + '\0' + std::to_string(info.st_dev) + ':' + std::to_string(info.st_ino) + ':' +
+                            std::to_string(info.st_size) + ':' + std::to_string(info.st_mtim.tv_sec) + '.' +
+                            std::to_string(info.st_mtim.tv_nsec);
+    static std::mutex mutex;
+    static std::map<std::string, std::weak_ptr<const LinkFreeDeck>> copies;
+    // Held while the copy is made: the offices that start together wait for one copy.
+    const std::lock_guard<std::mutex> lock(mutex);
+    for (auto it = copies.begin(); it != copies.end();)
+        it = it->second.expired() ? copies.erase(it) : std::next(it);
+    if (std::shared_ptr<const LinkFreeDeck> shared = copies[key].lock()) {
+        outcome = {OutsideLinksFault::None, {}, shared->linksLeftOut()};
+        return shared;
+    }
+    auto made = std::make_shared<LinkFreeDeck>();
+    outcome = made->make(deck);
+    if (!outcome.ok())
+        return nullptr;
+    copies[key] = made;
+    return made;
 }

@@ -15,6 +15,7 @@
 // them) cannot be checked and are refused.
 #pragma once
 
+#include <memory>
 #include <string>
 
 // A ZIP package or a flat XML file: the kinds whose links can be taken out.
@@ -51,8 +52,15 @@ public:
     // The copy keeps the deck's file name, by which the office knows its kind.
     OutsideLinksOutcome make(const std::string& deck);
     const std::string& path() const { return m_path; }
+    int linksLeftOut() const { return m_linksLeftOut; }
 
 private:
     std::string m_folder;
     std::string m_path;
+    int m_linksLeftOut = 0;
 };
+
+// The copy of a deck that the offices of this run share: made by the first
+// that opens the deck, kept while any of them holds it, made again when the
+// deck has changed. Nothing, and the reason in `outcome`, when it cannot be made.
+std::shared_ptr<const LinkFreeDeck> SharedLinkFreeDeck(const std::string& deck, OutsideLinksOutcome& outcome);
