@@ -197,17 +197,21 @@ bool isHyperlink(const std::string& element)
 }
 
 const char* const kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
+const char* const kOfficeNamespace = "urn:oasis:names:tc:opendocument:xmlns:office:1.0";
 const char* const kManifestNamespace = "urn:oasis:names:tc:opendocument:xmlns:manifest:1.0";
 
 struct PartFindings {
     int linksLeftOut = 0;
     bool encrypted = false;
+    XmlName root;  // the document element
 };
 
 XmlTagRule ruleFor(const Part& part, const std::string& partName, PartFindings& findings)
 {
     return [&part, partName, &findings](const XmlElement& e) {
         XmlTagVerdict verdict;
+        if (findings.root.qualified.empty())
+            findings.root = e.name;
         if (e.name.local == "encryption-data" && e.name.uri == kManifestNamespace)
             findings.encrypted = true;
         if (e.name.local == "Relationship") {
@@ -277,6 +281,10 @@ OutsideLinksOutcome copyPackage(const std::string& deck, const std::string& copy
     if (!entries)
         return failure(OutsideLinksFault::Damaged, deck + ": " + error);
     const PackageNames names = packageNames(*entries);
+    // Only the packages whose references are known: ODF (and its forerunner)
+    // by its mimetype or manifest, OOXML by its content types.
+    if (!names.count("mimetype") && !names.count("META-INF/manifest.xml") && !names.count("[Content_Types].xml"))
+        return failure(OutsideLinksFault::OtherKind, deck + " is neither an ODF nor an OOXML package");
 
     OutsideLinksOutcome outcome;
     // The manifest first: an encrypted package is refused before its parts
@@ -370,6 +378,9 @@ OutsideLinksOutcome copyFlat(const std::string& deck, const std::string& copy)
             return failure(OutsideLinksFault::Damaged, deck + ": " + finder.error());
         edits = finder.takeEdits();
     }
+    // A flat file is an ODF document, whose references are known, or nothing.
+    if (findings.root.local != "document" || findings.root.uri != kOfficeNamespace)
+        return failure(OutsideLinksFault::OtherKind, deck + " is an XML file but no flat ODF document");
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(deck.c_str(), "rb"), &std::fclose);
     std::FILE* out = in ? std::fopen(copy.c_str(), "wbx") : nullptr;
     if (!out)

@@ -546,17 +546,30 @@ TEST_F(CliLinkKinds, EveryKindOfLinkIsLeftOutAndCounted)
         check(kind);
 }
 
-TEST(CliLinks, ABinaryPowerPointDeckIsRefusedBeforeTheOfficeStarts)
+// A binary deck is refused before the office starts; a password-protected
+// one is said to be so, as without --no-links.
+TEST(CliLinks, DecksWhoseLinksCannotBeTakenOutAreRefused)
 {
-    CliRun cli;
-    const ProcessResult r = cli.run({"convert", testDeck("three_slides.ppt"), "-o", cli.out() + "/show.swf", "--no-links"});
-    EXPECT_EQ(r.exitCode, 2);
-    EXPECT_NE(r.err.find("is a PowerPoint 97-2003 deck, whose links --no-links cannot take out"), std::string::npos)
-        << r.err;
-    EXPECT_FALSE(fs::exists(cli.out() + "/show.swf"));
-    // Without --no-links it converts as before.
-    const ProcessResult plain = cli.run({"convert", testDeck("three_slides.ppt"), "-o", cli.out() + "/show.swf"});
-    EXPECT_EQ(plain.exitCode, 0) << plain.err;
+    struct Case {
+        std::string deck;
+        const char* message;
+        bool convertsWithLinks;
+    };
+    const Case cases[] = {
+        {testDeck("three_slides.ppt"), "is a PowerPoint 97-2003 deck, whose links --no-links cannot take out", true},
+        {testDeckSource("protected.odp"), "암호로 보호된 프레젠테이션은 열 수 없습니다", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.deck);
+        CliRun cli;
+        const ProcessResult r = cli.run({"convert", c.deck, "-o", cli.out() + "/show.swf", "--no-links"});
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(cli.out() + "/show.swf"));
+        EXPECT_TRUE(cli.tmpIsEmpty());
+        const ProcessResult plain = cli.run({"convert", c.deck, "-o", cli.out() + "/show.swf"});
+        EXPECT_EQ(plain.exitCode == 0, c.convertsWithLinks) << plain.err;
+    }
 }
 
 }  // namespace

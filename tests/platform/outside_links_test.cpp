@@ -23,6 +23,16 @@ std::string content(const std::string& body)
            body + "</office:document-content>";
 }
 
+// A flat ODF file: the same, as one document.
+std::string flat(const std::string& body)
+{
+    std::string text = content(body);
+    for (size_t at = text.find("office:document-content"); at != std::string::npos;
+         at = text.find("office:document-content"))
+        text.replace(at, 23, "office:document");
+    return text;
+}
+
 std::string readText(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -162,12 +172,12 @@ TEST(OutsideLinks, ExternalRelationshipsOfEveryPartGoHyperlinksUncounted)
 TEST(OutsideLinks, AFlatFileKeepsOnlyFragments)
 {
     TempDir dir;
-    const std::string deck = content(R"(<draw:image xlink:href="Pictures/a.png"/><draw:image xlink:href="#frame"/>)");
+    const std::string deck = flat(R"(<draw:image xlink:href="Pictures/a.png"/><draw:image xlink:href="#frame"/>)");
     writeText(dir.file("deck.fodp"), deck);
     const OutsideLinksOutcome outcome = CopyDeckWithoutOutsideLinks(dir.file("deck.fodp"), dir.file("copy.fodp"));
     ASSERT_TRUE(outcome.ok()) << outcome.detail;
     EXPECT_EQ(outcome.linksLeftOut, 1);
-    EXPECT_EQ(readText(dir.file("copy.fodp")), content(R"(<draw:image/><draw:image xlink:href="#frame"/>)"));
+    EXPECT_EQ(readText(dir.file("copy.fodp")), flat(R"(<draw:image/><draw:image xlink:href="#frame"/>)"));
     EXPECT_EQ(readText(dir.file("deck.fodp")), deck) << "the deck itself is never changed";
 }
 
@@ -183,9 +193,14 @@ TEST(OutsideLinks, DecksThatCannotBeCheckedAreRefused)
          {"META-INF/manifest.xml",
           R"(<manifest:manifest xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0"><manifest:file-entry manifest:full-path="content.xml"><manifest:encryption-data/></manifest:file-entry></manifest:manifest>)"},
          {"content.xml", "\x8f\x12 not XML"}});
-    const std::vector<uint8_t> damagedPart = StoredZip({{"content.xml", "<office:document-content>"}});
+    const std::vector<uint8_t> damagedPart =
+        StoredZip({{"mimetype", "application/vnd.oasis.opendocument.presentation"}, {"content.xml", "<office:document-content>"}});
+    const std::vector<uint8_t> otherPackage = StoredZip({{"index.apxl", "<key/>"}});
     const Case cases[] = {
         {"a binary deck", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(504, '\0'),
+         OutsideLinksFault::OtherKind},
+        {"another package", std::string(otherPackage.begin(), otherPackage.end()), OutsideLinksFault::OtherKind},
+        {"another XML file", "<html xmlns=\"http://www.w3.org/1999/xhtml\"><img src=\"file:///x\"/></html>",
          OutsideLinksFault::OtherKind},
         {"a document type", "<?xml version=\"1.0\"?><!DOCTYPE d [<!ATTLIST i href CDATA \"file:///x\">]><d><i/></d>",
          OutsideLinksFault::Damaged},
