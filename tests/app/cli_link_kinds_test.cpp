@@ -180,11 +180,28 @@ std::string fonts(const Targets& t)
                     page(R"(<draw:frame svg:x="1cm" svg:y="4cm" svg:width="20cm" svg:height="3cm"><draw:text-box><text:p>text</text:p></draw:text-box></draw:frame>)"));
 }
 
+std::string bullets(const Targets& t)
+{
+    const std::string* links[] = {&t.absolute, &t.relative, &t.remote};
+    std::string styles;
+    for (int k = 1; k <= 3; ++k)
+        styles += "<text:list-style style:name=\"L" + std::to_string(k) +
+                  "\"><text:list-level-style-image text:level=\"1\" xlink:href=\"" + *links[k - 1] + "\"" +
+                  kLinkAttributes +
+                  "><style:list-level-properties fo:width=\"3cm\" fo:height=\"3cm\"/></text:list-level-style-image>"
+                  "</text:list-style>\n";
+    int k = 0;
+    return flatDeck("", "", styles, page(frames(t, [&k](const std::string&) {
+                        return "<draw:text-box><text:list text:style-name=\"L" + std::to_string(++k) +
+                               "\"><text:list-item><text:p>item</text:p></text:list-item></text:list></draw:text-box>";
+                    })));
+}
+
 // ---- ODF package
 
 // An embedded green picture (which must stay), a linked picture by absolute
-// path, a shape filled from styles.xml by relative path, and a page filled
-// from the server.
+// path, a shape filled from styles.xml by relative path, a page filled from
+// the server, and an SVG picture of its own that links one from the server.
 std::string odfPackage(const Targets& t, const std::string& green)
 {
     const char* ns = R"( xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
@@ -211,20 +228,28 @@ std::string odfPackage(const Targets& t, const std::string& green)
                                 kLinkAttributes +
                                 R"(/></draw:frame><draw:frame svg:x="9cm" svg:y="4cm" svg:width="7cm" svg:height="7cm"><draw:image xlink:href=")" +
                                 t.absolute + "\"" + kLinkAttributes + R"(/></draw:frame>
-<draw:rect draw:style-name="gr1" svg:x="17cm" svg:y="4cm" svg:width="7cm" svg:height="7cm"/></draw:page>
+<draw:rect draw:style-name="gr1" svg:x="17cm" svg:y="4cm" svg:width="7cm" svg:height="7cm"/>
+<draw:frame svg:x="1cm" svg:y="12cm" svg:width="5cm" svg:height="5cm"><draw:image xlink:href="Pictures/linking.svg")" +
+                                kLinkAttributes + R"(/></draw:frame></draw:page>
 <draw:page draw:style-name="remote" draw:master-page-name="Default"/>
 </office:presentation></office:body></office:document-content>)";
+    // A picture of the package's own that links one from the server.
+    const std::string svg =
+        R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="64" height="64"><image xlink:href=")" +
+        t.remote + R"(?svg" x="0" y="0" width="64" height="64"/></svg>)";
     const std::string manifest = R"(<?xml version="1.0" encoding="UTF-8"?>
 <manifest:manifest xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0" manifest:version="1.3">
  <manifest:file-entry manifest:full-path="/" manifest:media-type="application/vnd.oasis.opendocument.presentation"/>
  <manifest:file-entry manifest:full-path="content.xml" manifest:media-type="text/xml"/>
  <manifest:file-entry manifest:full-path="styles.xml" manifest:media-type="text/xml"/>
  <manifest:file-entry manifest:full-path="Pictures/green.jpg" manifest:media-type="image/jpeg"/>
+ <manifest:file-entry manifest:full-path="Pictures/linking.svg" manifest:media-type="image/svg+xml"/>
 </manifest:manifest>)";
     const Bytes zip = StoredZip({{"mimetype", "application/vnd.oasis.opendocument.presentation"},
                                  {"content.xml", content},
                                  {"styles.xml", styles},
                                  {"Pictures/green.jpg", green},
+                                 {"Pictures/linking.svg", svg},
                                  {"META-INF/manifest.xml", manifest}});
     return std::string(zip.begin(), zip.end());
 }
@@ -534,10 +559,11 @@ TEST_F(CliLinkKinds, EveryKindOfLinkIsLeftOutAndCounted)
         {"videos.fodp", videos, 3, false, false},
         {"sounds.fodp", transitionSounds, 3, false, false},
         {"fonts.fodp", fonts, 3, false, false},
+        {"bullets.fodp", bullets, 3, false, false},
         {"package.odp", [](const Targets& t) {
              const Bytes g = makeSolidJpeg(64, 64, 0, 255, 0);
              return odfPackage(t, std::string(g.begin(), g.end()));
-         }, 3, true, true, true},
+         }, 4, true, true, true},
         {"pictures.pptx", ooxmlPictures, 3, true, true},
         {"backgrounds.pptx", ooxmlBackgrounds, 4, true, true},
         {"objects.pptx", ooxmlObjects, 3, false, false},
