@@ -5,18 +5,18 @@
 #include "platform/xml_tag_edits.h"
 #include "platform/zip_package.h"
 
-#include <algorithm>
-#include <cctype>
+#include <strings.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 #include <filesystem>
 #include <map>
-#include <mutex>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <system_error>
 #include <unordered_set>
@@ -54,6 +54,40 @@ bool looksLikeXml(const uint8_t* b, size_t n)
     while (k < n && (b[k] == ' ' || b[k] == '\t' || b[k] == '\r' || b[k] == '\n'))
         ++k;
     return k < n && b[k] == '<';
+}
+
+// An entry the office could read as XML: its first bytes as the parsers
+// detect an encoding by them (byte order marks, UTF-16 and UTF-32 without
+// one, EBCDIC), or, after blanks however many, a tag.
+bool mayBeXml(const ZipEntry& entry)
+{
+    Bytes head;
+    bool xml = false;
+    (void)ReadZipEntryData(entry, [&](const uint8_t* b, size_t n) {
+        size_t k = 0;
+        if (head.empty()) {
+            head.assign(b, b + std::min<size_t>(n, 4));
+            static const uint8_t kMarks[][4] = {{0, 0, 0, '<'}, {'<', 0, 0, 0}, {0, 0, '<', 0}, {0x4C, 0x6F, 0xA7, 0x94}};
+            for (const auto& mark : kMarks)
+                if (head.size() == 4 && std::equal(mark, mark + 4, head.begin()))
+                    xml = true;
+            if (head.size() >= 2 && ((head[0] == 0 && head[1] == '<') || (head[0] == '<' && head[1] == 0)))
+                xml = true;
+            if (xml || (n >= 2 && ((b[0] == 0xFE && b[1] == 0xFF) || (b[0] == 0xFF && b[1] == 0xFE)))) {
+                xml = true;
+                return false;
+            }
+            if (n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF)
+                k = 3;
+        }
+        while (k < n && (b[k] == ' ' || b[k] == '\t' || b[k] == '\r' || b[k] == '\n'))
+            ++k;
+        if (k == n)
+            return true;  // blanks so far: read on
+        xml = b[k] == '<';
+        return false;
+    });
+    return xml;
 }
 
 Layout layoutOf(const std::string& path)
@@ -300,14 +334,9 @@ OutsideLinksOutcome copyPackage(const std::string& deck, const std::string& copy
             written[index] = std::move(entry);
             continue;
         }
-        Bytes head;
-        (void)ReadZipEntryData(entry, [&](const uint8_t* b, size_t n) {
-            head.assign(b, b + std::min<size_t>(n, 512));
-            return false;
-        });
         const bool xmlName = endsWith(entry.name, ".xml") || endsWith(entry.name, ".rels") ||
                              endsWith(entry.name, ".vml") || endsWith(entry.name, ".svg");
-        if (!xmlName && !looksLikeXml(head.data(), head.size())) {
+        if (!xmlName && !mayBeXml(entry)) {
             written[index] = std::move(entry);
             continue;
         }

@@ -195,6 +195,12 @@ TEST(OutsideLinks, DecksThatCannotBeCheckedAreRefused)
          {"content.xml", "\x8f\x12 not XML"}});
     const std::vector<uint8_t> damagedPart =
         StoredZip({{"mimetype", "application/vnd.oasis.opendocument.presentation"}, {"content.xml", "<office:document-content>"}});
+    // Parts the office may read as XML whatever their names: blanks before
+    // the first tag, UTF-16 without a byte order mark.
+    const std::string odf = "application/vnd.oasis.opendocument.presentation";
+    const std::vector<uint8_t> blanksFirst =
+        StoredZip({{"mimetype", odf}, {"slide.bin", std::string(70000, ' ') + "<d><i href=\"x\"></d>"}});
+    const std::vector<uint8_t> utf16 = StoredZip({{"mimetype", odf}, {"slide.bin", std::string("\0<\0d\0/\0>", 8)}});
     const std::vector<uint8_t> otherPackage = StoredZip({{"index.apxl", "<key/>"}});
     const Case cases[] = {
         {"a binary deck", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(504, '\0'),
@@ -208,6 +214,8 @@ TEST(OutsideLinks, DecksThatCannotBeCheckedAreRefused)
         {"UTF-16", std::string("\xFF\xFE<\0d\0/\0>\0", 10), OutsideLinksFault::Damaged},
         {"an encrypted package", std::string(encrypted.begin(), encrypted.end()), OutsideLinksFault::Encrypted},
         {"a damaged part", std::string(damagedPart.begin(), damagedPart.end()), OutsideLinksFault::Damaged},
+        {"a part of blanks, then XML", std::string(blanksFirst.begin(), blanksFirst.end()), OutsideLinksFault::Damaged},
+        {"a part in UTF-16", std::string(utf16.begin(), utf16.end()), OutsideLinksFault::Damaged},
         {"a truncated package", std::string(damagedPart.begin(), damagedPart.end() - 30), OutsideLinksFault::Damaged},
     };
     for (const Case& c : cases) {
