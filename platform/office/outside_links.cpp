@@ -270,6 +270,9 @@ XmlTagRule ruleFor(const Part& part, const std::string& partName, PartFindings& 
         }
         for (size_t k = 0; k < e.attributes.size(); ++k) {
             const XmlAttribute& a = e.attributes[k];
+            // Namespace declarations stay, whatever their prefix is called.
+            if (startsWith(a.name.qualified, "xmlns"))
+                continue;
             // A base would move where the references that stay point.
             if (a.name.local == "base" && a.name.uri == kXmlNamespace) {
                 verdict.dropAttributes.push_back(k);

@@ -131,12 +131,14 @@ TEST(OutsideLinks, EveryReferenceAttributeGoesAndTheRestStaysByteForByte)
         R"(<draw:page draw:name="p1"><draw:frame><draw:image  draw:x = '1' L:href="file:///x.png" xmlns:L="http://www.w3.org/1999/xlink" L:type="simple"/></draw:frame>)"
         R"(<v:imagedata xmlns:v="urn:schemas-microsoft-com:vml" src="http://127.0.0.1/a.png" id="i"></v:imagedata>)"
         R"(<form:image xmlns:form="urn:oasis:names:tc:opendocument:xmlns:form:1.0" form:image-data="../b.png" xml:base="file:///home/"/>)"
-        R"(<text:p><text:a xlink:href="http://example.com/">link &amp; text</text:a></text:p></draw:page>)";
+        R"(<text:p><text:a xlink:href="http://example.com/">link &amp; text</text:a></text:p>)"
+        R"(<x:y xmlns:href="urn:x" xmlns:src="urn:y"/></draw:page>)";
     const std::string expected =
         R"(<draw:page draw:name="p1"><draw:frame><draw:image draw:x="1" xmlns:L="http://www.w3.org/1999/xlink" L:type="simple"/></draw:frame>)"
         R"(<v:imagedata xmlns:v="urn:schemas-microsoft-com:vml" id="i"></v:imagedata>)"
         R"(<form:image xmlns:form="urn:oasis:names:tc:opendocument:xmlns:form:1.0"/>)"
-        R"(<text:p><text:a xlink:href="http://example.com/">link &amp; text</text:a></text:p></draw:page>)";
+        R"(<text:p><text:a xlink:href="http://example.com/">link &amp; text</text:a></text:p>)"
+        R"(<x:y xmlns:href="urn:x" xmlns:src="urn:y"/></draw:page>)";
     const Copied copied = copyContent(body);
     ASSERT_TRUE(copied.outcome.ok()) << copied.outcome.detail;
     EXPECT_EQ(copied.outcome.linksLeftOut, 3);
