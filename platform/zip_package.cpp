@@ -76,6 +76,8 @@ std::optional<std::vector<ZipEntry>> ReadZipEntries(const std::vector<uint8_t>& 
     std::vector<ZipEntry> entries;
     entries.reserve(count);
     size_t at = directoryOffset;
+    // Entries that share their bytes would make a copy many times the package.
+    uint64_t storedTotal = 0;
     for (uint16_t k = 0; k < count; ++k) {
         if (at + 46 > end || u32(package, at) != kCentralHeader) {
             error = "a damaged central directory";
@@ -117,6 +119,11 @@ std::optional<std::vector<ZipEntry>> ReadZipEntries(const std::vector<uint8_t>& 
         const uint64_t data = uint64_t(localOffset) + 30 + u16(package, localOffset + 26) + u16(package, localOffset + 28);
         if (data + storedSize > directoryOffset) {
             error = "the bytes of " + entry.name + " lie outside the file";
+            return std::nullopt;
+        }
+        storedTotal += storedSize;
+        if (storedTotal > directoryOffset) {
+            error = "entries that overlap";
             return std::nullopt;
         }
         entry.size = size;

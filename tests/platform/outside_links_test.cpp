@@ -203,6 +203,20 @@ TEST(OutsideLinks, DecksThatCannotBeCheckedAreRefused)
     const std::vector<uint8_t> blanksFirst =
         StoredZip({{"mimetype", odf}, {"slide.bin", std::string(70000, ' ') + "<d><i href=\"x\"></d>"}});
     const std::vector<uint8_t> utf16 = StoredZip({{"mimetype", odf}, {"slide.bin", std::string("\0<\0d\0/\0>", 8)}});
+    // Two names for the bytes of one entry: the central directory listed twice.
+    const std::vector<uint8_t> one = StoredZip({{"mimetype", odf}, {"Pictures/a.png", std::string(1000, 'x')}});
+    std::string overlapping(one.begin(), one.end());
+    {
+        const size_t directory = overlapping.find("PK\x01\x02");
+        const size_t end = overlapping.find("PK\x05\x06");
+        std::string listed = overlapping.substr(directory, end - directory);
+        std::string tail = overlapping.substr(end);
+        tail[8] = tail[10] = 4;  // four entries
+        const uint32_t size = uint32_t(listed.size() * 2);
+        for (int k = 0; k < 4; ++k)
+            tail[12 + k] = char(size >> (8 * k));
+        overlapping = overlapping.substr(0, directory) + listed + listed + tail;
+    }
     const std::vector<uint8_t> otherPackage = StoredZip({{"index.apxl", "<key/>"}});
     const Case cases[] = {
         {"a binary deck", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(504, '\0'),
@@ -218,6 +232,7 @@ TEST(OutsideLinks, DecksThatCannotBeCheckedAreRefused)
         {"a damaged part", std::string(damagedPart.begin(), damagedPart.end()), OutsideLinksFault::Damaged},
         {"a part of blanks, then XML", std::string(blanksFirst.begin(), blanksFirst.end()), OutsideLinksFault::Damaged},
         {"a part in UTF-16", std::string(utf16.begin(), utf16.end()), OutsideLinksFault::Damaged},
+        {"entries that share their bytes", overlapping, OutsideLinksFault::Damaged},
         {"a truncated package", std::string(damagedPart.begin(), damagedPart.end() - 30), OutsideLinksFault::Damaged},
     };
     for (const Case& c : cases) {
