@@ -46,11 +46,21 @@ bool wellFormed(const std::vector<uint8_t>& bytes, std::vector<XmlEdit>* edits)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string folder = [] {
-        char name[] = "/tmp/slidora-links-fuzz-XXXXXX";
-        return std::string(mkdtemp(name) ? name : "/tmp");
+    // A folder of its own for the two files, gone when the run ends; its
+    // name outlives every destructor that runs at exit.
+    static char folder[] = "/tmp/slidora-links-fuzz-XXXXXX";
+    static const bool made = [] {
+        if (!mkdtemp(folder))
+            std::abort();
+        std::atexit([] {
+            std::remove((std::string(folder) + "/deck").c_str());
+            std::remove((std::string(folder) + "/copy").c_str());
+            rmdir(folder);
+        });
+        return true;
     }();
-    const std::string deck = folder + "/deck", copy = folder + "/copy";
+    (void)made;
+    const std::string deck = std::string(folder) + "/deck", copy = std::string(folder) + "/copy";
     if (std::FILE* f = std::fopen(deck.c_str(), "wb")) {
         std::fwrite(data, 1, size, f);
         std::fclose(f);
