@@ -464,7 +464,7 @@ LinkFreeDeck::~LinkFreeDeck()
 OutsideLinksOutcome LinkFreeDeck::make(const std::string& deck)
 {
     if (m_folder.empty()) {
-        m_folder = CreateTempFolder(TempRoot(), "slidora-deck-");
+        m_folder = CreateTempFolder(TempRoot(), "slidora-");
         if (m_folder.empty())
             return failure(OutsideLinksFault::Unwritable,
                            "cannot create a temporary folder: " + std::string(std::strerror(errno)));

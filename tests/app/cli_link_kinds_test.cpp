@@ -8,17 +8,22 @@
 #include "tests/support/decks.h"
 #include "tests/support/file_opens.h"
 #include "tests/support/jpeg_file.h"
+#include "tests/support/long_deck.h"
 #include "tests/support/request_log_server.h"
 #include "tests/support/zip_builder.h"
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -596,6 +601,34 @@ TEST(CliLinks, DecksWhoseLinksCannotBeTakenOutAreRefused)
         const ProcessResult plain = cli.run({"convert", c.deck, "-o", cli.out() + "/show.swf"});
         EXPECT_EQ(plain.exitCode == 0, c.convertsWithLinks) << plain.err;
     }
+}
+
+// The copy without links is a working file of the run: a run killed while
+// its office has the copy open leaves it, and the next run removes it.
+TEST(CliLinks, AKilledRunsCopyWithoutLinksGoesWithTheNextRun)
+{
+    CliRun cli;
+    cli.addSlides(2);
+    const std::string deck = cli.file("long.fodp");
+    ASSERT_TRUE(writeLongDeck(deck, 150));
+    auto killed = cli.start({"convert", deck, "-o", cli.out() + "/killed.swf", "--jobs", "1", "--no-links"});
+    std::string copy;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (copy.empty() && std::chrono::steady_clock::now() < deadline) {
+        std::error_code ec;
+        for (const fs::directory_entry& e : fs::directory_iterator(cli.tmp(), ec))
+            if (fs::exists(e.path() / "long.fodp", ec))
+                copy = e.path().string();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_FALSE(copy.empty()) << "no copy of the deck in " << cli.tmp();
+    ASSERT_EQ(kill(killed->pid(), SIGKILL), 0);
+    ASSERT_TRUE(killed->wait(20000));
+    EXPECT_TRUE(fs::exists(copy));
+
+    const ProcessResult next = cli.run({"convert", "--images", cli.images(), "-o", cli.out() + "/next.swf", "-q"});
+    EXPECT_EQ(next.exitCode, 0) << next.err;
+    EXPECT_FALSE(fs::exists(copy));
 }
 
 }  // namespace
