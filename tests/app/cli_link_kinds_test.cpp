@@ -207,6 +207,8 @@ std::string bullets(const Targets& t)
 // An embedded green picture (which must stay), a linked picture by absolute
 // path, a shape filled from styles.xml by relative path, a page filled from
 // the server, and an SVG picture of its own that links one from the server.
+// A package's relative references start in the package as in a folder: one
+// "../" more reaches the deck's folder.
 std::string odfPackage(const Targets& t, const std::string& green)
 {
     const char* ns = R"( xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
@@ -218,7 +220,7 @@ std::string odfPackage(const Targets& t, const std::string& green)
  xmlns:xlink="http://www.w3.org/1999/xlink" office:version="1.3")";
     const std::string styles = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-styles") + ns +
                                "><office:styles>"
-                               "<draw:fill-image draw:name=\"rel\" xlink:href=\"" + t.relative + "\"" + kLinkAttributes +
+                               "<draw:fill-image draw:name=\"rel\" xlink:href=\"../" + t.relative + "\"" + kLinkAttributes +
                                "/><draw:fill-image draw:name=\"remote\" xlink:href=\"" + t.remote + "\"" +
                                kLinkAttributes + R"(/></office:styles>
 <office:automatic-styles><style:page-layout style:name="PM1"><style:page-layout-properties fo:margin-top="0cm" fo:margin-bottom="0cm" fo:margin-left="0cm" fo:margin-right="0cm" fo:page-width="25.4cm" fo:page-height="19.05cm"/></style:page-layout></office:automatic-styles>
@@ -536,6 +538,8 @@ protected:
                 EXPECT_EQ(r.out.find("left out"), std::string::npos) << r.out;
                 if (kind.shown) {
                     EXPECT_GT(pixels.magenta, 100);
+                    // The watch sees the office read the files, so its silence above means something.
+                    EXPECT_EQ(opened.size(), 2u) << (opened.empty() ? "none" : opened.begin()->first);
                 }
                 if (kind.fetched) {
                     EXPECT_GT(log.size(), requests);
