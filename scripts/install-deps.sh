@@ -13,8 +13,8 @@ apt_packages=(
     clang libclang-rt-14-dev
     # encoder and converter
     libjpeg62-turbo-dev libfreetype-dev libfontconfig-dev fonts-nanum fonts-dejavu-core
-    # decks whose links are removed (--no-links): ZIP packages and XML
-    zlib1g-dev libexpat1-dev
+    # zlib: the manifest of an ODF package, read for its encryption before the office starts
+    zlib1g-dev
     # presentation application (UNO)
     libreoffice-impress libreoffice-dev
     # user interface: Qt widgets and the web view that hosts Ruffle, ALSA for
@@ -26,6 +26,8 @@ apt_packages=(
     # a sound server (null output) for the headless browsers: without one,
     # Firefox never lets an audio context run
     pulseaudio
+    # expat: the XML parts of a deck whose links are taken out (--no-links)
+    libexpat1-dev
 )
 
 missing=()

@@ -3,7 +3,7 @@
 #include "platform/temp_files.h"
 #include "platform/whole_file.h"
 #include "platform/xml_tag_edits.h"
-#include "platform/zip_package.h"
+#include "platform/zip_entries.h"
 
 #include <strings.h>
 #include <sys/stat.h>

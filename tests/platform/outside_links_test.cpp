@@ -3,7 +3,7 @@
 // are counted, that the rest of each part stays byte for byte, and which
 // decks are refused.
 #include "platform/office/outside_links.h"
-#include "platform/zip_package.h"
+#include "platform/zip_entries.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/zip_builder.h"
 

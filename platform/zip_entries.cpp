@@ -1,4 +1,4 @@
-#include "platform/zip_package.h"
+#include "platform/zip_entries.h"
 
 #include <zlib.h>
 
