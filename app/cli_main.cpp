@@ -17,7 +17,9 @@
 #include "platform/automation/registry.h"
 #include "platform/crash_report.h"
 #include "platform/exit_cleanup.h"
+#include "platform/encrypted_deck.h"
 #include "platform/office/impress_server.h"
+#include "platform/office/outside_links.h"
 #include "platform/shell.h"
 
 #include <unistd.h>
@@ -97,6 +99,23 @@ std::optional<std::string> checkOutputFiles(const CliOptions& o, const std::stri
         for (const std::string& name : ListSlideImages(o.imagesDir))
             inputs.push_back((fs::path(o.imagesDir) / name).string());
     return OutputsProblem(output, o.writeHtml, inputs);
+}
+
+// --no-links takes the links out of a copy of the deck; a deck it cannot
+// take them out of is refused before the office sees it. What is missing,
+// empty or encrypted the conversion reports as it always does.
+std::optional<std::string> checkLinksRemovable(const std::string& deck)
+{
+    std::error_code ec;
+    if (!fs::is_regular_file(deck, ec) || fs::file_size(deck, ec) == 0 || ec)
+        return std::nullopt;
+    const DeckKind kind = ClassifyDeck(deck);
+    if (IsEncryptedDeck(kind) || DeckLinksCanBeRemoved(deck))
+        return std::nullopt;
+    if (kind == DeckKind::CompoundFile)
+        return deck + " is a PowerPoint 97-2003 deck, whose links --no-links cannot take out: save it as .pptx or "
+                      ".odp first, or convert it without --no-links if you trust its links";
+    return deck + " is not an ODF or OOXML deck, whose links --no-links can take out";
 }
 
 struct Built {
@@ -260,6 +279,9 @@ int run(int argc, char** argv)
         return fail(*problem);
     if (auto problem = checkOutputFiles(o, output))
         return fail(*problem);
+    if (o.noLinks && !o.deckPath.empty())
+        if (auto problem = checkLinksRemovable(o.deckPath))
+            return fail(*problem);
     RemoveLeftoversOfKilledRuns();
     if (o.timeoutSeconds > 0) {
         ImpressServerOptions office;

@@ -9,7 +9,7 @@ build=$1
 seconds=$2
 shift 2
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(wave_file slide_jpeg glyph_outline riff_reader encrypted_deck cimage_jpeg)
+[ ${#targets[@]} -gt 0 ] || targets=(wave_file slide_jpeg glyph_outline riff_reader encrypted_deck outside_links cimage_jpeg)
 
 status=0
 for t in "${targets[@]}"; do

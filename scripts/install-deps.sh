@@ -26,6 +26,8 @@ apt_packages=(
     # a sound server (null output) for the headless browsers: without one,
     # Firefox never lets an audio context run
     pulseaudio
+    # expat: the XML parts of a deck whose links are taken out (--no-links)
+    libexpat1-dev
 )
 
 missing=()

@@ -5,6 +5,7 @@
 #include "platform/office/impress_transition.h"
 #include "platform/office/impress_server.h"
 #include "platform/office/interaction_handler.h"
+#include "platform/office/outside_links.h"
 #include "platform/url.h"
 
 #include <sys/stat.h>
@@ -85,81 +86,6 @@ rtl::OUString fileUrl(const std::string& path)
     return toOUString("file://" + PercentEncode(path, true));
 }
 
-// Shapes whose picture or document is linked, not embedded: their graphic
-// says so (and names the link) even when the office did not load it. Groups
-// are searched too.
-// The graphic that a shape's property holds says it is linked.
-bool isLinked(const css::uno::Reference<css::beans::XPropertySet>& shape, const char* property)
-{
-    const rtl::OUString name = rtl::OUString::createFromAscii(property);
-    if (!shape->getPropertySetInfo()->hasPropertyByName(name))
-        return false;
-    const css::uno::Reference<css::beans::XPropertySet> graphic(shape->getPropertyValue(name), css::uno::UNO_QUERY);
-    bool linked = false;
-    return graphic.is() && graphic->getPropertySetInfo()->hasPropertyByName("Linked") &&
-           (graphic->getPropertyValue("Linked") >>= linked) && linked;
-}
-
-bool hasGraphic(const css::uno::Reference<css::beans::XPropertySet>& shape)
-{
-    if (!shape->getPropertySetInfo()->hasPropertyByName("Graphic"))
-        return false;
-    const css::uno::Reference<css::uno::XInterface> graphic(shape->getPropertyValue("Graphic"), css::uno::UNO_QUERY);
-    return graphic.is();
-}
-
-// A picture shape, by the properties only pictures have: one without a
-// graphic no longer names the picture services among those it supports.
-bool isPicture(const css::uno::Reference<css::beans::XPropertySet>& shape)
-{
-    const css::uno::Reference<css::beans::XPropertySetInfo> info = shape->getPropertySetInfo();
-    return info->hasPropertyByName("GraphicCrop") && info->hasPropertyByName("GraphicColorMode");
-}
-
-int linkedShapes(const css::uno::Reference<css::drawing::XShapes>& shapes)
-{
-    int links = 0;
-    for (sal_Int32 k = 0; k < shapes->getCount(); ++k) {
-        const css::uno::Reference<css::drawing::XShapes> group(shapes->getByIndex(k), css::uno::UNO_QUERY);
-        if (group.is()) {
-            links += linkedShapes(group);
-            continue;
-        }
-        const css::uno::Reference<css::beans::XPropertySet> shape(shapes->getByIndex(k), css::uno::UNO_QUERY);
-        if (!shape.is())
-            continue;
-        // A blocked link leaves either a linked graphic that was never
-        // loaded or, as often, no graphic at all: an embedded picture
-        // always has one.
-        if (isLinked(shape, "Graphic") || (isPicture(shape) && !hasGraphic(shape)))
-            ++links;
-    }
-    return links;
-}
-
-int linkedShapes(const css::uno::Reference<css::drawing::XDrawPages>& pages)
-{
-    int links = 0;
-    for (sal_Int32 i = 0; i < pages->getCount(); ++i) {
-        const css::uno::Reference<css::drawing::XShapes> shapes(pages->getByIndex(i), css::uno::UNO_QUERY);
-        if (shapes.is())
-            links += linkedShapes(shapes);
-    }
-    return links;
-}
-
-int linkedShapes(const css::uno::Reference<css::lang::XComponent>& document)
-{
-    int links = 0;
-    const css::uno::Reference<css::drawing::XDrawPagesSupplier> slides(document, css::uno::UNO_QUERY);
-    if (slides.is())
-        links += linkedShapes(slides->getDrawPages());
-    const css::uno::Reference<css::drawing::XMasterPagesSupplier> masters(document, css::uno::UNO_QUERY);
-    if (masters.is())
-        links += linkedShapes(masters->getMasterPages());
-    return links;
-}
-
 float pointsFromHundredthsOfMm(sal_Int32 value)
 {
     return float(double(value) * 72.0 / 2540.0);
@@ -214,6 +140,29 @@ AutoResult ImpressPresentations::open(const std::string& path)
         return autoError(AutoFault::FileEmpty, path + " is empty");
     const std::string absolute = std::filesystem::absolute(path).lexically_normal().string();
 
+    // With links blocked the office opens a copy that has none: its own
+    // block lets some kinds through.
+    std::shared_ptr<const LinkFreeDeck> linkFree;
+    std::string opened = absolute;
+    int linksLeftOut = 0;
+    if (m_session->blocksLinks()) {
+        OutsideLinksOutcome copied;
+        linkFree = SharedLinkFreeDeck(absolute, copied);
+        switch (copied.fault) {
+        case OutsideLinksFault::None:
+            break;
+        case OutsideLinksFault::Encrypted:
+            return autoError(AutoFault::PasswordProtected, copied.detail);
+        case OutsideLinksFault::OtherKind:
+        case OutsideLinksFault::Damaged:
+            return autoError(AutoFault::NotAPresentation, "its links cannot be removed: " + copied.detail);
+        case OutsideLinksFault::Unwritable:
+            return autoError(AutoFault::CallFailed, "no copy without links: " + copied.detail);
+        }
+        opened = linkFree->path();
+        linksLeftOut = copied.linksLeftOut;
+    }
+
     return guarded(m_session, [&]() -> AutoResult {
         rtl::Reference<AbortingInteractionHandler> handler(new AbortingInteractionHandler);
         // Opened read-only and hidden whatever the flags say: the document is
@@ -229,7 +178,7 @@ AutoResult ImpressPresentations::open(const std::string& path)
         css::uno::Reference<css::lang::XComponent> document;
         std::string failure;
         try {
-            document = m_session->desktop()->loadComponentFromURL(fileUrl(absolute), "_blank", 0, arguments);
+            document = m_session->desktop()->loadComponentFromURL(fileUrl(opened), "_blank", 0, arguments);
         } catch (const css::lang::IllegalArgumentException& e) {
             if (handler->passwordRequested())
                 return autoError(AutoFault::PasswordProtected, absolute + " asks for a password");
@@ -255,12 +204,11 @@ AutoResult ImpressPresentations::open(const std::string& path)
                 document->dispose();
             return autoError(AutoFault::NotAPresentation, absolute + " is not a presentation");
         }
-        if (m_session->blocksLinks()) {
-            // Blocked, every link of the deck was left out. The offices
-            // that share a long deck's export each open it and find the same.
-            NoteOfficeLinksLeftOut(linkedShapes(document));
+        if (linkFree) {
+            // The offices that share a long deck's export each open it and find the same.
+            NoteOfficeLinksLeftOut(linksLeftOut);
         }
-        return AutoValue::object(std::make_shared<ImpressPresentation>(m_session, document));
+        return AutoValue::object(std::make_shared<ImpressPresentation>(m_session, document, std::move(linkFree)));
     }, OfficeCall::Open);
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/automation/dispatch.h"
 #include "platform/office/impress_session.h"
+#include "platform/office/outside_links.h"
 
 #include <memory>
 
@@ -31,14 +32,17 @@ private:
 
 class ImpressPresentation : public AutoDispatch {
 public:
-    ImpressPresentation(std::shared_ptr<ImpressSession> session, css::uno::Reference<css::lang::XComponent> document)
-        : m_session(std::move(session)), m_document(std::move(document))
+    // linkFree: the copy the office opened in place of the deck, kept while it is open.
+    ImpressPresentation(std::shared_ptr<ImpressSession> session, css::uno::Reference<css::lang::XComponent> document,
+                        std::shared_ptr<const LinkFreeDeck> linkFree = nullptr)
+        : m_session(std::move(session)), m_linkFree(std::move(linkFree)), m_document(std::move(document))
     {
     }
     AutoResult invoke(AutoDispId dispId, AutoInvokeKind kind, const std::vector<AutoValue>& args) override;
 
 private:
     std::shared_ptr<ImpressSession> m_session;
+    std::shared_ptr<const LinkFreeDeck> m_linkFree;  // before m_document: it outlives the open document
     css::uno::Reference<css::lang::XComponent> m_document;
 };
 

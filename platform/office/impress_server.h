@@ -14,12 +14,14 @@ std::string DefaultOfficeProfileCache();
 std::string DefaultOfficeProgram();
 
 // Linked content of decks from others: when blocked, every office started
-// afterwards reads no file outside the deck and makes no network request
-// for it; linked pictures and documents stay empty. Off by default (the
+// afterwards opens a copy of the deck without its outside references
+// (outside_links.h), so it reads no file outside the deck and makes no
+// network request for it; linked content stays empty. Off by default (the
 // user's own decks show their links).
 void SetOfficeLinksBlocked(bool blocked);
 bool OfficeLinksBlocked();
-// How many links the deck opened last with links blocked had, all left out.
+// How many outside references the deck opened last with links blocked had,
+// all left out.
 int OfficeLinksLeftOut();
 void NoteOfficeLinksLeftOut(int links);
 

@@ -6,83 +6,19 @@
 #include "tests/app/cli_run.h"
 #include "tests/support/jpeg_file.h"
 #include "tests/support/long_deck.h"
+#include "tests/support/request_log_server.h"
 
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <thread>
 
 namespace fs = std::filesystem;
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-// Counts the connections made to it and answers each with a JPEG.
-class CountingServer {
-public:
-    explicit CountingServer(Bytes body) : m_body(std::move(body))
-    {
-        m_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(m_fd, 16) != 0 ||
-            getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            return;
-        m_port = ntohs(address.sin_port);
-        m_thread = std::thread([this] { serve(); });
-    }
-    ~CountingServer()
-    {
-        m_stop = true;
-        if (m_thread.joinable())
-            m_thread.join();
-        close(m_fd);
-    }
-    int port() const { return m_port; }
-    int requests() const { return m_requests; }
-
-private:
-    void serve()
-    {
-        while (!m_stop) {
-            pollfd p{m_fd, POLLIN, 0};
-            if (poll(&p, 1, 50) <= 0)
-                continue;
-            const int client = accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
-            if (client < 0)
-                continue;
-            ++m_requests;
-            char request[4096];
-            pollfd c{client, POLLIN, 0};
-            if (poll(&c, 1, 2000) > 0)
-                (void)!read(client, request, sizeof request);
-            const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: " +
-                                     std::to_string(m_body.size()) + "\r\nConnection: close\r\n\r\n";
-            (void)!write(client, head.data(), head.size());
-            (void)!write(client, m_body.data(), m_body.size());
-            close(client);
-        }
-    }
-
-    Bytes m_body;
-    int m_fd = -1;
-    int m_port = 0;
-    std::atomic<int> m_requests{0};
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
-};
 
 std::string frame(const std::string& href, const char* x)
 {
@@ -152,7 +88,7 @@ TEST(CliLinks, NoLinksReadsNoLinkedFileAndAsksNoServer)
     CliRun cli;
     const Bytes picture = makeSolidJpeg(64, 64, 255, 0, 255);
     ShowFolder::writeFile(cli.images() + "/picture.jpg", picture);
-    CountingServer server(picture);
+    RequestLogServer server(picture, "image/jpeg");
     ASSERT_GT(server.port(), 0);
     const std::string deck = cli.images() + "/links.fodp";
     std::ofstream(deck) << linkingDeck(cli.images() + "/picture.jpg", server.port());
@@ -165,7 +101,7 @@ TEST(CliLinks, NoLinksReadsNoLinkedFileAndAsksNoServer)
     };
     for (const Run& run : {Run{{"--no-links"}, false}, Run{{}, true}}) {
         SCOPED_TRACE(run.shown ? "with links" : "--no-links");
-        const int before = server.requests();
+        const size_t before = server.log().size();
         std::vector<std::string> args = {"convert", deck, "-o", cli.out() + "/show.swf", "--size", "320x240"};
         args.insert(args.end(), run.extra.begin(), run.extra.end());
         const ProcessResult r = cli.run(args);
@@ -178,10 +114,10 @@ TEST(CliLinks, NoLinksReadsNoLinkedFileAndAsksNoServer)
         EXPECT_EQ(nearMagenta(first.pixel(225, 75)), run.shown) << "the server's picture";
         EXPECT_EQ(nearMagenta(second.pixel(90, 75)), run.shown) << "the relative link";
         if (run.shown) {
-            EXPECT_GT(server.requests(), before);
+            EXPECT_GT(server.log().size(), before);
             EXPECT_EQ(r.out.find("left out"), std::string::npos) << r.out;
         } else {
-            EXPECT_EQ(server.requests(), before) << "the server was asked";
+            EXPECT_EQ(server.log().size(), before) << "the server was asked";
             EXPECT_NE(r.out.find("links: 3 left out (--no-links)\n"), std::string::npos) << r.out;
         }
     }
@@ -191,7 +127,7 @@ TEST(CliLinks, EachLinkIsCountedOnceWhenSeveralOfficesShareTheDeck)
 {
     CliRun cli;
     ShowFolder::writeFile(cli.images() + "/picture.jpg", makeSolidJpeg(64, 64, 255, 0, 255));
-    CountingServer server(makeSolidJpeg(64, 64, 255, 0, 255));
+    RequestLogServer server(makeSolidJpeg(64, 64, 255, 0, 255), "image/jpeg");
     ASSERT_GT(server.port(), 0);
     // 25 slides: enough for a second office, which opens the deck too.
     const std::string deck = cli.images() + "/links.fodp";
@@ -201,7 +137,7 @@ TEST(CliLinks, EachLinkIsCountedOnceWhenSeveralOfficesShareTheDeck)
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("(25 slides, 160 x 120)"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("links: 26 left out (--no-links)\n"), std::string::npos) << r.out;
-    EXPECT_EQ(server.requests(), 0);
+    EXPECT_TRUE(server.log().empty());
 }
 
 }  // namespace
