@@ -140,7 +140,7 @@ TEST(CliRuffle, PublishedFolderHoldsThePlayer)
 
     const std::string page = readAll(cli.out() + "/a.htm");
     EXPECT_NE(page.find("<meta charset=\"utf-8\">"), std::string::npos);
-    EXPECT_NE(page.find("<title>미리보기</title>"), std::string::npos);
+    EXPECT_NE(page.find("<title>a</title>"), std::string::npos);
     EXPECT_NE(page.find("<script src=\"ruffle/ruffle.js\"></script>"), std::string::npos);
     EXPECT_LT(page.find("window.RufflePlayer = {config:"), page.find("ruffle/ruffle.js"));
     EXPECT_NE(page.find("{url: \"a.swf\"}"), std::string::npos);

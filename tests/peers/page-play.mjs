@@ -20,7 +20,7 @@
 //                the page's announced slide number
 //   --axe        print {"step":N,"axe":[{"id","impact","nodes"}]}: axe-core's findings
 // Options: --device phone (an iPhone 13: touch, a phone's viewport and
-// pixels, in place of --viewport); --throttle BYTES_PER_S (serve only: the
+// pixels, in place of --viewport) or laptop-2x (1440 x 900 at 2x pixels); --throttle BYTES_PER_S (serve only: the
 // server sends no faster); --loading (print {"loading":{...}} as soon as the
 // page has painted: its first contentful paint, title, bar, and the bar's
 // values until slide 1 is up).
@@ -44,7 +44,8 @@ const BROWSERS = {
   chromium: {browser: "chrome", executablePath: CHROMIUM},
   firefox: {browser: "firefox", executablePath: FIREFOX},
 };
-const DEVICES = {phone: KnownDevices["iPhone 13"]};
+const DEVICES = {phone: KnownDevices["iPhone 13"],
+  "laptop-2x": {viewport: {width: 1440, height: 900, deviceScaleFactor: 2}}};
 const AXE = join(dirname(fileURLToPath(import.meta.url)), "node_modules/axe-core/axe.min.js");
 const AUTOPLAY_NOTICE = /^The AudioContext was not allowed to start\./;
 // Ruffle's parts that stand between a visitor and the slides.
@@ -97,7 +98,7 @@ async function run({positionals, steps, viewport, device, throttle, loading}, se
 
   const browser = await launch(kind, viewport, session);
   const page = (await browser.pages())[0] ?? await browser.newPage();
-  if (device) await page.emulate(DEVICES[device]);
+  if (device && DEVICES[device].userAgent) await page.emulate(DEVICES[device]);
   else await page.setViewport(viewport);
   page.on("console", (msg) => {
     // Chromium's notice that sound waits for the first gesture: what a

@@ -4,6 +4,7 @@
 //  "--pixel", "10,10", "--shot", "/tmp/a.png"}; coordinates are stage pixels.
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -39,6 +40,31 @@ struct PageState {
     std::vector<std::string> overlays;  // Ruffle's visible overlays (play button, error panel, ...)
 };
 
+// What a page showed from its first paint on (--loading).
+struct PageLoading {
+    int firstPaintMs = -1;        // the browser's first contentful paint, from the navigation's start
+    std::string title;            // document.title then
+    std::string titleShown;       // the deck's name on screen then, empty if none
+    bool barShown = false;        // the progress bar on screen then
+    bool stillLoading = false;    // the page did not yet say slide 1 was up
+    std::vector<int> values;      // the bar's values seen until then, -1 for "working" without one
+    int doneMs = -1;              // when the page said slide 1 was up
+};
+
+// The page's announced slide number (--announced).
+struct PageAnnouncement {
+    int step = 0;
+    std::string text;
+    std::string live;  // the element's aria-live
+};
+
+// One axe-core finding (--axe).
+struct AxeFinding {
+    std::string id;
+    std::string impact;  // minor, moderate, serious, critical
+    std::vector<std::string> nodes;
+};
+
 struct RuffleRun {
     bool ran = false;      // the harness ran and played (or tried to play) the movie
     bool ok = false;       // loaded, and Ruffle logged no warning or error
@@ -47,6 +73,9 @@ struct RuffleRun {
     int playerWidth = 0;   // runRufflePage: the player's box on the page, pixels
     int playerHeight = 0;
     std::vector<PageState> states;    // one per --state step (pages only)
+    std::optional<PageLoading> loading;
+    std::vector<PageAnnouncement> announced;
+    std::vector<std::vector<AxeFinding>> axe;  // one list per --axe step
 };
 
 RuffleRun runRuffle(const std::string& swf, const std::vector<std::string>& steps);
@@ -60,3 +89,20 @@ RuffleRun runServedPage(const std::string& browser, const std::string& folder, c
                         int width, int height, const std::vector<std::string>& steps);
 RuffleRun runFilePage(const std::string& browser, const std::string& pagePath, int width, int height,
                       const std::vector<std::string>& steps);
+
+// A page visit with more of a visitor's circumstances: a phone (device
+// "phone": touch, its viewport and pixels, in place of width x height), a
+// slow line (throttle bytes a second, served pages only), and the look at
+// the page from its first paint (loading). Steps also take {"--tap", "X,Y"},
+// {"--swipe", "X1,Y1,X2,Y2"}, {"--announced"} and {"--axe"}.
+struct PageVisit {
+    std::string browser = "chromium";
+    std::string folder;  // served: the folder and the page in it
+    std::string page;    // or, with folder empty, the page's file
+    int width = 0;
+    int height = 0;
+    std::string device;
+    int throttle = 0;
+    bool loading = false;
+};
+RuffleRun runPage(const PageVisit& visit, const std::vector<std::string>& steps);

@@ -1,0 +1,166 @@
+// The pages for today's browsers as their visitors meet them, opened as a
+// first visit opens them (nothing loosened, nothing injected): on a slow
+// line the deck's name and a moving bar show from the first paint; on a
+// phone a swipe or a tap pages, a tap on an arrow once; a screen reader
+// hears the slide number change; axe-core finds nothing serious.
+#include "tests/app/cli_run.h"
+#include "tests/support/ruffle.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const Rgb kSlides[] = {{0, 160, 0}, {0, 0, 200}, {230, 200, 0}, {0, 180, 180}};
+
+std::string rgbHex(const Rgb& c)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%02x%02x%02x", c.r, c.g, c.b);
+    return text;
+}
+
+std::vector<std::string> untilSlide(int number)
+{
+    return {"--until-pixel", "10,10," + rgbHex(kSlides[number - 1]) + ",10000"};
+}
+
+// Four 640 x 480 slides with key paging (the arrows, the default corner
+// bottom right) as a page of either kind under out()/"Quarterly review.htm".
+void convert(const CliRun& cli, const std::string& player)
+{
+    cli.addSlides(4, 640, 480);
+    const ProcessResult r = cli.run({"convert", "--images", cli.images(), "-o", cli.out() + "/Quarterly review.swf",
+                                     "--player", player, "--keys", "--frames", "2", "--quiet"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+}
+
+struct Visit {
+    const char* browser;
+    const char* player;
+};
+
+void PrintTo(const Visit& v, std::ostream* out)
+{
+    *out << v.browser << " " << v.player;
+}
+
+class PageVisitors : public testing::TestWithParam<Visit> {};
+
+std::string visitName(const testing::TestParamInfo<Visit>& info)
+{
+    return std::string(info.param.browser) + "_" + info.param.player;
+}
+
+// 10 Mbit/s: 1.25 MB a second.
+constexpr int kSlowLine = 1250000;
+
+TEST_P(PageVisitors, ShowTheDecksNameAndHowFarLoadingHasComeFromTheFirstPaint)
+{
+    CliRun cli;
+    convert(cli, GetParam().player);
+    PageVisit visit{GetParam().browser, cli.out(), "Quarterly review.htm", 1280, 720};
+    visit.throttle = kSlowLine;
+    visit.loading = true;
+    const RuffleRun run = runPage(visit, untilSlide(1));
+    ASSERT_TRUE(run.ok) << run.log;
+    ASSERT_TRUE(run.loading);
+    const PageLoading& l = *run.loading;
+    EXPECT_GE(l.firstPaintMs, 0);
+    EXPECT_LE(l.firstPaintMs, 1000);
+    EXPECT_EQ(l.title, "Quarterly review");
+    EXPECT_EQ(l.titleShown, "Quarterly review");
+    EXPECT_TRUE(l.barShown);
+    EXPECT_TRUE(l.stillLoading) << "the page was complete at its first paint: the line was not slow";
+    // A bar that moves: values on the way, then full once slide 1 is up.
+    int between = 0;
+    for (int v : l.values)
+        between += v > 0 && v < 100;
+    EXPECT_GE(between, 3) << "the bar did not move";
+    ASSERT_FALSE(l.values.empty());
+    EXPECT_EQ(l.values.back(), 100);
+    ASSERT_EQ(run.pixels.size(), 1u);
+    EXPECT_TRUE(run.pixels[0].reached) << run.pixels[0].rgb;
+}
+
+// No serious or critical finding on the page as it plays, and the slide
+// number announced follows the slide.
+TEST_P(PageVisitors, ScreenReadersHearTheSlideAndAxeFindsNothingSerious)
+{
+    CliRun cli;
+    convert(cli, GetParam().player);
+    std::vector<std::string> steps = untilSlide(1);
+    steps.insert(steps.end(), {"--wait", "300", "--announced", "--axe", "--key", "PageDown"});
+    for (const std::string& s : untilSlide(2))
+        steps.push_back(s);
+    steps.insert(steps.end(), {"--wait", "300", "--announced", "--key", "End"});
+    for (const std::string& s : untilSlide(4))
+        steps.push_back(s);
+    steps.insert(steps.end(), {"--wait", "300", "--announced", "--axe"});
+    PageVisit visit{GetParam().browser, cli.out(), "Quarterly review.htm", 640, 480};
+    const RuffleRun run = runPage(visit, steps);
+    ASSERT_TRUE(run.ok) << run.log;
+    for (const RufflePixel& p : run.pixels)
+        EXPECT_TRUE(p.reached) << "step " << p.step << ": " << p.rgb;
+    ASSERT_EQ(run.announced.size(), 3u);
+    EXPECT_EQ(run.announced[0].text, "1 / 4");
+    EXPECT_EQ(run.announced[1].text, "2 / 4");
+    EXPECT_EQ(run.announced[2].text, "4 / 4");
+    EXPECT_EQ(run.announced[0].live, "polite");
+    ASSERT_EQ(run.axe.size(), 2u);
+    for (const auto& findings : run.axe)
+        for (const AxeFinding& f : findings)
+            EXPECT_TRUE(f.impact != "serious" && f.impact != "critical")
+                << f.id << " (" << f.impact << ") at " << (f.nodes.empty() ? "" : f.nodes.front());
+}
+
+// On a phone (touch, 390 CSS pixels wide: the 640-pixel stage at 0.61) with
+// the arrows shown: swipes and taps on either half page; a tap on an arrow
+// does what that arrow does, once, even the previous arrow on the right half.
+TEST_P(PageVisitors, PhonesPageBySwipeAndTap)
+{
+    CliRun cli;
+    convert(cli, GetParam().player);
+    // The arrows' centres: next at stage (605, 455), previous at (587, 455).
+    const std::vector<std::pair<std::vector<std::string>, int>> gestures = {
+        {{}, 1},
+        {{"--swipe", "300,100,80,110"}, 2},
+        {{"--tap", "300,100"}, 3},
+        {{"--swipe", "80,100,300,90"}, 2},
+        {{"--tap", "60,100"}, 1},
+        {{"--tap", "369,277"}, 2},
+        {{"--tap", "358,277"}, 1},
+    };
+    std::vector<std::string> steps;
+    for (const auto& [gesture, slide] : gestures) {
+        steps.insert(steps.end(), gesture.begin(), gesture.end());
+        for (const std::string& s : untilSlide(slide))
+            steps.push_back(s);
+        // Time for a second, wrong page turn to show.
+        steps.insert(steps.end(), {"--wait", "500", "--pixel", "10,10", "--announced"});
+    }
+    PageVisit visit{GetParam().browser, cli.out(), "Quarterly review.htm"};
+    visit.device = "phone";
+    const RuffleRun run = runPage(visit, steps);
+    ASSERT_TRUE(run.ok) << run.log;
+    EXPECT_EQ(run.playerWidth, 390);
+    ASSERT_EQ(run.pixels.size(), 2 * gestures.size());
+    ASSERT_EQ(run.announced.size(), gestures.size());
+    for (size_t i = 0; i < gestures.size(); ++i) {
+        const int slide = gestures[i].second;
+        EXPECT_TRUE(run.pixels[2 * i].reached) << "gesture " << i << ": " << run.pixels[2 * i].rgb;
+        EXPECT_TRUE(nearColor(run.pixels[2 * i + 1].rgb, kSlides[slide - 1]))
+            << "gesture " << i << " paged on: " << run.pixels[2 * i + 1].rgb;
+        EXPECT_EQ(run.announced[i].text, std::to_string(slide) + " / 4") << "gesture " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, PageVisitors,
+                         testing::Values(Visit{"chromium", "inline"}, Visit{"firefox", "inline"},
+                                         Visit{"chromium", "ruffle"}, Visit{"firefox", "ruffle"}),
+                         visitName);
+
+}  // namespace
