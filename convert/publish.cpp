@@ -50,7 +50,7 @@ FileOutcome MoviePublication::writePage(const AppSettings& settings, const std::
     if (!m_page)
         return {true, ""};
     const BrowserPageShow show =
-        BrowserPageShowOf(settings, DeckTitle(settings.m_strPptPath, m_movieName), m_request.deckLanguage);
+        BrowserPageShowOf(settings, DeckTitle(settings.m_strPptPath, m_movieName), settings.m_strDeckLanguage);
     std::string text;
     if (m_request.player == PagePlayer::inlined) {
         std::vector<uint8_t> movie;

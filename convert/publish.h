@@ -24,9 +24,6 @@ struct PublishRequest {
     // compressed WebAssembly build a self-contained page carries.
     std::string playerFolder;
     std::string inlineWasm;
-    // The deck's language for the pages for today's browsers (a BCP 47
-    // tag); empty when the office reported none.
-    std::string deckLanguage;
 };
 
 // The installed player's folder and build, as the build tree or an
