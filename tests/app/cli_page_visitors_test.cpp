@@ -158,6 +158,33 @@ TEST_P(PageVisitors, PhonesPageBySwipeAndTap)
     }
 }
 
+// Without key paging the page leaves the touches to the movie: with the
+// arrows off its halves page by a tap; a swipe is no tap on either and pages
+// nothing; nothing is announced (the movie does not report its slide).
+TEST_P(PageVisitors, WithoutKeyPagingTheMoviesOwnButtonsTakeTheTaps)
+{
+    CliRun cli;
+    cli.addSlides(4, 640, 480);
+    const ProcessResult r = cli.run({"convert", "--images", cli.images(), "-o", cli.out() + "/show.swf", "--player",
+                                     GetParam().player, "--no-arrows", "--frames", "2", "--quiet"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::vector<std::string> steps = untilSlide(1);
+    steps.insert(steps.end(), {"--tap", "300,100"});
+    for (const std::string& s : untilSlide(2))
+        steps.push_back(s);
+    steps.insert(steps.end(), {"--swipe", "300,100,80,110", "--wait", "800", "--pixel", "10,10", "--announced"});
+    PageVisit visit{GetParam().browser, cli.out(), "show.htm"};
+    visit.device = "phone";
+    const RuffleRun run = runPage(visit, steps);
+    ASSERT_TRUE(run.ok) << run.log;
+    ASSERT_EQ(run.pixels.size(), 3u);
+    EXPECT_TRUE(run.pixels[0].reached) << run.pixels[0].rgb;
+    EXPECT_TRUE(run.pixels[1].reached) << "a tap on the right half did not page: " << run.pixels[1].rgb;
+    EXPECT_TRUE(nearColor(run.pixels[2].rgb, kSlides[1])) << "the swipe paged: " << run.pixels[2].rgb;
+    ASSERT_EQ(run.announced.size(), 1u);
+    EXPECT_EQ(run.announced[0].text, "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Pages, PageVisitors,
                          testing::Values(Visit{"chromium", "inline"}, Visit{"firefox", "inline"},
                                          Visit{"chromium", "ruffle"}, Visit{"firefox", "ruffle"}),
