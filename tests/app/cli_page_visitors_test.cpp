@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace fs = std::filesystem;
 
@@ -156,6 +157,47 @@ TEST_P(PageVisitors, PhonesPageBySwipeAndTap)
             << "gesture " << i << " paged on: " << run.pixels[2 * i + 1].rgb;
         EXPECT_EQ(run.announced[i].text, std::to_string(slide) + " / 4") << "gesture " << i;
     }
+}
+
+// In a left corner the counter pushes the arrows right by a tenth of its
+// width, slide by slide: a tap on the next arrow, on the left half, still
+// goes on (the pixel under the finger is the arrow's red).
+TEST_P(PageVisitors, PhonesFindTheArrowsBesideTheCounter)
+{
+    CliRun cli;
+    cli.addSlides(4, 640, 480);
+    const ProcessResult r = cli.run({"convert", "--images", cli.images(), "-o", cli.out() + "/show.swf", "--player",
+                                     GetParam().player, "--keys", "--corner", "top-left", "--frames", "2", "--quiet"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    // The counter's advances as the page carries them; on slide 1 of 4 the
+    // arrows move by a tenth of those of "1/4".
+    const std::string page = [&] {
+        std::ifstream in(cli.out() + "/show.htm", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    int width = 0;
+    for (const char* c : {"\"1\": ", "\"/\": ", "\"4\": "}) {
+        const size_t at = page.find(c);
+        ASSERT_NE(at, std::string::npos) << c;
+        width += std::stoi(page.substr(at + 5));
+    }
+    const int shift = width / 10;
+    // Far enough that the arrows' place without the shift (and its finger's
+    // margin) misses the tap.
+    ASSERT_GT(shift, 30);
+    // The next arrow's centre: stage (67 + shift, 25), at 390 / 640 on the phone.
+    const std::string next = std::to_string((67 + shift) * 390 / 640) + "," + std::to_string(25 * 390 / 640);
+    std::vector<std::string> steps = untilSlide(1);
+    steps.insert(steps.end(), {"--wait", "300", "--pixel", next, "--tap", next});
+    for (const std::string& s : untilSlide(2))
+        steps.push_back(s);
+    PageVisit visit{GetParam().browser, cli.out(), "show.htm"};
+    visit.device = "phone";
+    const RuffleRun run = runPage(visit, steps);
+    ASSERT_TRUE(run.ok) << run.log;
+    ASSERT_EQ(run.pixels.size(), 3u);
+    EXPECT_TRUE(nearColor(run.pixels[1].rgb, {255, 0, 0}, 60)) << "no arrow at " << next << ": " << run.pixels[1].rgb;
+    EXPECT_TRUE(run.pixels[2].reached) << "the tap on the next arrow did not go on: " << run.pixels[2].rgb;
 }
 
 // Without key paging the page leaves the touches to the movie: with the
