@@ -118,7 +118,8 @@ constexpr const char* kLoadingScript =
 
 // The served page counts the bytes of the two big fetches, Ruffle's
 // WebAssembly build and the movie, on a copy of each response (the one
-// Ruffle reads stays as the server sent it).
+// Ruffle reads stays as the server sent it). A compressed build tells only
+// its compressed length: the bar then just shows that it works.
 std::string fetchCounterScript(uint64_t movieBytes)
 {
     return "<script>\n"
@@ -131,7 +132,8 @@ std::string fetchCounterScript(uint64_t movieBytes)
            "    const url = typeof input === \"string\" ? input : input instanceof URL ? input.href : input.url;\n"
            "    const wasm = /\\.wasm(?:[?#]|$)/.test(url);\n"
            "    if (!response.ok || !response.body || !(wasm || /\\.swf(?:[?#]|$)/i.test(url))) return response;\n"
-           "    if (wasm) wasmBytes = Number(response.headers.get(\"Content-Length\")) || 0;\n"
+           "    if (wasm && !response.headers.get(\"Content-Encoding\"))\n"
+           "      wasmBytes = Number(response.headers.get(\"Content-Length\")) || 0;\n"
            "    const reader = response.clone().body.getReader();\n"
            "    (async () => {\n"
            "      for (let part; !(part = await reader.read()).done;) {\n"
