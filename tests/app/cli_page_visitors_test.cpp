@@ -135,7 +135,7 @@ TEST_P(PageVisitors, PhonesPageBySwipeAndTap)
         {{"--tap", "369,277"}, 2},
         {{"--tap", "358,277"}, 1},
     };
-    std::vector<std::string> steps;
+    std::vector<std::string> steps = {"--state"};
     for (const auto& [gesture, slide] : gestures) {
         steps.insert(steps.end(), gesture.begin(), gesture.end());
         for (const std::string& s : untilSlide(slide))
@@ -148,6 +148,9 @@ TEST_P(PageVisitors, PhonesPageBySwipeAndTap)
     const RuffleRun run = runPage(visit, steps);
     ASSERT_TRUE(run.ok) << run.log;
     EXPECT_EQ(run.playerWidth, 390);
+    // Two fingers still zoom the page over the stage (Ruffle's own style forbids it).
+    ASSERT_EQ(run.states.size(), 1u);
+    EXPECT_EQ(run.states[0].touchAction, "manipulation");
     ASSERT_EQ(run.pixels.size(), 2 * gestures.size());
     ASSERT_EQ(run.announced.size(), gestures.size());
     for (size_t i = 0; i < gestures.size(); ++i) {

@@ -12,7 +12,8 @@
 // Steps are those of ruffle-run-loosened.mjs (coordinates: page pixels of the player's
 // top left corner; with a viewport of the movie's size, stage pixels), plus
 //   --key NAME   press a key (puppeteer's names: PageDown, ArrowRight, Space, f)
-//   --state      print {"step":N,"audio":[states],"fullscreen":bool,"overlays":[visible]}
+//   --state      print {"step":N,"audio":[states],"fullscreen":bool,"overlays":[visible],
+//                "touchAction":the player's touch-action}
 //   --until-audio MS   wait up to MS for the page's audio to run, then as --state
 //                (a browser starts its sound output a moment after it allowed it)
 //   --tap X,Y    a finger's tap; --swipe X1,Y1,X2,Y2 a finger's swipe (with --device)
@@ -165,7 +166,7 @@ async function pageState(evaluate) {
       return style.display !== "none" && style.visibility !== "hidden" && e.getClientRects().length > 0;
     });
     return {audio: (window.__audioContexts ?? []).map((c) => c.state), fullscreen: document.fullscreenElement !== null,
-      overlays};
+      overlays, touchAction: player ? getComputedStyle(player).touchAction : null};
   })(${JSON.stringify(OVERLAYS)})`);
 }
 

@@ -72,6 +72,7 @@ RuffleRun runHarness(std::vector<std::string> argv, const std::vector<std::strin
             state.audio = j["audio"].get<std::vector<std::string>>();
             state.fullscreen = j.value("fullscreen", false);
             state.overlays = j["overlays"].get<std::vector<std::string>>();
+            state.touchAction = j["touchAction"].is_string() ? j["touchAction"].get<std::string>() : "";
             run.states.push_back(state);
             continue;
         }

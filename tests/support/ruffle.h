@@ -38,6 +38,7 @@ struct PageState {
     std::vector<std::string> audio;     // the state of each audio context the page made
     bool fullscreen = false;            // document.fullscreenElement was set
     std::vector<std::string> overlays;  // Ruffle's visible overlays (play button, error panel, ...)
+    std::string touchAction;            // the player's CSS touch-action: what a finger may do to the page
 };
 
 // What a page showed from its first paint on (--loading).
