@@ -1,6 +1,7 @@
 #include "convert/browser_page.h"
 
 #include "convert/html_page.h"
+#include "convert/slide_command.h"
 #include "platform/url.h"
 
 #include <algorithm>
@@ -220,12 +221,12 @@ std::string showObject(const BrowserPageShow& show)
 
 // The movie reports each slide it rests on ("3/24", with key paging): the
 // number is announced, the slide's text put in its place.
-constexpr const char* kSlideReport =
+const std::string kSlideReport = std::string(
     "  // The place for each slide's own text; none yet.\n"
     "  window.slidoraSlideText = window.slidoraSlideText || ((number) => \"\");\n"
     "  let slide = {number: 1, count: 0};\n"
     "  player.onFSCommand = (command, args) => {\n"
-    "    if (command !== \"slide\") return false;\n"
+    "    if (command !== \"") + kSlideCommand + "\") return false;\n"
     "    const m = /^(\\d+)\\/(\\d+)$/.exec(args);\n"
     "    if (!m) return false;\n"
     "    slide = {number: Number(m[1]), count: Number(m[2])};\n"
