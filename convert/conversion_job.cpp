@@ -62,8 +62,10 @@ public:
         // reports slides only when it shows some (hidden ones may be left
         // out), so the count is never 0 here.
         SlideShowInput input{{}, workingCopy};
+        AppSettings builtWith = settings;
+        builtWith.m_strDeckLanguage = deck.language;
         const BuildOutcome built = BuildSlideShow(
-            settings, n, outputPath,
+            builtWith, n, outputPath,
             [&](int k, int shown) {
                 report(kExportPercent + percentOf(k - 1, shown, 100 - kExportPercent), JobStep::building, k - 1,
                        shown);

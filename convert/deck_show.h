@@ -6,6 +6,7 @@
 #include "convert/settings.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // One slide, as the presentation object model gives it.
@@ -20,6 +21,9 @@ struct DeckSlideShow {
 struct DeckShow {
     std::vector<DeckSlideShow> slides;  // index = slide number - 1; empty when not read
     bool loopUntilStopped = false;
+    // The deck's language as a BCP 47 tag, read with every export (for the
+    // page); empty when the office names none.
+    std::string language;
 };
 
 // Whether a build with these settings needs the presentation's show read.

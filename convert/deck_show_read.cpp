@@ -83,3 +83,9 @@ AutoOutcome<DeckShow> ReadDeckShow(PptPresentation& presentation, PptSlides& sli
     settings.value().release();
     return show;
 }
+
+std::string ReadDeckLanguage(PptPresentation& presentation)
+{
+    AutoOutcome<std::string> tag = presentation.LanguageTag();
+    return tag ? tag.value() : std::string();
+}

@@ -11,3 +11,7 @@
 // then SlideShowSettings and LoopUntilStopped. Every object is released
 // before the next one is asked for.
 AutoOutcome<DeckShow> ReadDeckShow(PptPresentation& presentation, PptSlides& slides, int32_t count);
+
+// The presentation's language (LanguageTag), for the page; empty when the
+// application names none or cannot tell: a page without it still plays.
+std::string ReadDeckLanguage(PptPresentation& presentation);

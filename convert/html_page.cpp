@@ -67,8 +67,14 @@ std::optional<std::string> HtmlPageText(const std::string& pagePath, const std::
 {
     if (PageWouldReplaceMovie(pagePath, movieName))
         return std::nullopt;
-    if (player == PagePlayer::ruffle)
-        return RufflePageText(movieName, width, height);
+    if (player == PagePlayer::ruffle) {
+        // Without the build's settings: named after the movie, no touch paging.
+        BrowserPageShow show;
+        show.title = DeckTitle("", movieName);
+        show.width = width;
+        show.height = height;
+        return RufflePageText(movieName, 0, show);
+    }
     return pageText(urlOfFileName(movieName), width, height);
 }
 

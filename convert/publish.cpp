@@ -49,16 +49,22 @@ FileOutcome MoviePublication::writePage(const AppSettings& settings, const std::
 {
     if (!m_page)
         return {true, ""};
-    const int32_t w = settings.m_nMovieWidth, h = settings.m_nMovieHeight;
+    const auto show = [&] {
+        return BrowserPageShowOf(settings, DeckTitle(settings.m_strPptPath, m_movieName), settings.m_strDeckLanguage);
+    };
     std::string text;
     if (m_request.player == PagePlayer::inlined) {
         std::vector<uint8_t> movie;
         if (!ReadWholeFile(stagedMovie, movie))
             return {false, "파일을 읽을 수 없습니다: " + stagedMovie};
-        text = InlinePageText(m_inline, movie, w, h);
+        text = InlinePageText(m_inline, movie, show());
+    } else if (m_request.player == PagePlayer::ruffle) {
+        std::error_code ec;
+        const uintmax_t movieBytes = fs::file_size(stagedMovie, ec);
+        text = RufflePageText(m_movieName, ec ? 0 : uint64_t(movieBytes), show());
     } else {
         const std::optional<std::string> page =
-            HtmlPageText(m_pagePath, m_movieName, w, h, m_request.player);
+            HtmlPageText(m_pagePath, m_movieName, settings.m_nMovieWidth, settings.m_nMovieHeight, m_request.player);
         if (!page)
             return {false, PageReplacesMovieMessage(m_pagePath)};
         text = *page;

@@ -86,6 +86,9 @@ struct AppSettings : BuildValues {
     std::optional<BuildValues> m_lastBuild;
     // The page written beside the movie; not part of the build.
     PagePlayer m_pagePlayer = PagePlayer::inlined;
+    // The deck's language (BCP 47) as the export found it, for the page; not
+    // part of the build.
+    std::string m_strDeckLanguage;
 
     // The build values are compared whole with the last build's.
     bool IsRebuildNeeded() const { return !m_lastBuild || !(buildValues() == *m_lastBuild); }

@@ -664,6 +664,7 @@ std::optional<Failure> exportEverySlide(ExportOffices& offices, const AppSetting
             return showUnreadable(read.error());
         show = std::move(read.value());
     }
+    show.language = ReadDeckLanguage(objects.presentation);
     return std::nullopt;
 }
 

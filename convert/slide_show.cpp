@@ -5,6 +5,7 @@
 #include "convert/output_check.h"
 #include "convert/page_counter.h"
 #include "convert/show_plan.h"
+#include "convert/slide_command.h"
 #include "convert/transition_steps.h"
 #include "convert/work_files.h"
 #include "movie/action_maker.h"
@@ -326,6 +327,9 @@ BuildOutcome BuildSlideShow(const AppSettings& s, int n, const std::string& outp
 
         if (planned.stops)
             movie.getFrame(a).addAction(SwfStopMaker());
+        // Tells the page which slide is up (its announcement for screen readers).
+        if (s.m_bKeyNavigation)
+            movie.getFrame(a).addAction(SwfGetURLMaker(kSlideCommandUrl, SlideCommandArgs(k + 1, shown)));
 
         const SwfGotoFrameMaker gotoNext(t), gotoPrevious(k > 0 ? int(plan.slides[size_t(k) - 1].start) : 0);
         const SwfPlayMaker play;

@@ -24,3 +24,8 @@ std::unique_ptr<SwfAction> SwfGotoFrameMaker::makeAction() const
 {
     return std::make_unique<SwfActionGotoFrame>(uint16_t(frame));
 }
+
+std::unique_ptr<SwfAction> SwfGetURLMaker::makeAction() const
+{
+    return std::make_unique<SwfActionGetURL>(url, target);
+}

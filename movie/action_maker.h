@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 // Makers belong to the caller and may be used any number of times; every use
 // creates a new action owned by the tag or entry that received it.
@@ -36,6 +37,18 @@ public:
     explicit SwfGotoFrameMaker(int32_t frame) : frame(frame) {}
 
     int32_t frame;
+
+protected:
+    std::unique_ptr<SwfAction> makeAction() const override;
+};
+
+// A GetURL of url into target; used for FSCommand calls to the page.
+class SwfGetURLMaker : public SwfActionMaker {
+public:
+    SwfGetURLMaker(std::string url, std::string target) : url(std::move(url)), target(std::move(target)) {}
+
+    std::string url;
+    std::string target;
 
 protected:
     std::unique_ptr<SwfAction> makeAction() const override;

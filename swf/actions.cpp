@@ -5,6 +5,7 @@ constexpr int kDoAction = 12;
 constexpr int kDefineButton2 = 34;
 
 constexpr uint8_t kActionGotoFrame = 0x81;
+constexpr uint8_t kActionGetURL = 0x83;
 constexpr uint8_t kActionPlay = 0x06;
 constexpr uint8_t kActionStop = 0x07;
 constexpr uint8_t kActionEnd = 0x00;
@@ -27,6 +28,19 @@ void SwfActionGotoFrame::write(SwfOutStream& out) const
     out.writeUI8(kActionGotoFrame);
     out.writeUI16(2);  // length of the frame field
     out.writeUI16(m_frame);
+}
+
+SwfActionGetURL::SwfActionGetURL(std::string url, std::string target)
+    : m_url(std::move(url)), m_target(std::move(target))
+{
+}
+
+void SwfActionGetURL::write(SwfOutStream& out) const
+{
+    out.writeUI8(kActionGetURL);
+    out.writeUI16(uint32_t(m_url.size() + 1 + m_target.size() + 1));  // both strings with their ends
+    writeString(out, m_url, true);
+    writeString(out, m_target, true);
 }
 
 void SwfActionPlay::write(SwfOutStream& out) const

@@ -6,6 +6,7 @@
 #include "swf/tags.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class SwfAction {
@@ -34,6 +35,18 @@ public:
 class SwfActionStop : public SwfAction {
 public:
     void write(SwfOutStream& out) const override;
+};
+
+// Asks the player to load a URL into a target window; a URL of the form
+// "FSCommand:name" hands name and target to the player's host instead.
+class SwfActionGetURL : public SwfAction {
+public:
+    SwfActionGetURL(std::string url, std::string target);
+    void write(SwfOutStream& out) const override;
+
+private:
+    std::string m_url;
+    std::string m_target;
 };
 
 class SwfDoActionTag : public SwfTag {

@@ -146,6 +146,16 @@ AutoOutcome<PptSlideShowSettings> PptPresentation::SlideShowSettings()
     return wrap<PptSlideShowSettings>(getObject(PptDispId::SlideShowSettings, AutoInvokeKind::PropertyGet));
 }
 
+AutoOutcome<std::string> PptPresentation::LanguageTag()
+{
+    AutoResult result = invoke(PptDispId::LanguageTag, AutoInvokeKind::PropertyGet);
+    if (!result)
+        return result.error();
+    if (const std::string* text = result.value().asString())
+        return *text;
+    return autoError(AutoFault::CallFailed, "expected a string, got " + result.value().describe());
+}
+
 AutoOutcome<AutoDone> PptPresentation::Close()
 {
     return callMethod(PptDispId::Close);

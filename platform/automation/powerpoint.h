@@ -33,6 +33,10 @@ inline constexpr AutoDispId EntryEffect = 2006;          // SlideShowTransition,
 inline constexpr AutoDispId Hidden = 2007;               // SlideShowTransition, property get
 inline constexpr AutoDispId Speed = 2010;                // SlideShowTransition, property get
 inline constexpr AutoDispId Duration = 2011;             // SlideShowTransition, property get
+// Presentation, property get: the deck's language as a BCP 47 tag, "" when it
+// names none. Our office server's own member: PowerPoint knows no such id
+// and answers it as an unknown member.
+inline constexpr AutoDispId LanguageTag = 29001;
 }  // namespace PptDispId
 
 // The tri-state booleans of the object model.
@@ -156,6 +160,7 @@ public:
     AutoOutcome<PptSlides> Slides();
     AutoOutcome<PptPageSetup> PageSetup();
     AutoOutcome<PptSlideShowSettings> SlideShowSettings();
+    AutoOutcome<std::string> LanguageTag();
     AutoOutcome<AutoDone> Close();
 };
 

@@ -214,11 +214,32 @@ AutoResult ImpressPresentations::open(const std::string& path)
 
 // ---- Presentation
 
+namespace {
+
+// The document's default language (its CharLocale) as a BCP 47 tag: the
+// office keeps a tag it cannot split into language and country whole in
+// the variant, under the language "qlt".
+std::string languageTag(const css::uno::Reference<css::lang::XComponent>& document)
+{
+    const css::uno::Reference<css::beans::XPropertySet> properties(document, css::uno::UNO_QUERY);
+    css::lang::Locale locale;
+    if (!properties.is() || !properties->getPropertySetInfo()->hasPropertyByName("CharLocale") ||
+        !(properties->getPropertyValue("CharLocale") >>= locale))
+        return "";
+    const rtl::OUString tag = locale.Language == "qlt" ? locale.Variant
+                              : locale.Country.isEmpty() ? locale.Language
+                                                         : locale.Language + "-" + locale.Country;
+    return rtl::OUStringToOString(tag, RTL_TEXTENCODING_UTF8).getStr();
+}
+
+}  // namespace
+
 AutoResult ImpressPresentation::invoke(AutoDispId dispId, AutoInvokeKind kind, const std::vector<AutoValue>& args)
 {
     const bool get = kind == AutoInvokeKind::PropertyGet;
     if (!((dispId == PptDispId::Slides && get) || (dispId == PptDispId::PageSetup && get) ||
-          (dispId == PptDispId::SlideShowSettings && get) || (dispId == PptDispId::Close && !get)))
+          (dispId == PptDispId::SlideShowSettings && get) || (dispId == PptDispId::LanguageTag && get) ||
+          (dispId == PptDispId::Close && !get)))
         return unknownMember(dispId, kind);
     if (!expect(args, 0))
         return autoError(AutoFault::BadArguments, "no arguments expected");
@@ -237,6 +258,8 @@ AutoResult ImpressPresentation::invoke(AutoDispId dispId, AutoInvokeKind kind, c
         }
         if (dispId == PptDispId::SlideShowSettings)
             return AutoValue::object(std::make_shared<ImpressSlideShowSettings>(m_session, m_document));
+        if (dispId == PptDispId::LanguageTag)
+            return AutoValue::string(languageTag(m_document));
         const css::uno::Reference<css::drawing::XDrawPagesSupplier> supplier(m_document, css::uno::UNO_QUERY_THROW);
         const css::uno::Reference<css::drawing::XDrawPages> pages = supplier->getDrawPages();
         if (dispId == PptDispId::Slides)

@@ -5,6 +5,7 @@
 // --player inline page opened from a file after it was copied alone to
 // another folder.
 #include "tests/app/cli_run.h"
+#include "tests/support/decks.h"
 #include "tests/support/ruffle.h"
 
 #include <gtest/gtest.h>
@@ -288,10 +289,36 @@ TEST(CliRuffle, PublishedFolderHoldsThePlayer)
 
     const std::string page = readAll(cli.out() + "/a.htm");
     EXPECT_NE(page.find("<meta charset=\"utf-8\">"), std::string::npos);
-    EXPECT_NE(page.find("<title>미리보기</title>"), std::string::npos);
+    EXPECT_NE(page.find("<title>a</title>"), std::string::npos);
     EXPECT_NE(page.find("<script src=\"ruffle/ruffle.js\"></script>"), std::string::npos);
     EXPECT_LT(page.find("window.RufflePlayer = {config:"), page.find("ruffle/ruffle.js"));
     EXPECT_NE(page.find("{url: \"a.swf\"}"), std::string::npos);
+}
+
+// A deck in German (as LibreOffice reports it: its documents' default
+// language) gives a German page named after the deck, the product's Korean
+// words marked as Korean; the image folder's page is named after the movie
+// and speaks Korean.
+TEST(CliRuffle, PagesSpeakTheDecksLanguageAndCarryItsName)
+{
+    for (const char* player : {"ruffle", "inline"}) {
+        CliRun cli;
+        const ProcessResult r = cli.run({"convert", testDeck("german.odp"), "-o", cli.out() + "/show.swf",
+                                         "--player", player, "--quiet"});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const std::string page = readAll(cli.out() + "/show.htm");
+        EXPECT_EQ(page.rfind("<!DOCTYPE html>\n<html lang=\"de-DE\">", 0), 0u) << player;
+        EXPECT_NE(page.find("<title>german</title>"), std::string::npos) << player;
+        EXPECT_NE(page.find("<noscript><p lang=\"ko\">"), std::string::npos) << player;
+    }
+    CliRun cli;
+    cli.addSlides(2);
+    ASSERT_EQ(cli.run({"convert", "--images", cli.images(), "-o", cli.out() + "/Trip 2026.swf", "--player",
+                       "ruffle", "--quiet"}).exitCode, 0);
+    const std::string page = readAll(cli.out() + "/Trip 2026.htm");
+    EXPECT_EQ(page.rfind("<!DOCTYPE html>\n<html lang=\"ko\">", 0), 0u);
+    EXPECT_NE(page.find("<title>Trip 2026</title>"), std::string::npos);
+    EXPECT_NE(page.find("<noscript><p>"), std::string::npos);
 }
 
 // Converting again over a published folder replaces player and page in place.

@@ -74,6 +74,7 @@ Log showCalls()
         "Presentation 2015 get ()",
         "SlideShowSettings 2009 get ()",
         "release SlideShowSettings",
+        "Presentation 29001 get ()",
     };
 }
 
@@ -113,7 +114,8 @@ TEST(ReadDeckShow, IsLeftOutWhenNoSettingNeedsIt)
     RecordingServer server(threeSlideShow());
     const SlideExportResult result = ExportSlides(f.settings);
     ASSERT_TRUE(result.ok()) << result.message;
-    EXPECT_TRUE(afterLastCount(server.log()).empty());
+    // The language only: every export reads it, for the page.
+    EXPECT_EQ(afterLastCount(server.log()), Log{"Presentation 29001 get ()"});
     EXPECT_TRUE(result.show.slides.empty());
     for (const std::string& line : server.log())
         EXPECT_EQ(line.find("SlideShow"), std::string::npos) << line;
@@ -131,6 +133,27 @@ TEST(ReadDeckShow, EachOptionOfTheShowAsksForIt)
         const SlideExportResult result = ExportSlides(f.settings);
         ASSERT_TRUE(result.ok()) << result.message;
         EXPECT_EQ(afterLastCount(server.log()), showCalls()) << option;
+    }
+}
+
+// The deck's language as the application names it; none from one that
+// does not know the member (PowerPoint) or gives no string.
+TEST(ReadDeckShow, TheLanguageIsReadWithEveryExport)
+{
+    const struct {
+        std::optional<std::string> answer;
+        const char* language;
+    } cases[] = {{"en-US", "en-US"}, {"", ""}, {std::nullopt, ""}};
+    for (const auto& c : cases) {
+        Fixture f;
+        f.settings.m_bUseTimings = 0;
+        RecordingScript script = threeSlideShow();
+        script.languageTag = c.answer;
+        RecordingServer server(script);
+        const SlideExportResult result = ExportSlides(f.settings);
+        ASSERT_TRUE(result.ok()) << result.message;
+        EXPECT_EQ(result.show.language, c.language);
+        EXPECT_EQ(server.liveObjects(), 0);
     }
 }
 

@@ -104,6 +104,7 @@ TEST(ExportSlides, AsksTheCountBeforeEveryPassAndOnceMoreAtTheEnd)
             "release Slide#3",
             "Slides 11 get ()",
             "Slides 11 get ()",
+            "Presentation 29001 get ()",  // the deck's language, for the page
         },
         closing());
     EXPECT_EQ(server.log(), expected);
@@ -417,7 +418,7 @@ TEST(ExportSlidesAtSlideSize, MeasuresThenExportsEverySlideAtTheSlideSizeInOneAp
     EXPECT_EQ(result.slideWidth, 960);  // truncated, not rounded
     EXPECT_EQ(result.slideHeight, 539);
     const Log expected = concat(
-        concat(concat(concat(f.measured(), f.pass(1)), f.pass(2)), {"Slides 11 get ()", "Slides 11 get ()"}),
+        concat(concat(concat(f.measured(), f.pass(1)), f.pass(2)), {"Slides 11 get ()", "Slides 11 get ()", "Presentation 29001 get ()"}),
         SizedFixture::closingAll());
     EXPECT_EQ(server.log(), expected);
     EXPECT_EQ(server.liveObjects(), 0);

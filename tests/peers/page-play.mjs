@@ -16,16 +16,26 @@
 //                until the stage pixel X,Y shows the colour (waiting up to MS); prints
 //                {"step":N,"key":KEY,"reached":bool,"ms":latency (-1 if not),"rgb":[last seen],
 //                "before":[seen last before the press]}
-//   --state      print {"step":N,"audio":[states],"fullscreen":bool,"overlays":[visible]}
+//   --state      print {"step":N,"audio":[states],"fullscreen":bool,"overlays":[visible],
+//                "touchAction":the player's touch-action}
 //   --until-audio MS   wait up to MS for the page's audio to run, then as --state
 //                (a browser starts its sound output a moment after it allowed it)
+//   --tap X,Y    a finger's tap; --swipe X1,Y1,X2,Y2 a finger's swipe (with --device)
+//   --announced  print {"step":N,"announced":TEXT,"live":POLITENESS,"slideText":TEXT}:
+//                the page's announced slide number
+//   --axe        print {"step":N,"axe":[{"id","impact","nodes"}]}: axe-core's findings
+// Options: --device phone (an iPhone 13: touch, a phone's viewport and
+// pixels, in place of --viewport) or laptop-2x (1440 x 900 at 2x pixels); --throttle BYTES_PER_S (serve only: the
+// server sends no faster); --loading (print {"loading":{...}} as soon as the
+// page has painted: its first contentful paint, title, bar, and the bar's
+// values until slide 1 is up).
 // Exit 0: played with no error panel, warning or page error; 1: did not load
 // or complained; 2: usage error or harness fault.
-import { writeFileSync } from "node:fs";
-import { join, resolve } from "node:path";
-import { pathToFileURL } from "node:url";
+import { readFileSync, writeFileSync } from "node:fs";
+import { dirname, join, resolve } from "node:path";
+import { fileURLToPath, pathToFileURL } from "node:url";
 
-import puppeteer from "puppeteer-core";
+import puppeteer, { KnownDevices } from "puppeteer-core";
 
 import { CHROMIUM, CHROMIUM_QUIET_ARGS, consoleComplaint, FIREFOX, freshProfile, harnessMain, KEEP_SIGNALS,
   runSteps, runsAsRoot, sleep, UsageError } from "./lib/browser-run.mjs";
@@ -39,6 +49,9 @@ const BROWSERS = {
   chromium: {browser: "chrome", executablePath: CHROMIUM},
   firefox: {browser: "firefox", executablePath: FIREFOX},
 };
+const DEVICES = {phone: KnownDevices["iPhone 13"],
+  "laptop-2x": {viewport: {width: 1440, height: 900, deviceScaleFactor: 2}}};
+const AXE = join(dirname(fileURLToPath(import.meta.url)), "node_modules/axe-core/axe.min.js");
 const AUTOPLAY_NOTICE = /^The AudioContext was not allowed to start\./;
 // Ruffle's parts that stand between a visitor and the slides.
 const OVERLAYS = ["play-button", "unmute-overlay", "splash-screen", "panic", "hardware-acceleration-modal",
@@ -71,13 +84,15 @@ async function launch(kind, viewport, session) {
   return browser;
 }
 
-async function run({positionals, steps, viewport}, session) {
+async function run({positionals, steps, viewport, device, throttle, loading}, session) {
   const [kind, mode, ...where] = positionals;
   if (!BROWSERS[kind]) throw new UsageError(`unknown browser "${kind ?? ""}"`);
-  if (!viewport) throw new UsageError("--viewport WxH is needed");
+  if (device && !DEVICES[device]) throw new UsageError(`unknown device "${device}"`);
+  if (device) viewport = DEVICES[device].viewport;
+  if (!viewport) throw new UsageError("--viewport WxH or --device is needed");
   let url;
   if (mode === "serve" && where.length === 2) {
-    const server = await startFolderServer(where[0]);
+    const server = await startFolderServer(where[0], throttle);
     session.cleanups.push(() => server.close());
     url = `${server.url}/${where[1].split("/").map(encodeURIComponent).join("/")}`;
   } else if (mode === "file" && where.length === 1) {
@@ -88,7 +103,8 @@ async function run({positionals, steps, viewport}, session) {
 
   const browser = await launch(kind, viewport, session);
   const page = (await browser.pages())[0] ?? await browser.newPage();
-  await page.setViewport(viewport);
+  if (device && DEVICES[device].userAgent) await page.emulate(DEVICES[device]);
+  else await page.setViewport(viewport);
   page.on("console", (msg) => {
     // Chromium's notice that sound waits for the first gesture: what a
     // first visit is expected to see, not a complaint about the page.
@@ -112,9 +128,15 @@ async function run({positionals, steps, viewport}, session) {
       };
     }
   });
-  await page.goto(url);
-
   const evaluate = await quietEvaluator(page, kind);
+  if (loading) {
+    const navigation = page.goto(url);
+    print({loading: await watchLoading(evaluate)});
+    await navigation;
+  } else {
+    await page.goto(url);
+  }
+
   const start = Date.now();
   let box;
   while (!(box = await evaluate(`(() => {
@@ -132,7 +154,7 @@ async function run({positionals, steps, viewport}, session) {
   await evaluate("new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r(true))))");
   const origin = {x: Math.round(box.x), y: Math.round(box.y)};
   print({player: {x: origin.x, y: origin.y, width: Math.round(box.width), height: Math.round(box.height)}});
-  await runSteps(page, steps, origin, null, pageSteps(page, evaluate));
+  await runSteps(page, steps, origin, null, pageSteps(page, evaluate, origin));
   const state = await pageState(evaluate);
   if (state.overlays.includes("panic")) session.problems.push("Ruffle shows its error panel");
 }
@@ -148,7 +170,7 @@ async function pageState(evaluate) {
       return style.display !== "none" && style.visibility !== "hidden" && e.getClientRects().length > 0;
     });
     return {audio: (window.__audioContexts ?? []).map((c) => c.state), fullscreen: document.fullscreenElement !== null,
-      overlays};
+      overlays, touchAction: player ? getComputedStyle(player).touchAction : null};
   })(${JSON.stringify(OVERLAYS)})`);
 }
 
@@ -199,11 +221,62 @@ async function keyLatency(page, evaluate, step, n) {
   const reached = watch.shownAt !== null && watch.pressedAt !== null;
   print({step: n, key: step.key, reached, ms: reached ? Math.round(watch.shownAt - watch.pressedAt) : -1,
     rgb: watch.rgb ?? watch.before, before: watch.before});
+
+// From the page's first contentful paint on: what it showed then, and the
+// bar's values until the page says slide 1 is up.
+async function watchLoading(evaluate) {
+  const look = `(() => {
+    const paint = performance.getEntriesByName("first-contentful-paint")[0];
+    if (!paint || document.readyState === undefined) return null;
+    const bar = document.getElementById("slidora-progress");
+    const cover = document.getElementById("slidora-cover");
+    const seen = (e) => !!e && getComputedStyle(e).display !== "none" && e.getBoundingClientRect().width > 1;
+    const title = document.getElementById("slidora-title");
+    return {firstPaintMs: Math.round(paint.startTime), title: document.title, titleShown: seen(title) && title.textContent,
+      barShown: seen(bar) && seen(cover), value: bar && bar.hasAttribute("value") ? bar.value : null,
+      loading: !!document.querySelector("#slidora-show.slidora-loading"), readyState: document.readyState};
+  })()`;
+  const start = Date.now();
+  let first = null;
+  const values = [];
+  let last;
+  while (Date.now() - start < LOAD_TIMEOUT_MS) {
+    last = await evaluate(look).catch(() => null);
+    if (last && !first) first = last;
+    if (last && values[values.length - 1] !== last.value) values.push(last.value);
+    if (first && !last?.loading) break;
+    await sleep(50);
+  }
+  return {...first, values, doneMs: first && !last?.loading ? Date.now() - start : null};
 }
 
 // The page's own steps; the rest are those of every harness.
-function pageSteps(page, evaluate) {
+function pageSteps(page, evaluate, origin) {
   return {
+    tap: async (step) => page.touchscreen.tap(step.x + origin.x, step.y + origin.y),
+    swipe: async (step) => {
+      await page.touchscreen.touchStart(step.x + origin.x, step.y + origin.y);
+      for (let i = 1; i <= 5; i++) {
+        await page.touchscreen.touchMove(origin.x + step.x + (step.x2 - step.x) * i / 5,
+          origin.y + step.y + (step.y2 - step.y) * i / 5);
+        await sleep(16);
+      }
+      await page.touchscreen.touchEnd();
+    },
+    announced: async (step, n) => print({step: n, ...await evaluate(`(() => {
+      const e = document.getElementById("slidora-slide-number");
+      return {announced: e?.textContent ?? null, live: e?.getAttribute("aria-live") ?? null,
+        slideText: document.getElementById("slidora-slide-text")?.textContent ?? null};
+    })()`)}),
+    axe: async (step, n) => {
+      // axe-core goes into the page only for this look, after the steps that test what a visitor sees.
+      const findings = await evaluate(`(() => {
+        ${readFileSync(AXE, "utf8")}
+        return window.axe.run(document, {resultTypes: ["violations"]}).then((r) => r.violations.map((v) =>
+          ({id: v.id, impact: v.impact, nodes: v.nodes.map((node) => node.target.join(" ")).slice(0, 3)})));
+      })()`);
+      print({step: n, axe: findings});
+    },
     key: (step) => page.keyboard.press(step.key),
     keyLatency: (step, n) => keyLatency(page, evaluate, step, n),
     shot: async (step) => {

@@ -180,6 +180,8 @@ public:
             return make<FakePageSetup>();
         if (dispId == 2015 && kind == AutoInvokeKind::PropertyGet)
             return make<FakeSlideShowSettings>();
+        if (dispId == 29001 && kind == AutoInvokeKind::PropertyGet && m_state->script.languageTag)
+            return AutoValue::string(*m_state->script.languageTag);
         if (dispId == 2039 && kind == AutoInvokeKind::Method)
             return AutoValue();
         return unknown();

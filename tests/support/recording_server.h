@@ -45,6 +45,9 @@ struct RecordingScript {
     int32_t loopUntilStopped = 0;
     // An older application, whose transitions know their speed but no duration.
     bool noDuration = false;
+    // The answer to Presentation.LanguageTag (our server's own member);
+    // none: unknown, as PowerPoint answers it.
+    std::optional<std::string> languageTag;
 };
 
 class RecordingServer {

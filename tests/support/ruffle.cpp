@@ -37,12 +37,42 @@ RuffleRun runHarness(std::vector<std::string> argv, const std::vector<std::strin
             run.playerHeight = j["player"].value("height", 0);
             continue;
         }
+        if (!j.is_discarded() && j.contains("loading")) {
+            const auto& l = j["loading"];
+            PageLoading loading;
+            if (l.is_object()) {
+                loading.firstPaintMs = l.value("firstPaintMs", -1);
+                loading.title = l.value("title", "");
+                loading.titleShown = l["titleShown"].is_string() ? l["titleShown"].get<std::string>() : "";
+                loading.barShown = l.value("barShown", false);
+                loading.stillLoading = l.value("loading", false);
+                for (const auto& v : l["values"])
+                    loading.values.push_back(v.is_number() ? v.get<int>() : -1);
+                loading.doneMs = l["doneMs"].is_number() ? l["doneMs"].get<int>() : -1;
+            }
+            run.loading = loading;
+            continue;
+        }
+        if (!j.is_discarded() && j.contains("announced")) {
+            run.announced.push_back({j.value("step", 0), j["announced"].is_string() ? j["announced"].get<std::string>() : "",
+                                     j["live"].is_string() ? j["live"].get<std::string>() : ""});
+            continue;
+        }
+        if (!j.is_discarded() && j.contains("axe")) {
+            std::vector<AxeFinding> findings;
+            for (const auto& f : j["axe"])
+                findings.push_back({f.value("id", ""), f["impact"].is_string() ? f["impact"].get<std::string>() : "",
+                                    f["nodes"].get<std::vector<std::string>>()});
+            run.axe.push_back(findings);
+            continue;
+        }
         if (!j.is_discarded() && j.contains("overlays")) {
             PageState state;
             state.step = j.value("step", 0);
             state.audio = j["audio"].get<std::vector<std::string>>();
             state.fullscreen = j.value("fullscreen", false);
             state.overlays = j["overlays"].get<std::vector<std::string>>();
+            state.touchAction = j["touchAction"].is_string() ? j["touchAction"].get<std::string>() : "";
             run.states.push_back(state);
             continue;
         }
@@ -98,5 +128,23 @@ RuffleRun runFilePage(const std::string& browser, const std::string& pagePath, i
 {
     std::vector<std::string> argv = pageHarness(browser, width, height);
     argv.insert(argv.end(), {"file", pagePath});
+    return runHarness(argv, steps);
+}
+
+RuffleRun runPage(const PageVisit& visit, const std::vector<std::string>& steps)
+{
+    std::vector<std::string> argv = {SLIDORA_NODE, std::string(SLIDORA_PEERS_DIR) + "/page-play.mjs", visit.browser};
+    if (visit.device.empty())
+        argv.insert(argv.end(), {"--viewport", std::to_string(visit.width) + "x" + std::to_string(visit.height)});
+    else
+        argv.insert(argv.end(), {"--device", visit.device});
+    if (visit.throttle > 0)
+        argv.insert(argv.end(), {"--throttle", std::to_string(visit.throttle)});
+    if (visit.loading)
+        argv.push_back("--loading");
+    if (visit.folder.empty())
+        argv.insert(argv.end(), {"file", visit.page});
+    else
+        argv.insert(argv.end(), {"serve", visit.folder, visit.page});
     return runHarness(argv, steps);
 }

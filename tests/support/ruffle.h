@@ -40,6 +40,32 @@ struct PageState {
     std::vector<std::string> audio;     // the state of each audio context the page made
     bool fullscreen = false;            // document.fullscreenElement was set
     std::vector<std::string> overlays;  // Ruffle's visible overlays (play button, error panel, ...)
+    std::string touchAction;            // the player's CSS touch-action: what a finger may do to the page
+};
+
+// What a page showed from its first paint on (--loading).
+struct PageLoading {
+    int firstPaintMs = -1;        // the browser's first contentful paint, from the navigation's start
+    std::string title;            // document.title then
+    std::string titleShown;       // the deck's name on screen then, empty if none
+    bool barShown = false;        // the progress bar on screen then
+    bool stillLoading = false;    // the page did not yet say slide 1 was up
+    std::vector<int> values;      // the bar's values seen until then, -1 for "working" without one
+    int doneMs = -1;              // when the page said slide 1 was up
+};
+
+// The page's announced slide number (--announced).
+struct PageAnnouncement {
+    int step = 0;
+    std::string text;
+    std::string live;  // the element's aria-live
+};
+
+// One axe-core finding (--axe).
+struct AxeFinding {
+    std::string id;
+    std::string impact;  // minor, moderate, serious, critical
+    std::vector<std::string> nodes;
 };
 
 struct RuffleRun {
@@ -50,6 +76,9 @@ struct RuffleRun {
     int playerWidth = 0;   // runRufflePage: the player's box on the page, pixels
     int playerHeight = 0;
     std::vector<PageState> states;    // one per --state step (pages only)
+    std::optional<PageLoading> loading;
+    std::vector<PageAnnouncement> announced;
+    std::vector<std::vector<AxeFinding>> axe;  // one list per --axe step
 };
 
 RuffleRun runRuffle(const std::string& swf, const std::vector<std::string>& steps);
@@ -64,3 +93,20 @@ RuffleRun runServedPage(const std::string& browser, const std::string& folder, c
                         int width, int height, const std::vector<std::string>& steps);
 RuffleRun runFilePage(const std::string& browser, const std::string& pagePath, int width, int height,
                       const std::vector<std::string>& steps);
+
+// A page visit with more of a visitor's circumstances: a phone (device
+// "phone": touch, its viewport and pixels, in place of width x height), a
+// slow line (throttle bytes a second, served pages only), and the look at
+// the page from its first paint (loading). Steps also take {"--tap", "X,Y"},
+// {"--swipe", "X1,Y1,X2,Y2"}, {"--announced"} and {"--axe"}.
+struct PageVisit {
+    std::string browser = "chromium";
+    std::string folder;  // served: the folder and the page in it
+    std::string page;    // or, with folder empty, the page's file
+    int width = 0;
+    int height = 0;
+    std::string device;
+    int throttle = 0;
+    bool loading = false;
+};
+RuffleRun runPage(const PageVisit& visit, const std::vector<std::string>& steps);

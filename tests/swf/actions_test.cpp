@@ -40,6 +40,12 @@ TEST(Actions, RecordsAndDoAction)
     EXPECT_EQ(bytesOf(threeOut),
               (Bytes{0x08, 0x03, 0x81, 0x02, 0x00, 0x02, 0x01, 0x06, 0x07, 0x00}));
 
+    // GetURL: the length covers both strings with their terminating zeros.
+    SwfOutStream getUrl;
+    SwfActionGetURL("FSCommand:a", "1/2").write(getUrl);
+    EXPECT_EQ(bytesOf(getUrl), (Bytes{0x83, 0x10, 0x00, 'F', 'S', 'C', 'o', 'm', 'm', 'a', 'n', 'd', ':', 'a', 0x00,
+                                      '1', '/', '2', 0x00}));
+
     SwfDoActionTag empty;
     SwfOutStream emptyOut;
     empty.write(emptyOut);

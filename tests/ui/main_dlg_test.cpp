@@ -302,7 +302,7 @@ TEST_F(MainWindowTest, ConvertReusesAnUnchangedPreviewAndBuildsAfterAChange)
     EXPECT_EQ(ReadAll(work.file("/out/show.swf")), previewed);
     // The page opened is the self-contained page, and it plays from the file.
     ASSERT_EQ(desktop.opened, QStringList({QString::fromStdString(work.file("/out/show.htm"))}));
-    EXPECT_NE(ReadAll(work.file("/out/show.htm")).find("id=\"slidora-movie\""), std::string::npos);
+    EXPECT_NE(ReadAll(work.file("/out/show.htm")).find("class=\"slidora-movie\""), std::string::npos);
     const RuffleRun played =
         runFilePage("chromium", desktop.opened[0].toStdString(), 320, 240, {"--until-pixel", "10,10,008080,10000"});
     ASSERT_TRUE(played.ok) << played.log;

@@ -41,6 +41,9 @@ export function parseArgs(argv) {
   const positionals = [];
   let timeout = 60000;
   let viewport;
+  let device;
+  let throttle = 0;
+  let loading = false;
   const point = (v) => {
     const m = /^(\d+),(\d+)$/.exec(v ?? "");
     if (!m) throw new UsageError(`expected X,Y, got "${v}"`);
@@ -99,6 +102,22 @@ export function parseArgs(argv) {
         break;
       }
       case "--state": steps.push({kind: "state"}); break;
+      case "--tap": steps.push({kind: "tap", ...point(value())}); break;
+      case "--swipe": {
+        const m = /^(\d+),(\d+),(\d+),(\d+)$/.exec(value() ?? "");
+        if (!m) throw new UsageError("--swipe takes X1,Y1,X2,Y2");
+        steps.push({kind: "swipe", x: Number(m[1]), y: Number(m[2]), x2: Number(m[3]), y2: Number(m[4])});
+        break;
+      }
+      case "--announced": steps.push({kind: "announced"}); break;
+      case "--axe": steps.push({kind: "axe"}); break;
+      case "--device": {
+        device = value();
+        if (!device) throw new UsageError("--device needs a name");
+        break;
+      }
+      case "--throttle": throttle = ms(value()); break;
+      case "--loading": loading = true; break;
       case "--until-audio": steps.push({kind: "untilAudio", ms: ms(value())}); break;
       case "--viewport": {
         const m = /^(\d+)x(\d+)$/.exec(value() ?? "");
@@ -111,7 +130,7 @@ export function parseArgs(argv) {
         positionals.push(a);
     }
   }
-  return {positionals, steps, timeout, viewport};
+  return {positionals, steps, timeout, viewport, device, throttle, loading};
 }
 
 // A fresh headless Chromium with a page whose complaints land in

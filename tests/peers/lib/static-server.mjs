@@ -45,9 +45,36 @@ export async function startServer(routes, dirs) {
   };
 }
 
+// Sends body at most bytesPerSecond fast (0: at once), in slices, as a slow
+// line delivers it.
+function sendThrottled(res, body, bytesPerSecond) {
+  if (!bytesPerSecond) {
+    res.end(body);
+    return;
+  }
+  const sliceMs = 20;
+  const slice = Math.max(1, Math.floor(bytesPerSecond * sliceMs / 1000));
+  const started = Date.now();
+  let sent = 0;
+  const next = () => {
+    if (res.destroyed) return;
+    if (sent >= body.length) {
+      res.end();
+      return;
+    }
+    const part = body.subarray(sent, sent + slice);
+    sent += part.length;
+    res.write(part);
+    // Paced by the clock, not by the timer's own drift.
+    setTimeout(next, Math.max(0, started + sent * 1000 / bytesPerSecond - Date.now()));
+  };
+  next();
+}
+
 // Every file below `root`, as a static web server publishes a folder: the
 // URL path is the file's path relative to root; nothing outside it is served.
-export async function startFolderServer(root) {
+// bytesPerSecond limits the speed of every response (0: no limit).
+export async function startFolderServer(root, bytesPerSecond = 0) {
   const base = resolve(root);
   const server = createServer((req, res) => {
     let path;
@@ -72,7 +99,8 @@ export async function startFolderServer(root) {
       return;
     }
     const type = TYPES[extname(file).toLowerCase()] ?? (/\.html?$/i.test(file) ? "text/html" : "application/octet-stream");
-    res.writeHead(200, {"Content-Type": type, "Cache-Control": "no-store"}).end(body);
+    res.writeHead(200, {"Content-Type": type, "Cache-Control": "no-store", "Content-Length": body.length});
+    sendThrottled(res, body, bytesPerSecond);
   });
   await new Promise((resolveListen, reject) => {
     server.once("error", reject);
