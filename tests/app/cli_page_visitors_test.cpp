@@ -211,7 +211,7 @@ TEST_P(PageVisitors, WithoutKeyPagingTheMoviesOwnButtonsTakeTheTaps)
     CliRun cli;
     cli.addSlides(4, 640, 480);
     const ProcessResult r = cli.run({"convert", "--images", cli.images(), "-o", cli.out() + "/show.swf", "--player",
-                                     GetParam().player, "--no-arrows", "--frames", "2", "--quiet"});
+                                     GetParam().player, "--no-arrows", "--frames", "2", "--no-keys", "--quiet"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::vector<std::string> steps = untilSlide(1);
     steps.insert(steps.end(), {"--tap", "300,100"});

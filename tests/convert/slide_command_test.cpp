@@ -30,11 +30,11 @@ TEST(SlideCommand, EveryRestingFrameTellsThePageItsSlideWithKeyPaging)
     for (int keys : {1, 0}) {
         ShowFolder folder(3);
         folder.settings.m_bKeyNavigation = keys;
-        folder.settings.m_nEffectFrames = 2;
+        folder.settings.m_nEffectFrames = 2;  // without an effect, a slide jumps on in one frame
         ASSERT_TRUE(BuildSlideShow(folder.settings, 3, "").ok);
         const auto sent = slideCommands(checkedMovie(folder.preview()));
         if (keys)
-            EXPECT_EQ(sent, (std::map<int, std::string>{{0, "1/3"}, {3, "2/3"}, {6, "3/3"}}));
+            EXPECT_EQ(sent, (std::map<int, std::string>{{0, "1/3"}, {2, "2/3"}, {4, "3/3"}}));
         else
             EXPECT_TRUE(sent.empty());
     }
@@ -49,7 +49,7 @@ TEST(SlideCommand, CountsTheSlidesShown)
     const DeckShow deck{{{}, {0, 0.0f, false, 0.0f, true}, {}, {}}, false};
     ASSERT_TRUE(BuildSlideShow(folder.settings, 4, "", {}, {}, &deck).ok);
     const auto sent = slideCommands(checkedMovie(folder.preview()));
-    EXPECT_EQ(sent, (std::map<int, std::string>{{0, "1/3"}, {3, "2/3"}, {6, "3/3"}}));
+    EXPECT_EQ(sent, (std::map<int, std::string>{{0, "1/3"}, {2, "2/3"}, {4, "3/3"}}));
 }
 
 }  // namespace

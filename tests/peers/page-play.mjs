@@ -221,6 +221,7 @@ async function keyLatency(page, evaluate, step, n) {
   const reached = watch.shownAt !== null && watch.pressedAt !== null;
   print({step: n, key: step.key, reached, ms: reached ? Math.round(watch.shownAt - watch.pressedAt) : -1,
     rgb: watch.rgb ?? watch.before, before: watch.before});
+}
 
 // From the page's first contentful paint on: what it showed then, and the
 // bar's values until the page says slide 1 is up.

@@ -13,6 +13,8 @@
 #include "modal_watch.h"
 #include "recording_desktop.h"
 #include "recording_message_boxes.h"
+#include "convert/browser_page.h"
+#include "convert/browser_page_show.h"
 #include "convert/html_page.h"
 #include "tests/convert/show_fixture.h"
 #include "tests/support/peers.h"
@@ -574,7 +576,9 @@ TEST_F(MainWindowTest, ReplacingAsksOnceNamingEveryFileAndNoLeavesThemAsTheyWere
     Main().OnConvert();
     ASSERT_EQ(boxes.questions.size(), 1u);
     EXPECT_GT(ReadAll(out + "/show.swf").size(), 100u);
-    EXPECT_EQ(ReadAll(out + "/show.htm"), *HtmlPageText(out + "/show.htm", "show.swf", 320, 240, PagePlayer::ruffle));
+    const std::string movie = ReadAll(out + "/show.swf");
+    EXPECT_EQ(ReadAll(out + "/show.htm"),
+              RufflePageText("show.swf", movie.size(), BrowserPageShowOf(settings, "talk", "")));
     EXPECT_NE(ReadAll(out + "/ruffle/ruffle.js"), "old");
 
     // A folder holding none of them asks nothing.

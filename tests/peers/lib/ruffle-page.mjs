@@ -13,7 +13,11 @@ export const RUFFLE_CONFIG = {
   warnOnUnsupportedContent: false,
   showSwfDownload: false,
   openUrlMode: "deny",
-  allowNetworking: "none",
+  // Our pages answer the slide each resting frame reports (an FSCommand);
+  // so does this one, which needs both settings. openUrlMode still keeps the
+  // movie from opening anything.
+  allowNetworking: "all",
+  allowScriptAccess: true,
 };
 
 export function playerPage(width, height) {
@@ -27,6 +31,8 @@ export function playerPage(width, height) {
 <script>
   const player = window.RufflePlayer.newest().createPlayer();
   player.id = "player";
+  // The slide each resting frame reports, as our pages take it.
+  player.onFSCommand = (command) => command === "slide";
   document.body.appendChild(player);
   window.movieState = "loading";
   player.addEventListener("loadeddata", () => { window.movieState = "loaded"; });
