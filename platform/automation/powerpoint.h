@@ -33,6 +33,9 @@ inline constexpr AutoDispId EntryEffect = 2006;          // SlideShowTransition,
 inline constexpr AutoDispId Hidden = 2007;               // SlideShowTransition, property get
 inline constexpr AutoDispId Speed = 2010;                // SlideShowTransition, property get
 inline constexpr AutoDispId Duration = 2011;             // SlideShowTransition, property get
+// This platform's own member, outside the object model: the memory the
+// application's process holds, in MiB.
+inline constexpr AutoDispId ResidentMegabytes = 0x5D0001;  // Application, property get
 }  // namespace PptDispId
 
 // The tri-state booleans of the object model.
@@ -174,4 +177,6 @@ public:
 
     AutoOutcome<PptPresentations> Presentations();
     AutoOutcome<AutoDone> Quit();
+    // UnknownMember from a server that cannot tell.
+    AutoOutcome<int32_t> ResidentMegabytes();
 };
