@@ -69,23 +69,27 @@ void OfficeWatchdog::run()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     const bool polling = bool(m_outOfMemory);
+    // The memory is looked at every kMemoryPollMs of calls, not at every
+    // call: a slide's export takes a few milliseconds.
+    auto nextLook = std::chrono::steady_clock::now();
     while (!m_quit) {
         // A call without a time limit is still watched for its memory.
         if (!m_armed || (m_limitMs <= 0 && !polling)) {
             m_changed.wait(lock);
             continue;
         }
-        const auto poll = std::chrono::steady_clock::now() + std::chrono::milliseconds(kMemoryPollMs);
         const bool limited = m_limitMs > 0;
-        const auto wake = !limited ? poll : polling ? std::min(poll, m_deadline) : m_deadline;
-        if (m_changed.wait_until(lock, wake) != std::cv_status::timeout && !polling)
-            continue;
+        const auto wake = !limited ? nextLook : polling ? std::min(nextLook, m_deadline) : m_deadline;
+        if (m_changed.wait_until(lock, wake) != std::cv_status::timeout)
+            continue;  // armed again, disarmed or ending: looked at anew
         if (!m_armed)
             continue;
+        const auto now = std::chrono::steady_clock::now();
         Cause cause = Cause::None;
-        if (limited && std::chrono::steady_clock::now() >= m_deadline) {
+        if (limited && now >= m_deadline) {
             cause = Cause::TimedOut;
-        } else if (polling) {
+        } else if (polling && now >= nextLook) {
+            nextLook = now + std::chrono::milliseconds(kMemoryPollMs);
             // Read without the lock: the files of /proc take a moment.
             lock.unlock();
             const bool outOfMemory = m_outOfMemory();
