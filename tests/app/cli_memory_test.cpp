@@ -92,7 +92,9 @@ TEST(CliMemory, UnderACgroupLimitNoOfficeIsKilledByTheKernel)
     EXPECT_EQ(group.oomKills(), 0);
 
     // Three offices by its slides, one by the memory: every slide is there.
-    const ProcessResult r = runProcess(group.wrap(cli.command(convertArgs(cli, lighter))));
+    std::vector<std::string> args = convertArgs(cli, lighter);
+    args.insert(args.end(), {"--jobs", "3"});
+    const ProcessResult r = runProcess(group.wrap(cli.command(args)));
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("(26 slides"), std::string::npos) << r.out;
     EXPECT_EQ(lineCount(r.err), 1) << r.err;
