@@ -231,22 +231,24 @@ bool ImpressSession::outgrewMemory()
         return false;
     // The office inherited our address-space limit.
     bool near = false;
+    std::string note;
     if (const std::optional<long long> limit = AddressSpaceLimitBytes()) {
         const long long margin = addressMargin(*limit);
         near = office->addressBytes > *limit - 2 * margin;
-        if (office->addressBytes > *limit - margin) {
-            m_memoryNote = "its address space " + megabytes(office->addressBytes) + " came near the limit of " +
-                           megabytes(*limit);
-            return true;
-        }
+        if (office->addressBytes > *limit - margin)
+            note = "its address space " + megabytes(office->addressBytes) + " came near the limit of " +
+                   megabytes(*limit);
     }
     if (const std::optional<long long> available = AvailableMemoryBytes()) {
         near = near || *available < 2 * floor;
-        if (*available < floor) {
-            m_memoryNote = "it held " + megabytes(office->residentBytes) + " and the machine had " +
-                           megabytes(*available) + " left";
-            return true;
-        }
+        if (note.empty() && *available < floor)
+            note = "it held " + megabytes(office->residentBytes) + " and the machine had " + megabytes(*available) +
+                   " left";
+    }
+    if (!note.empty()) {
+        std::lock_guard<std::mutex> lock(m_memoryNoteMutex);
+        m_memoryNote = std::move(note);
+        return true;
     }
     m_nearMemoryLimit = near;
     return false;
@@ -259,9 +261,10 @@ std::optional<AutoError> ImpressSession::officeEnded(const AutoError& failure) c
         return autoError(AutoFault::TimedOut, "the office did not answer: " + m_watchdog.timedOutCall());
     case OfficeWatchdog::Cause::Cancelled:
         return autoError(AutoFault::Cancelled, "the office was ended on request");
-    case OfficeWatchdog::Cause::OutOfMemory:
-        // Written by the watchdog's thread before it set the cause.
+    case OfficeWatchdog::Cause::OutOfMemory: {
+        const std::lock_guard<std::mutex> lock(m_memoryNoteMutex);
         return autoError(AutoFault::OutOfMemory, "the office was ended for memory: " + m_memoryNote);
+    }
     case OfficeWatchdog::Cause::None:
         break;
     }
@@ -360,15 +363,25 @@ void ImpressSession::dropBridge()
     };
     // Disposing waits for the bridge's reader and writer, which now and
     // then wait for each other without end once the office has gone.
+    std::thread thread;
     try {
-        std::thread(drop).detach();
+        thread = std::thread(drop);
     } catch (const std::system_error&) {
         drop();  // no thread for it: here, as before
         return;
     }
-    std::unique_lock<std::mutex> lock(dropping->mutex);
-    dropping->changed.wait_for(lock, std::chrono::milliseconds(std::max(0, m_options.dropBridgeMs)),
-                               [&] { return dropping->done; });
+    bool done = false;
+    {
+        std::unique_lock<std::mutex> lock(dropping->mutex);
+        done = dropping->changed.wait_for(lock, std::chrono::milliseconds(std::max(0, m_options.dropBridgeMs)),
+                                          [&] { return dropping->done; });
+    }
+    // Joined when it has finished, so that it has let go of the runtime's
+    // thread data before the program may end; else left to itself.
+    if (done)
+        thread.join();
+    else
+        thread.detach();
 }
 
 bool ImpressSession::terminateOffice()

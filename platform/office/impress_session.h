@@ -98,7 +98,8 @@ private:
     CancelToken* m_cancel = nullptr;
     int m_cancelHook = 0;
     std::atomic<bool> m_nearMemoryLimit = false;  // the last look found it close to one
-    std::string m_memoryNote;                     // what the look that ended it found
+    mutable std::mutex m_memoryNoteMutex;
+    std::string m_memoryNote;  // what the look that ended it found
     // Last: its thread may kill until it is gone.
     OfficeWatchdog m_watchdog{[this] { killOffice(); }, [this] { return outgrewMemory(); }};
 };
