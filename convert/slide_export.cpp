@@ -478,12 +478,17 @@ public:
     int started() const { return int(m_helpers.size()); }
 
     // Hands the slides out: this many helpers take part, those started
-    // beyond them quit, and those missing start now.
-    void begin(const SlideShare& share, int taking)
+    // beyond them quit (after the step they are in, or at once when the
+    // memory has no room for them), and those missing start now.
+    void begin(const SlideShare& share, int taking, bool noRoom)
     {
         m_begun = true;
-        for (size_t j = size_t(std::max(0, taking)); j < m_helpers.size(); ++j)
-            m_helpers[j]->finish();
+        for (size_t j = size_t(std::max(0, taking)); j < m_helpers.size(); ++j) {
+            if (noRoom)
+                m_helpers[j]->end();
+            else
+                m_helpers[j]->finish();
+        }
         m_queue.open(share);
         if (taking > started())
             start(taking - started());
@@ -500,12 +505,12 @@ private:
     OfficeShutdown* m_shutdown = nullptr;
 };
 
-// The first office's share of step 4, with `taking` helpers.
+// The first office's share of step 4, with the helpers the plan allows.
 std::optional<Failure> exportWithHelpers(OpenedObjects& objects, const AppSettings& settings,
-                                         const SlideShare& share, HelperOffices& helpers, int taking,
+                                         const SlideShare& share, HelperOffices& helpers, const OfficePlan& plan,
                                          SlideQueue& queue, int& rendering)
 {
-    helpers.begin(share, taking);
+    helpers.begin(share, plan.helpers, plan.helpers < std::min(plan.helpersForSlides, helpers.started()));
     exportFromQueue(objects.slides, settings, share, queue);
     helpers.waitForRendering();
     rendering = queue.offices();
@@ -566,10 +571,8 @@ struct ExportOffices {
     // Once the first office has opened the deck of `slides` slides: how
     // many helpers take part, and the line for the user when its memory
     // allows fewer than the slides would use.
-    int helpersTaking(int32_t slides, std::string& notice)
+    OfficePlan helpersTaking(int32_t slides, std::string& notice)
     {
-        if (!helpers)
-            return 0;
         AutoOutcome<int32_t> megabytes = first->application.ResidentMegabytes();
         const OfficePlan plan = HelpersAfterOpening(slides, wanted, helpers->started(),
                                                     megabytes ? std::optional<long long>(
@@ -578,7 +581,7 @@ struct ExportOffices {
                                                     AvailableMemoryBytes());
         if (plan.helpers < plan.helpersForSlides)
             notice = MemoryNotice(plan);
-        return plan.helpers;
+        return plan;
     }
 
     std::unique_ptr<OpenedObjects> first = std::make_unique<OpenedObjects>();
@@ -614,9 +617,9 @@ std::optional<Failure> exportEverySlide(ExportOffices& offices, const AppSetting
         if (!count)
             return automationFailed(step::exportSlide(1), count.error());
         if (count.value() > 0) {
-            const int taking = offices.helpersTaking(count.value(), notice);
+            const OfficePlan plan = offices.helpersTaking(count.value(), notice);
             if (auto failure = exportWithHelpers(objects, settings, {count.value(), width, height}, *offices.helpers,
-                                                 taking, offices.queue, rendering))
+                                                 plan, offices.queue, rendering))
                 return failure;
         }
     } else {
