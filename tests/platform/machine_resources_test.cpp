@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -53,6 +57,27 @@ TEST(MachineResources, ReadsQuotasMemoryAndTheUnifiedCgroup)
     // A process that has gone (a zombie has no VmRSS).
     EXPECT_EQ(ProcStatusMemory("Name:\tsoffice.bin\nState:\tZ (zombie)\n"), std::nullopt);
     EXPECT_TRUE(ReadProcessMemory(getpid()));
+}
+
+// The office watchdog reads an office's status as it may end: a process
+// reaped between the open and the read is no memory, not an exception.
+TEST(MachineResources, AProcessEndingAsItsMemoryIsReadIsNone)
+{
+    for (int round = 0; round < 200; ++round) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+            _exit(0);
+        std::atomic<bool> reaped{false};
+        std::thread reader([&] {
+            while (!reaped)
+                ReadProcessMemory(child);
+        });
+        waitpid(child, nullptr, 0);
+        reaped = true;
+        reader.join();
+        EXPECT_FALSE(ReadProcessMemory(child));
+    }
 }
 
 // `taskset -c 0` and the like: the processors of the affinity mask, not the
