@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -29,18 +32,28 @@ TEST(DeckSize, ReadsTheZipDirectoryOrTheFile)
     EXPECT_EQ(deck.expandedBytes, 1000 + 3 * 100000 + 3 * 10 + 2);
     EXPECT_EQ(deck.slides, 3);
 
-    // An .odp: its parts, no slide count.
+    // An .odp: its parts, and the pages of its content.
     const std::string odp = dir.file("shapes.odp");
-    ASSERT_TRUE(writeShapeDeck(odp, 2, 10));
+    ASSERT_TRUE(writeShapeDeck(odp, 17, 10));
     const DeckSize shapes = MeasureDeckFile(odp);
     ASSERT_TRUE(shapes.expandedBytes);
-    EXPECT_GT(*shapes.expandedBytes, 2 * 10 * 60);
-    EXPECT_EQ(shapes.slides, std::nullopt);
+    EXPECT_GT(*shapes.expandedBytes, 17 * 10 * 60);
+    EXPECT_EQ(shapes.slides, 17);
+    // Content larger than is counted: no count.
+    const std::string large = dir.file("large.odp");
+    ASSERT_TRUE(writeShapeDeck(large, 3, 100000));
+    EXPECT_EQ(MeasureDeckFile(large).slides, std::nullopt);
 
-    // Not a ZIP package (.ppt, .fodp): the file's own size.
+    // Not a ZIP package (.ppt, .fodp): the file's own size, and the pages of flat XML.
     const std::string flat = dir.file("deck.fodp");
-    std::ofstream(flat) << std::string(12345, 'x');
-    EXPECT_EQ(MeasureDeckFile(flat).expandedBytes, 12345);
+    std::ofstream(flat) << "<?xml version=\"1.0\"?><office:document><draw:page draw:name=\"a\"><draw:page-thumbnail/>"
+                           "</draw:page><draw:page>" + std::string(12000, ' ') + "</draw:page></office:document>";
+    EXPECT_EQ(MeasureDeckFile(flat).expandedBytes, fs::file_size(flat));
+    EXPECT_EQ(MeasureDeckFile(flat).slides, 2);
+    const std::string binary = dir.file("deck.ppt");
+    std::ofstream(binary) << std::string(12345, 'x') << "<draw:page >";
+    EXPECT_EQ(MeasureDeckFile(binary).expandedBytes, 12345 + 12);
+    EXPECT_EQ(MeasureDeckFile(binary).slides, std::nullopt);
     EXPECT_EQ(MeasureDeckFile(dir.file("missing.pptx")).expandedBytes, std::nullopt);
 
     // A package cut short has no directory to believe.
@@ -49,6 +62,23 @@ TEST(DeckSize, ReadsTheZipDirectoryOrTheFile)
     const std::string cut = dir.file("cut.pptx");
     std::ofstream(cut, std::ios::binary) << bytes.substr(0, bytes.size() - 30);
     EXPECT_EQ(MeasureDeckFile(cut).expandedBytes, std::nullopt);
+}
+
+// The pages of a text given in pieces, a tag cut anywhere.
+TEST(DeckSize, CountsPagesAcrossPieces)
+{
+    const std::string text = "<draw:page a=\"1\"/><draw:page-thumbnail/><draw:page>x</draw:page><draw:page\n/>";
+    for (size_t cut = 0; cut <= text.size(); ++cut) {
+        PageCounter counter;
+        counter.add(text.substr(0, cut));
+        counter.add(text.substr(cut));
+        counter.add("");
+        EXPECT_EQ(counter.pages(), 3) << cut;
+    }
+    PageCounter bytes;
+    for (char c : text)
+        bytes.add(std::string(1, c));
+    EXPECT_EQ(bytes.pages(), 3);
 }
 
 TEST(DeckSize, AZip64SizeOrABrokenDirectoryTellsNothing)
