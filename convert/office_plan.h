@@ -1,5 +1,5 @@
-// How many offices render a deck: as many as its slides use (one per
-// kSlidesPerOffice after the first twelve) and the caller allows, and no
+// How many offices render a deck: as many as its slides use (one more per
+// kSlidesPerOffice slides after the first) and the caller allows, and no
 // more than the memory left affords, at what the deck costs an office.
 // Decided twice: from the deck's file before any office has opened it, for
 // the helpers that open it alongside the first office; and from the first
