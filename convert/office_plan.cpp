@@ -42,7 +42,8 @@ OfficePlan HelpersAfterOpening(int32_t slides, int offices, int started, std::op
         return plan;
     }
     plan.officeBytes = *officeBytes;
-    const long long perOffice = std::max(*officeBytes, kOfficeBaseBytes) + kOfficeGrowthBytes;
+    const long long perOffice =
+        std::max(*officeBytes, kOfficeBaseBytes) + std::max(kOfficeGrowthBytes, *officeBytes - kOfficeEmptyBytes);
     // The helpers take at most half of what is left once the first office
     // holds the deck: the machine has other work, and the first office
     // grows as it renders.

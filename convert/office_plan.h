@@ -15,15 +15,21 @@
 // Slides per office below which another office costs more than it saves.
 inline constexpr int32_t kSlidesPerOffice = 12;
 
-// What an office holds with a small deck open, and what rendering adds.
+// What an office holds with a small deck open, and the least rendering adds.
 inline constexpr long long kOfficeBaseBytes = 384LL << 20;
 inline constexpr long long kOfficeGrowthBytes = 128LL << 20;
+// What an office holds with no deck open. Rendering a heavy deck's slides
+// takes about as much again as opening it did beyond this.
+inline constexpr long long kOfficeEmptyBytes = 256LL << 20;
 // The most an office has been seen to take per byte of a deck's expanded
 // parts: slides of many small shapes.
 inline constexpr long long kOfficeBytesPerDeckByte = 100;
 // Left to the rest of the machine whatever the offices take: the office
 // watchdog's floor and as much again.
 inline constexpr long long kMemoryKeptFree = 512LL << 20;
+// A helper takes its next slide only while this much is left; else it
+// leaves the rest to the others and quits, giving its memory back.
+inline constexpr long long kHelperMemoryFloor = 2 * kMemoryKeptFree;
 
 // The helpers that start with the first office and open the deck alongside
 // it: only for a deck whose file tells its size, while that many offices at
@@ -39,8 +45,8 @@ struct OfficePlan {
 };
 
 // Once the first office holds the deck (officeBytes, nullopt when it cannot
-// tell) and `started` helpers are on their way, each still to grow to that:
-// the helpers take at most half the memory left.
+// tell) and `started` helpers are on their way, each still to grow to that
+// and to what rendering adds: the helpers take at most half the memory left.
 OfficePlan HelpersAfterOpening(int32_t slides, int offices, int started, std::optional<long long> officeBytes,
                                std::optional<long long> availableBytes);
 

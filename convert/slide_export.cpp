@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <memory>
@@ -262,7 +263,9 @@ struct SlideShare {
 // an office that came up late or renders slowly takes fewer. The progress is
 // reported as each slide is handed out, under the queue's lock, so it only
 // moves forward and is never reported from two threads at once. The first
-// failure is kept and ends the handing out.
+// failure is kept and ends the handing out. A helper is handed no more
+// slides once the memory left runs short: rendering a heavy deck takes more
+// than opening it did, and the first office renders the rest.
 class SlideQueue {
 public:
     explicit SlideQueue(const ExportProgress& progress) : m_progress(progress) {}
@@ -293,11 +296,14 @@ public:
         return m_share;
     }
 
-    // The next slide number, or 0 when every slide is taken or one failed.
-    int32_t take()
+    // The next slide number, or 0 when every slide is taken or one failed;
+    // for a helper also when the memory runs short.
+    int32_t take(bool helper)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_failure || m_next > m_share.count)
+            return 0;
+        if (helper && memoryShort())
             return 0;
         if (m_progress)
             m_progress(m_next, m_share.count);
@@ -339,9 +345,24 @@ public:
     }
 
 private:
+    // Looked at no more than every kMemoryLookMs, under the lock.
+    bool memoryShort()
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= m_nextMemoryLook) {
+            m_nextMemoryLook = now + std::chrono::milliseconds(kMemoryLookMs);
+            const std::optional<long long> available = AvailableMemoryBytes();
+            m_memoryShort = available && *available < kHelperMemoryFloor;
+        }
+        return m_memoryShort;
+    }
+    static constexpr int kMemoryLookMs = 50;
+
     std::mutex m_mutex;
     std::condition_variable m_changed;
     const ExportProgress& m_progress;
+    std::chrono::steady_clock::time_point m_nextMemoryLook;
+    bool m_memoryShort = false;
     SlideShare m_share;
     bool m_opened = false;
     bool m_decided = false;
@@ -351,10 +372,12 @@ private:
     std::optional<Failure> m_failure;
 };
 
-// Renders the slides the queue hands this office until none is left.
-void exportFromQueue(PptSlides& slides, const AppSettings& settings, const SlideShare& share, SlideQueue& queue)
+// Renders the slides the queue hands this office until none is left (or,
+// for a helper, until the memory runs short).
+void exportFromQueue(PptSlides& slides, const AppSettings& settings, const SlideShare& share, SlideQueue& queue,
+                     bool helper)
 {
-    for (bool first = true; const int32_t i = queue.take(); first = false) {
+    for (bool first = true; const int32_t i = queue.take(helper); first = false) {
         AutoValue index = AutoValue::int32(i);
         AutoOutcome<PptSlide> slide = slides.Item(index);
         if (!slide) {
@@ -428,7 +451,7 @@ private:
             if (own.value() != share->count)
                 queue.fail(deckChanged(settings.m_strPptPath));
             else
-                exportFromQueue(objects.slides, settings, *share, queue);
+                exportFromQueue(objects.slides, settings, *share, queue, true);
         }();
         queue.helperDone();
         // The objects close and quit as they go, inside the cancel scope.
@@ -511,7 +534,7 @@ std::optional<Failure> exportWithHelpers(OpenedObjects& objects, const AppSettin
                                          SlideQueue& queue, int& rendering)
 {
     helpers.begin(share, plan.helpers, plan.helpers < std::min(plan.helpersForSlides, helpers.started()));
-    exportFromQueue(objects.slides, settings, share, queue);
+    exportFromQueue(objects.slides, settings, share, queue, false);
     helpers.waitForRendering();
     rendering = queue.offices();
     return queue.failure();

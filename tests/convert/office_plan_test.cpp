@@ -48,8 +48,9 @@ TEST(OfficePlan, HelpersOnceTheFirstHoldsTheDeck)
         {"a short deck needs fewer than started", 20, 8, 7, 450 * MB, 18 * GB, 1, 1},
         {"one slide", 1, 8, 7, 450 * MB, 18 * GB, 0, 0},
         {"9.6 GB in one office, 10 GB left: one office", 300, 8, 0, 9600 * MB, 10 * GB, 0, 7},
-        {"2 GB in one office, 10 GB left: two helpers", 300, 8, 0, 2 * GB, 10 * GB, 2, 7},
-        {"those started already hold some", 300, 8, 2, 2 * GB, 10 * GB, 2, 7},
+        // Rendering a heavy deck takes about as much again as opening it.
+        {"2 GB in one office, 16 GB left: one helper", 300, 8, 0, 2 * GB, 16 * GB, 1, 7},
+        {"those started already hold some", 300, 8, 2, 2 * GB, 16 * GB, 2, 7},
         {"no memory left at all", 300, 8, 0, 450 * MB, 0, 0, 7},
         {"the office cannot tell: as the slides ask", 300, 8, 7, std::nullopt, 18 * GB, 7, 7},
     };
