@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -157,8 +158,11 @@ int publish(const CliOptions& o, const std::string& output, const Build& build)
     });
     if (!built.ok)
         return fail(built.message);
-    if (!built.notice.empty() && !o.quiet)
-        std::fprintf(stderr, "slidora-cli: %s\n", built.notice.c_str());
+    if (!o.quiet) {
+        std::istringstream notices(built.notice);
+        for (std::string line; std::getline(notices, line);)
+            std::fprintf(stderr, "slidora-cli: %s\n", line.c_str());
+    }
 
     if (FileOutcome committed = publication.commit(); !committed)
         return fail(committed.message);

@@ -38,7 +38,7 @@ const char* const kCliUsage =
     "                 the presentation, a slide image, a folder, a device or a FIFO\n"
     "  --jobs N       office processes rendering DECK side by side, 1..16 (default:\n"
     "                 one per processor as the memory allows, at most 8; a short\n"
-    "                 deck uses fewer)\n"
+    "                 deck, or one that takes much memory, uses fewer)\n"
     "  --             ends the options: a DECK named -x.fodp follows it\n"
     "\n"
     "Build settings:\n"

@@ -4,9 +4,11 @@
 # presentation to PDF on its own. Prints the median of each side over RUNS
 # runs and their ratio, for each deck.
 #
-#   bench/convert_deck_bench.sh [BUILD_DIR] [RUNS] [FORMAT]
+#   bench/convert_deck_bench.sh [BUILD_DIR] [RUNS] [FORMAT] [REFERENCE_BUILD_DIR]
 #
-# FORMAT is the deck's file type: pptx (default) or odp.
+# FORMAT is the deck's file type: pptx (default) or odp. With a
+# REFERENCE_BUILD_DIR (a build of another revision, main for instance) its
+# slidora-cli is timed too, in the same interleaved runs, and compared.
 #
 # Fair start for both sides: each gets a private profile of its own below the
 # bench's temporary folder, made by one untimed run before the timed ones.
@@ -35,6 +37,12 @@ runs=${2:-5}
 format=${3:-pptx}
 cli=$build/app/slidora-cli
 make_deck=$build/tests/make_long_deck
+reference_dir=${4:-}
+reference_cli=
+if [ -n "$reference_dir" ]; then
+    reference_cli=$(cd "$reference_dir" && pwd)/app/slidora-cli
+    [ -x "$reference_cli" ] || { echo "convert_deck_bench: no $reference_cli" >&2; exit 1; }
+fi
 
 [ -x "$cli" ] || { echo "convert_deck_bench: no $cli (build first)" >&2; exit 1; }
 [ -x "$make_deck" ] || { echo "convert_deck_bench: no $make_deck (build the tests first)" >&2; exit 1; }
@@ -86,20 +94,26 @@ bench_deck() {
             --convert-to pdf --outdir "$dir/pdf" "$deck" >/dev/null 2>&1
         [ -s "$dir/pdf/deck.pdf" ]
     }
-    run_cli() {
-        "$cli" convert "$deck" -o "$dir/movie/deck.swf" --quiet --effect overlap --sound 2 "$@"
+    run_with() {
+        local program=$1
+        shift
+        rm -f "$dir/movie/deck.swf"
+        "$program" convert "$deck" -o "$dir/movie/deck.swf" --quiet --effect overlap --sound 2 "$@"
         [ -s "$dir/movie/deck.swf" ]
     }
+    run_cli() { run_with "$cli" "$@"; }
+    run_reference() { run_with "$reference_cli" "$@"; }
 
     # The untimed runs: soffice's profile, slidora's profile template.
     run_soffice "$profile"
     run_cli
 
-    local -a office_times cli_times single_times tuned_times
+    local -a office_times cli_times single_times tuned_times reference_times
     for ((r = 1; r <= runs; r++)); do
         # Interleaved, so that a slow moment of the machine hits every side.
         office_times+=("$(timed run_soffice "$profile")")
         cli_times+=("$(timed run_cli)")
+        if [ -n "$reference_cli" ]; then reference_times+=("$(timed run_reference)"); fi
         if $jobs_option; then single_times+=("$(timed run_cli --jobs 1)"); fi
         tuned_times+=("$(timed run_soffice "$tuned")")
     done
@@ -121,6 +135,13 @@ bench_deck() {
         printf '  ratio with --jobs 1 / soffice: %s\n' "$(ratio "$single" "$office")"
     fi
     printf '  ratio slidora-cli / soffice with the version recorded: %s\n' "$(ratio "$ours" "$tuned_office")"
+    if [ -n "$reference_cli" ]; then
+        local reference
+        reference=$(printf '%s\n' "${reference_times[@]}" | median)
+        printf '  reference slidora-cli (%s):   median %.3f s  (%s)\n' "$reference_dir" "$reference" "${reference_times[*]}"
+        printf '  ratio reference / soffice: %s; slidora-cli / reference: %s\n' "$(ratio "$reference" "$office")" \
+            "$(ratio "$ours" "$reference")"
+    fi
 }
 
 # soffice's own profile, made by its first run on a small deck; and, for

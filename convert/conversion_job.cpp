@@ -122,7 +122,11 @@ ConversionOutcome RunConversionJob(const AppSettings& settings, const std::strin
                                                        movieLimits(settings), &job.shutdown);
     if (!exported.ok())
         return job.failed(exported.message);
-    return job.buildMovie(settings, exported.slideCount, outputPath, beforeCommit, exported.show, workingCopy);
+    ConversionOutcome outcome =
+        job.buildMovie(settings, exported.slideCount, outputPath, beforeCommit, exported.show, workingCopy);
+    if (outcome.ok)
+        outcome.notice = exported.notice;
+    return outcome;
 }
 
 ConversionOutcome RunConversionJobAtSlideSize(AppSettings& settings, const std::string& outputPath,
@@ -147,5 +151,7 @@ ConversionOutcome RunConversionJobAtSlideSize(AppSettings& settings, const std::
                          std::to_string(kMaxStagePixels) + " 픽셀)보다 커서 " +
                          std::to_string(exported.imageWidth) + " x " + std::to_string(exported.imageHeight) +
                          "(으)로 줄였습니다.";
+    if (outcome.ok && !exported.notice.empty())
+        outcome.notice += (outcome.notice.empty() ? "" : "\n") + exported.notice;
     return outcome;
 }

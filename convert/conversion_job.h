@@ -17,7 +17,9 @@ struct [[nodiscard]] ConversionOutcome {
     std::string message;  // for the user, when not ok
     int slideCount = 0;
     bool cancelled = false;  // ended by its cancel token: nothing was written
-    std::string notice;      // for the user when ok: a change made to fit (a slide scaled down), else empty
+    // For the user when ok, a line each: a change made to fit (a slide
+    // scaled down, fewer offices for the memory), else empty.
+    std::string notice;
     std::optional<UnreadableSound> unreadableSound = {};  // for the user when ok, as BuildOutcome's
 };
 

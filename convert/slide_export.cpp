@@ -1,11 +1,13 @@
 #include "convert/slide_export.h"
 
 #include "convert/deck_show_read.h"
+#include "convert/office_plan.h"
 #include "convert/slide_show.h"
 #include "convert/staged_file.h"
 #include "convert/work_files.h"
 #include "platform/automation/powerpoint.h"
 #include "platform/cancel_token.h"
+#include "platform/deck_size.h"
 #include "platform/encrypted_deck.h"
 #include "platform/machine_resources.h"
 #include "platform/temp_files.h"
@@ -16,6 +18,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <memory>
@@ -124,6 +127,12 @@ std::optional<Failure> applicationTrouble(const std::string& doing, const AutoEr
                     error.detail);
     case AutoFault::Cancelled:
         return fail(SlideExportFault::Cancelled, "변환을 취소했습니다.", error.detail);
+    case AutoFault::OutOfMemory:
+        return fail(SlideExportFault::OutOfMemory,
+                    "프레젠테이션 프로그램(LibreOffice Impress)이 " + doing +
+                        " 중 이 컴퓨터에서 쓸 수 있는 메모리를 거의 다 써서 중단했습니다. 이 프레젠테이션은 "
+                        "메모리가 더 많은 컴퓨터에서 변환하세요.",
+                    error.detail);
     default:
         return std::nullopt;
     }
@@ -300,17 +309,19 @@ struct SlideShare {
 // an office that came up late or renders slowly takes fewer. The progress is
 // reported as each slide is handed out, under the queue's lock, so it only
 // moves forward and is never reported from two threads at once. The first
-// failure is kept and ends the handing out.
+// failure is kept and ends the handing out. A helper is handed no more
+// slides once the memory left runs short: rendering a heavy deck takes more
+// than opening it did, and the first office renders the rest.
 class SlideQueue {
 public:
     explicit SlideQueue(const ExportProgress& progress) : m_progress(progress) {}
 
-    // The slides to hand out; the helpers numbered below `helpers` take part.
-    void open(const SlideShare& share, int helpers)
+    // The slides to hand out.
+    void open(const SlideShare& share)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_share = share;
-        m_helpers = helpers;
+        m_opened = true;
         m_decided = true;
         m_changed.notify_all();
     }
@@ -321,21 +332,24 @@ public:
         m_decided = true;
         m_changed.notify_all();
     }
-    // For helper `index`, once decided: its share, or none when it takes no part.
-    std::optional<SlideShare> wait(int index)
+    // Once decided: the slides, or none when none will be handed out.
+    std::optional<SlideShare> wait()
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         m_changed.wait(lock, [&] { return m_decided; });
-        if (index >= m_helpers || m_failure)
+        if (!m_opened || m_failure)
             return std::nullopt;
         return m_share;
     }
 
-    // The next slide number, or 0 when every slide is taken or one failed.
-    int32_t take()
+    // The next slide number, or 0 when every slide is taken or one failed;
+    // for a helper also when the memory runs short.
+    int32_t take(bool helper)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_failure || m_next > m_share.count)
+            return 0;
+        if (helper && memoryShort())
             return 0;
         if (m_progress)
             m_progress(m_next, m_share.count);
@@ -377,11 +391,26 @@ public:
     }
 
 private:
+    // Looked at no more than every kMemoryLookMs, under the lock.
+    bool memoryShort()
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= m_nextMemoryLook) {
+            m_nextMemoryLook = now + std::chrono::milliseconds(kMemoryLookMs);
+            const std::optional<long long> available = AvailableMemoryBytes();
+            m_memoryShort = available && *available < kHelperMemoryFloor;
+        }
+        return m_memoryShort;
+    }
+    static constexpr int kMemoryLookMs = 50;
+
     std::mutex m_mutex;
     std::condition_variable m_changed;
     const ExportProgress& m_progress;
+    std::chrono::steady_clock::time_point m_nextMemoryLook;
+    bool m_memoryShort = false;
     SlideShare m_share;
-    int m_helpers = 0;
+    bool m_opened = false;
     bool m_decided = false;
     int32_t m_next = 1;
     int m_offices = 0;
@@ -389,13 +418,12 @@ private:
     std::optional<Failure> m_failure;
 };
 
-// Slides per office below which another office costs more than it saves.
-constexpr int32_t kSlidesPerOffice = 12;
-
-// Renders the slides the queue hands this office until none is left.
-void exportFromQueue(PptSlides& slides, const AppSettings& settings, const SlideShare& share, SlideQueue& queue)
+// Renders the slides the queue hands this office until none is left (or,
+// for a helper, until the memory runs short).
+void exportFromQueue(PptSlides& slides, const AppSettings& settings, const SlideShare& share, SlideQueue& queue,
+                     bool helper)
 {
-    for (bool first = true; const int32_t i = queue.take(); first = false) {
+    for (bool first = true; const int32_t i = queue.take(helper); first = false) {
         AutoValue index = AutoValue::int32(i);
         AutoOutcome<PptSlide> slide = slides.Item(index);
         if (!slide) {
@@ -420,22 +448,22 @@ Failure deckChanged(const std::string& path)
 
 // One more office for an export, on a thread of its own: its own
 // application (with its own watchdog) and the deck open, then rendering from
-// the queue. It starts with the first office, before the slides are counted,
-// so that its start and open overlap the first one's. One not needed then
-// finishes the step it is in and quits: an office ended in the middle of a
-// call takes the bridge into its error paths, which now and then crash this
-// process. An export that fails or is cancelled before the slides are
+// the queue. One started with the first office, before the slides are
+// counted, overlaps its start and open with the first one's; one not needed
+// then finishes the step it is in and quits: an office ended in the middle
+// of a call takes the bridge into its error paths, which now and then crash
+// this process. An export that fails or is cancelled before the slides are
 // counted ends it at once through its own token, which the job's token
 // cancels too. An office that cannot be started or cannot open the deck
 // leaves its share to the others; one that fails later fails the export. It
 // quits in every case.
 class HelperOffice : public OfficeShutdown::Closing {
 public:
-    HelperOffice(CancelToken* job, const AppSettings& settings, SlideQueue& queue, int index) : m_job(job)
+    HelperOffice(CancelToken* job, const AppSettings& settings, SlideQueue& queue) : m_job(job)
     {
         if (m_job)
             m_hook = m_job->addHook([this] { m_own.cancel(); });
-        m_thread = std::thread([this, &settings, &queue, index] { run(settings, queue, index); });
+        m_thread = std::thread([this, &settings, &queue] { run(settings, queue); });
     }
     ~HelperOffice() override
     {
@@ -449,7 +477,7 @@ public:
     void end() { m_own.cancel(); }
 
 private:
-    void run(const AppSettings& settings, SlideQueue& queue, int index)
+    void run(const AppSettings& settings, SlideQueue& queue)
     {
         const CancelScope scope(&m_own);
         OpenedObjects objects;
@@ -463,13 +491,13 @@ private:
                 return;
             objects.slides = std::move(slides.value());
             AutoOutcome<int32_t> own = objects.slides.Count();
-            const std::optional<SlideShare> share = queue.wait(index);
-            if (!own || !share)
+            const std::optional<SlideShare> share = queue.wait();
+            if (!own || !share || m_notNeeded)
                 return;
             if (own.value() != share->count)
                 queue.fail(deckChanged(settings.m_strPptPath));
             else
-                exportFromQueue(objects.slides, settings, *share, queue);
+                exportFromQueue(objects.slides, settings, *share, queue, true);
         }();
         queue.helperDone();
         // The objects close and quit as they go, inside the cancel scope.
@@ -482,20 +510,12 @@ private:
     std::thread m_thread;
 };
 
-// The offices after the first, started with it; the first one decides how
-// many of them are needed once it has counted the slides.
+// The offices after the first: those started with it, and those started
+// once it has opened the deck and counted the slides, when the deck's
+// memory leaves room for them; it decides how many take part.
 class HelperOffices {
 public:
-    HelperOffices(const AppSettings& settings, int count, SlideQueue& queue) : m_queue(queue)
-    {
-        for (int j = 0; j < count; ++j) {
-            try {
-                m_helpers.push_back(std::make_unique<HelperOffice>(CancelScope::current(), settings, queue, j));
-            } catch (const std::system_error&) {
-                break;  // no thread for it: the offices running do its share
-            }
-        }
-    }
+    HelperOffices(const AppSettings& settings, SlideQueue& queue) : m_settings(settings), m_queue(queue) {}
     // Ends them when the slides were never handed out, and waits until none
     // uses the queue any more; their closing is waited for, or handed to the
     // shutdown.
@@ -513,33 +533,54 @@ public:
     HelperOffices(const HelperOffices&) = delete;
     HelperOffices& operator=(const HelperOffices&) = delete;
 
-    // Hands the slides out: this many helpers take part, the others quit.
-    void begin(const SlideShare& share)
+    // More offices, each on its way at once.
+    void start(int count)
+    {
+        for (int j = 0; j < count; ++j) {
+            try {
+                m_helpers.push_back(std::make_unique<HelperOffice>(CancelScope::current(), m_settings, m_queue));
+            } catch (const std::system_error&) {
+                break;  // no thread for it: the offices running do its share
+            }
+        }
+    }
+    int started() const { return int(m_helpers.size()); }
+
+    // Hands the slides out: this many helpers take part, those started
+    // beyond them quit (after the step they are in, or at once when the
+    // memory has no room for them), and those missing start now.
+    void begin(const SlideShare& share, int taking, bool noRoom)
     {
         m_begun = true;
-        const size_t needed = std::min<size_t>(m_helpers.size(), size_t((share.count - 1) / kSlidesPerOffice));
-        for (size_t j = needed; j < m_helpers.size(); ++j)
-            m_helpers[j]->finish();
-        m_queue.open(share, int(needed));
+        for (size_t j = size_t(std::max(0, taking)); j < m_helpers.size(); ++j) {
+            if (noRoom)
+                m_helpers[j]->end();
+            else
+                m_helpers[j]->finish();
+        }
+        m_queue.open(share);
+        if (taking > started())
+            start(taking - started());
     }
     // Once every helper renders no more.
     void waitForRendering() { m_queue.waitForHelpers(int(m_helpers.size())); }
     void closeInto(OfficeShutdown* shutdown) { m_shutdown = shutdown; }
 
 private:
+    const AppSettings& m_settings;
     SlideQueue& m_queue;
     std::vector<std::unique_ptr<HelperOffice>> m_helpers;
     bool m_begun = false;
     OfficeShutdown* m_shutdown = nullptr;
 };
 
-// The first office's share of step 4, with the helpers, when there are any.
+// The first office's share of step 4, with the helpers the plan allows.
 std::optional<Failure> exportWithHelpers(OpenedObjects& objects, const AppSettings& settings,
-                                         const SlideShare& share, HelperOffices& helpers, SlideQueue& queue,
-                                         int& rendering)
+                                         const SlideShare& share, HelperOffices& helpers, const OfficePlan& plan,
+                                         SlideQueue& queue, int& rendering)
 {
-    helpers.begin(share);
-    exportFromQueue(objects.slides, settings, share, queue);
+    helpers.begin(share, plan.helpers, plan.helpers < std::min(plan.helpersForSlides, helpers.started()));
+    exportFromQueue(objects.slides, settings, share, queue, false);
     helpers.waitForRendering();
     rendering = queue.offices();
     return queue.failure();
@@ -559,9 +600,12 @@ private:
     std::thread m_thread;
 };
 
-// The offices of one export: the first, which counts the slides and reads
-// the show, and with offices > 1 the helpers, started just before it. When
-// it goes, every office closes and quits at once, on threads of `shutdown`.
+// The offices of one export: the first, which opens the deck, counts the
+// slides and reads the show, and with offices > 1 the helpers. Those the
+// deck's file promises to be light start just before the first and open the
+// deck alongside it; the rest start once the first has opened it, if its
+// memory leaves room for them (OfficePlan). When it goes, every office
+// closes and quits at once, on threads of `shutdown`.
 struct ExportOffices {
     ExportOffices(const ExportProgress& progress, int offices, OfficeShutdown& shutdown)
         : queue(progress), wanted(offices), closing(shutdown)
@@ -581,13 +625,32 @@ struct ExportOffices {
     ExportOffices(const ExportOffices&) = delete;
     ExportOffices& operator=(const ExportOffices&) = delete;
 
-    // Step 1: the helpers set off, then the first application starts
-    // alongside them.
+    // Step 1: the helpers the deck's file allows set off, then the first
+    // application starts alongside them.
     std::optional<Failure> start(const AppSettings& settings)
     {
-        if (wanted > 1)
-            helpers.emplace(settings, wanted - 1, queue);
+        if (wanted > 1) {
+            helpers.emplace(settings, queue);
+            helpers->start(HelpersBeforeOpening(MeasureDeckFile(settings.m_strPptPath), wanted,
+                                                AvailableMemoryBytes()));
+        }
         return startApplication(*first);
+    }
+
+    // Once the first office has opened the deck of `slides` slides: how
+    // many helpers take part, and the line for the user when its memory
+    // allows fewer than the slides would use.
+    OfficePlan helpersTaking(int32_t slides, std::string& notice)
+    {
+        AutoOutcome<int32_t> megabytes = first->application.ResidentMegabytes();
+        const OfficePlan plan = HelpersAfterOpening(slides, wanted, helpers->started(),
+                                                    megabytes ? std::optional<long long>(
+                                                                    (long long)(megabytes.value()) << 20)
+                                                              : std::nullopt,
+                                                    AvailableMemoryBytes());
+        if (plan.helpers < plan.helpersForSlides)
+            notice = MemoryNotice(plan);
+        return plan;
     }
 
     std::unique_ptr<OpenedObjects> first = std::make_unique<OpenedObjects>();
@@ -600,7 +663,8 @@ struct ExportOffices {
 // Steps 3 to 5 of the export, on a presentation whose slides were obtained.
 std::optional<Failure> exportEverySlide(ExportOffices& offices, const AppSettings& settings, int32_t width,
                                         int32_t height, const ExportProgress& progress, int32_t& slideCount,
-                                        int& rendering, DeckShow& show, const SlideCountCheck& check)
+                                        int& rendering, DeckShow& show, std::string& notice,
+                                        const SlideCountCheck& check)
 {
     OpenedObjects& objects = *offices.first;
     // Limits known from the count and size refuse the deck before the slow part.
@@ -621,10 +685,12 @@ std::optional<Failure> exportEverySlide(ExportOffices& offices, const AppSetting
         AutoOutcome<int32_t> count = objects.slides.Count();
         if (!count)
             return automationFailed(step::exportSlide(1), count.error());
-        if (count.value() > 0)
+        if (count.value() > 0) {
+            const OfficePlan plan = offices.helpersTaking(count.value(), notice);
             if (auto failure = exportWithHelpers(objects, settings, {count.value(), width, height}, *offices.helpers,
-                                                 offices.queue, rendering))
+                                                 plan, offices.queue, rendering))
                 return failure;
+        }
     } else {
         rendering = 1;
         // 4: every slide, with the count asked again before every pass.
@@ -684,7 +750,7 @@ std::optional<Failure> exportAllSlides(ExportOffices& offices, const AppSettings
     objects.slides = std::move(slides.value());
 
     return exportEverySlide(offices, settings, settings.m_nMovieWidth, settings.m_nMovieHeight, progress,
-                            result.slideCount, result.officesRendering, result.show, check);
+                            result.slideCount, result.officesRendering, result.show, result.notice, check);
 }
 
 // The probe's page setup, slides, count and size (its step 2), once the
@@ -770,7 +836,7 @@ std::optional<Failure> exportAtSlideSize(ExportOffices& offices, const AppSettin
     result.imageHeight = image.height;
     int rendering = 0;
     return exportEverySlide(offices, settings, image.width, image.height, progress, result.slideCount, rendering,
-                            result.show, check);
+                            result.show, result.notice, check);
 }
 
 }  // namespace
@@ -844,6 +910,7 @@ SlideExportResult ExportSlides(const AppSettings& settings, const ExportProgress
         result.detail = std::move(failure->detail);
         result.slideCount = 0;
         result.show = {};
+        result.notice.clear();
     }
     return result;
 }

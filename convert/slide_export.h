@@ -32,6 +32,7 @@ enum class SlideExportFault {
     ApplicationEnded,  // the application ended (crashed, was killed) during the sequence
     Cancelled,         // the sequence was cancelled (CancelScope) and its application ended
     Refused,           // the caller's check refused the slide count or size before any export
+    OutOfMemory,       // the application outgrew the memory left to it and was ended
 };
 
 // Asked once the slide count and the size the slides are rendered at are
@@ -45,6 +46,7 @@ struct [[nodiscard]] SlideExportResult {
     int32_t slideCount = 0;
     int officesRendering = 0;  // the offices that rendered at least one slide
     DeckShow show;  // read only when the settings need it (NeedsDeckShow)
+    std::string notice;  // for the user when ok: fewer offices than asked for, as the memory allows
 
     bool ok() const { return fault == SlideExportFault::None; }
 };
@@ -61,6 +63,7 @@ struct [[nodiscard]] PresentationProbeResult {
     // size, or that size scaled down to fit a movie.
     int32_t imageWidth = 0;
     int32_t imageHeight = 0;
+    std::string notice;  // as in SlideExportResult
 
     bool ok() const { return fault == SlideExportFault::None; }
 };
@@ -75,7 +78,8 @@ using ExportProgress = std::function<void(int32_t slideNumber, int32_t slideCoun
 
 // How many office processes an export may run side by side on this machine:
 // one per processor this process may use, as many as the memory it may
-// still take affords at about 1 GiB each, at most 8, at least 1.
+// still take affords at about 1 GiB each, at most 8, at least 1. An export
+// uses no more than its deck's slides and memory allow (office_plan.h).
 int DefaultExportOffices();
 
 // Offices done with an export that still close the presentation and quit,
@@ -103,15 +107,19 @@ private:
 
 // Renders slides 1..N of m_strPptPath to m_strWorkDir + "/ImageTemp/Slide%d.jpg"
 // at m_nMovieWidth x m_nMovieHeight. A presentation without slides is a failure.
-// With offices > 1, a deck long enough for it is rendered by that many
+// With offices > 1, a deck long enough for it is rendered by up to that many
 // office processes at once, each with the deck open read-only and its own
-// watchdog, under the caller's CancelScope: the others start together with
-// the first and open the deck alongside it; the first counts the slides,
-// lets the others not needed (one office per 12 slides) quit after the step
-// they are in and starts rendering, the others join as they come up, and
-// each takes the next slide not yet taken. The files and the progress (reported
-// from whichever thread takes the slide, one call at a time, in slide order)
-// are the same as with one office. The first failure of any office fails the
+// watchdog, under the caller's CancelScope: as many as the deck's file
+// promises room for start together with the first and open the deck
+// alongside it; the first opens it and counts the slides, and from its
+// memory and the machine's decides how many take part (one office per 12
+// slides at most, office_plan.h): the others not needed quit after the step
+// they are in (at once when the memory has no room for them), those missing
+// start now, and the notice says when the memory allowed fewer than the
+// slides would use. The first starts rendering, the others join as they
+// come up, and each takes the next slide not yet taken. The files and the
+// progress (reported from whichever thread takes the slide, one call at a
+// time, in slide order) are the same as with one office. The first failure of any office fails the
 // export with its message; the other offices stop after their current slide
 // and all quit. With `shutdown` the offices close and quit on its threads
 // after the export has returned; without, before.

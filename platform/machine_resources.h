@@ -3,6 +3,8 @@
 // not as the hardware has them.
 #pragma once
 
+#include <sys/types.h>
+
 #include <optional>
 #include <string>
 
@@ -11,8 +13,21 @@
 int UsableProcessors();
 
 // The memory the system says is available (MemAvailable), capped by what a
-// cgroup memory limit above this process leaves; nullopt when unknown.
+// cgroup memory limit above this process leaves (cgroup v2 memory.max, or the
+// v1 memory controller's limit), page cache it may reclaim counted as free;
+// nullopt when unknown.
 std::optional<long long> AvailableMemoryBytes();
+
+// The address space a process of ours may take (`ulimit -v`, inherited by
+// the processes it starts); nullopt for no limit.
+std::optional<long long> AddressSpaceLimitBytes();
+
+// The memory one process holds, from /proc/PID/status.
+struct ProcessMemory {
+    long long residentBytes = 0;  // VmRSS
+    long long addressBytes = 0;   // VmSize
+};
+std::optional<ProcessMemory> ReadProcessMemory(pid_t pid);
 
 // The readers of the files above, given their text.
 // cpu.max: "QUOTA PERIOD" in microseconds, or "max PERIOD" for none.
@@ -21,3 +36,10 @@ std::optional<int> CpuQuotaProcessors(const std::string& cpuMax);
 std::optional<long long> MemInfoAvailableBytes(const std::string& meminfo);
 // /proc/self/cgroup: the cgroup v2 path ("0::/a/b" gives "/a/b").
 std::optional<std::string> UnifiedCgroupPath(const std::string& selfCgroup);
+// /proc/self/cgroup: the path in the v1 memory controller ("4:memory:/a" gives "/a").
+std::optional<std::string> MemoryCgroupV1Path(const std::string& selfCgroup);
+// memory.stat: the page cache on the file lists (active_file + inactive_file,
+// or v1's total_ ones), which the kernel reclaims before it kills; 0 when absent.
+long long ReclaimableFileBytes(const std::string& memoryStat);
+// /proc/PID/status: VmRSS and VmSize.
+std::optional<ProcessMemory> ProcStatusMemory(const std::string& status);

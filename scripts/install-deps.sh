@@ -21,8 +21,8 @@ apt_packages=(
     # the sound preview, xdg-open for the shell's "open", Qt's own texts in
     # Korean; a headless display
     qt6-base-dev qt6-webengine-dev libgl-dev libasound2-dev xdg-utils qt6-translations-l10n xvfb xauth
-    # test peers
-    nodejs ffmpeg chromium firefox-esr
+    # test peers; zlib for the tests' own ZIP packages
+    nodejs ffmpeg chromium firefox-esr zlib1g-dev
     # a sound server (null output) for the headless browsers: without one,
     # Firefox never lets an audio context run
     pulseaudio

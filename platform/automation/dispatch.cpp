@@ -40,6 +40,7 @@ const char* autoFaultName(AutoFault fault)
     case AutoFault::CallFailed: return "call failed";
     case AutoFault::TimedOut: return "timed out";
     case AutoFault::Cancelled: return "cancelled";
+    case AutoFault::OutOfMemory: return "out of memory";
     }
     return "call failed";
 }

@@ -59,6 +59,7 @@ enum class AutoFault {
     CallFailed,         // any other failure inside the server
     TimedOut,           // the server did not answer within the call's time limit and was ended
     Cancelled,          // the server was ended on request while the call ran
+    OutOfMemory,        // the server outgrew the memory left to it and was ended
 };
 
 struct AutoError {

@@ -183,3 +183,8 @@ AutoOutcome<AutoDone> PptApplication::Quit()
 {
     return callMethod(PptDispId::Quit);
 }
+
+AutoOutcome<int32_t> PptApplication::ResidentMegabytes()
+{
+    return getInt32(PptDispId::ResidentMegabytes);
+}

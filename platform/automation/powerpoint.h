@@ -37,6 +37,9 @@ inline constexpr AutoDispId Duration = 2011;             // SlideShowTransition,
 // names none. Our office server's own member: PowerPoint knows no such id
 // and answers it as an unknown member.
 inline constexpr AutoDispId LanguageTag = 29001;
+// This platform's own member, outside the object model: the memory the
+// application's process holds, in MiB.
+inline constexpr AutoDispId ResidentMegabytes = 0x5D0001;  // Application, property get
 }  // namespace PptDispId
 
 // The tri-state booleans of the object model.
@@ -179,4 +182,6 @@ public:
 
     AutoOutcome<PptPresentations> Presentations();
     AutoOutcome<AutoDone> Quit();
+    // UnknownMember from a server that cannot tell.
+    AutoOutcome<int32_t> ResidentMegabytes();
 };

@@ -10,7 +10,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cerrno>
 #include <cfloat>
 #include <cstdio>
@@ -112,6 +114,11 @@ AutoResult ImpressApplication::invoke(AutoDispId dispId, AutoInvokeKind kind, co
             return autoError(AutoFault::BadArguments, "Quit takes no arguments");
         m_session->quit();
         return AutoValue();
+    }
+    if (dispId == PptDispId::ResidentMegabytes && kind == AutoInvokeKind::PropertyGet) {
+        if (!m_session->alive())
+            return autoError(AutoFault::Disconnected, "the presentation application has quit");
+        return AutoValue::int32(int32_t(std::min<long long>(m_session->residentBytes() >> 20, INT32_MAX)));
     }
     return unknownMember(dispId, kind);
 }

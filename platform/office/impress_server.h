@@ -42,6 +42,14 @@ struct ImpressServerOptions {
     // takes two seconds more, holding its end of the pipe.
     int quitGraceMs = 5000;
     int quitWaitMs = 500;
+    // How long dropping the bridge to an office that has gone may take: it
+    // waits for the bridge's own threads, which now and then never finish.
+    int dropBridgeMs = 5000;
+    // While a call is under way the office is ended (AutoFault::OutOfMemory)
+    // once the memory the machine or a cgroup limit leaves falls below this,
+    // or its address space comes near a `ulimit -v` limit, before the
+    // kernel would end a process itself. 0: not watched.
+    long long memoryFloorBytes = 256LL << 20;
     bool blockLinks = OfficeLinksBlocked();
 
     // Every limit but the quit grace set to the same value.

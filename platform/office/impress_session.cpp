@@ -1,18 +1,33 @@
 #include "platform/office/impress_session.h"
 
 #include "platform/cancel_token.h"
+#include "platform/machine_resources.h"
 #include "platform/office/profile_template.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <filesystem>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace {
 
 // The exit code of soffice.bin after it has created a fresh profile.
 constexpr int kProfileCreatedExit = 81;
+
+// How near its address space may come to a `ulimit -v` limit: allocations
+// beyond it fail inside the office, which then crashes.
+long long addressMargin(long long limit)
+{
+    return std::max(256LL << 20, limit / 8);
+}
+
+std::string megabytes(long long bytes)
+{
+    return std::to_string(bytes >> 20) + " MB";
+}
 
 css::uno::Reference<css::uno::XComponentContext> localContext(std::string& error)
 {
@@ -188,6 +203,57 @@ OfficeWatchdog::Watch ImpressSession::watch(OfficeCall call)
     return OfficeWatchdog::Watch(m_watchdog, "call", m_options.callTimeoutMs);
 }
 
+long long ImpressSession::residentBytes() const
+{
+    pid_t pid = -1;
+    {
+        std::lock_guard<std::mutex> lock(m_processMutex);
+        if (m_process)
+            pid = m_process->pid();
+    }
+    const std::optional<ProcessMemory> memory = pid > 0 ? ReadProcessMemory(pid) : std::nullopt;
+    return memory ? memory->residentBytes : 0;
+}
+
+bool ImpressSession::outgrewMemory()
+{
+    const long long floor = m_options.memoryFloorBytes;
+    if (floor <= 0)
+        return false;
+    pid_t pid = -1;
+    {
+        std::lock_guard<std::mutex> lock(m_processMutex);
+        if (m_process)
+            pid = m_process->pid();
+    }
+    const std::optional<ProcessMemory> office = pid > 0 ? ReadProcessMemory(pid) : std::nullopt;
+    if (!office)
+        return false;
+    // The office inherited our address-space limit.
+    bool near = false;
+    std::string note;
+    if (const std::optional<long long> limit = AddressSpaceLimitBytes()) {
+        const long long margin = addressMargin(*limit);
+        near = office->addressBytes > *limit - 2 * margin;
+        if (office->addressBytes > *limit - margin)
+            note = "its address space " + megabytes(office->addressBytes) + " came near the limit of " +
+                   megabytes(*limit);
+    }
+    if (const std::optional<long long> available = AvailableMemoryBytes()) {
+        near = near || *available < 2 * floor;
+        if (note.empty() && *available < floor)
+            note = "it held " + megabytes(office->residentBytes) + " and the machine had " + megabytes(*available) +
+                   " left";
+    }
+    if (!note.empty()) {
+        std::lock_guard<std::mutex> lock(m_memoryNoteMutex);
+        m_memoryNote = std::move(note);
+        return true;
+    }
+    m_nearMemoryLimit = near;
+    return false;
+}
+
 std::optional<AutoError> ImpressSession::officeEnded(const AutoError& failure) const
 {
     switch (m_watchdog.cause()) {
@@ -195,6 +261,10 @@ std::optional<AutoError> ImpressSession::officeEnded(const AutoError& failure) c
         return autoError(AutoFault::TimedOut, "the office did not answer: " + m_watchdog.timedOutCall());
     case OfficeWatchdog::Cause::Cancelled:
         return autoError(AutoFault::Cancelled, "the office was ended on request");
+    case OfficeWatchdog::Cause::OutOfMemory: {
+        const std::lock_guard<std::mutex> lock(m_memoryNoteMutex);
+        return autoError(AutoFault::OutOfMemory, "the office was ended for memory: " + m_memoryNote);
+    }
     case OfficeWatchdog::Cause::None:
         break;
     }
@@ -206,6 +276,10 @@ std::optional<AutoError> ImpressSession::officeEnded(const AutoError& failure) c
     int exitCode = 0;
     if (m_process->running(exitCode))
         return std::nullopt;
+    // An allocation that failed near a limit ends the office by a signal
+    // of its own, or the kernel ends it, before the next look.
+    if (exitCode < 0 && m_nearMemoryLimit)
+        return autoError(AutoFault::OutOfMemory, "the office was killed by a signal close to a memory limit");
     return autoError(AutoFault::Disconnected,
                      exitCode < 0 ? "the office was killed by a signal"
                                   : "the office exited with code " + std::to_string(exitCode));
@@ -251,19 +325,63 @@ bool ImpressSession::terminateDesktop()
 
 void ImpressSession::dropBridge()
 {
-    if (m_bridge.is()) {
-        try {
-            m_bridge->dispose();
-        } catch (const css::uno::Exception&) {
-        }
-        m_bridge.clear();
-    }
-    // Released only now, so terminate was the last message: releasing the
-    // last remote object ends the bridge, and a release still being written
-    // as the bridge or the office closes the pipe takes the bridge's writer
-    // into an error path that now and then crashes this process.
+    if (!m_bridge.is() && !m_desktop.is() && !m_context.is())
+        return;
+    struct Dropping {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool done = false;
+        css::uno::Reference<css::lang::XComponent> bridge;
+        css::uno::Reference<css::frame::XDesktop2> desktop;
+        css::uno::Reference<css::uno::XComponentContext> context;
+    };
+    const auto dropping = std::make_shared<Dropping>();
+    dropping->bridge = m_bridge;
+    dropping->desktop = m_desktop;
+    dropping->context = m_context;
+    m_bridge.clear();
     m_desktop.clear();
     m_context.clear();
+    const auto drop = [dropping] {
+        if (dropping->bridge.is()) {
+            try {
+                dropping->bridge->dispose();
+            } catch (const css::uno::Exception&) {
+            }
+            dropping->bridge.clear();
+        }
+        // Released only now, so terminate was the last message: releasing
+        // the last remote object ends the bridge, and a release still being
+        // written as the bridge or the office closes the pipe takes the
+        // bridge's writer into an error path that now and then crashes
+        // this process.
+        dropping->desktop.clear();
+        dropping->context.clear();
+        std::lock_guard<std::mutex> lock(dropping->mutex);
+        dropping->done = true;
+        dropping->changed.notify_all();
+    };
+    // Disposing waits for the bridge's reader and writer, which now and
+    // then wait for each other without end once the office has gone.
+    std::thread thread;
+    try {
+        thread = std::thread(drop);
+    } catch (const std::system_error&) {
+        drop();  // no thread for it: here, as before
+        return;
+    }
+    bool done = false;
+    {
+        std::unique_lock<std::mutex> lock(dropping->mutex);
+        done = dropping->changed.wait_for(lock, std::chrono::milliseconds(std::max(0, m_options.dropBridgeMs)),
+                                          [&] { return dropping->done; });
+    }
+    // Joined when it has finished, so that it has let go of the runtime's
+    // thread data before the program may end; else left to itself.
+    if (done)
+        thread.join();
+    else
+        thread.detach();
 }
 
 bool ImpressSession::terminateOffice()

@@ -10,6 +10,7 @@
 #include "platform/office/office_watchdog.h"
 #include "platform/office/uno_headers.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -48,12 +49,15 @@ public:
     std::optional<AutoError> blockLinkedContent();
     const css::uno::Reference<css::uno::XComponentContext>& context() const { return m_context; }
     const css::uno::Reference<css::frame::XDesktop2>& desktop() const { return m_desktop; }
+    // The office's resident memory now; 0 once it has gone.
+    long long residentBytes() const;
     // The time limit of one call, from here to the end of the scope.
     OfficeWatchdog::Watch watch(OfficeCall call);
     // Why a call that failed with `failure` failed, when the office went
-    // away under it: killed by the watchdog (TimedOut), ended on request
-    // (Cancelled), or ended by itself (Disconnected). Nothing when the
-    // office is still there.
+    // away under it: killed by the watchdog (TimedOut, OutOfMemory), ended
+    // on request (Cancelled), or ended by itself (Disconnected; OutOfMemory
+    // when it was close to a memory limit). Nothing when the office is
+    // still there.
     std::optional<AutoError> officeEnded(const AutoError& failure) const;
 
     // Asks the office to terminate, waits a moment for it to exit, kills the
@@ -69,8 +73,12 @@ private:
     bool connect(std::string& error);
     // Asks the office to terminate; false when it refused.
     bool terminateDesktop();
-    // Disposes the bridge, then lets go of the desktop and the context.
+    // Disposes the bridge, then lets go of the desktop and the context, on a
+    // thread of its own that is waited for dropBridgeMs at most: after
+    // that it is left to itself with them, and the session goes on.
     void dropBridge();
+    // For the watchdog: the office has outgrown the memory left to it.
+    bool outgrewMemory();
     // terminateDesktop, then dropBridge.
     bool terminateOffice();
     // Ends the process group now; any thread.
@@ -82,12 +90,16 @@ private:
     bool m_blockLinks = false;
     bool m_profileCreated = false;  // the office found its profile empty and made one
     bool m_startTimedOut = false;   // it was not listening by the start's deadline
-    std::mutex m_processMutex;      // m_process against a kill from another thread
+    mutable std::mutex m_processMutex;  // m_process against a kill from another thread
     std::unique_ptr<OfficeProcess> m_process;
     css::uno::Reference<css::lang::XComponent> m_bridge;
     css::uno::Reference<css::uno::XComponentContext> m_context;
     css::uno::Reference<css::frame::XDesktop2> m_desktop;
     CancelToken* m_cancel = nullptr;
     int m_cancelHook = 0;
-    OfficeWatchdog m_watchdog{[this] { killOffice(); }};  // last: its thread may kill until it is gone
+    std::atomic<bool> m_nearMemoryLimit = false;  // the last look found it close to one
+    mutable std::mutex m_memoryNoteMutex;
+    std::string m_memoryNote;  // what the look that ended it found
+    // Last: its thread may kill until it is gone.
+    OfficeWatchdog m_watchdog{[this] { killOffice(); }, [this] { return outgrewMemory(); }};
 };

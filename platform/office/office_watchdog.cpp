@@ -1,6 +1,7 @@
 #include "platform/office/office_watchdog.h"
 
-OfficeWatchdog::OfficeWatchdog(std::function<void()> kill) : m_kill(std::move(kill)), m_thread([this] { run(); })
+OfficeWatchdog::OfficeWatchdog(std::function<void()> kill, std::function<bool()> outOfMemory)
+    : m_kill(std::move(kill)), m_outOfMemory(std::move(outOfMemory)), m_thread([this] { run(); })
 {
 }
 
@@ -28,7 +29,7 @@ void OfficeWatchdog::arm(const char* what, int ms)
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_armed = ms > 0;
+        m_armed = true;
         m_what = what;
         m_limitMs = ms;
         m_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -67,20 +68,43 @@ std::string OfficeWatchdog::timedOutCall() const
 void OfficeWatchdog::run()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
+    const bool polling = bool(m_outOfMemory);
+    // The memory is looked at every kMemoryPollMs of calls, not at every
+    // call: a slide's export takes a few milliseconds.
+    auto nextLook = std::chrono::steady_clock::now();
     while (!m_quit) {
-        if (!m_armed) {
+        // A call without a time limit is still watched for its memory.
+        if (!m_armed || (m_limitMs <= 0 && !polling)) {
             m_changed.wait(lock);
             continue;
         }
-        if (m_changed.wait_until(lock, m_deadline) != std::cv_status::timeout)
+        const bool limited = m_limitMs > 0;
+        const auto wake = !limited ? nextLook : polling ? std::min(nextLook, m_deadline) : m_deadline;
+        if (m_changed.wait_until(lock, wake) != std::cv_status::timeout)
+            continue;  // armed again, disarmed or ending: looked at anew
+        if (!m_armed)
             continue;
-        // Armed again meanwhile, with a later deadline: wait for that one.
-        if (!m_armed || std::chrono::steady_clock::now() < m_deadline)
+        const auto now = std::chrono::steady_clock::now();
+        Cause cause = Cause::None;
+        if (limited && now >= m_deadline) {
+            cause = Cause::TimedOut;
+        } else if (polling && now >= nextLook) {
+            nextLook = now + std::chrono::milliseconds(kMemoryPollMs);
+            // Read without the lock: the files of /proc take a moment.
+            lock.unlock();
+            const bool outOfMemory = m_outOfMemory();
+            lock.lock();
+            // The call may have ended meanwhile; a new one is watched anew.
+            if (outOfMemory && m_armed)
+                cause = Cause::OutOfMemory;
+        }
+        if (cause == Cause::None)
             continue;
         m_armed = false;
         if (m_cause == Cause::None) {
-            m_cause = Cause::TimedOut;
-            m_timedOutCall = std::string(m_what) + " (" + std::to_string(m_limitMs) + " ms)";
+            m_cause = cause;
+            if (cause == Cause::TimedOut)
+                m_timedOutCall = std::string(m_what) + " (" + std::to_string(m_limitMs) + " ms)";
         }
         lock.unlock();
         m_kill();

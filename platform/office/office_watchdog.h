@@ -3,7 +3,10 @@
 // call under way and, when it passes, ends the office's process group. The
 // blocked call then returns with an exception, which the caller turns into a
 // value, and the watchdog tells why the office went. The same end can be
-// asked for at once from any thread (a job cancelled by its user).
+// asked for at once from any thread (a job cancelled by its user). While a
+// call is under way it also asks, a few times a second, whether the office
+// has outgrown the memory left to it, and ends it before the kernel's
+// out-of-memory killer would pick some process of the machine.
 #pragma once
 
 #include <condition_variable>
@@ -17,13 +20,17 @@ class OfficeWatchdog {
 public:
     enum class Cause {
         None,
-        TimedOut,   // a call took longer than its limit
-        Cancelled,  // ended on request
+        TimedOut,     // a call took longer than its limit
+        Cancelled,    // ended on request
+        OutOfMemory,  // the office outgrew the memory left to it
     };
 
     // kill ends the office; it runs on the watchdog's thread or on the
-    // caller's of end(), and must be safe there.
-    explicit OfficeWatchdog(std::function<void()> kill);
+    // caller's of end(), and must be safe there. outOfMemory, when given,
+    // runs on the watchdog's thread every kMemoryPollMs while a call is
+    // under way; true ends the office.
+    explicit OfficeWatchdog(std::function<void()> kill, std::function<bool()> outOfMemory = {});
+    static constexpr int kMemoryPollMs = 50;
     ~OfficeWatchdog();
     OfficeWatchdog(const OfficeWatchdog&) = delete;
     OfficeWatchdog& operator=(const OfficeWatchdog&) = delete;
@@ -53,6 +60,7 @@ private:
     void run();
 
     std::function<void()> m_kill;
+    std::function<bool()> m_outOfMemory;
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     bool m_armed = false;

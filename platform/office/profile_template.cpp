@@ -186,7 +186,11 @@ bool makeTemplate(const ImpressServerOptions& options, const std::string& folder
     if (!session)
         return false;
     std::string error;
-    const bool recorded = recordVersionSeen(session.value()->context(), error);
+    const bool recorded = [&] {
+        // A frozen office is ended by the watchdog: the call then fails.
+        const OfficeWatchdog::Watch watch = session.value()->watch(OfficeCall::Other);
+        return recordVersionSeen(session.value()->context(), error);
+    }();
     const bool kept = recorded && session.value()->quitKeepingProfile(folder + "/profile", error);
     session.value()->quit();
     if (!kept || readFile(folder + "/profile/user/registrymodifications.xcu").find("ooSetupLastVersion") ==

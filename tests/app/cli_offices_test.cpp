@@ -1,7 +1,10 @@
 // A presentation rendered by several offices at once (--jobs): one that is
 // killed half-way fails the whole conversion with one message, and the
 // others end with it, leaving no process, working folder or movie behind.
+// A damaged deck that the first office cannot open ends the offices started
+// alongside it, every time, within the time limits.
 #include "tests/app/cli_run.h"
+#include "tests/support/decks.h"
 #include "tests/support/long_deck.h"
 #include "tests/support/office_check.h"
 
@@ -10,8 +13,10 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -87,6 +92,45 @@ TEST(CliOffices, AnOfficeKilledHalfWayFailsTheConversion)
 
     EXPECT_TRUE(waitUntil([&] { return processesNaming(officeRoot).empty(); }, 5000))
         << "an office outlived the conversion";
+    EXPECT_TRUE(cli.tmpIsEmpty()) << "a working folder or profile was left behind";
+    EXPECT_TRUE(fs::is_empty(cli.out()));
+}
+
+// The helpers of a .ppt start with the first office, as its file tells
+// nothing of its slides; a truncated one fails to open in the first, and the
+// helpers are ended while they start or open it. Now and then dropping the
+// bridge to such a helper waited without end.
+TEST(CliOffices, ATruncatedPptEndsWithinTheLimitsEveryTime)
+{
+    constexpr int kRuns = 40, kAtOnce = 4, kTimeoutSeconds = 10;
+    // Start, open, the quit and the bridge's drop, with room for a loaded machine.
+    constexpr int kWithinMs = (4 * kTimeoutSeconds + 20) * 1000;
+    CliRun cli;
+    const std::string deck = cli.file("truncated.ppt");
+    {
+        std::ifstream in(testDeck("three_slides.ppt"), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_GT(bytes.size(), 1000u);
+        std::ofstream(deck, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    }
+    for (int first = 0; first < kRuns; first += kAtOnce) {
+        std::vector<std::unique_ptr<BackgroundProcess>> runs;
+        for (int k = first; k < first + kAtOnce; ++k)
+            runs.push_back(cli.start({"convert", deck, "-o", cli.out() + "/show" + std::to_string(k) + ".swf",
+                                      "--timeout", std::to_string(kTimeoutSeconds), "--quiet"}));
+        const auto started = std::chrono::steady_clock::now();
+        for (size_t k = 0; k < runs.size(); ++k) {
+            SCOPED_TRACE("run " + std::to_string(first + int(k) + 1));
+            const auto left = kWithinMs - std::chrono::duration_cast<std::chrono::milliseconds>(
+                                              std::chrono::steady_clock::now() - started)
+                                              .count();
+            ASSERT_TRUE(runs[k]->wait(int(std::max<long long>(left, 0)))) << "still running";
+            EXPECT_EQ(runs[k]->exitCode(), 2) << runs[k]->err();
+            EXPECT_EQ(lineCount(runs[k]->err()), 1) << runs[k]->err();
+        }
+    }
+    EXPECT_TRUE(waitUntil([&] { return processesNaming(cli.tmp() + "/slidora-office-").empty(); }, 5000))
+        << "an office outlived its conversion";
     EXPECT_TRUE(cli.tmpIsEmpty()) << "a working folder or profile was left behind";
     EXPECT_TRUE(fs::is_empty(cli.out()));
 }

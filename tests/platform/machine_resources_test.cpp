@@ -5,6 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
+
 namespace {
 
 TEST(MachineResources, ReadsQuotasMemoryAndTheUnifiedCgroup)
@@ -31,6 +37,47 @@ TEST(MachineResources, ReadsQuotasMemoryAndTheUnifiedCgroup)
     EXPECT_EQ(UnifiedCgroupPath("0::/user.slice/session-2.scope\n"), "/user.slice/session-2.scope");
     EXPECT_EQ(UnifiedCgroupPath("4:memory:/a\n1:cpu:/\n0::/\n"), "/");
     EXPECT_EQ(UnifiedCgroupPath("4:memory:/a\n1:cpu:/\n"), std::nullopt);
+
+    EXPECT_EQ(MemoryCgroupV1Path("4:memory:/process_api/x\n0::/\n"), "/process_api/x");
+    EXPECT_EQ(MemoryCgroupV1Path("7:cpu,memory:/a\n"), "/a");
+    EXPECT_EQ(MemoryCgroupV1Path("7:memoryless:/a\n0::/b\n"), std::nullopt);
+
+    // v1 counts the groups below too; v2 has no total_.
+    EXPECT_EQ(ReclaimableFileBytes("cache 9\ninactive_file 1\nactive_file 2\ntotal_inactive_file 10\n"
+                                   "total_active_file 20\n"),
+              30);
+    EXPECT_EQ(ReclaimableFileBytes("anon 5\nfile 100\nactive_file 40\ninactive_file 50\n"), 90);
+    EXPECT_EQ(ReclaimableFileBytes(""), 0);
+
+    const std::optional<ProcessMemory> office =
+        ProcStatusMemory("Name:\tsoffice.bin\nVmPeak:\t 3000 kB\nVmSize:\t 2048 kB\nVmRSS:\t 1024 kB\n");
+    ASSERT_TRUE(office);
+    EXPECT_EQ(office->residentBytes, 1024LL * 1024);
+    EXPECT_EQ(office->addressBytes, 2048LL * 1024);
+    // A process that has gone (a zombie has no VmRSS).
+    EXPECT_EQ(ProcStatusMemory("Name:\tsoffice.bin\nState:\tZ (zombie)\n"), std::nullopt);
+    EXPECT_TRUE(ReadProcessMemory(getpid()));
+}
+
+// The office watchdog reads an office's status as it may end: a process
+// reaped between the open and the read is no memory, not an exception.
+TEST(MachineResources, AProcessEndingAsItsMemoryIsReadIsNone)
+{
+    for (int round = 0; round < 200; ++round) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+            _exit(0);
+        std::atomic<bool> reaped{false};
+        std::thread reader([&] {
+            while (!reaped)
+                ReadProcessMemory(child);
+        });
+        waitpid(child, nullptr, 0);
+        reaped = true;
+        reader.join();
+        EXPECT_FALSE(ReadProcessMemory(child));
+    }
 }
 
 // `taskset -c 0` and the like: the processors of the affinity mask, not the

@@ -39,6 +39,40 @@ TEST(OfficeWatchdog, KillsOnlyWhenACallOutlivesItsLimit)
     EXPECT_EQ(dog.cause(), OfficeWatchdog::Cause::TimedOut);
 }
 
+// The memory is looked at only while a call is under way, also one without
+// a time limit; the first cause stays.
+TEST(OfficeWatchdog, EndsAnOfficeThatOutgrowsItsMemoryDuringACall)
+{
+    std::atomic<int> kills{0}, looks{0};
+    std::atomic<bool> outgrown{false};
+    OfficeWatchdog dog([&] { ++kills; }, [&] {
+        ++looks;
+        return outgrown.load();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(5 * OfficeWatchdog::kMemoryPollMs));
+    EXPECT_EQ(looks, 0);
+    {
+        const OfficeWatchdog::Watch watch(dog, "open", 0);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (looks < 2 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(kills, 0);
+        outgrown = true;
+        while (kills == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(kills, 1);
+    EXPECT_EQ(dog.cause(), OfficeWatchdog::Cause::OutOfMemory);
+    EXPECT_EQ(dog.timedOutCall(), "");
+    {
+        const OfficeWatchdog::Watch watch(dog, "export", 50);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (kills < 2 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(dog.cause(), OfficeWatchdog::Cause::OutOfMemory);
+}
+
 TEST(CancelToken, RunsEachHookOnceAndLateHooksAtOnce)
 {
     CancelToken token;

@@ -1,0 +1,69 @@
+#include "convert/office_plan.h"
+
+#include <algorithm>
+
+namespace {
+
+int helpersForSlides(int32_t slides, int offices)
+{
+    return std::clamp(int((std::max<int32_t>(slides, 1) - 1) / kSlidesPerOffice), 0, std::max(0, offices - 1));
+}
+
+std::string megabytes(long long bytes)
+{
+    return std::to_string(std::max(0LL, bytes) >> 20) + " MB";
+}
+
+}  // namespace
+
+int HelpersBeforeOpening(const DeckSize& deck, int offices, std::optional<long long> availableBytes)
+{
+    int wanted = std::max(0, offices - 1);
+    if (deck.slides)
+        wanted = helpersForSlides(*deck.slides, offices);
+    if (wanted == 0 || !deck.expandedBytes || !availableBytes)
+        return 0;
+    const long long expanded = std::min(*deck.expandedBytes, (1LL << 50) / kOfficeBytesPerDeckByte);
+    const long long cost = kOfficeBaseBytes + kOfficeGrowthBytes + expanded * kOfficeBytesPerDeckByte;
+    // The first office among them.
+    const long long affordable = (*availableBytes / 2) / cost - 1;
+    return int(std::clamp<long long>(affordable, 0, wanted));
+}
+
+OfficePlan HelpersAfterOpening(int32_t slides, int offices, int started, std::optional<long long> officeBytes,
+                               std::optional<long long> availableBytes)
+{
+    OfficePlan plan;
+    plan.helpersForSlides = helpersForSlides(slides, offices);
+    plan.availableBytes = availableBytes;
+    if (!officeBytes || !availableBytes) {
+        // Nothing to go by: as the slides ask.
+        plan.helpers = plan.helpersForSlides;
+        return plan;
+    }
+    plan.officeBytes = *officeBytes;
+    const long long perOffice =
+        std::max(*officeBytes, kOfficeBaseBytes) + std::max(kOfficeGrowthBytes, *officeBytes - kOfficeEmptyBytes);
+    // The helpers take at most half of what is left once the first office
+    // holds the deck: the machine has other work, and the first office
+    // grows as it renders.
+    long long budget = *availableBytes / 2 - kOfficeGrowthBytes - kMemoryKeptFree;
+    // Those on their way hold about an office with nothing open already.
+    const long long stillToGrow = std::max(kOfficeGrowthBytes, perOffice - kOfficeBaseBytes);
+    int helpers = 0;
+    for (; helpers < plan.helpersForSlides; ++helpers) {
+        const long long cost = helpers < started ? stillToGrow : perOffice;
+        if (budget < cost)
+            break;
+        budget -= cost;
+    }
+    plan.helpers = helpers;
+    return plan;
+}
+
+std::string MemoryNotice(const OfficePlan& plan)
+{
+    return "이 프레젠테이션은 LibreOffice 하나에 메모리 " + megabytes(plan.officeBytes) + "이(가) 들어, 남은 메모리 " +
+           megabytes(plan.availableBytes.value_or(0)) + "에 맞춰 LibreOffice " + std::to_string(plan.helpers + 1) +
+           "개로 변환했습니다(슬라이드 수로는 " + std::to_string(plan.helpersForSlides + 1) + "개).";
+}
