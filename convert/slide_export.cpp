@@ -1,6 +1,7 @@
 #include "convert/slide_export.h"
 
 #include "convert/deck_show_read.h"
+#include "convert/slide_density.h"
 #include "convert/slide_show.h"
 #include "convert/work_files.h"
 #include "platform/automation/powerpoint.h"
@@ -575,19 +576,24 @@ std::optional<Failure> exportEverySlide(ExportOffices& offices, const AppSetting
         AutoOutcome<int32_t> count = objects.slides.Count();
         if (!count)
             return automationFailed(step::exportSlide(1), count.error());
+        const SlideBitmapSize render = SlideBitmapSizeFor(width, height, count.value(), settings.m_pagePlayer);
         if (count.value() > 0)
-            if (auto failure = exportWithHelpers(objects, settings, {count.value(), width, height}, *offices.helpers,
-                                                 offices.queue, rendering))
+            if (auto failure = exportWithHelpers(objects, settings, {count.value(), render.width, render.height},
+                                                 *offices.helpers, offices.queue, rendering))
                 return failure;
     } else {
         rendering = 1;
-        // 4: every slide, with the count asked again before every pass.
+        // 4: every slide, with the count asked again before every pass; the
+        // first count decides the slides' pixel size.
+        SlideBitmapSize render;
         for (int32_t i = 1;; ++i) {
             AutoOutcome<int32_t> count = objects.slides.Count();
             if (!count)
                 return automationFailed(step::exportSlide(i), count.error());
             if (i > count.value())
                 break;
+            if (i == 1)
+                render = SlideBitmapSizeFor(width, height, count.value(), settings.m_pagePlayer);
             if (progress)
                 progress(i, count.value());
             AutoValue index = AutoValue::int32(i);
@@ -595,7 +601,7 @@ std::optional<Failure> exportEverySlide(ExportOffices& offices, const AppSetting
             if (!slide)
                 return exportFailed(i, slide.error());
             AutoOutcome<AutoDone> exported =
-                slide.value().Export(slideImagePath(settings, i), "JPG", width, height);
+                slide.value().Export(slideImagePath(settings, i), "JPG", render.width, render.height);
             if (!exported)
                 return exportFailed(i, exported.error());
             slide.value().release();
