@@ -21,9 +21,9 @@ TEST(SlideBitmapSize, DenserForThePagesOfTodaysBrowsersWithinTheScreenAndThePixe
         {640, 480, 1, PagePlayer::inlined, {2160, 1620}},
         // Tall: the width decides.
         {540, 720, 10, PagePlayer::inlined, {1215, 1620}},
-        // A long deck shares the budget: 300 slides of 1 Mpx at most.
-        {720, 540, 300, PagePlayer::inlined, {1154, 866}},
-        {640, 480, 400, PagePlayer::inlined, {1000, 750}},
+        // A long deck shares the budget: 300 slides of 0.67 Mpx at most.
+        {720, 540, 300, PagePlayer::inlined, {942, 707}},
+        {640, 480, 400, PagePlayer::inlined, {816, 612}},
         // Never below the stage: a stage as large as the screen, or a deck
         // too long for any more pixels.
         {1638, 1638, 5, PagePlayer::inlined, {1638, 1638}},

@@ -128,7 +128,7 @@ TEST(ExportSlides, RendersDenserSlidesForThePagesOfTodaysBrowsers)
         const char* size;
     };
     for (const Case& c : {Case{PagePlayer::inlined, 3, "2160, 1620"}, Case{PagePlayer::ruffle, 3, "2160, 1620"},
-                          Case{PagePlayer::inlined, 400, "1000, 750"}, Case{PagePlayer::plugin, 3, "640, 480"}}) {
+                          Case{PagePlayer::inlined, 400, "816, 612"}, Case{PagePlayer::plugin, 3, "640, 480"}}) {
         SCOPED_TRACE(std::to_string(int(c.player)) + ", " + std::to_string(c.slides) + " slides");
         Fixture f;
         f.settings.m_pagePlayer = c.player;
