@@ -17,8 +17,8 @@ import { decodePng } from "./lib/png.mjs";
 import { compareSharpness } from "./lib/sharpness.mjs";
 
 const LOAD_TIMEOUT_MS = 60000;
-// Slide 1 is drawn a frame or two after the movie has loaded.
-const SETTLE_MS = 1500;
+const SETTLE_MS = 500;
+const SETTLE_TIMEOUT_MS = 30000;
 
 function options(argv) {
   const positionals = [];
@@ -60,8 +60,22 @@ async function run(argv, session) {
     session.problems.push(`the page's movie did not load in Ruffle within ${LOAD_TIMEOUT_MS} ms`);
     return;
   }
-  await sleep(SETTLE_MS);
-  const png = await page.screenshot({clip: {x: box.x, y: box.y, width: box.width, height: box.height}});
+  // Slide 1 is drawn a frame or more after the movie has loaded: the
+  // screenshot is taken once two in a row agree and show more than the
+  // page's white.
+  const clip = {x: box.x, y: box.y, width: box.width, height: box.height};
+  const blank = (png) => {
+    const {pixels} = decodePng(png);
+    return pixels.every((v) => v >= 250);
+  };
+  let png = await page.screenshot({clip});
+  for (const start = Date.now(); Date.now() - start < SETTLE_TIMEOUT_MS;) {
+    await sleep(SETTLE_MS);
+    const next = await page.screenshot({clip});
+    const settled = Buffer.compare(next, png) === 0 && !blank(next);
+    png = next;
+    if (settled) break;
+  }
   if (shot) writeFileSync(shot, png);
   const figures = compareSharpness(decodePng(png), expected);
   process.stdout.write(`${JSON.stringify({player: box, ...figures})}\n`);
