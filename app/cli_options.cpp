@@ -321,6 +321,7 @@ CliParse ParseCliOptions(const std::vector<std::string>& args)
     if (o.player == PagePlayer::ruffle && o.openPage)
         return fail("--open shows the page from a file, where browsers do not run Ruffle: "
                     "publish the folder on a web server instead");
+    o.settings.m_pagePlayer = o.player;
     result.options = o;
     return result;
 }

@@ -302,9 +302,20 @@ constexpr const char* kTouchPaging =
     "    }, {capture: true, passive: true});\n"
     "  }\n";
 
+// Ruffle smooths the bitmaps of a movie whose header says version 8 or
+// later, and draws those of older ones pixel by pixel: the player gets a copy
+// of the movie with that byte changed (the file stays version 4; its
+// buttons, actions and sounds mean the same in version 8), so that slides
+// scaled to the window are not blocky.
+constexpr const char* kSmoothedMovie =
+    "  const smoothed = (bytes) => {\n"
+    "    if (bytes[0] === 0x46 && bytes[1] === 0x57 && bytes[2] === 0x53 && bytes[3] < 8) bytes[3] = 8;\n"
+    "    return bytes;\n"
+    "  };\n";
+
 // Creates the player, loads the movie (loadArgument: what Ruffle's load()
-// takes), gives the player the keyboard focus and puts the page in full
-// screen on F (Esc leaves it, as in every browser). The player learns of its
+// takes, or a promise of it; `smoothed` is in scope), gives the player the
+// keyboard focus and puts the page in full screen on F (Esc leaves it, as in every browser). The player learns of its
 // focus only from a focus event that comes after its first frame: Firefox
 // sends none for the early focus() and none for a click on the player that
 // already has the focus, so the focus is given again once the movie shows.
@@ -324,8 +335,9 @@ std::string playerScript(const BrowserPageShow& show, const std::string& loadArg
            "    player.blur();\n"
            "    player.focus();\n"
            "    requestAnimationFrame(() => window.slidoraLoading.done());\n"
-           "  }));\n"
-           "  player.ruffle().load(" + loadArgument + ");\n"
+           "  }));\n" +
+           kSmoothedMovie +
+           "  Promise.resolve(" + loadArgument + ").then((movie) => player.ruffle().load(movie));\n"
            "  player.focus();\n" +
            kTouchPaging +
            "  window.addEventListener(\"keydown\", (event) => {\n"
@@ -406,7 +418,12 @@ std::string RufflePageText(const std::string& movieName, uint64_t movieBytes, co
     page += showMarkup(show);
     page += std::string("<script src=\"") + kRufflePageFolder + "/ruffle.js\"></script>\n";
     // Percent-encoded, the name holds nothing that could end the string.
-    page += playerScript(show, "{url: \"" + PercentEncode(movieName, false) + "\"}");
+    const std::string url = "\"" + PercentEncode(movieName, false) + "\"";
+    // Fetched here to be smoothed; should the fetch fail, Ruffle tries and
+    // shows why.
+    page += playerScript(show, "fetch(" + url + ").then((r) => r.ok ? r.arrayBuffer() : Promise.reject())"
+                               ".then((b) => ({data: smoothed(new Uint8Array(b)), swfFileName: " + url + "}))"
+                               ".catch(() => ({url: " + url + "}))");
     page += "</body></html>\n";
     return page;
 }
@@ -444,7 +461,7 @@ std::string InlinePageText(const InlinePlayer& player, const std::vector<uint8_t
         page += "\n</script>\n";
         appendProgress(page, loading, script.size());
     }
-    page += playerScript(show, "{data: window.slidoraMovie(), swfFileName: \"movie.swf\"}");
+    page += playerScript(show, "{data: smoothed(window.slidoraMovie()), swfFileName: \"movie.swf\"}");
     page += "</body></html>\n";
     return page;
 }

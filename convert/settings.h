@@ -68,6 +68,9 @@ struct BuildValues {
     int32_t m_bUseTimings = 0;
     int32_t m_bSkipHidden = 0;
     int32_t m_bLoop = 0;
+    // The page written beside the movie: the pages for today's browsers get
+    // denser slide bitmaps (slide_density.h), so it counts for a rebuild.
+    PagePlayer m_pagePlayer = PagePlayer::inlined;
 
     bool operator==(const BuildValues& other) const = default;
 };
@@ -84,8 +87,6 @@ struct AppSettings : BuildValues {
     SettingsRect m_rcMainThumb = {17, 72, 409, 325};
     // Empty until the first build, so that the first one always happens.
     std::optional<BuildValues> m_lastBuild;
-    // The page written beside the movie; not part of the build.
-    PagePlayer m_pagePlayer = PagePlayer::inlined;
     // The deck's language (BCP 47) as the export found it, for the page; not
     // part of the build.
     std::string m_strDeckLanguage;

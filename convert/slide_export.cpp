@@ -2,6 +2,7 @@
 
 #include "convert/deck_show_read.h"
 #include "convert/office_plan.h"
+#include "convert/slide_density.h"
 #include "convert/slide_show.h"
 #include "convert/staged_file.h"
 #include "convert/work_files.h"
@@ -686,20 +687,25 @@ std::optional<Failure> exportEverySlide(ExportOffices& offices, const AppSetting
         if (!count)
             return automationFailed(step::exportSlide(1), count.error());
         if (count.value() > 0) {
+            const SlideBitmapSize render = SlideBitmapSizeFor(width, height, count.value(), settings.m_pagePlayer);
             const OfficePlan plan = offices.helpersTaking(count.value(), notice);
-            if (auto failure = exportWithHelpers(objects, settings, {count.value(), width, height}, *offices.helpers,
-                                                 plan, offices.queue, rendering))
+            if (auto failure = exportWithHelpers(objects, settings, {count.value(), render.width, render.height},
+                                                 *offices.helpers, plan, offices.queue, rendering))
                 return failure;
         }
     } else {
         rendering = 1;
-        // 4: every slide, with the count asked again before every pass.
+        // 4: every slide, with the count asked again before every pass; the
+        // first count decides the slides' pixel size.
+        SlideBitmapSize render;
         for (int32_t i = 1;; ++i) {
             AutoOutcome<int32_t> count = objects.slides.Count();
             if (!count)
                 return automationFailed(step::exportSlide(i), count.error());
             if (i > count.value())
                 break;
+            if (i == 1)
+                render = SlideBitmapSizeFor(width, height, count.value(), settings.m_pagePlayer);
             if (progress)
                 progress(i, count.value());
             AutoValue index = AutoValue::int32(i);
@@ -707,7 +713,7 @@ std::optional<Failure> exportEverySlide(ExportOffices& offices, const AppSetting
             if (!slide)
                 return exportFailed(i, slide.error());
             const std::string imagePath = slideImagePath(settings, i);
-            AutoOutcome<AutoDone> exported = slide.value().Export(imagePath, "JPG", width, height);
+            AutoOutcome<AutoDone> exported = slide.value().Export(imagePath, "JPG", render.width, render.height);
             if (!exported)
                 return exportFailed(i, exported.error(), imagePath);
             slide.value().release();

@@ -59,8 +59,8 @@ struct [[nodiscard]] PresentationProbeResult {
     int32_t slideWidth = 0;   // points, truncated toward zero
     int32_t slideHeight = 0;  // points, truncated toward zero
     DeckShow show;            // as in SlideExportResult, for the export at slide size
-    // ExportSlidesAtSlideSize: the size of the images rendered, the slide
-    // size, or that size scaled down to fit a movie.
+    // ExportSlidesAtSlideSize: the movie size the images were rendered for,
+    // the slide size, or that size scaled down to fit a movie.
     int32_t imageWidth = 0;
     int32_t imageHeight = 0;
     std::string notice;  // as in SlideExportResult
@@ -106,7 +106,8 @@ private:
 };
 
 // Renders slides 1..N of m_strPptPath to m_strWorkDir + "/ImageTemp/Slide%d.jpg"
-// at m_nMovieWidth x m_nMovieHeight. A presentation without slides is a failure.
+// at m_nMovieWidth x m_nMovieHeight, or denser for the pages of today's
+// browsers (slide_density.h). A presentation without slides is a failure.
 // With offices > 1, a deck long enough for it is rendered by up to that many
 // office processes at once, each with the deck open read-only and its own
 // watchdog, under the caller's CancelScope: as many as the deck's file
@@ -134,12 +135,13 @@ PresentationProbeResult ProbePresentation(const std::string& path, const AppSett
 // For the command line without a movie size: one application instance that
 // reads the slide count and size as ProbePresentation does (its steps 1 and 2)
 // and then renders slides 1..N as ExportSlides does (its steps 3 to 6), at the
-// slide size in points, to "/ImageTemp/Slide%d.jpg". Saves the second start
+// slide size in points (denser for the pages of today's browsers, as
+// ExportSlides), to "/ImageTemp/Slide%d.jpg". Saves the second start
 // of the application that a probe followed by an export costs; the slide
 // count returned is the one the export asks last. A slide larger than a
-// movie (kMaxStagePixels a side) is rendered scaled down to fit, with its
-// aspect ratio; imageWidth and imageHeight tell the size.
-// With a box (width above 0) the slides are rendered at FitWithinBox of the
+// movie (kMaxStagePixels a side) is rendered for a movie scaled down to fit,
+// with its aspect ratio; imageWidth and imageHeight tell the movie's size.
+// With a box (width above 0) the slides are rendered for FitWithinBox of the
 // slide size instead.
 struct ImageSize {
     int32_t width = 0;

@@ -186,3 +186,34 @@ SlideJpeg ReadSlideJpeg(const uint8_t* data, size_t size, int maxSide)
         image.baseline.clear();
     return image;
 }
+
+JpegPixelSize ReadJpegPixelSize(const uint8_t* data, size_t size)
+{
+    if (size < 4 || data[0] != 0xFF || data[1] != 0xD8)
+        return {};
+    size_t at = 2;
+    while (at + 4 <= size) {
+        if (data[at] != 0xFF)
+            return {};
+        const uint8_t marker = data[at + 1];
+        if (marker == 0xFF) {  // fill byte
+            ++at;
+            continue;
+        }
+        const size_t length = size_t(data[at + 2]) << 8 | data[at + 3];
+        if (length < 2 || at + 2 + length > size)
+            return {};
+        // Every SOFn but DHT (C4), JPG (C8) and DAC (CC).
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            if (length < 7)
+                return {};
+            const uint8_t* header = data + at + 4;
+            return {int(header[3]) << 8 | header[4], int(header[1]) << 8 | header[2]};
+        }
+        if (marker == 0xDA)
+            return {};
+        at += 2 + length;
+    }
+    return {};
+}

@@ -26,6 +26,14 @@ struct SlideJpeg {
     std::vector<uint8_t> baseline;  // empty unless rewritten
 };
 
+// The pixel size in a JPEG stream's frame header, from its markers alone;
+// 0 x 0 when no frame header comes before the first scan or the data ends.
+struct JpegPixelSize {
+    int width = 0;
+    int height = 0;
+};
+JpegPixelSize ReadJpegPixelSize(const uint8_t* data, size_t size);
+
 // Trusts none of the bytes: any stream, however damaged, gives a verdict.
 // An image wider or taller than maxSide pixels is refused from its header,
 // before its coefficients (2 bytes a pixel and component) are allocated; one

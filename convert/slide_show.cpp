@@ -6,6 +6,7 @@
 #include "convert/page_counter.h"
 #include "convert/show_plan.h"
 #include "convert/slide_command.h"
+#include "convert/slide_jpeg.h"
 #include "convert/transition_steps.h"
 #include "convert/work_files.h"
 #include "movie/action_maker.h"
@@ -280,7 +281,18 @@ BuildOutcome BuildSlideShow(const AppSettings& s, int n, const std::string& outp
             if (!ReadWholeFile(path, holder.jpeg))
                 return {false, "슬라이드 그림을 읽을 수 없습니다: " + path};
         }
-        holder.image = std::make_unique<SwfImage>(-10 * w, -10 * h, 10 * w, 10 * h, w, h,
+        // The office renders slides for the pages of today's browsers
+        // denser than the stage (slide_density.h): the fill matrix places
+        // the JPEG's own pixels on the stage-sized shape.
+        int32_t bitmapWidth = w, bitmapHeight = h;
+        if (!given) {
+            const JpegPixelSize pixels = ReadJpegPixelSize(holder.jpeg.data(), holder.jpeg.size());
+            if (pixels.width > 0 && pixels.height > 0) {
+                bitmapWidth = pixels.width;
+                bitmapHeight = pixels.height;
+            }
+        }
+        holder.image = std::make_unique<SwfImage>(-10 * w, -10 * h, 10 * w, 10 * h, bitmapWidth, bitmapHeight,
                                                   holder.jpeg.data(),
                                                   uint32_t(holder.jpeg.size()));
         holders.push_back(std::move(holder));
@@ -289,7 +301,8 @@ BuildOutcome BuildSlideShow(const AppSettings& s, int n, const std::string& outp
     // its own: placed anew at the end it would lie below every later slide.
     std::unique_ptr<SwfImage> firstAgain;
     if (plan.loops)
-        firstAgain = std::make_unique<SwfImage>(-10 * w, -10 * h, 10 * w, 10 * h, w, h, holders[0].jpeg.data(),
+        firstAgain = std::make_unique<SwfImage>(-10 * w, -10 * h, 10 * w, 10 * h, holders[0].image->bitmapWidth,
+                                                holders[0].image->bitmapHeight, holders[0].jpeg.data(),
                                                 uint32_t(holders[0].jpeg.size()));
 
     // Every slide's transition sound defines the same samples again: they

@@ -23,6 +23,11 @@
 namespace {
 
 constexpr int kJpegQuality = 90;
+// A slide rendered with a side longer than any movie's stage (1638 px) is
+// for a page that scales it down to the screen: the finer pixels hide the
+// lower quality, and the page stays within twice its bytes.
+constexpr int32_t kLongestStageSide = 1638;
+constexpr int kDenseJpegQuality = 85;
 constexpr int32_t kMaxExportSide = 16384;
 
 AutoError unknownMember(AutoDispId dispId, AutoInvokeKind kind)
@@ -548,8 +553,9 @@ AutoResult ImpressSlide::exportImage(const std::string& fileName, int32_t width,
         return autoError(AutoFault::ExportFailed, "the office rendered " + std::to_string(image->width) + " x " +
                                                       std::to_string(image->height) + " instead of " +
                                                       std::to_string(width) + " x " + std::to_string(height));
+    const int quality = std::max(width, height) > kLongestStageSide ? kDenseJpegQuality : kJpegQuality;
     int systemError = 0;
-    if (!writeJpegFile(fileName, *image, kJpegQuality, error, &systemError)) {
+    if (!writeJpegFile(fileName, *image, quality, error, &systemError)) {
         AutoError failed = autoError(AutoFault::ExportFailed, error);
         failed.systemError = systemError;
         return failed;

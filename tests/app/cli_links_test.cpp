@@ -102,7 +102,9 @@ TEST(CliLinks, NoLinksReadsNoLinkedFileAndAsksNoServer)
     for (const Run& run : {Run{{"--no-links"}, false}, Run{{}, true}}) {
         SCOPED_TRACE(run.shown ? "with links" : "--no-links");
         const size_t before = server.log().size();
-        std::vector<std::string> args = {"convert", deck, "-o", cli.out() + "/show.swf", "--size", "320x240"};
+        // The classic page: the slide images at the movie size.
+        std::vector<std::string> args = {"convert", deck, "-o", cli.out() + "/show.swf", "--size", "320x240",
+                                         "--player", "plugin"};
         args.insert(args.end(), run.extra.begin(), run.extra.end());
         const ProcessResult r = cli.run(args);
         ASSERT_EQ(r.exitCode, 0) << r.err;

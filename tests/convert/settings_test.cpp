@@ -60,6 +60,8 @@ TEST(AppSettings, ARebuildIsNeededExactlyWhenTheBuildValuesChanged)
         {[](AppSettings& s) { s.m_clrArrow = 0x00FF0000; }, true},
         {[](AppSettings& s) { s.m_bShowNavButtons = 0; }, true},
         {[](AppSettings& s) { s.m_bSkipHidden = 1; }, true},
+        // The page decides how dense the slide bitmaps are.
+        {[](AppSettings& s) { s.m_pagePlayer = PagePlayer::plugin; }, true},
         {[](AppSettings& s) { s.m_nMaxSlideCount = 30; }, false},
         {[](AppSettings& s) { s.m_dAspectWH = 16.0 / 9.0; }, false},
         {[](AppSettings& s) { s.m_rcMainThumb.right += 1; }, false},

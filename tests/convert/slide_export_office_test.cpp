@@ -23,6 +23,14 @@ using Rgb = std::array<int, 3>;
 
 using Points = std::vector<std::pair<int, int>>;
 
+// For the classic page, whose slides are rendered at the movie size.
+AppSettings movieSizeSettings(const TempDir& work)
+{
+    AppSettings settings = MakeDefaultSettings(work.path().string());
+    settings.m_pagePlayer = PagePlayer::plugin;
+    return settings;
+}
+
 // A baseline colour JPEG of the size given, of one colour at the points given
 // (by default two corners and the centre).
 void expectSlideImage(const std::string& path, int width, int height, Rgb colour, Points points = {})
@@ -48,7 +56,7 @@ TEST_P(ExportSlidesInEveryFormat, RendersEverySlideAtTheMovieSize)
 {
     const size_t before = officesStarted();
     TempDir work;
-    AppSettings settings = MakeDefaultSettings(work.path().string());
+    AppSettings settings = movieSizeSettings(work);
     settings.m_strPptPath = testDeck(std::string("three_slides.") + GetParam());
     const SlideExportResult result = ExportSlides(settings);
     ASSERT_TRUE(result.ok()) << result.message << " (" << result.detail << ")";
@@ -66,7 +74,7 @@ TEST(ExportSlidesWithOffice, LeavesTheImagesOfALongerEarlierPresentation)
 {
     const size_t before = officesStarted();
     TempDir work;
-    AppSettings settings = MakeDefaultSettings(work.path().string());
+    AppSettings settings = movieSizeSettings(work);
     settings.m_strPptPath = testDeck("three_slides.odp");
     ASSERT_TRUE(ExportSlides(settings).ok());
     settings.m_strPptPath = testDeck("wide.ppt");
@@ -84,7 +92,7 @@ TEST(ExportSlidesWithOffice, TheBundledSampleExports)
 {
     const size_t before = officesStarted();
     TempDir work;
-    AppSettings settings = MakeDefaultSettings(work.path().string());
+    AppSettings settings = movieSizeSettings(work);
     settings.m_strPptPath = std::string(SLIDORA_SOURCE_DIR) + "/samples/sample.fodp";
     const SlideExportResult result = ExportSlides(settings);
     ASSERT_TRUE(result.ok()) << result.message << " (" << result.detail << ")";
@@ -106,7 +114,7 @@ TEST(ProbePresentationWithOffice, AFourByThreeDeck)
 {
     const size_t before = officesStarted();
     TempDir work;
-    const AppSettings settings = MakeDefaultSettings(work.path().string());
+    const AppSettings settings = movieSizeSettings(work);
     const PresentationProbeResult result = ProbePresentation(testDeck("three_slides.pptx"), settings);
     ASSERT_TRUE(result.ok()) << result.message << " (" << result.detail << ")";
     EXPECT_EQ(result.slideCount, 3);
@@ -121,7 +129,7 @@ TEST(ProbePresentationWithOffice, ASixteenByNineDeck)
 {
     const size_t before = officesStarted();
     TempDir work;
-    const AppSettings settings = MakeDefaultSettings(work.path().string());
+    const AppSettings settings = movieSizeSettings(work);
     const PresentationProbeResult result = ProbePresentation(testDeck("wide.ppt"), settings);
     ASSERT_TRUE(result.ok()) << result.message << " (" << result.detail << ")";
     EXPECT_EQ(result.slideCount, 1);
@@ -142,7 +150,7 @@ TEST(ExportSlidesWithOffice, FourOfficesMakeTheMovieOneOfficeMakes)
     TempDir work;
     const std::string deck = work.file("long.fodp");
     writeLongDeck(deck, kSlides);
-    AppSettings settings = MakeDefaultSettings(work.path().string());
+    AppSettings settings = movieSizeSettings(work);
     settings.m_strPptPath = deck;
     settings.m_nMovieWidth = 320;
     settings.m_nMovieHeight = 240;
@@ -208,7 +216,7 @@ TEST(ExportSlidesWithOffice, BadFilesGiveTheirMessage)
     };
     for (const auto& c : cases) {
         const size_t before = officesStarted();
-        AppSettings settings = MakeDefaultSettings(work.path().string());
+        AppSettings settings = movieSizeSettings(work);
         settings.m_strPptPath = c.path;
         const SlideExportResult result = ExportSlides(settings);
         EXPECT_EQ(result.fault, c.fault) << c.path << ": " << result.detail;
@@ -227,7 +235,7 @@ TEST(ExportSlidesWithOffice, ASlideLargerThanAMovieIsRenderedToFit)
 {
     TempDir work;
     const size_t before = officesStarted();
-    AppSettings settings = MakeDefaultSettings(work.path().string());
+    AppSettings settings = movieSizeSettings(work);
     settings.m_strPptPath = testDeckSource("full_hd.fodp");
     const PresentationProbeResult result = ExportSlidesAtSlideSize(settings);
     ASSERT_TRUE(result.ok()) << result.message << " (" << result.detail << ")";

@@ -25,6 +25,8 @@ struct Fixture {
     {
         std::ofstream(deck) << "stands in for a presentation";
         settings.m_strPptPath = deck;
+        // The classic page: slides at the movie size.
+        settings.m_pagePlayer = PagePlayer::plugin;
     }
     std::string open() const { return "Presentations 2004 method (\"" + deck + "\", 0, 0, 0)"; }
     std::string exportCall(int slide) const
@@ -122,6 +124,27 @@ TEST(ExportSlides, ExportsAtTheMovieSize)
     ASSERT_TRUE(ExportSlides(f.settings).ok());
     const std::string call = "Slide#1 2025 method (\"" + f.work + "/ImageTemp/Slide1.jpg\", \"JPG\", 800, 450)";
     EXPECT_NE(std::find(server.log().begin(), server.log().end(), call), server.log().end());
+}
+
+// The pages for today's browsers get slides rendered denser than the stage,
+// less dense for a long deck (slide_density.h), from the first count.
+TEST(ExportSlides, RendersDenserSlidesForThePagesOfTodaysBrowsers)
+{
+    struct Case {
+        PagePlayer player;
+        int32_t slides;
+        const char* size;
+    };
+    for (const Case& c : {Case{PagePlayer::inlined, 3, "2160, 1620"}, Case{PagePlayer::ruffle, 3, "2160, 1620"},
+                          Case{PagePlayer::inlined, 400, "816, 612"}, Case{PagePlayer::plugin, 3, "640, 480"}}) {
+        SCOPED_TRACE(std::to_string(int(c.player)) + ", " + std::to_string(c.slides) + " slides");
+        Fixture f;
+        f.settings.m_pagePlayer = c.player;
+        RecordingServer server(withSlides(c.slides));
+        ASSERT_TRUE(ExportSlides(f.settings).ok());
+        const std::string call = "Slide#1 2025 method (\"" + f.work + "/ImageTemp/Slide1.jpg\", \"JPG\", " + c.size + ")";
+        EXPECT_NE(std::find(server.log().begin(), server.log().end(), call), server.log().end());
+    }
 }
 
 // Every failure ends the sequence at once, and still closes what was opened

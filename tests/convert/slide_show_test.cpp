@@ -97,6 +97,31 @@ TEST(SlideShow, ThreeSlidesFramePlanAndPaging)
     }
 }
 
+// Slides rendered denser than the stage (for the pages of today's browsers)
+// fill the stage-sized shape: the bitmap fill scales the JPEG's own pixels
+// down, the stage keeps its size.
+TEST(SlideShow, DenserSlidesFillTheStageSizedShape)
+{
+    ShowFolder folder(2);
+    for (int k = 1; k <= 2; ++k)
+        ShowFolder::writeFile(folder.slidePath(k), makeSolidJpeg(1920, 1440, 0, 0, 200));
+    ASSERT_TRUE(build(folder, 2, "").ok);
+    const auto movie = checkedMovie(folder.preview());
+    EXPECT_EQ(movie.at("header").at("frameSize").at("xMax"), 12800);
+    EXPECT_EQ(movie.at("header").at("frameSize").at("yMax"), 9600);
+    int bitmaps = 0;
+    for (const auto& shape : tagsNamed(movie, "DefineShape3"))
+        for (const auto& fill : shape.at("fillStyles"))
+            if (fill.at("type") == "bitmap" && fill.at("bitmapId") != 65535) {
+                ++bitmaps;
+                EXPECT_EQ(shape.at("bounds").at("xMax"), 6400);
+                // (bounds + 1 twip) / pixels, in 16.16: 6.67 twips a pixel, not 20.
+                EXPECT_EQ(fill.at("matrix").at("scaleX"), (12801 * 65536) / 1920);
+                EXPECT_EQ(fill.at("matrix").at("scaleY"), (9601 * 65536) / 1440);
+            }
+    EXPECT_EQ(bitmaps, 2);
+}
+
 TEST(SlideShow, SlideInPositions)
 {
     struct Case { int effect, frames; std::vector<int> xs, ys; };

@@ -5,6 +5,10 @@
 
 #include "tests/ui/event_loop.h"
 
+#include "movie/movie.h"
+#include "movie/shape.h"
+#include "platform/image/rgb_image.h"
+#include "platform/whole_file.h"
 #include "swf/display.h"
 #include "swf/shape.h"
 #include "swf/tags.h"
@@ -140,6 +144,54 @@ TEST(ShockwaveFlash, RecreatedControlShowsTheNewMovieAndAMissingOneShowsNothing)
 
     flash.SetMovie(QString::fromStdString(dir.file("missing.swf")));
     EXPECT_TRUE(Shows(flash, QPoint(81, 56), qRgb(255, 255, 255)));
+}
+
+// A 200 x 150 px stage filled by a bitmap of 2.5 times its pixels in
+// stripes one pixel wide, black and white: drawn pixel by pixel it shows
+// black and white columns, smoothed (each screen pixel between two bitmap
+// pixels) greys.
+TEST(ShockwaveFlash, SmoothsABitmapDenserThanTheStage)
+{
+    TempDir dir;
+    RgbImage stripes;
+    stripes.width = 500;
+    stripes.height = 375;
+    stripes.pixels.resize(size_t(500) * 375 * 3);
+    for (size_t p = 0; p < size_t(500) * 375; ++p)
+        for (int c = 0; c < 3; ++c)
+            stripes.pixels[p * 3 + size_t(c)] = p % 2 ? 255 : 0;
+    std::string error;
+    ASSERT_TRUE(writeJpegFile(dir.file("stripes.jpg"), stripes, 90, error)) << error;
+    std::vector<uint8_t> jpeg;
+    ASSERT_TRUE(ReadWholeFile(dir.file("stripes.jpg"), jpeg));
+    const std::string movie = dir.file("stripes.swf");
+    {
+        SwfMovie written;
+        SwfImage image(-2000, -1500, 2000, 1500, 500, 375, jpeg.data(), uint32_t(jpeg.size()));
+        image.x = 2000;
+        image.y = 1500;
+        written.getFrame(0).add(image);
+        written.width = 4000;
+        written.height = 3000;
+        ASSERT_EQ(written.writeFile(movie).status, SwfWriteResult::written);
+    }
+
+    QWidget page;
+    page.resize(200, 150);
+    page.show();
+    CShockwaveFlash flash;
+    ASSERT_TRUE(flash.Create(QRect(0, 0, 200, 150), &page, 1045));
+    flash.SetMovie(QString::fromStdString(movie));
+    const auto greyRow = [&] {
+        const QImage shot = flash.GetView()->grab().toImage();
+        if (shot.isNull())
+            return false;
+        int grey = 0;
+        for (int x = 20; x < 180; ++x)
+            grey += qGray(shot.pixel(x, 75)) > 32 && qGray(shot.pixel(x, 75)) < 224;
+        return grey >= 150;
+    };
+    EXPECT_TRUE(WaitUntil(greyRow, 20000));
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ export function decodePng(png) {
       out[i] = (line[i] + [0, a, b, (a + b) >> 1, paeth(a, b, c)][filter]) & 0xff;
     }
   }
-  return {width, height, channels, rgbAt: (x, y) => [...pixels.subarray((y * width + x) * channels, (y * width + x) * channels + 3)]};
+  return {width, height, channels, pixels, rgbAt: (x, y) => [...pixels.subarray((y * width + x) * channels, (y * width + x) * channels + 3)]};
 }
 
 function paeth(a, b, c) {
