@@ -1,6 +1,7 @@
 #include "convert/office_plan.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -59,6 +60,13 @@ OfficePlan HelpersAfterOpening(int32_t slides, int offices, int started, std::op
     }
     plan.helpers = helpers;
     return plan;
+}
+
+int32_t SlideWork(int32_t slides, int32_t width, int32_t height)
+{
+    const long long pixels = (long long)std::max(width, 1) * std::max(height, 1);
+    const long long perSlide = std::max(1LL, (pixels + kSlidePixelsMeasured / 2) / kSlidePixelsMeasured);
+    return int32_t(std::min<long long>((long long)std::max(slides, 0) * perSlide, INT32_MAX));
 }
 
 std::string MemoryNotice(const OfficePlan& plan)

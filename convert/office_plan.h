@@ -12,8 +12,10 @@
 #include <optional>
 #include <string>
 
-// Slides per office below which another office costs more than it saves.
+// Slides per office below which another office costs more than it saves,
+// measured with slides of kSlidePixelsMeasured pixels.
 inline constexpr int32_t kSlidesPerOffice = 12;
+inline constexpr long long kSlidePixelsMeasured = 720LL * 540;
 
 // What an office holds with a small deck open, and the least rendering adds.
 inline constexpr long long kOfficeBaseBytes = 384LL << 20;
@@ -49,6 +51,11 @@ struct OfficePlan {
 // and to what rendering adds: the helpers take at most half the memory left.
 OfficePlan HelpersAfterOpening(int32_t slides, int offices, int started, std::optional<long long> officeBytes,
                                std::optional<long long> availableBytes);
+
+// What `slides` slides rendered at width x height cost, counted in slides of
+// kSlidePixelsMeasured: a deck rendered denser than that (the pages for
+// today's browsers) asks for more offices.
+int32_t SlideWork(int32_t slides, int32_t width, int32_t height);
 
 // The line that says so, when the memory allows fewer offices than the slides use.
 std::string MemoryNotice(const OfficePlan& plan);

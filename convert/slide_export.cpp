@@ -632,15 +632,22 @@ struct ExportOffices {
     {
         if (wanted > 1) {
             helpers.emplace(settings, queue);
-            helpers->start(HelpersBeforeOpening(MeasureDeckFile(settings.m_strPptPath), wanted,
-                                                AvailableMemoryBytes()));
+            DeckSize deck = MeasureDeckFile(settings.m_strPptPath);
+            // Before the deck is open, its slides' pixel size is what the
+            // stage asked for gives them.
+            if (deck.slides) {
+                const SlideBitmapSize render = SlideBitmapSizeFor(settings.m_nMovieWidth, settings.m_nMovieHeight,
+                                                                  *deck.slides, settings.m_pagePlayer);
+                deck.slides = SlideWork(*deck.slides, render.width, render.height);
+            }
+            helpers->start(HelpersBeforeOpening(deck, wanted, AvailableMemoryBytes()));
         }
         return startApplication(*first);
     }
 
-    // Once the first office has opened the deck of `slides` slides: how
-    // many helpers take part, and the line for the user when its memory
-    // allows fewer than the slides would use.
+    // Once the first office has opened the deck, whose slides cost
+    // `slides` (SlideWork): how many helpers take part, and the line for the
+    // user when its memory allows fewer than the slides would use.
     OfficePlan helpersTaking(int32_t slides, std::string& notice)
     {
         AutoOutcome<int32_t> megabytes = first->application.ResidentMegabytes();
@@ -688,7 +695,8 @@ std::optional<Failure> exportEverySlide(ExportOffices& offices, const AppSetting
             return automationFailed(step::exportSlide(1), count.error());
         if (count.value() > 0) {
             const SlideBitmapSize render = SlideBitmapSizeFor(width, height, count.value(), settings.m_pagePlayer);
-            const OfficePlan plan = offices.helpersTaking(count.value(), notice);
+            const OfficePlan plan =
+                offices.helpersTaking(SlideWork(count.value(), render.width, render.height), notice);
             if (auto failure = exportWithHelpers(objects, settings, {count.value(), render.width, render.height},
                                                  *offices.helpers, plan, offices.queue, rendering))
                 return failure;
