@@ -616,13 +616,20 @@ TEST(CliLinks, AKilledRunsCopyWithoutLinksGoesWithTheNextRun)
     const std::string deck = cli.file("long.fodp");
     ASSERT_TRUE(writeLongDeck(deck, 150));
     auto killed = cli.start({"convert", deck, "-o", cli.out() + "/killed.swf", "--jobs", "1", "--no-links"});
+    // Killed once the slides are being made: the copy the office holds open
+    // is there for certain then (a copy may come and go before).
     std::string copy;
+    bool exporting = false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    while (copy.empty() && std::chrono::steady_clock::now() < deadline) {
+    while (!(exporting && !copy.empty()) && std::chrono::steady_clock::now() < deadline) {
         std::error_code ec;
-        for (const fs::directory_entry& e : fs::directory_iterator(cli.tmp(), ec))
+        copy.clear();
+        for (const fs::directory_entry& e : fs::directory_iterator(cli.tmp(), ec)) {
             if (fs::exists(e.path() / "long.fodp", ec))
                 copy = e.path().string();
+            if (fs::exists(e.path() / "ImageTemp" / "Slide1.jpg", ec))
+                exporting = true;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     ASSERT_FALSE(copy.empty()) << "no copy of the deck in " << cli.tmp();

@@ -171,12 +171,24 @@ TEST(PrivateTmp, NoOfficeSocketIsLeftHoweverARunEnds)
     const std::string self = fs::read_symlink("/proc/self/exe", ec).string();
     ASSERT_FALSE(ec) << ec.message();
     // This test again, in the namespace: the records of its runs are kept in
-    // the private /tmp too, where no run outside can reach them.
+    // the private /tmp too, where no run outside can reach them. A tree of
+    // the test's own that lies in /tmp (a clone there: its programs, data
+    // and peers) is bound back into the new /tmp, from the old one kept open.
+    std::string keep;
+    for (const std::string& path : {self, std::string(SLIDORA_SOURCE_DIR)}) {
+        const fs::path relative = fs::path(path).lexically_relative("/tmp");
+        if (!relative.empty() && *relative.begin() != "..") {
+            const std::string top = relative.begin()->string();
+            if (keep.find(" " + top + " ") == std::string::npos)
+                keep += " " + top + " ";
+        }
+    }
     const ProcessResult inside = runProcess(
         {"unshare", "-m", "--propagation", "private", "sh", "-c",
-         "mount -t tmpfs -o size=1g,mode=1777 slidora-test /tmp && exec env \"$1=1\" XDG_CACHE_HOME=/tmp/cache "
-         "\"$0\" --gtest_filter=\"$2\"",
-         self, kInside, kTestName});
+         "exec 4</tmp && mount -t tmpfs -o size=1g,mode=1777 slidora-test /tmp && "
+         "for top in $3; do mkdir -p \"/tmp/$top\" && mount --no-canonicalize --bind \"/proc/self/fd/4/$top\" \"/tmp/$top\" || exit 1; "
+         "done && exec 4<&- && exec env \"$1=1\" XDG_CACHE_HOME=/tmp/cache \"$0\" --gtest_filter=\"$2\"",
+         self, kInside, kTestName, keep});
     std::fputs(inside.out.c_str(), stdout);
     EXPECT_EQ(inside.exitCode, 0) << inside.err;
     EXPECT_NE(inside.out.find("[  PASSED  ] 1 test"), std::string::npos);
