@@ -613,6 +613,8 @@ TEST(CliLinks, AKilledRunsCopyWithoutLinksGoesWithTheNextRun)
 {
     CliRun cli;
     cli.addSlides(2);
+    // Records of its own: a run of another test is no next run of this one.
+    cli.setEnv("XDG_CACHE_HOME=" + cli.file("cache"));
     const std::string deck = cli.file("long.fodp");
     ASSERT_TRUE(writeLongDeck(deck, 150));
     auto killed = cli.start({"convert", deck, "-o", cli.out() + "/killed.swf", "--jobs", "1", "--no-links"});
