@@ -390,7 +390,8 @@ void appendProgress(std::string& page, LoadingBytes& loading, size_t bytes)
 {
     loading.done += bytes;
     // The bar's last tenth is the player's start, after the bytes.
-    const int permille = int(900.0 * double(loading.done) / double(loading.total));
+    const int permille = int(900.0 * double(std::min(loading.done, loading.total)) /
+                             double(std::max<size_t>(loading.total, 1)));
     page += "<script>slidoraLoading.progress(" + std::to_string(permille) + " / 1000)</script>\n";
 }
 

@@ -15,6 +15,19 @@
 
 namespace fs = std::filesystem;
 
+// A build with the address sanitizer, which cannot run under an address-space limit.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 namespace {
 
 constexpr long long kLimitBytes = 4LL << 30;
@@ -63,6 +76,8 @@ void expectRefusedForMemory(const CliRun& cli, BackgroundProcess& run, const std
 
 TEST(CliMemory, ADeckBeyondAnAddressSpaceLimitFailsWithOneLine)
 {
+    if (kAddressSanitizer)
+        GTEST_SKIP() << "the address sanitizer reserves terabytes of address space: no ulimit -v holds it";
     CliRun cli;
     const std::string deck = heavyDeck(cli);
     // The default offices: each would take the deck whole.
