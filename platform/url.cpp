@@ -1,14 +1,12 @@
 #include "platform/url.h"
 
-std::string PercentEncode(const std::string& text, bool keepSlashes)
+std::string PercentEncodeKeeping(const std::string& text, const std::string& kept)
 {
     static const char hex[] = "0123456789ABCDEF";
     std::string url;
     for (const unsigned char c : text) {
-        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                                (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' ||
-                                c == '~' || (keepSlashes && c == '/');
-        if (unreserved) {
+        const bool alnum = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        if (alnum || (c != 0 && kept.find(char(c)) != std::string::npos)) {
             url += char(c);
         } else {
             url += '%';
@@ -17,4 +15,9 @@ std::string PercentEncode(const std::string& text, bool keepSlashes)
         }
     }
     return url;
+}
+
+std::string PercentEncode(const std::string& text, bool keepSlashes)
+{
+    return PercentEncodeKeeping(text, keepSlashes ? "-._~/" : "-._~");
 }

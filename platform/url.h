@@ -7,3 +7,5 @@
 
 // Letters, digits, "-", ".", "_" and "~" stay; with keepSlashes "/" stays too.
 std::string PercentEncode(const std::string& text, bool keepSlashes);
+// Letters, digits and the bytes of `kept` stay; every other byte is escaped.
+std::string PercentEncodeKeeping(const std::string& text, const std::string& kept);

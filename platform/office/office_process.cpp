@@ -2,6 +2,7 @@
 
 #include "platform/exit_cleanup.h"
 #include "platform/temp_files.h"
+#include "platform/url.h"
 
 #include <rtl/digest.h>
 
@@ -76,20 +77,7 @@ std::string pipeFilePrefix()
 // profile's URL, so given in this form the name is known before it starts.
 std::string officeFileUrl(const std::string& path)
 {
-    static const char hex[] = "0123456789ABCDEF";
-    static const std::string literal = "-._~!$&'()*+,:=@/";
-    std::string url = "file://";
-    for (const unsigned char c : path) {
-        const bool alnum = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-        if (alnum || literal.find(char(c)) != std::string::npos) {
-            url += char(c);
-        } else {
-            url += '%';
-            url += hex[c >> 4];
-            url += hex[c & 15];
-        }
-    }
-    return url;
+    return "file://" + PercentEncodeKeeping(path, "-._~!$&'()*+,:=@/");
 }
 
 // /tmp/OSL_PIPE_<uid>_SingleOfficeIPC_<hash>: the office's single-instance
