@@ -6,6 +6,7 @@
 // for byte. Interrupting one run never takes the player folder another run
 // has published.
 #include "tests/app/cli_run.h"
+#include "tests/support/office_check.h"
 #include "tests/support/long_deck.h"
 
 #include <gtest/gtest.h>
@@ -52,21 +53,10 @@ std::vector<std::string> pipesOf(pid_t pid)
     return pipes;
 }
 
-bool waitFor(const std::function<bool()>& condition, int seconds = 90)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
-
 // Waits until the run's office listens on its pipe.
 bool officeListens(const BackgroundProcess& run)
 {
-    return waitFor([&] { return !pipesOf(run.pid()).empty(); });
+    return waitUntil([&] { return !pipesOf(run.pid()).empty(); }, 90000);
 }
 
 std::string readAll(const fs::path& path)
@@ -130,7 +120,7 @@ void startAndCloseTheDesktopProgram(const CliRun& cli, const std::string& cache)
                                "QT_QPA_PLATFORM=offscreen",
                                "QTWEBENGINE_DISABLE_SANDBOX=1", "sh", "-c", "cd \"$0\" && exec \"$1\"", work,
                                kProgram});
-    const bool started = waitFor([&] { return fs::exists(work + "/ImageTemp/DefaultEffect.swf"); });
+    const bool started = waitUntil([&] { return fs::exists(work + "/ImageTemp/DefaultEffect.swf"); }, 90000);
     kill(desktop.pid(), SIGTERM);
     ASSERT_TRUE(desktop.wait(60000));
     ASSERT_TRUE(started) << desktop.err();
@@ -223,7 +213,7 @@ TEST(CliLeftovers, InterruptingARunNeverTakesThePlayerAnotherRunPublished)
     // The first run makes ruffle/ and stages its player in it, then exports.
     auto first = cli.start({"convert", longDeck, "-o", cli.out() + "/first.swf", "--player", "ruffle", "--jobs", "1"});
     const std::string player = cli.out() + "/ruffle";
-    ASSERT_TRUE(waitFor([&] { return !namesOf(player, first->pid()).empty(); })) << first->err();
+    ASSERT_TRUE(waitUntil([&] { return !namesOf(player, first->pid()).empty(); }, 90000)) << first->err();
 
     // The second publishes its movie with the player into the same folder.
     const ProcessResult second =

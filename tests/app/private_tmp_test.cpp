@@ -8,6 +8,7 @@
 #include "convert/slide_export.h"
 #include "platform/cancel_token.h"
 #include "tests/app/cli_run.h"
+#include "tests/support/office_check.h"
 #include "tests/support/long_deck.h"
 
 #include <gtest/gtest.h>
@@ -40,17 +41,6 @@ std::vector<std::string> officeSockets()
     return sockets;
 }
 
-bool waitFor(const std::function<bool()>& condition, int seconds = 90)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
-
 // How many of the run's offices listen on their pipes (whose names carry
 // the run's pid).
 size_t officesListening(const BackgroundProcess& run)
@@ -66,10 +56,10 @@ size_t officesListening(const BackgroundProcess& run)
 // that start beside it; how many listen then.
 size_t officesUp(const BackgroundProcess& run)
 {
-    if (!waitFor([&] { return officesListening(run) > 0; }))
+    if (!waitUntil([&] { return officesListening(run) > 0; }, 90000))
         return 0;
     const size_t wanted = size_t(std::min(3, DefaultExportOffices()));
-    waitFor([&] { return officesListening(run) >= wanted; }, 5);
+    waitUntil([&] { return officesListening(run) >= wanted; }, 5000);
     return officesListening(run);
 }
 
@@ -83,7 +73,7 @@ void runCancelled(const std::string& deck, const std::string& work, const std::s
     CancelToken token;
     std::atomic<bool> exporting{false};
     std::thread canceller([&] {
-        waitFor([&] { return exporting.load(); });
+        waitUntil([&] { return exporting.load(); }, 90000);
         token.cancel();
     });
     const ConversionOutcome outcome = RunConversionJob(
