@@ -5,6 +5,7 @@
 // no slide has) in the movie, and the count exact. Converted without
 // --no-links, the links load as before.
 #include "tests/app/cli_run.h"
+#include "tests/support/movie_jpegs.h"
 #include "tests/support/decks.h"
 #include "tests/support/file_opens.h"
 #include "tests/support/jpeg_file.h"
@@ -414,32 +415,6 @@ std::string ooxmlObjects(const Targets& t)
 
 // ---- the run
 
-std::vector<Bytes> slideJpegs(const std::string& movie)
-{
-    std::ifstream in(movie, std::ios::binary);
-    const Bytes b((std::istreambuf_iterator<char>(in)), {});
-    std::vector<Bytes> jpegs;
-    if (b.size() < 21)
-        return jpegs;
-    const size_t rectBytes = (5 + 4 * (b[8] >> 3) + 7) / 8;
-    for (size_t pos = 8 + rectBytes + 4; pos + 2 <= b.size();) {
-        const unsigned codeAndLength = b[pos] | b[pos + 1] << 8;
-        pos += 2;
-        size_t length = codeAndLength & 63;
-        if (length == 63 && pos + 4 <= b.size()) {
-            length = b[pos] | b[pos + 1] << 8 | b[pos + 2] << 16 | size_t(b[pos + 3]) << 24;
-            pos += 4;
-        }
-        // DefineBitsJPEG2: the id, the empty tables part (EOI, SOI), the image.
-        if ((codeAndLength >> 6) == 21 && length > 8 && pos + length <= b.size())
-            jpegs.emplace_back(b.begin() + ptrdiff_t(pos + 6), b.begin() + ptrdiff_t(pos + length - 2));
-        if ((codeAndLength >> 6) == 0)
-            break;
-        pos += length;
-    }
-    return jpegs;
-}
-
 struct Counted {
     int magenta = 0;  // the linked picture's
     int green = 0;    // an embedded picture's
@@ -450,7 +425,7 @@ Counted colourPixels(const std::string& movie, const std::string& folder)
 {
     Counted count;
     int k = 0;
-    for (const Bytes& jpeg : slideJpegs(movie)) {
+    for (const Bytes& jpeg : MovieJpegs(movie)) {
         const std::string file = folder + "/slide" + std::to_string(++k) + ".jpg";
         ShowFolder::writeFile(file, jpeg);
         const JpegFile image = readJpegFile(file);

@@ -4,6 +4,7 @@
 // (no pixel of it is in the movie), the server sees no request, and one line
 // says how many links were left out.
 #include "tests/app/cli_run.h"
+#include "tests/support/movie_jpegs.h"
 #include "tests/support/jpeg_file.h"
 #include "tests/support/long_deck.h"
 #include "tests/support/request_log_server.h"
@@ -52,28 +53,11 @@ std::string linkingDeck(const std::string& picture, int port, int relative = 1)
 // its id and empty tables part (EOI, SOI), without the closing EOI.
 std::vector<std::string> slideBitmaps(const std::string& movie, const std::string& folder)
 {
-    std::ifstream in(movie, std::ios::binary);
-    const Bytes b((std::istreambuf_iterator<char>(in)), {});
     std::vector<std::string> files;
-    if (b.size() < 21)
-        return files;
-    const size_t rectBytes = (5 + 4 * (b[8] >> 3) + 7) / 8;
-    for (size_t pos = 8 + rectBytes + 4; pos + 2 <= b.size();) {
-        const unsigned codeAndLength = b[pos] | b[pos + 1] << 8;
-        pos += 2;
-        size_t length = codeAndLength & 63;
-        if (length == 63 && pos + 4 <= b.size()) {
-            length = b[pos] | b[pos + 1] << 8 | b[pos + 2] << 16 | size_t(b[pos + 3]) << 24;
-            pos += 4;
-        }
-        if ((codeAndLength >> 6) == 21 && length > 8 && pos + length <= b.size()) {
-            files.push_back(folder + "/bitmap" + std::to_string(files.size() + 1) + ".jpg");
-            std::ofstream(files.back(), std::ios::binary).write(reinterpret_cast<const char*>(&b[pos + 6]),
-                                                                std::streamsize(length - 8));
-        }
-        if ((codeAndLength >> 6) == 0)
-            break;
-        pos += length;
+    for (const Bytes& jpeg : MovieJpegs(movie)) {
+        files.push_back(folder + "/bitmap" + std::to_string(files.size() + 1) + ".jpg");
+        std::ofstream(files.back(), std::ios::binary).write(reinterpret_cast<const char*>(jpeg.data()),
+                                                            std::streamsize(jpeg.size()));
     }
     return files;
 }
