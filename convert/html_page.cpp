@@ -1,8 +1,6 @@
 #include "convert/html_page.h"
 
 #include "convert/browser_page.h"
-#include "convert/staged_file.h"
-#include "platform/shell.h"
 #include "platform/url.h"
 
 #include <filesystem>
@@ -86,20 +84,4 @@ bool PageWouldReplaceMovie(const std::string& pagePath, const std::string& movie
 std::string PageReplacesMovieMessage(const std::string& pagePath)
 {
     return "무비와 페이지의 이름이 같습니다: " + pagePath;
-}
-
-FileOutcome WriteHtmlPage(const std::string& pagePath, const std::string& movieName,
-                          bool openAfterwards, int32_t width, int32_t height)
-{
-    const std::optional<std::string> text = HtmlPageText(pagePath, movieName, width, height);
-    if (!text)
-        return {false, PageReplacesMovieMessage(pagePath)};
-    StagedFile page(pagePath);
-    if (FileOutcome written = page.write(text->data(), text->size()); !written)
-        return written;
-    if (FileOutcome committed = page.commit(); !committed)
-        return committed;
-    if (openAfterwards)
-        ShellOpen(pagePath);
-    return {true, ""};
 }

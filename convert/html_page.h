@@ -2,7 +2,6 @@
 #pragma once
 
 #include "convert/settings.h"
-#include "convert/staged_file.h"
 
 #include <cstdint>
 #include <optional>
@@ -27,10 +26,3 @@ std::optional<std::string> HtmlPageText(const std::string& pagePath, const std::
 // A movie whose name ends in "htm" has the page's own path.
 bool PageWouldReplaceMovie(const std::string& pagePath, const std::string& movieName);
 std::string PageReplacesMovieMessage(const std::string& pagePath);
-
-// Writes the plug-in page and asks the desktop to open it when
-// openAfterwards is set. The page replaces an older one only once it is
-// complete. Fails when the page could not be written, or when it would
-// replace the movie itself.
-FileOutcome WriteHtmlPage(const std::string& pagePath, const std::string& movieName,
-                          bool openAfterwards, int32_t width, int32_t height);

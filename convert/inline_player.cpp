@@ -83,10 +83,3 @@ void AppendBase64(std::string& out, const uint8_t* data, size_t size)
         o[2] = kDigits[(v >> 6) & 63];
     }
 }
-
-std::string Base64(const uint8_t* data, size_t size)
-{
-    std::string out;
-    AppendBase64(out, data, size);
-    return out;
-}

@@ -26,4 +26,3 @@ InlinePlayer ReadInlinePlayer(const std::string& playerFolder, const std::string
 // RFC 4648 base64, no line breaks; appended in place, as a page is tens of
 // megabytes.
 void AppendBase64(std::string& out, const uint8_t* data, size_t size);
-std::string Base64(const uint8_t* data, size_t size);

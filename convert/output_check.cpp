@@ -2,8 +2,7 @@
 
 #include "convert/html_page.h"
 #include "convert/staged_file.h"
-
-#include <sys/stat.h>
+#include "platform/file_system.h"
 
 #include <filesystem>
 
@@ -13,9 +12,9 @@ namespace {
 
 bool sameFile(const std::string& a, const std::string& b)
 {
-    struct stat first {}, second {};
-    if (stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0)
-        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    const FileInfo first = LookAtFile(a), second = LookAtFile(b);
+    if (first && second)
+        return IsSameFile(first, second);
     std::error_code ec, ec2;
     const fs::path x = fs::weakly_canonical(fs::absolute(a), ec);
     const fs::path y = fs::weakly_canonical(fs::absolute(b), ec2);

@@ -250,12 +250,6 @@ GlyphShape ShapeWalkedGlyph(const WalkedGlyph& walked, int32_t f, int32_t g)
     return glyph;
 }
 
-GlyphShape GlyphShapeFromOutline(const uint8_t* outline, uint32_t size, bool isSpace, bool wide,
-                                 int32_t f, int32_t g, int32_t incX)
-{
-    return ShapeWalkedGlyph(WalkGlyphOutline(outline, size, isSpace, wide, incX), f, g);
-}
-
 namespace {
 
 LogFont tenFold(const LogFont& description)
@@ -298,7 +292,7 @@ GlyphShape BuildGlyphShape(DeviceContext& dc, const LogFont& description, uint32
     return ShapeWalkedGlyph(walked, f, g);
 }
 
-CounterGlyphs::CounterGlyphs(const CounterFont& font, bool remember) : m_font(font), m_remember(remember) {}
+CounterGlyphs::CounterGlyphs(const CounterFont& font) : m_font(font) {}
 
 CounterGlyphs::~CounterGlyphs()
 {
@@ -325,8 +319,6 @@ Font* CounterGlyphs::largeFont()
 
 MeasuredText CounterGlyphs::measure(const std::string& text)
 {
-    if (!m_remember)
-        return MeasureText(m_dc, m_font.description, text);
     MeasuredText measured = textCodes(text);
     for (uint32_t code : measured.codes) {
         auto it = m_advances.find(code);
@@ -347,8 +339,6 @@ MeasuredText CounterGlyphs::measure(const std::string& text)
 
 GlyphShape CounterGlyphs::shape(uint32_t code, int32_t f, int32_t g)
 {
-    if (!m_remember)
-        return BuildGlyphShape(m_dc, m_font.description, code, f, g);
     auto it = m_glyphs.find(code);
     if (it == m_glyphs.end()) {
         m_dc.SelectObject(largeFont());

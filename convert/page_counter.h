@@ -43,8 +43,6 @@ struct GlyphShape {
 // moved by (f, g). Also used on arbitrary outline bytes, so it trusts none of them.
 GlyphShape BuildGlyphShape(DeviceContext& dc, const LogFont& font, uint32_t code, int32_t f,
                            int32_t g);
-GlyphShape GlyphShapeFromOutline(const uint8_t* outline, uint32_t size, bool isSpace, bool wide,
-                                 int32_t f, int32_t g, int32_t incX);
 
 // An outline walked once: its points relative to their contour's previous
 // point, the bounding box's centre and the contours nested in others. Only
@@ -68,11 +66,10 @@ GlyphShape ShapeWalkedGlyph(const WalkedGlyph& walked, int32_t f, int32_t g);
 // The counter's font and glyphs for one build. Each character is measured and
 // walked once, and its fonts are made once, so a movie of many slides pays
 // for its few distinct characters only; the shapes come out as
-// MeasureText and BuildGlyphShape make them. With remember false every call
-// makes its fonts and outlines again (the reference for the cache's tests).
+// MeasureText and BuildGlyphShape make them.
 class CounterGlyphs {
 public:
-    explicit CounterGlyphs(const CounterFont& font, bool remember = true);
+    explicit CounterGlyphs(const CounterFont& font);
     ~CounterGlyphs();
     CounterGlyphs(const CounterGlyphs&) = delete;
     CounterGlyphs& operator=(const CounterGlyphs&) = delete;
@@ -90,7 +87,6 @@ private:
     Font* largeFont();
 
     CounterFont m_font;
-    bool m_remember;
     DeviceContext m_dc;
     std::unique_ptr<Font> m_normal, m_large;
     bool m_normalMade = false, m_largeMade = false;

@@ -3,8 +3,7 @@
 #include "convert/html_page.h"
 #include "convert/movie_file.h"
 #include "platform/exit_cleanup.h"
-
-#include <sys/stat.h>
+#include "platform/file_system.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -53,9 +52,8 @@ FileOutcome StagedRufflePlayer::stageInto(const std::string& playerFolder, const
                                           const std::vector<std::string>& names)
 {
     const std::string folder = (fs::path(pageFolder) / kRufflePageFolder).string();
-    struct stat info {};
-    if (stat(folder.c_str(), &info) == 0) {
-        if (!S_ISDIR(info.st_mode))
+    if (const FileInfo info = LookAtFile(folder)) {
+        if (info.kind != FileKind::folder)
             return {false, "같은 이름의 파일이 있어 Ruffle 플레이어를 복사하지 못했습니다: " + folder};
     } else {
         // Registered only when it is ours to make, and removed on a signal
@@ -63,8 +61,7 @@ FileOutcome StagedRufflePlayer::stageInto(const std::string& playerFolder, const
         // stages or publishes in this one meanwhile, is never removed.
         if (!RegisterCleanupPath(folder, CleanupKind::emptyFolder))
             return {false, FileProblem(folder, EINTR)};
-        if (mkdir(folder.c_str(), 0777) != 0) {
-            const int error = errno;
+        if (const int error = MakeFolder(folder); error != 0) {
             ForgetCleanupPath(folder);
             if (error != EEXIST)
                 return {false, FileProblem(folder + "/ruffle.js", error)};
@@ -97,7 +94,7 @@ StagedRufflePlayer::~StagedRufflePlayer()
     m_files.clear();
     if (!m_createdFolder.empty()) {
         // Only while it is still empty: nothing of anybody else's goes with it.
-        rmdir(m_createdFolder.c_str());
+        RemoveEmptyFolder(m_createdFolder);
         ForgetCleanupPath(m_createdFolder);
     }
 }

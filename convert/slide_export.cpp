@@ -10,11 +10,9 @@
 #include "platform/cancel_token.h"
 #include "platform/deck_size.h"
 #include "platform/encrypted_deck.h"
+#include "platform/file_system.h"
 #include "platform/machine_resources.h"
 #include "platform/temp_files.h"
-
-#include <sys/stat.h>
-#include <sys/statvfs.h>
 
 #include <algorithm>
 #include <atomic>
@@ -54,12 +52,12 @@ Failure passwordProtected(const std::string& path, std::string detail)
 // an empty file would open as a new blank presentation.
 std::optional<Failure> checkPresentationFile(const std::string& path)
 {
-    struct stat info {};
-    if (path.empty() || stat(path.c_str(), &info) != 0)
+    const FileInfo info = LookAtFile(path);
+    if (!info)
         return fail(SlideExportFault::FileMissing, "프레젠테이션 파일이 없습니다: " + path);
-    if (!S_ISREG(info.st_mode))
+    if (info.kind != FileKind::regular)
         return fail(SlideExportFault::NotAPresentation, "프레젠테이션 파일이 아닙니다: " + path);
-    if (info.st_size == 0)
+    if (info.size == 0)
         return fail(SlideExportFault::FileEmpty, "프레젠테이션 파일이 비어 있습니다: " + path);
     // The office reports some encrypted decks as damaged ones.
     if (IsEncryptedDeck(ClassifyDeck(path)))
@@ -90,8 +88,8 @@ constexpr uint64_t kOfficeRoomBytes = 1 << 20;
 std::optional<Failure> officeDiskFull(const AutoError& error)
 {
     const std::string root = TempRoot();
-    struct statvfs disk {};
-    if (statvfs(root.c_str(), &disk) != 0 || uint64_t(disk.f_bavail) * disk.f_frsize >= kOfficeRoomBytes)
+    const std::optional<uint64_t> room = FreeDiskBytes(root);
+    if (!room || *room >= kOfficeRoomBytes)
         return std::nullopt;
     return fail(SlideExportFault::DiskFull,
                 "디스크에 남은 공간이 없어 프레젠테이션 프로그램(LibreOffice Impress)이 작업하지 못했습니다: " + root,

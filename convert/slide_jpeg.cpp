@@ -1,50 +1,11 @@
 #include "convert/slide_jpeg.h"
 
-#include "platform/image/jpeg_errors.h"
+#include "platform/image/jpeg_decoder.h"
 
-#include <csetjmp>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
 namespace {
-
-// Called by libjpeg while it reads the scans: too many scans end the read.
-void countScans(j_common_ptr cinfo)
-{
-    if (!cinfo->is_decompressor)
-        return;
-    const auto* src = reinterpret_cast<j_decompress_ptr>(cinfo);
-    if (src->input_scan_number > kMaxJpegScans) {
-        char message[64];
-        std::snprintf(message, sizeof message, "more than %d scans", kMaxJpegScans);
-        FailJpegWork(cinfo, message);
-    }
-}
-
-// Everything the jump back may find half-done. It lives in the caller's
-// frame, not in the one that calls setjmp, so its values are defined after
-// the jump.
-struct JpegWork {
-    jpeg_decompress_struct src;
-    jpeg_progress_mgr progress{};
-    jpeg_compress_struct dst;
-    JpegErrors errors;
-    bool srcCreated = false;
-    bool dstCreated = false;
-    unsigned char* out = nullptr;
-    unsigned long outSize = 0;
-
-    ~JpegWork()
-    {
-        if (dstCreated)
-            jpeg_destroy_compress(&dst);
-        if (srcCreated)
-            jpeg_destroy_decompress(&src);
-        std::free(out);
-    }
-};
 
 // Walks a baseline stream from the start of its first scan's data to the end
 // of the image: each scan's entropy-coded data up to the marker after it
@@ -116,74 +77,46 @@ bool walkToEndOfImage(const uint8_t* p, size_t n, std::string& error)
     }
 }
 
+}  // namespace
+
 // Reads the header and, for a baseline image, walks its markers to the end;
 // for a progressive or arithmetic-coded one, reads every scan's coefficients
 // and writes them again as a baseline Huffman stream.
-bool decode(JpegWork& w, const uint8_t* data, size_t size, int maxSide, SlideJpeg& image)
-{
-    // Every corrupt-data warning (a truncated file among them) is kept as a failure.
-    w.src.err = UseJpegErrors(w.errors, JpegErrors::kept);
-    if (setjmp(w.errors.jump)) {
-        image.error = w.errors.message;
-        return false;
-    }
-    jpeg_create_decompress(&w.src);
-    w.srcCreated = true;
-    w.progress.progress_monitor = countScans;
-    w.src.progress = &w.progress;
-    jpeg_mem_src(&w.src, data, static_cast<unsigned long>(size));
-    if (jpeg_read_header(&w.src, TRUE) != JPEG_HEADER_OK) {
-        image.error = "no image in the file";
-        return false;
-    }
-    image.width = int(w.src.image_width);
-    image.height = int(w.src.image_height);
-    image.rewritten = w.src.progressive_mode || w.src.arith_code;
-    if (image.width > maxSide || image.height > maxSide) {
-        image.verdict = SlideJpeg::tooLarge;
-        return false;
-    }
-    // The header reader stops at the start of the first scan's data.
-    if (!image.rewritten)
-        return walkToEndOfImage(w.src.src->next_input_byte, w.src.src->bytes_in_buffer, image.error);
-    jvirt_barray_ptr* coefficients = jpeg_read_coefficients(&w.src);
-    if (w.errors.corrupt) {
-        image.error = w.errors.message;
-        return false;
-    }
-    if (image.rewritten) {
-        w.dst.err = &w.errors.manager;
-        jpeg_create_compress(&w.dst);
-        w.dstCreated = true;
-        jpeg_mem_dest(&w.dst, &w.out, &w.outSize);
-        jpeg_copy_critical_parameters(&w.src, &w.dst);
-        w.dst.arith_code = FALSE;
-        w.dst.optimize_coding = TRUE;
-        jpeg_write_coefficients(&w.dst, coefficients);
-        jpeg_finish_compress(&w.dst);
-        image.baseline.assign(w.out, w.out + w.outSize);
-    }
-    jpeg_finish_decompress(&w.src);
-    if (w.errors.corrupt) {
-        image.error = w.errors.message;
-        return false;
-    }
-    return true;
-}
-
-}  // namespace
-
 SlideJpeg ReadSlideJpeg(const uint8_t* data, size_t size, int maxSide)
 {
     SlideJpeg image;
     if (size < 2 || data[0] != 0xFF || data[1] != 0xD8)
         return image;
     image.verdict = SlideJpeg::unreadable;
-    JpegWork work;
-    if (decode(work, data, size, maxSide, image))
-        image.verdict = SlideJpeg::readable;
-    else
-        image.baseline.clear();
+    JpegReading reading;
+    // Every corrupt-data warning (a truncated file among them) is kept as a failure.
+    reading.warnings = JpegErrors::kept;
+    reading.maxScans = kMaxJpegScans;
+    reading.afterHeader = [&](const JpegHeader& header) {
+        image.width = header.width;
+        image.height = header.height;
+        image.rewritten = header.progressive || header.arithmetic;
+        if (image.width > maxSide || image.height > maxSide)
+            return JpegWork{JpegWork::refuse};
+        return JpegWork{image.rewritten ? JpegWork::baseline : JpegWork::header};
+    };
+    JpegDecoded decoded = DecodeJpeg(data, size, reading);
+    if (decoded.verdict == JpegDecoded::refused) {
+        image.verdict = SlideJpeg::tooLarge;
+        return image;
+    }
+    if (!decoded) {
+        image.error = decoded.error;
+        return image;
+    }
+    if (image.rewritten) {
+        image.baseline = std::move(decoded.baseline);
+    } else {
+        const size_t scanData = decoded.header.scanData;
+        if (!walkToEndOfImage(data + scanData, size - scanData, image.error))
+            return image;
+    }
+    image.verdict = SlideJpeg::readable;
     return image;
 }
 

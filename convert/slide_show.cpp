@@ -14,10 +14,10 @@
 #include "movie/shape.h"
 #include "movie/sound.h"
 #include "platform/device_context.h"
+#include "platform/file_system.h"
 #include "platform/whole_file.h"
 #include "swf/tags.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -112,9 +112,8 @@ uint64_t slideBytes(const AppSettings& s, int n)
 {
     uint64_t total = 0;
     for (int k = 1; k <= n; ++k) {
-        struct stat info {};
-        if (stat(SlideImagePath(s.m_strWorkDir, k).c_str(), &info) == 0)
-            total += uint64_t(info.st_size);
+        if (const FileInfo info = LookAtFile(SlideImagePath(s.m_strWorkDir, k)))
+            total += info.size;
     }
     return total;
 }

@@ -1,15 +1,10 @@
 #include "convert/staged_file.h"
 
+#include "platform/file_system.h"
 #include "platform/temp_files.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/statvfs.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -26,62 +21,7 @@ std::string folderOf(const std::string& path)
 // A writer that failed without saying why may still have met a full disk.
 bool folderIsFull(const std::string& folder)
 {
-    struct statvfs info {};
-    return statvfs(folder.c_str(), &info) == 0 && info.f_bavail == 0;
-}
-
-// 0, or the errno of the open, sync or close that failed.
-int syncFile(const std::string& path)
-{
-    const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    const int synced = fsync(fd) == 0 ? 0 : errno;
-    const int closed = close(fd) == 0 ? 0 : errno;
-    return synced ? synced : closed;
-}
-
-// The rename itself is on disk only once the folder is.
-void syncFolder(const std::string& folder)
-{
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        fsync(fd);
-        close(fd);
-    }
-}
-
-// 0, or the errno of the write that failed; a write that takes nothing
-// means a full disk.
-int writeAll(int fd, const void* data, size_t size)
-{
-    const char* bytes = static_cast<const char*>(data);
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::write(fd, bytes + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return n < 0 ? errno : ENOSPC;
-        done += size_t(n);
-    }
-    return 0;
-}
-
-// Empties the file at `path`, lets `fill` write into it (0, or the errno of
-// its failure) and syncs it when asked: 0, or the first errno.
-template <typename Fill>
-int fillFile(const std::string& path, bool sync, Fill fill)
-{
-    const int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    int error = fill(fd);
-    if (error == 0 && sync && fsync(fd) != 0)
-        error = errno;
-    if (close(fd) != 0 && error == 0)
-        error = errno;
-    return error;
+    return FreeDiskBytes(folder) == uint64_t(0);
 }
 
 std::string folderInTheWay(const std::string& path)
@@ -112,28 +52,26 @@ std::string FileProblem(const std::string& path, int error)
 
 std::optional<std::string> OutputFileProblem(const std::string& path, std::string* writeTo)
 {
-    struct stat link {};
-    if (lstat(path.c_str(), &link) != 0) {
+    const FileInfo link = LookAtLink(path);
+    if (!link) {
         if (writeTo)
             *writeTo = path;
         return std::nullopt;
     }
     std::string target = path;
-    if (S_ISLNK(link.st_mode)) {
+    if (link.kind == FileKind::link) {
         // A link to a file is written through: the file it names is replaced
         // in its own folder and the link stays.
-        char* resolved = realpath(path.c_str(), nullptr);
-        if (!resolved)
+        target = ResolvedPath(path);
+        if (target.empty())
             return "링크가 가리키는 파일이 없습니다: " + path;
-        target = resolved;
-        std::free(resolved);
     }
-    struct stat info {};
-    if (stat(target.c_str(), &info) != 0)
+    const FileInfo info = LookAtFile(target);
+    if (!info)
         return "링크가 가리키는 파일이 없습니다: " + path;
-    if (S_ISDIR(info.st_mode))
+    if (info.kind == FileKind::folder)
         return folderInTheWay(path);
-    if (!S_ISREG(info.st_mode))
+    if (info.kind != FileKind::regular)
         return "일반 파일이 아닌 것(장치, 파이프 등)이 있어 바꾸지 않습니다: " + path;
     if (writeTo)
         *writeTo = target;
@@ -146,8 +84,7 @@ StagedFile::StagedFile(std::string target, StagedKind kind) : m_target(std::move
         m_status = {false, *problem};
         return;
     }
-    struct stat older {};
-    const bool exists = stat(m_target.c_str(), &older) == 0;
+    const FileInfo older = LookAtFile(m_target);
     const fs::path t(m_target);
     m_temp = CreateTempFile(folderOf(m_target), StagedFilePrefix(t.filename().string()));
     if (m_temp.empty()) {
@@ -155,8 +92,8 @@ StagedFile::StagedFile(std::string target, StagedKind kind) : m_target(std::move
         m_status = {false, FileProblem(m_target, error), error};
         return;
     }
-    if (exists && S_ISREG(older.st_mode))
-        chmod(m_temp.c_str(), older.st_mode & 07777);
+    if (older && older.kind == FileKind::regular)
+        SetFileMode(m_temp, older.mode);
     m_status = {true, ""};
 }
 
@@ -169,7 +106,7 @@ void StagedFile::discard()
 {
     if (m_temp.empty())
         return;
-    unlink(m_temp.c_str());
+    RemoveFile(m_temp);
     ForgetTempPath(m_temp);
     m_temp.clear();
 }
@@ -186,7 +123,7 @@ FileOutcome StagedFile::write(const void* data, size_t size)
 {
     if (m_temp.empty())
         return m_status.ok ? FileOutcome{false, FileProblem(m_target, EINVAL)} : m_status;
-    const int error = fillFile(m_temp, synced(), [&](int fd) { return writeAll(fd, data, size); });
+    const int error = FillFile(m_temp, synced(), [&](int fd) { return WriteAll(fd, data, size); });
     if (error != 0)
         return failure(error);
     m_finished = true;
@@ -195,29 +132,16 @@ FileOutcome StagedFile::write(const void* data, size_t size)
 
 FileOutcome StagedFile::copyFrom(const std::string& from)
 {
-    const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    const int in = OpenToRead(from);
     if (in < 0)
         return {false, "파일을 읽을 수 없습니다: " + from, errno};
     if (m_temp.empty()) {
-        close(in);
+        CloseFile(in);
         return m_status.ok ? FileOutcome{false, FileProblem(m_target, EINVAL)} : m_status;
     }
     int readError = 0;
-    const int error = fillFile(m_temp, synced(), [&](int out) {
-        char buf[1 << 16];
-        for (;;) {
-            const ssize_t n = ::read(in, buf, sizeof buf);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                readError = n < 0 ? errno : 0;
-                return readError ? EIO : 0;
-            }
-            if (const int written = writeAll(out, buf, size_t(n)); written != 0)
-                return written;
-        }
-    });
-    close(in);
+    const int error = FillFile(m_temp, synced(), [&](int out) { return CopyAll(in, out, readError); });
+    CloseFile(in);
     if (readError != 0) {
         discard();
         return {false, "파일을 읽을 수 없습니다: " + from, readError};
@@ -235,7 +159,7 @@ FileOutcome StagedFile::finish(int error)
     if (error != 0)
         return failure(error);
     if (synced())
-        if (const int syncError = syncFile(m_temp); syncError != 0)
+        if (const int syncError = SyncFile(m_temp); syncError != 0)
             return failure(syncError);
     m_finished = true;
     return {true, ""};
@@ -255,6 +179,6 @@ FileOutcome StagedFile::commit()
     ForgetTempPath(m_temp);
     m_temp.clear();
     if (synced())
-        syncFolder(folderOf(m_target));
+        SyncFolder(folderOf(m_target));
     return {true, ""};
 }

@@ -1,7 +1,6 @@
 #include "movie/movie.h"
 
 #include "movie/depth_order.h"
-#include "swf/trace.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -52,7 +51,6 @@ void SwfMovie::forgetTags(const std::vector<std::unique_ptr<SwfTag>>& tags)
 SwfWriteResult SwfMovie::writeFile(const std::string& path)
 {
     std::vector<SwfPlacement> combined = collectInDepthOrder(m_placements);
-    SwfTrace("Depth sorting: %d shapes\n", int(combined.size()));
     if (combined.size() > maxPlacements) {
         tearDown();
         // The movie is gone; the next one numbers its characters from 1.
@@ -66,7 +64,6 @@ SwfWriteResult SwfMovie::writeFile(const std::string& path)
             placement.removeTag->setDepth(depth);
         ++depth;
     }
-    SwfTrace("Depth sorting: complete\n");
 
     SwfFileWriter writer;
     for (int i = 0; i < m_frameCount; ++i) {

@@ -296,10 +296,3 @@ void RemoveTerminationHook()
 {
     SetTerminationHook({});
 }
-
-bool HasTerminationHook()
-{
-    Registry& r = registry();
-    std::lock_guard<std::mutex> lock(r.mutex);
-    return bool(r.hook.request);
-}

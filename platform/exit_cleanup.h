@@ -60,4 +60,3 @@ struct TerminationHook {
 // One hook at a time: a second replaces the first.
 void SetTerminationHook(TerminationHook hook);
 void RemoveTerminationHook();
-bool HasTerminationHook();

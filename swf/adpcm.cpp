@@ -140,18 +140,15 @@ template <class Source>
 void AdpcmEncoder::encodeFrames(const Source& source, uint32_t frames, uint32_t available,
                                 std::vector<uint8_t>& out)
 {
-    const bool record = m_reconstruction != nullptr;
-    const int key = m_codeBits * 4 + (m_stereo ? 2 : 0) + (record ? 1 : 0);
+    const int key = m_codeBits * 2 + (m_stereo ? 1 : 0);
     switch (key) {
-#define SLIDORA_ADPCM_CASE(bits, channels, rec)                                                \
-    case bits * 4 + (channels - 1) * 2 + rec:                                                  \
-        encodeRun<bits, channels, rec>(source, frames, available, out);                        \
+#define SLIDORA_ADPCM_CASE(bits, channels)                                                     \
+    case bits * 2 + (channels - 1):                                                            \
+        encodeRun<bits, channels>(source, frames, available, out);                             \
         break;
 #define SLIDORA_ADPCM_CASES(bits)                                                              \
-    SLIDORA_ADPCM_CASE(bits, 1, false)                                                         \
-    SLIDORA_ADPCM_CASE(bits, 1, true)                                                          \
-    SLIDORA_ADPCM_CASE(bits, 2, false)                                                         \
-    SLIDORA_ADPCM_CASE(bits, 2, true)
+    SLIDORA_ADPCM_CASE(bits, 1)                                                                \
+    SLIDORA_ADPCM_CASE(bits, 2)
         SLIDORA_ADPCM_CASES(2)
         SLIDORA_ADPCM_CASES(3)
         SLIDORA_ADPCM_CASES(4)
@@ -161,7 +158,7 @@ void AdpcmEncoder::encodeFrames(const Source& source, uint32_t frames, uint32_t 
     }
 }
 
-template <int CodeBits, int Channels, bool Record, class Source>
+template <int CodeBits, int Channels, class Source>
 void AdpcmEncoder::encodeRun(const Source& source, uint32_t frames, uint32_t available,
                              std::vector<uint8_t>& out)
 {
@@ -186,7 +183,6 @@ void AdpcmEncoder::encodeRun(const Source& source, uint32_t frames, uint32_t ava
     int stepIndex[2] = {m_stepIndex[0], m_stepIndex[1]};
     int steps[2] = {kAdpcmStepSizes[stepIndex[0]], kAdpcmStepSizes[stepIndex[1]]};
     uint32_t frameCounter = m_frameCounter;
-    std::vector<int16_t>* sink = m_reconstruction;
 
     uint32_t f = 0;
     while (f < frames) {
@@ -202,8 +198,6 @@ void AdpcmEncoder::encodeRun(const Source& source, uint32_t frames, uint32_t ava
                 steps[c] = kAdpcmStepSizes[index];
                 bits.put(uint32_t(s), 16);
                 bits.put(uint32_t(index), 6);
-                if constexpr (Record)
-                    sink->push_back(int16_t(s));
             }
             ++frameCounter;
             ++f;
@@ -236,8 +230,6 @@ void AdpcmEncoder::encodeRun(const Source& source, uint32_t frames, uint32_t ava
                 stepIndex[c] = int(next >> 16);
                 steps[c] = int(next & 0xFFFF);
                 bits.put(uint32_t(sign | code), CodeBits);
-                if constexpr (Record)
-                    sink->push_back(int16_t(predicted[c]));
             }
         }
         frameCounter += run;

@@ -18,20 +18,13 @@ public:
     // Pads the last bits with zeros to a whole byte and writes it.
     void finish(std::vector<uint8_t>& out);
 
-    // When set, every sample a decoder reconstructs (packet-start samples
-    // and the prediction after each code, channels interleaved) is appended
-    // here. Does not change the output.
-    void setReconstructionSink(std::vector<int16_t>* sink) { m_reconstruction = sink; }
-
-    bool stereo() const { return m_stereo; }
-    bool eightBit() const { return m_eightBit; }
-    int codeBits() const { return m_codeBits; }
-    uint32_t frameCounter() const { return m_frameCounter; }
+    // The state a decoder has reached after the frames so far: each
+    // channel's predicted sample and step index.
     int32_t predicted(int channel) const { return m_predicted[channel]; }
     int stepIndex(int channel) const { return m_stepIndex[channel]; }
 
 private:
-    template <int CodeBits, int Channels, bool Record, class Source>
+    template <int CodeBits, int Channels, class Source>
     void encodeRun(const Source& source, uint32_t frames, uint32_t available,
                    std::vector<uint8_t>& out);
     template <class Source>
@@ -46,7 +39,6 @@ private:
     int m_stepIndex[2] = {0, 0};
     uint32_t m_bitBuffer = 0;
     int m_bitCount = 0;
-    std::vector<int16_t>* m_reconstruction = nullptr;
 };
 
 // The 89 step sizes of IMA ADPCM, shared by the SWF format.

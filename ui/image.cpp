@@ -1,14 +1,12 @@
 #include "ui/image.h"
 
-#include "platform/image/jpeg_errors.h"
+#include "platform/image/jpeg_decoder.h"
+#include "platform/whole_file.h"
 #include "ui/device_context.h"
 
-#include <csetjmp>
-#include <cstdio>
 #include <cstring>
 #include <new>
-
-#include <jpeglib.h>
+#include <vector>
 
 bool CImage::CreateDib(int32_t width, int32_t height, int bitCount)
 {
@@ -67,79 +65,51 @@ const uint8_t* CImage::GetBits() const
 
 bool CImage::LoadJpeg(const std::string& path)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(path, bytes, kMaxJpegFileBytes))
         return false;
 
-    // Only trivially destructible objects live across the jump below.
-    jpeg_decompress_struct cinfo;
+    JpegReading reading;
     // A damaged file gives false; a warning (most often a file that ends
     // early, which the library would fill up with grey) counts as damage.
-    JpegErrors errors;
-    cinfo.err = UseJpegErrors(errors, JpegErrors::fatal);
-    if (setjmp(errors.jump)) {
-        jpeg_destroy_decompress(&cinfo);
-        std::fclose(file);
-        return false;
-    }
-
-    jpeg_create_decompress(&cinfo);
-    jpeg_stdio_src(&cinfo, file);
-    jpeg_read_header(&cinfo, TRUE);
-    // Thumbnails are slide-sized: a header claiming more is a broken file,
-    // not a reason to allocate gigabytes before the data turns out missing.
-    if (uint64_t(cinfo.image_width) * cinfo.image_height > kMaxDibPixels) {
-        jpeg_destroy_decompress(&cinfo);
-        std::fclose(file);
-        return false;
-    }
-    const bool grey = cinfo.jpeg_color_space == JCS_GRAYSCALE;
-    if (!grey) {
-        cinfo.quantize_colors = TRUE;
-        cinfo.desired_number_of_colors = 128;
-    }
-    jpeg_start_decompress(&cinfo);
-
-    const int bitCount = grey ? 8 : 24;
-    if (!CreateDib(int32_t(cinfo.image_width), int32_t(cinfo.image_height), bitCount)) {
-        jpeg_destroy_decompress(&cinfo);
-        std::fclose(file);
-        return false;
-    }
-
-    JSAMPARRAY buffer = (*cinfo.mem->alloc_sarray)(
-        reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
-        cinfo.output_width * JDIMENSION(cinfo.output_components), 1);
-
-    // Picture row r (0 = top) is stored row height - 1 - r.
-    const size_t stride = size_t(((m_nWidth * bitCount + 31) / 32) * 4);
-    uint8_t* pixels = const_cast<uint8_t*>(GetBits());
-    auto** rows = static_cast<uint8_t**>((*cinfo.mem->alloc_small)(
-        reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, size_t(m_nHeight) * sizeof(uint8_t*)));
-    for (int32_t r = 0; r < m_nHeight; ++r)
-        rows[r] = pixels + size_t(m_nHeight - 1 - r) * stride;
-
-    const JDIMENSION width = cinfo.output_width;
-    while (cinfo.output_scanline < cinfo.output_height) {
-        uint8_t* row = rows[cinfo.output_scanline];
-        jpeg_read_scanlines(&cinfo, buffer, 1);
-        const JSAMPLE* samples = buffer[0];
+    reading.warnings = JpegErrors::fatal;
+    bool grey = false;
+    reading.afterHeader = [&](const JpegHeader& header) {
+        // Thumbnails are slide-sized: a header claiming more is a broken file,
+        // not a reason to allocate gigabytes before the data turns out missing.
+        if (uint64_t(header.width) * uint64_t(header.height) > kMaxDibPixels)
+            return JpegWork{JpegWork::refuse};
+        grey = header.grey;
+        return JpegWork{JpegWork::pixels, grey ? JpegColours::stored : JpegColours::palette128};
+    };
+    const uint8_t* const* palette = nullptr;
+    uint8_t* pixels = nullptr;
+    size_t stride = 0;
+    reading.beforeRows = [&](const JpegRows& rows) {
+        const int bitCount = grey ? 8 : 24;
+        if (!CreateDib(int32_t(rows.width), int32_t(rows.height), bitCount))
+            return false;
+        palette = rows.palette;
+        pixels = const_cast<uint8_t*>(GetBits());
+        stride = size_t(DibStride(m_nWidth, bitCount));
+        return true;
+    };
+    reading.onRow = [&](int r, const uint8_t* samples) {
+        // Picture row r (0 = top) is stored row height - 1 - r.
+        uint8_t* row = pixels + size_t(m_nHeight - 1 - r) * stride;
+        const size_t width = size_t(m_nWidth);
         if (grey) {
             std::memcpy(row, samples, width);
-        } else {
-            for (JDIMENSION i = 0; i < width; ++i) {
-                const int k = samples[i];
-                row[3 * i] = cinfo.colormap[2][k];
-                row[3 * i + 1] = cinfo.colormap[1][k];
-                row[3 * i + 2] = cinfo.colormap[0][k];
-            }
+            return;
         }
-    }
-
-    jpeg_finish_decompress(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
-    std::fclose(file);
-    return true;
+        for (size_t i = 0; i < width; ++i) {
+            const int k = samples[i];
+            row[3 * i] = palette[2][k];
+            row[3 * i + 1] = palette[1][k];
+            row[3 * i + 2] = palette[0][k];
+        }
+    };
+    return bool(DecodeJpeg(bytes.data(), bytes.size(), reading));
 }
 
 int CImage::Draw(CDC& dc, const CRect& source, const CRect& destination) const

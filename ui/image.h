@@ -15,6 +15,8 @@ class CDC;
 
 // The largest picture LoadJpeg decodes: 64 M pixels (a 8192 x 8192 slide).
 constexpr uint64_t kMaxDibPixels = uint64_t(8192) * 8192;
+// A longer file is refused unread: far more than such a picture takes.
+constexpr uint64_t kMaxJpegFileBytes = 4 * kMaxDibPixels;
 
 class CImage {
 public:

@@ -23,24 +23,3 @@ std::string AutoValue::describe() const
         return asObject() ? "object" : "null object";
     return "empty";
 }
-
-const char* autoFaultName(AutoFault fault)
-{
-    switch (fault) {
-    case AutoFault::ServerUnavailable: return "server unavailable";
-    case AutoFault::Disconnected: return "disconnected";
-    case AutoFault::UnknownMember: return "unknown member";
-    case AutoFault::BadArguments: return "bad arguments";
-    case AutoFault::FileNotFound: return "file not found";
-    case AutoFault::FileEmpty: return "file empty";
-    case AutoFault::NotAPresentation: return "not a presentation";
-    case AutoFault::PasswordProtected: return "password protected";
-    case AutoFault::IndexOutOfRange: return "index out of range";
-    case AutoFault::ExportFailed: return "export failed";
-    case AutoFault::CallFailed: return "call failed";
-    case AutoFault::TimedOut: return "timed out";
-    case AutoFault::Cancelled: return "cancelled";
-    case AutoFault::OutOfMemory: return "out of memory";
-    }
-    return "call failed";
-}

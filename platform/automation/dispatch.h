@@ -68,8 +68,6 @@ struct AutoError {
     int systemError = 0;  // the errno of a file the call could not write, when that was why
 };
 
-const char* autoFaultName(AutoFault fault);
-
 // A value, or the failure that took its place. Not [[nodiscard]]: the
 // closing calls at the end of a sequence drop theirs.
 template <class T>

@@ -195,11 +195,15 @@ TEST(BrowserPage, ScriptDataEscapesAtTheEdges)
 TEST(BrowserPage, Base64OfEveryTailLength)
 {
     const uint8_t bytes[] = {'M', 'a', 'n', 0xFF, 0xFE};
-    EXPECT_EQ(Base64(bytes, 0), "");
-    EXPECT_EQ(Base64(bytes, 1), "TQ==");
-    EXPECT_EQ(Base64(bytes, 2), "TWE=");
-    EXPECT_EQ(Base64(bytes, 3), "TWFu");
-    EXPECT_EQ(Base64(bytes, 5), "TWFu//4=");
+    const struct {
+        size_t size;
+        const char* text;
+    } cases[] = {{0, ""}, {1, "TQ=="}, {2, "TWE="}, {3, "TWFu"}, {5, "TWFu//4="}};
+    for (const auto& c : cases) {
+        std::string page = "<";  // appended after what is there
+        AppendBase64(page, bytes, c.size);
+        EXPECT_EQ(page, std::string("<") + c.text) << c.size;
+    }
 }
 
 }  // namespace

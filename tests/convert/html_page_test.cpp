@@ -1,6 +1,6 @@
 #include "convert/html_page.h"
+#include "convert/publish.h"
 
-#include "tests/support/fake_opener.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +19,30 @@ std::string readAll(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The plug-in page of a movie of 640 x 480 pixels.
+std::string pluginPage(const std::string& pagePath, const std::string& movieName, int32_t width = 640,
+                       int32_t height = 480)
+{
+    const std::optional<std::string> text = HtmlPageText(pagePath, movieName, width, height);
+    EXPECT_TRUE(text) << pagePath;
+    return text.value_or("");
+}
+
+// The plug-in page published beside the movie at moviePath, as both programs
+// write it.
+FileOutcome publishPage(const std::string& moviePath)
+{
+    PublishRequest request;
+    request.moviePath = moviePath;
+    request.player = PagePlayer::plugin;
+    MoviePublication publication(request);
+    if (FileOutcome prepared = publication.prepare(); !prepared)
+        return prepared;
+    if (FileOutcome written = publication.beforeCommit()(MakeDefaultSettings("/nowhere"), moviePath); !written)
+        return written;
+    return publication.commit();
 }
 
 std::vector<std::string> crlfLines(const std::string& text)
@@ -61,7 +85,7 @@ TEST(HtmlPage, IsWrittenByteForByte)
 {
     TempDir dir;
     const std::string page = dir.file("show.htm");
-    ASSERT_TRUE(WriteHtmlPage(page, "show.swf", false, 640, 480));
+    ASSERT_TRUE(publishPage(dir.file("show.swf")));
     const std::string expected =
         "<HTML><HEAD>\r\n"
         "<TITLE>\xB9\xCC\xB8\xAE\xBA\xB8\xB1\xE2</TITLE></HEAD>\r\n"  // 미리보기 in code page 949
@@ -78,6 +102,7 @@ TEST(HtmlPage, IsWrittenByteForByte)
         "</OBJECT></div></BODY>\r\n"
         "</HTML>";
     EXPECT_EQ(readAll(page), expected);
+    EXPECT_EQ(pluginPage(page, "show.swf"), expected);
 }
 
 // The build's defaults; a packager's own hosts (the cache options) reach the
@@ -90,10 +115,7 @@ TEST(HtmlPage, DefaultHostsAreTheVendorsOwn)
 
 TEST(HtmlPage, LinesCarryTheSizeAndTheMovieName)
 {
-    TempDir dir;
-    const std::string page = dir.file("deck.htm");
-    ASSERT_TRUE(WriteHtmlPage(page, "deck.swf", false, 800, 600));
-    const std::string text = readAll(page);
+    const std::string text = pluginPage("/out/deck.htm", "deck.swf", 800, 600);
     const auto lines = crlfLines(text);
     ASSERT_EQ(lines.size(), 11u);
     EXPECT_EQ(lines[6], "WIDTH= 800 HEIGHT= 600>");
@@ -114,7 +136,6 @@ TEST(HtmlPage, LinesCarryTheSizeAndTheMovieName)
 
 TEST(HtmlPage, MovieNameIsPercentEncoded)
 {
-    TempDir dir;
     const struct {
         const char* name;
         const char* url;
@@ -127,9 +148,7 @@ TEST(HtmlPage, MovieNameIsPercentEncoded)
         {"50%#?.swf", "50%25%23%3F.swf"},
     };
     for (const auto& c : cases) {
-        const std::string page = dir.file("page.htm");
-        ASSERT_TRUE(WriteHtmlPage(page, c.name, false, 640, 480)) << c.name;
-        const auto lines = crlfLines(readAll(page));
+        const auto lines = crlfLines(pluginPage("/out/page.htm", c.name));
         ASSERT_EQ(lines.size(), 11u);
         EXPECT_EQ(lines[7], std::string("<PARAM NAME=movie VALUE=") + c.url +
                                 "><PARAM NAME=quality VALUE=high><PARAM NAME=scale VALUE=noscale>"
@@ -143,7 +162,7 @@ TEST(HtmlPage, ReplacesAnOlderPageWhole)
     TempDir dir;
     const std::string page = dir.file("show.htm");
     std::ofstream(page) << std::string(10000, '@');
-    ASSERT_TRUE(WriteHtmlPage(page, "show.swf", false, 640, 480));
+    ASSERT_TRUE(publishPage(dir.file("show.swf")));
     const std::string text = readAll(page);
     EXPECT_TRUE(text.starts_with("<HTML><HEAD>\r\n"));
     EXPECT_TRUE(text.ends_with("</HTML>"));
@@ -157,9 +176,9 @@ TEST(HtmlPage, ReportsAPageThatCannotBeWritten)
     TempDir dir;
     std::ofstream(dir.file("file")) << "x";
     fs::create_directory(dir.file("folder.htm"));
-    EXPECT_FALSE(WriteHtmlPage(dir.file("missing/show.htm"), "show.swf", false, 640, 480));
-    EXPECT_FALSE(WriteHtmlPage(dir.file("file/show.htm"), "show.swf", false, 640, 480));
-    EXPECT_FALSE(WriteHtmlPage(dir.file("folder.htm"), "folder.swf", false, 640, 480));
+    EXPECT_FALSE(publishPage(dir.file("missing/show.swf")));
+    EXPECT_FALSE(publishPage(dir.file("file/show.swf")));
+    EXPECT_FALSE(publishPage(dir.file("folder.swf")));
     EXPECT_TRUE(fs::is_directory(dir.file("folder.htm")));
     // No temporary file is left behind.
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
@@ -172,19 +191,9 @@ TEST(HtmlPage, NeverReplacesTheMovieItself)
     const std::string movie = dir.file("talk.htm");
     std::ofstream(movie) << "FWS";
     ASSERT_EQ(MakeHtmlPath(movie), movie);
-    EXPECT_FALSE(WriteHtmlPage(MakeHtmlPath(movie), "talk.htm", false, 640, 480));
+    EXPECT_FALSE(HtmlPageText(movie, "talk.htm", 640, 480));
+    EXPECT_FALSE(publishPage(movie));
     EXPECT_EQ(readAll(movie), "FWS");
-}
-
-TEST(HtmlPage, OpensThePageOnlyWhenAsked)
-{
-    FakeOpener opener;
-    TempDir dir;
-    const std::string page = dir.file("my $(show); 'one'.htm");
-    ASSERT_TRUE(WriteHtmlPage(page, "my $(show); 'one'.swf", true, 640, 480));
-    EXPECT_EQ(opener.nextArguments(), std::vector<std::string>{page});
-    ASSERT_TRUE(WriteHtmlPage(page, "my $(show); 'one'.swf", false, 640, 480));
-    EXPECT_TRUE(opener.nextArguments(300).empty());
 }
 
 }  // namespace

@@ -152,9 +152,9 @@ TEST(PageCounter, GlyphsPerCharacterInTheChosenCorner)
     }
 }
 
-// The counters of a 30-slide movie, each at its slide's resting frame, made
-// with glyphs remembered per character or made again for every glyph.
-std::vector<uint8_t> counterMovie(const AppSettings& settings, bool remember, const std::string& path)
+// The counters of a 30-slide movie, each at its slide's resting frame, with
+// one set of glyphs for the whole movie or a fresh one for each slide.
+std::vector<uint8_t> counterMovie(const AppSettings& settings, bool shared, const std::string& path)
 {
     resetCharacterIds();
     DeviceContext dc;
@@ -162,12 +162,15 @@ std::vector<uint8_t> counterMovie(const AppSettings& settings, bool remember, co
     EXPECT_TRUE(font);
     if (!font)
         return {};
-    CounterGlyphs glyphs(*font, remember);
+    std::optional<CounterGlyphs> glyphs;
     SwfMovie movie;
     movie.width = 20 * settings.m_nMovieWidth;
     movie.height = 20 * settings.m_nMovieHeight;
-    for (int k = 0; k < 30; ++k)
-        AddPageCounter(movie, k * 11, k + 1, 30, glyphs, settings);
+    for (int k = 0; k < 30; ++k) {
+        if (!shared || !glyphs)
+            glyphs.emplace(*font);
+        AddPageCounter(movie, k * 11, k + 1, 30, *glyphs, settings);
+    }
     EXPECT_EQ(movie.writeFile(path), SwfWriteResult::written);
     std::vector<uint8_t> bytes;
     EXPECT_TRUE(ReadWholeFile(path, bytes));
@@ -182,12 +185,61 @@ TEST(PageCounter, RememberedGlyphsChangeNoByteOfTheMovie)
             AppSettings settings = MakeDefaultSettings(dir.path().string());
             settings.m_nNavCorner = corner;
             settings.m_clrArrow = colour;
-            const auto remembered = counterMovie(settings, true, dir.file("remembered.swf"));
-            const auto remade = counterMovie(settings, false, dir.file("remade.swf"));
-            EXPECT_GT(remembered.size(), 3000u);
-            EXPECT_TRUE(remembered == remade) << "corner " << corner << ", colour " << std::hex << colour;
+            const auto shared = counterMovie(settings, true, dir.file("shared.swf"));
+            const auto fresh = counterMovie(settings, false, dir.file("fresh.swf"));
+            EXPECT_GT(shared.size(), 3000u);
+            EXPECT_TRUE(shared == fresh) << "corner " << corner << ", colour " << std::hex << colour;
         }
     }
+    resetCharacterIds();
+}
+
+// The bytes of a movie with these glyphs in its first frame.
+std::vector<uint8_t> glyphMovie(std::vector<GlyphShape>& glyphs, const std::string& path)
+{
+    resetCharacterIds();
+    SwfMovie movie;
+    for (GlyphShape& glyph : glyphs) {
+        glyph.shape->setFillColor(SwfRgba(0, 0, 255, 255));
+        movie.getFrame(0).add(*glyph.shape);
+    }
+    EXPECT_EQ(movie.writeFile(path), SwfWriteResult::written);
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(ReadWholeFile(path, bytes));
+    return bytes;
+}
+
+// A glyph asked of the cache again, at another place, is the one made anew
+// from the font; so is a measured text.
+TEST(PageCounter, RememberedGlyphsAreTheOnesMadeAnew)
+{
+    TempDir dir;
+    DeviceContext dc;
+    const auto font = PrepareCounterFont(dc);
+    ASSERT_TRUE(font);
+    CounterGlyphs glyphs(*font);
+    for (const char* text : {"1/30", "30/30", "11/9", "1/30"}) {
+        const MeasuredText remembered = glyphs.measure(text);
+        const MeasuredText made = MeasureText(dc, font->description, text);
+        EXPECT_EQ(remembered.codes, made.codes) << text;
+        EXPECT_EQ(remembered.width, made.width) << text;
+    }
+    const struct {
+        int32_t f, g;
+    } places[] = {{0, 0}, {-4000, 900}, {12345, -20}, {0, 0}};
+    std::vector<GlyphShape> remembered, made;
+    for (const auto& at : places)
+        for (uint32_t code : {'0', '1', '7', '/', '0'}) {
+            remembered.push_back(glyphs.shape(code, at.f, at.g));
+            made.push_back(BuildGlyphShape(dc, font->description, code, at.f, at.g));
+            EXPECT_EQ(remembered.back().cx, made.back().cx) << code << " at " << at.f << "," << at.g;
+            EXPECT_EQ(remembered.back().cy, made.back().cy) << code << " at " << at.f << "," << at.g;
+            EXPECT_EQ(remembered.back().incX, made.back().incX) << code;
+        }
+    const auto rememberedBytes = glyphMovie(remembered, dir.file("remembered.swf"));
+    const auto madeBytes = glyphMovie(made, dir.file("made.swf"));
+    EXPECT_GT(rememberedBytes.size(), 1000u);
+    EXPECT_TRUE(rememberedBytes == madeBytes);
     resetCharacterIds();
 }
 
@@ -215,8 +267,7 @@ TEST(PageCounter, OutlineWalkSurvivesArbitraryBytes)
         {28, 0, 0, 0, 24, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 0, 0xFF, 0xFF, 0, 0, 5, 0, 0, 0, 5, 0},
     };
     for (const auto& bytes : cases) {
-        GlyphShape g = GlyphShapeFromOutline(bytes.data(), uint32_t(bytes.size()), false, true, 0,
-                                             0, 0);
+        GlyphShape g = ShapeWalkedGlyph(WalkGlyphOutline(bytes.data(), uint32_t(bytes.size()), false, true, 0), 0, 0);
         EXPECT_TRUE(g.shape);
     }
 }

@@ -1,4 +1,5 @@
 #include "convert/slide_images.h"
+#include "platform/image/jpeg_decoder.h"
 
 #include "tests/support/folder_files.h"
 #include "tests/support/temp_dir.h"
@@ -9,7 +10,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -63,20 +63,19 @@ Bytes makeJpeg(int width, int height, int seed, bool progressive = false)
 
 Bytes decodePixels(const Bytes& jpeg)
 {
-    jpeg_decompress_struct d;
-    jpeg_error_mgr err;
-    d.err = jpeg_std_error(&err);
-    jpeg_create_decompress(&d);
-    jpeg_mem_src(&d, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
-    jpeg_read_header(&d, TRUE);
-    jpeg_start_decompress(&d);
-    Bytes pixels(size_t(d.output_width) * d.output_height * d.output_components);
-    while (d.output_scanline < d.output_height) {
-        JSAMPROW rows[] = {pixels.data() + size_t(d.output_scanline) * d.output_width * d.output_components};
-        jpeg_read_scanlines(&d, rows, 1);
-    }
-    jpeg_finish_decompress(&d);
-    jpeg_destroy_decompress(&d);
+    Bytes pixels;
+    size_t rowBytes = 0;
+    JpegReading reading;
+    reading.afterHeader = [](const JpegHeader&) { return JpegWork{JpegWork::pixels}; };
+    reading.beforeRows = [&](const JpegRows& rows) {
+        rowBytes = size_t(rows.width) * size_t(rows.channels);
+        pixels.resize(rowBytes * size_t(rows.height));
+        return true;
+    };
+    reading.onRow = [&](int row, const uint8_t* samples) {
+        std::copy_n(samples, rowBytes, pixels.begin() + ptrdiff_t(size_t(row) * rowBytes));
+    };
+    EXPECT_TRUE(DecodeJpeg(jpeg.data(), jpeg.size(), reading));
     return pixels;
 }
 

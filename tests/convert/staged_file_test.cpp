@@ -1,8 +1,8 @@
 // Failed writes met for real on small tmpfs mounts: a full disk, a read-only
 // file system, a missing folder, a folder in the file's place. The older file
 // stays byte for byte, and no temporary file is left.
-#include "convert/html_page.h"
 #include "convert/movie_file.h"
+#include "convert/publish.h"
 #include "convert/slide_show.h"
 #include "movie/movie.h"
 #include "movie/shape.h"
@@ -36,6 +36,20 @@ FileOutcome writeMovie(const std::string& path, size_t size)
     return WriteMovieFile(movie, path);
 }
 
+// The plug-in page of the movie beside it, as the publication writes it.
+FileOutcome writePage(const std::string& target)
+{
+    PublishRequest request;
+    request.moviePath = fs::path(target).replace_extension(".swf").string();
+    request.player = PagePlayer::plugin;
+    MoviePublication publication(request);
+    if (FileOutcome prepared = publication.prepare(); !prepared)
+        return prepared;
+    if (FileOutcome written = publication.beforeCommit()(MakeDefaultSettings("/nowhere"), ""); !written)
+        return written;
+    return publication.commit();
+}
+
 struct Writer {
     const char* what;
     const char* name;  // of the file written
@@ -50,7 +64,7 @@ const Writer kWriters[] = {
          return CopyFileReplacing(scratch.file("source"), target);
      }},
     {"page", "show.htm", 700, [](const std::string& target, const TempDir&) {
-         return WriteHtmlPage(target, "show.swf", false, 640, 480);
+         return writePage(target);
      }},
 };
 

@@ -1,23 +1,12 @@
 #include "tests/support/jpeg_file.h"
 
-#include <csetjmp>
-#include <cstdio>
+#include "platform/image/jpeg_decoder.h"
+
+#include <algorithm>
 #include <fstream>
 #include <iterator>
-// jpeglib.h needs FILE and size_t declared first.
-#include <jpeglib.h>
 
 namespace {
-
-struct ErrorManager {
-    jpeg_error_mgr base;
-    std::jmp_buf escape;
-};
-
-void onError(j_common_ptr cinfo)
-{
-    std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->escape, 1);
-}
 
 int firstStartOfFrame(const std::vector<uint8_t>& bytes)
 {
@@ -33,30 +22,21 @@ int firstStartOfFrame(const std::vector<uint8_t>& bytes)
 
 bool decode(const std::vector<uint8_t>& bytes, JpegFile& file)
 {
-    jpeg_decompress_struct cinfo;
-    ErrorManager errors;
-    cinfo.err = jpeg_std_error(&errors.base);
-    errors.base.error_exit = onError;
-    if (setjmp(errors.escape)) {
-        jpeg_destroy_decompress(&cinfo);
-        return false;
-    }
-    jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, bytes.data(), (unsigned long)bytes.size());
-    jpeg_read_header(&cinfo, TRUE);
-    file.components = cinfo.num_components;
-    cinfo.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&cinfo);
-    file.width = int(cinfo.output_width);
-    file.height = int(cinfo.output_height);
-    file.rgb.resize(size_t(file.width) * size_t(file.height) * 3);
-    while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW row = file.rgb.data() + size_t(cinfo.output_scanline) * size_t(file.width) * 3;
-        jpeg_read_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_decompress(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
-    return true;
+    JpegReading reading;
+    reading.afterHeader = [&](const JpegHeader& header) {
+        file.components = header.components;
+        return JpegWork{JpegWork::pixels, JpegColours::rgb};
+    };
+    reading.beforeRows = [&](const JpegRows& rows) {
+        file.width = rows.width;
+        file.height = rows.height;
+        file.rgb.resize(size_t(file.width) * size_t(file.height) * 3);
+        return true;
+    };
+    reading.onRow = [&](int row, const uint8_t* samples) {
+        std::copy_n(samples, size_t(file.width) * 3, file.rgb.begin() + ptrdiff_t(row) * file.width * 3);
+    };
+    return bool(DecodeJpeg(bytes.data(), bytes.size(), reading));
 }
 
 }  // namespace

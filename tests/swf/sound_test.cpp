@@ -100,11 +100,9 @@ WaveRead readWave(const Bytes& file)
     return r;
 }
 
-Bytes encode(int flags, int codeBits, const Bytes& samples, uint32_t frames,
-             std::vector<int16_t>* reconstruction = nullptr)
+Bytes encode(int flags, int codeBits, const Bytes& samples, uint32_t frames)
 {
     AdpcmEncoder encoder(flags, codeBits);
-    encoder.setReconstructionSink(reconstruction);
     Bytes out;
     encoder.encode(samples.data(), frames, out);
     encoder.finish(out);
@@ -378,6 +376,38 @@ int testSignal(uint32_t i, int channel)
     return std::max(-32768, std::min(32767, s));
 }
 
+// The same encoding, fed a frame at a time, and each sample a decoder must
+// reconstruct, channels interleaved: a packet's first sample as it stands,
+// then the encoder's prediction after each frame. A packet's first frame goes
+// in with the next one, which its step index is chosen from.
+struct WatchedEncoding {
+    Bytes encoded;
+    std::vector<int16_t> reconstruction;
+};
+WatchedEncoding encodeWatched(int flags, int codeBits, const Bytes& samples, uint32_t frames)
+{
+    const int channels = (flags & 1) + 1;
+    const size_t sampleBytes = flags & 2 ? 2 : 1;
+    const auto sampleAt = [&](uint32_t frame, int channel) {
+        const size_t at = (size_t(frame) * channels + channel) * sampleBytes;
+        return sampleBytes == 2 ? int16_t(samples[at] | samples[at + 1] << 8) : int16_t((samples[at] - 128) * 256);
+    };
+    WatchedEncoding w;
+    AdpcmEncoder encoder(flags, codeBits);
+    for (uint32_t f = 0; f < frames;) {
+        const uint32_t take = f % 4096 == 0 && f + 1 < frames ? 2 : 1;
+        encoder.encode(samples.data() + size_t(f) * channels * sampleBytes, take, w.encoded);
+        if (take == 2)
+            for (int c = 0; c < channels; ++c)
+                w.reconstruction.push_back(sampleAt(f, c));
+        for (int c = 0; c < channels; ++c)
+            w.reconstruction.push_back(int16_t(encoder.predicted(c)));
+        f += take;
+    }
+    encoder.finish(w.encoded);
+    return w;
+}
+
 struct DefineSoundResult : EncodedSound {
     uint32_t sampleCount = 0;
 };
@@ -434,10 +464,10 @@ TEST(AdpcmPeer, FfmpegDecodesExactlyOurReconstruction)
                         dir.file("in.wav"), pcmWave(rate, channels, bitsPerSample, pcm), codeBits);
                     ASSERT_EQ(sound.sampleCount, frames) << c.what;
 
-                    // The same encoding, watched: the sink changes nothing.
                     const int flags = (channels - 1) | (bitsPerSample == 16 ? 2 : 0);
-                    ASSERT_EQ(encode(flags, codeBits, pcm, frames, &c.reconstruction), sound.data)
-                        << c.what;
+                    WatchedEncoding watched = encodeWatched(flags, codeBits, pcm, frames);
+                    ASSERT_EQ(watched.encoded, sound.data) << c.what;
+                    c.reconstruction = std::move(watched.reconstruction);
                     ASSERT_EQ(c.reconstruction.size(), size_t(frames) * channels) << c.what;
                     cases.push_back(std::move(c));
                     sounds.push_back(sound);

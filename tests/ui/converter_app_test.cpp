@@ -60,8 +60,6 @@ TEST(ConverterApp, TerminationSignalClosesTheDialogsAndDeletesTheWorkingFiles)
         EXPECT_FALSE(work.exists("/ImageTemp/DefaultEffect.swf"));
         EXPECT_TRUE(work.exists("/ImageTemp/a.jpg"));
         EXPECT_TRUE(boxes.texts.empty());
-        // The run has ended: a further signal is the watcher's alone.
-        EXPECT_FALSE(HasTerminationHook());
     }
 }
 

@@ -6,7 +6,6 @@
 
 #include "recording_desktop.h"
 #include "recording_message_boxes.h"
-#include "convert/inline_player.h"
 #include "tests/support/recording_server.h"
 #include "tests/ui/event_loop.h"
 #include "work_folder.h"
@@ -149,10 +148,7 @@ TEST_F(PreviewSaveTest, SaveCopiesTheMovieAndWritesItsPageWithoutOpeningIt)
     EXPECT_EQ(ReadAll(work.file("/out/keep.swf")), "FWS the last build");
     // The page the settings choose: the self-contained one by default,
     // carrying the movie; the plug-in page when chosen.
-    const std::string movie = "FWS the last build";
-    EXPECT_NE(ReadAll(work.file("/out/keep.htm"))
-                  .find(">" + Base64(reinterpret_cast<const uint8_t*>(movie.data()), movie.size()) + "<"),
-              std::string::npos);
+    EXPECT_NE(ReadAll(work.file("/out/keep.htm")).find(">RldTIHRoZSBsYXN0IGJ1aWxk<"), std::string::npos);  // base64 of the movie
     settings.m_pagePlayer = PagePlayer::plugin;
     preview.OnSave();
     const std::string page = ReadAll(work.file("/out/keep.htm"));
