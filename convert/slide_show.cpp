@@ -5,7 +5,8 @@
 #include "convert/work_files.h"
 #include "movie/movie.h"
 
-#include <unistd.h>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -14,10 +15,11 @@ namespace {
 std::optional<std::string> stageAndCommit(const SlideShowRequest& request, SwfMovie& movie)
 {
     const AppSettings& s = request.settings;
-    // The build leaves the working folder's ImageTemp current, as the program
-    // always has; nothing below relies on it, every path is a full one.
+    // Every path is a full one; the current folder is never changed, so that
+    // two builds on two threads do not meet.
     const std::string imageTemp = ImageTempFolder(s.m_strWorkDir);
-    if (chdir(imageTemp.c_str()) != 0)
+    std::error_code ec;
+    if (!std::filesystem::is_directory(imageTemp, ec))
         return "작업 폴더가 없습니다: " + imageTemp;
 
     const std::string preview = PreviewMoviePath(s.m_strWorkDir);

@@ -7,7 +7,6 @@
 #include "movie/movie.h"
 #include "movie/shape.h"
 #include "movie/sound.h"
-#include "swf/tags.h"
 
 #include <memory>
 
@@ -17,18 +16,16 @@ std::optional<std::string> ComposeSlideShow(const AppSettings& s, const ShowPlan
     const int32_t w = s.m_nMovieWidth, h = s.m_nMovieHeight;
     const int shown = int(plan.slides.size());
 
-    const CharacterIdScope ids;
-
     std::vector<std::unique_ptr<SwfImage>> images;
     images.reserve(size_t(shown));
     for (SlideBitmap& bitmap : parts.slides)
-        images.push_back(std::make_unique<SwfImage>(-10 * w, -10 * h, 10 * w, 10 * h, bitmap.width, bitmap.height,
+        images.push_back(std::make_unique<SwfImage>(movie, -10 * w, -10 * h, 10 * w, 10 * h, bitmap.width, bitmap.height,
                                                     bitmap.jpeg.data(), uint32_t(bitmap.jpeg.size())));
     // The first slide coming in again after the last one is a character of
     // its own: placed anew at the end it would lie below every later slide.
     std::unique_ptr<SwfImage> firstAgain;
     if (plan.loops)
-        firstAgain = std::make_unique<SwfImage>(-10 * w, -10 * h, 10 * w, 10 * h, images[0]->bitmapWidth,
+        firstAgain = std::make_unique<SwfImage>(movie, -10 * w, -10 * h, 10 * w, 10 * h, images[0]->bitmapWidth,
                                                 images[0]->bitmapHeight, parts.slides[0].jpeg.data(),
                                                 uint32_t(parts.slides[0].jpeg.size()));
 
@@ -67,7 +64,7 @@ std::optional<std::string> ComposeSlideShow(const AppSettings& s, const ShowPlan
                       counterWidth, s, &jumps, int(planned.rest));
 
         if (parts.effectSound) {
-            SwfSound sound(*parts.effectSound);
+            SwfSound sound(movie, *parts.effectSound);
             movie.getFrame(t).add(sound);
         }
 
@@ -112,7 +109,7 @@ std::optional<std::string> ComposeSlideShow(const AppSettings& s, const ShowPlan
 
     if (movie.frameCount() > kMaxFrames)
         return tooManyFramesMessage(movie.frameCount());
-    if (characterIdsIssued() > kMaxCharacters)
+    if (movie.charactersIssued() > kMaxCharacters)
         return "슬라이드가 너무 많습니다: 무비는 최대 65535개의 캐릭터를 담습니다.";
 
     movie.width = 20 * w;

@@ -55,8 +55,6 @@ SwfWriteResult SwfMovie::writeFile(const std::string& path)
     SwfTrace("Depth sorting: %d shapes\n", int(combined.size()));
     if (combined.size() > maxPlacements) {
         tearDown();
-        // The movie is gone; the next one numbers its characters from 1.
-        resetCharacterIds();
         return {SwfWriteResult::tooManyPlacements};
     }
     uint16_t depth = 0;
@@ -84,8 +82,15 @@ SwfWriteResult SwfMovie::writeFile(const std::string& path)
     return {SwfWriteResult::written};
 }
 
+uint16_t SwfMovie::nextCharacterId()
+{
+    return uint16_t(++m_charactersIssued);
+}
+
 void SwfMovie::tearDown()
 {
+    // A new timeline numbers its characters from 1 again.
+    m_charactersIssued = 0;
     m_frames.clear();
     m_frameCount = 0;
     for (auto& [id, list] : m_placements)

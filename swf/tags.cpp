@@ -5,33 +5,6 @@
 
 #include <cerrno>
 
-namespace {
-uint16_t g_lastCharacterId = 0;
-uint32_t g_issued = 0;
-}
-
-uint16_t nextCharacterId()
-{
-    ++g_issued;
-    return ++g_lastCharacterId;
-}
-
-void resetCharacterIds()
-{
-    g_lastCharacterId = 0;
-    g_issued = 0;
-}
-
-uint32_t characterIdsIssued()
-{
-    return g_issued;
-}
-
-uint16_t currentCharacterId()
-{
-    return g_lastCharacterId;
-}
-
 void SwfShowFrameTag::write(SwfOutStream& out) const
 {
     out.writeTag(1, 0, nullptr);
@@ -77,7 +50,6 @@ SwfFileResult SwfFileWriter::writeFile(const std::string& path, int width, int h
     // so it is refused before the file is created.
     if (stream.totalLength() > kMaxFileLength) {
         m_tooLong = true;
-        resetCharacterIds();
         return {EFBIG};
     }
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -86,8 +58,6 @@ SwfFileResult SwfFileWriter::writeFile(const std::string& path, int width, int h
     SwfOutStream header;
     writeHeader(header, uint32_t(stream.totalLength()), width, height, frameRate, m_frameCount);
     stream.overwrite(0, header.data(), header.length());
-
-    resetCharacterIds();
 
     errno = 0;
     int error = stream.writeToFile(fd) ? 0 : errno ? errno : EIO;

@@ -156,7 +156,6 @@ TEST(PageCounter, GlyphsPerCharacterInTheChosenCorner)
 // with glyphs remembered per character or made again for every glyph.
 std::vector<uint8_t> counterMovie(const AppSettings& settings, bool remember, const std::string& path)
 {
-    resetCharacterIds();
     DeviceContext dc;
     const auto font = PrepareCounterFont(dc);
     EXPECT_TRUE(font);
@@ -188,7 +187,6 @@ TEST(PageCounter, RememberedGlyphsChangeNoByteOfTheMovie)
             EXPECT_TRUE(remembered == remade) << "corner " << corner << ", colour " << std::hex << colour;
         }
     }
-    resetCharacterIds();
 }
 
 TEST(PageCounter, ZeroHasANestedHole)

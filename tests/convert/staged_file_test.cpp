@@ -31,7 +31,7 @@ FileOutcome writeMovie(const std::string& path, size_t size)
 {
     static const Bytes picture(size, 0x5A);
     SwfMovie movie;
-    SwfImage image(-3200, -2400, 3200, 2400, 320, 240, picture.data(), uint32_t(picture.size()));
+    SwfImage image(movie, -3200, -2400, 3200, 2400, 320, 240, picture.data(), uint32_t(picture.size()));
     movie.getFrame(0).add(image);
     return WriteMovieFile(movie, path);
 }

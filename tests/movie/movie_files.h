@@ -78,8 +78,6 @@ constexpr int end = 0, showFrame = 1, removeObject = 5, doAction = 12, defineSou
 
 class MovieTest : public ::testing::Test {
 protected:
-    void SetUp() override { resetCharacterIds(); }
-
     // Writes the movie and returns the file's bytes.
     Bytes write(SwfMovie& movie, const std::string& name = "movie.swf")
     {

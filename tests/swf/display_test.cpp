@@ -92,8 +92,7 @@ TEST(DefineBitsJpeg2, JpegBytesAreReferencedAndFramed)
     for (size_t i = 0; i < jpeg.size(); ++i)
         jpeg[i] = uint8_t(i * 13 + 1);
 
-    resetCharacterIds();
-    SwfDefineBitsJpeg2Tag bitmap(jpeg.data(), uint32_t(jpeg.size()));
+    SwfDefineBitsJpeg2Tag bitmap(1, jpeg.data(), uint32_t(jpeg.size()));
     EXPECT_EQ(bitmap.characterId(), 1);
 
     SwfOutStream out;
@@ -109,7 +108,7 @@ TEST(DefineBitsJpeg2, JpegBytesAreReferencedAndFramed)
 
     TempDir dir;
     SwfFileWriter writer;
-    writer.addTag(std::make_unique<SwfDefineBitsJpeg2Tag>(jpeg.data(), uint32_t(jpeg.size())));
+    writer.addTag(std::make_unique<SwfDefineBitsJpeg2Tag>(2, jpeg.data(), uint32_t(jpeg.size())));
     ASSERT_TRUE(writer.writeFile(dir.file("b.swf"), 0, 0, 12));
     std::ifstream in(dir.file("b.swf"), std::ios::binary);
     const Bytes file(std::istreambuf_iterator<char>(in), {});
