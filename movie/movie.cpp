@@ -51,6 +51,12 @@ void SwfMovie::forgetTags(const std::vector<std::unique_ptr<SwfTag>>& tags)
 
 SwfWriteResult SwfMovie::writeFile(const std::string& path)
 {
+    SwfFileSink sink(path);
+    return write(sink);
+}
+
+SwfWriteResult SwfMovie::write(SwfSink& sink)
+{
     std::vector<SwfPlacement> combined = collectInDepthOrder(m_placements);
     SwfTrace("Depth sorting: %d shapes\n", int(combined.size()));
     if (combined.size() > maxPlacements) {
@@ -72,7 +78,7 @@ SwfWriteResult SwfMovie::writeFile(const std::string& path)
             writer.addTag(std::move(tag));
         writer.addTag(std::make_unique<SwfShowFrameTag>());
     }
-    const SwfFileResult written = writer.writeFile(path, width, height, frameRate);
+    const SwfFileResult written = writer.write(sink, width, height, frameRate);
     tearDown();
     writer.deleteTags();
     if (writer.tooLong())

@@ -41,6 +41,8 @@ public:
     // left without frames, whatever the result. Characters keep their ids.
     // A refused movie (too many placements) writes nothing, not even an empty
     // file.
+    SwfWriteResult write(SwfSink& sink);
+    // The same into the file at `path` (SwfFileSink).
     SwfWriteResult writeFile(const std::string& path);
 
     int frameCount() const { return m_frameCount; }

@@ -1,8 +1,5 @@
 #include "swf/tags.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 
 void SwfShowFrameTag::write(SwfOutStream& out) const
@@ -36,7 +33,7 @@ static void writeHeader(SwfOutStream& out, uint32_t fileLength, int width, int h
     out.writeUI16(frameCount);
 }
 
-SwfFileResult SwfFileWriter::writeFile(const std::string& path, int width, int height, int frameRate)
+SwfFileResult SwfFileWriter::write(SwfSink& sink, int width, int height, int frameRate)
 {
     m_tooLong = false;
     SwfOutStream stream;
@@ -52,18 +49,16 @@ SwfFileResult SwfFileWriter::writeFile(const std::string& path, int width, int h
         m_tooLong = true;
         return {EFBIG};
     }
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return {errno ? errno : EIO};
     SwfOutStream header;
     writeHeader(header, uint32_t(stream.totalLength()), width, height, frameRate, m_frameCount);
     stream.overwrite(0, header.data(), header.length());
+    return {sink.take(stream.pieces())};
+}
 
-    errno = 0;
-    int error = stream.writeToFile(fd) ? 0 : errno ? errno : EIO;
-    if (::close(fd) != 0 && error == 0)
-        error = errno ? errno : EIO;
-    return {error};
+SwfFileResult SwfFileWriter::writeFile(const std::string& path, int width, int height, int frameRate)
+{
+    SwfFileSink sink(path);
+    return write(sink, width, height, frameRate);
 }
 
 void SwfFileWriter::deleteTags()

@@ -3,6 +3,7 @@
 // each movie numbers its own characters from 1.
 #pragma once
 
+#include "swf/sink.h"
 #include "swf/stream.h"
 
 #include <memory>
@@ -40,10 +41,12 @@ public:
     // The largest file the header's 32-bit length field holds.
     static constexpr uint64_t kMaxFileLength = 0xFFFFFFFFu;
 
-    // Writes the whole movie. Width and height are in twips. Returns false
-    // when the file cannot be created or a write fails, or when the movie
-    // would be longer than kMaxFileLength (tooLong(); nothing is created
-    // then).
+    // Builds the whole movie and hands it to the sink. Width and height are
+    // in twips. Returns false when the sink fails (a file that cannot be
+    // created or written), or when the movie would be longer than
+    // kMaxFileLength (tooLong(); the sink is not asked then).
+    SwfFileResult write(SwfSink& sink, int width, int height, int frameRate);
+    // The same into the file at `path` (SwfFileSink).
     SwfFileResult writeFile(const std::string& path, int width, int height, int frameRate);
     bool tooLong() const { return m_tooLong; }
     void deleteTags();

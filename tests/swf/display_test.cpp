@@ -117,6 +117,11 @@ TEST(DefineBitsJpeg2, JpegBytesAreReferencedAndFramed)
     EXPECT_EQ(Bytes(body.begin(), body.begin() + 6), (Bytes{0x02, 0x00, 0xFF, 0xD9, 0xFF, 0xD8}));
     EXPECT_TRUE(std::equal(jpeg.begin(), jpeg.end(), body.begin() + 6));
     EXPECT_EQ(Bytes(body.end() - 2, body.end()), (Bytes{0xFF, 0xD9}));
+
+    // In memory the same bytes, the block spliced in as in the file.
+    SwfMemorySink memory;
+    ASSERT_TRUE(writer.write(memory, 0, 0, 12));
+    EXPECT_EQ(memory.bytes(), file);
 }
 
 }  // namespace
