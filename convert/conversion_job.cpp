@@ -108,22 +108,22 @@ JobStatusReport percentOnly(const JobProgress& progress)
 
 }  // namespace
 
-ConversionOutcome RunConversionJob(const AppSettings& settings, const std::string& outputPath,
-                                   const JobProgress& progress, const BeforeMovieCommit& beforeCommit,
-                                   CancelToken* cancel, int offices, bool workingCopy)
+ConversionOutcome RunConversionJob(const AppSettings& settings, const OfficeOptions& office,
+                                   const std::string& outputPath, const JobProgress& progress,
+                                   const BeforeMovieCommit& beforeCommit, CancelToken* cancel, bool workingCopy)
 {
-    return RunConversionJob(settings, outputPath, percentOnly(progress), beforeCommit, cancel, offices,
+    return RunConversionJob(settings, office, outputPath, percentOnly(progress), beforeCommit, cancel,
                             workingCopy);
 }
 
-ConversionOutcome RunConversionJob(const AppSettings& settings, const std::string& outputPath,
-                                   const JobStatusReport& status, const BeforeMovieCommit& beforeCommit,
-                                   CancelToken* cancel, int offices, bool workingCopy)
+ConversionOutcome RunConversionJob(const AppSettings& settings, const OfficeOptions& office,
+                                   const std::string& outputPath, const JobStatusReport& status,
+                                   const BeforeMovieCommit& beforeCommit, CancelToken* cancel, bool workingCopy)
 {
     const Job job(status, cancel);
     job.report(0);
-    const SlideExportResult exported = ExportSlides(settings, job.exportProgress(), offices,
-                                                       movieLimits(settings), &job.shutdown);
+    const SlideExportResult exported = ExportSlides(settings, office, job.exportProgress(),
+                                                    movieLimits(settings), &job.shutdown);
     if (!exported.ok())
         return job.failed(exported.message);
     ConversionOutcome outcome =
@@ -133,15 +133,15 @@ ConversionOutcome RunConversionJob(const AppSettings& settings, const std::strin
     return outcome;
 }
 
-ConversionOutcome RunConversionJobAtSlideSize(AppSettings& settings, const std::string& outputPath,
-                                              const JobProgress& progress, const BeforeMovieCommit& beforeCommit,
-                                              CancelToken* cancel, int offices, bool workingCopy,
-                                              ImageSize box)
+ConversionOutcome RunConversionJobAtSlideSize(AppSettings& settings, const OfficeOptions& office,
+                                              const std::string& outputPath, const JobProgress& progress,
+                                              const BeforeMovieCommit& beforeCommit, CancelToken* cancel,
+                                              bool workingCopy, ImageSize box)
 {
     const JobStatusReport status = percentOnly(progress);
     const Job job(status, cancel);
     job.report(0);
-    const PresentationProbeResult exported = ExportSlidesAtSlideSize(settings, job.exportProgress(), offices,
+    const PresentationProbeResult exported = ExportSlidesAtSlideSize(settings, office, job.exportProgress(),
                                                                      movieLimits(settings), &job.shutdown, box);
     if (!exported.ok())
         return job.failed(exported.message);

@@ -4,9 +4,9 @@
 
 namespace slide_export {
 
-std::optional<Failure> startApplication(OpenedObjects& objects)
+std::optional<Failure> startApplication(OpenedObjects& objects, const OfficeOptions& office)
 {
-    AutoOutcome<PptApplication> application = PptApplication::create();
+    AutoOutcome<PptApplication> application = PptApplication::create(office);
     if (!application)
         return applicationUnavailable(application.error());
     objects.application = std::move(application.value());
@@ -27,9 +27,10 @@ std::optional<Failure> openDeck(OpenedObjects& objects, const std::string& path)
     return std::nullopt;
 }
 
-std::optional<Failure> openPresentation(OpenedObjects& objects, const std::string& path)
+std::optional<Failure> openPresentation(OpenedObjects& objects, const std::string& path,
+                                        const OfficeOptions& office)
 {
-    if (auto failure = startApplication(objects))
+    if (auto failure = startApplication(objects, office))
         return failure;
     return openDeck(objects, path);
 }

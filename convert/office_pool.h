@@ -55,10 +55,11 @@ private:
 };
 
 // Application = CreateObject(ProgID).
-std::optional<Failure> startApplication(OpenedObjects& objects);
+std::optional<Failure> startApplication(OpenedObjects& objects, const OfficeOptions& office);
 // Presentations; Presentation = Open(path, 0, 0, 0), on a started application.
 std::optional<Failure> openDeck(OpenedObjects& objects, const std::string& path);
-std::optional<Failure> openPresentation(OpenedObjects& objects, const std::string& path);
+std::optional<Failure> openPresentation(OpenedObjects& objects, const std::string& path,
+                                        const OfficeOptions& office);
 
 std::string slideImagePath(const AppSettings& settings, int32_t slideNumber);
 
@@ -80,11 +81,12 @@ void exportFromQueue(PptSlides& slides, const AppSettings& settings, const Slide
 // quits in every case.
 class HelperOffice : public OfficeShutdown::Closing {
 public:
-    HelperOffice(CancelToken* job, const AppSettings& settings, SlideQueue& queue) : m_job(job)
+    HelperOffice(CancelToken* job, const AppSettings& settings, const OfficeOptions& office, SlideQueue& queue)
+        : m_job(job)
     {
         if (m_job)
             m_hook = m_job->addHook([this] { m_own.cancel(); });
-        m_thread = std::thread([this, &settings, &queue] { run(settings, queue); });
+        m_thread = std::thread([this, &settings, &office, &queue] { run(settings, office, queue); });
     }
     ~HelperOffice() override
     {
@@ -98,12 +100,12 @@ public:
     void end() { m_own.cancel(); }
 
 private:
-    void run(const AppSettings& settings, SlideQueue& queue)
+    void run(const AppSettings& settings, const OfficeOptions& office, SlideQueue& queue)
     {
         const CancelScope scope(&m_own);
         OpenedObjects objects;
         [&] {
-            if (startApplication(objects) || m_notNeeded)
+            if (startApplication(objects, office) || m_notNeeded)
                 return;
             if (openDeck(objects, settings.m_strPptPath) || m_notNeeded)
                 return;
@@ -136,7 +138,10 @@ private:
 // memory leaves room for them; it decides how many take part.
 class HelperOffices {
 public:
-    HelperOffices(const AppSettings& settings, SlideQueue& queue) : m_settings(settings), m_queue(queue) {}
+    HelperOffices(const AppSettings& settings, const OfficeOptions& office, SlideQueue& queue)
+        : m_settings(settings), m_office(office), m_queue(queue)
+    {
+    }
     // Ends them when the slides were never handed out, and waits until none
     // uses the queue any more; their closing is waited for, or handed to the
     // shutdown.
@@ -159,7 +164,7 @@ public:
     {
         for (int j = 0; j < count; ++j) {
             try {
-                m_helpers.push_back(std::make_unique<HelperOffice>(CancelScope::current(), m_settings, m_queue));
+                m_helpers.push_back(std::make_unique<HelperOffice>(CancelScope::current(), m_settings, m_office, m_queue));
             } catch (const std::system_error&) {
                 break;  // no thread for it: the offices running do its share
             }
@@ -189,6 +194,7 @@ public:
 
 private:
     const AppSettings& m_settings;
+    const OfficeOptions& m_office;
     SlideQueue& m_queue;
     std::vector<std::unique_ptr<HelperOffice>> m_helpers;
     bool m_begun = false;
@@ -216,8 +222,8 @@ private:
 // memory leaves room for them (OfficePlan). When it goes, every office
 // closes and quits at once, on threads of `shutdown`.
 struct ExportOffices {
-    ExportOffices(const ExportProgress& progress, int offices, OfficeShutdown& shutdown)
-        : queue(progress), wanted(offices), closing(shutdown)
+    ExportOffices(const ExportProgress& progress, const OfficeOptions& options, OfficeShutdown& shutdown)
+        : queue(progress), office(options), wanted(options.offices), closing(shutdown)
     {
     }
     ~ExportOffices()
@@ -239,7 +245,7 @@ struct ExportOffices {
     std::optional<Failure> start(const AppSettings& settings)
     {
         if (wanted > 1) {
-            helpers.emplace(settings, queue);
+            helpers.emplace(settings, office, queue);
             DeckSize deck = MeasureDeckFile(settings.m_strPptPath);
             // Before the deck is open, its slides' pixel size is what the
             // stage asked for gives them.
@@ -250,7 +256,7 @@ struct ExportOffices {
             }
             helpers->start(HelpersBeforeOpening(deck, wanted, AvailableMemoryBytes()));
         }
-        return startApplication(*first);
+        return startApplication(*first, office);
     }
 
     // Once the first office has opened the deck, whose slides cost
@@ -271,6 +277,7 @@ struct ExportOffices {
 
     std::unique_ptr<OpenedObjects> first = std::make_unique<OpenedObjects>();
     SlideQueue queue;
+    const OfficeOptions office;  // before the helpers, which refer to it
     std::optional<HelperOffices> helpers;
     const int wanted;
     OfficeShutdown& closing;

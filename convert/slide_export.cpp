@@ -169,10 +169,10 @@ std::optional<Failure> measure(OpenedObjects& objects, const std::string& path, 
 }
 
 std::optional<Failure> probe(OpenedObjects& objects, const std::string& path, const AppSettings& settings,
-                             PresentationProbeResult& result)
+                             const OfficeOptions& office, PresentationProbeResult& result)
 {
     // 1, 2: the application, the presentation, its page setup and slides; count and size.
-    if (auto failure = openPresentation(objects, path))
+    if (auto failure = openPresentation(objects, path, office))
         return failure;
     if (auto failure = measure(objects, path, result))
         return failure;
@@ -263,15 +263,16 @@ int DefaultExportOffices()
     return int(std::clamp(offices, 1LL, 8LL));
 }
 
-SlideExportResult ExportSlides(const AppSettings& settings, const ExportProgress& progress, int offices,
-                               const SlideCountCheck& check, OfficeShutdown* shutdown)
+SlideExportResult ExportSlides(const AppSettings& settings, const OfficeOptions& office,
+                               const ExportProgress& progress, const SlideCountCheck& check,
+                               OfficeShutdown* shutdown)
 {
     SlideExportResult result;
     std::optional<Failure> failure = checkPresentationFile(settings.m_strPptPath);
     if (!failure) {
         OfficeShutdown here;
         // Closed and quit when it goes, also after a failure.
-        ExportOffices run(progress, offices, shutdown ? *shutdown : here);
+        ExportOffices run(progress, office, shutdown ? *shutdown : here);
         failure = exportAllSlides(run, settings, progress, result, check);
     }
     if (failure) {
@@ -298,28 +299,29 @@ PresentationProbeResult probeFailure(Failure failure)
 
 }  // namespace
 
-PresentationProbeResult ProbePresentation(const std::string& path, const AppSettings& settings)
+PresentationProbeResult ProbePresentation(const std::string& path, const AppSettings& settings,
+                                          const OfficeOptions& office)
 {
     PresentationProbeResult result;
     std::optional<Failure> failure = checkPresentationFile(path);
     if (!failure) {
         // Closed and quit when it goes, also after a failure.
         OpenedObjects objects;
-        failure = probe(objects, path, settings, result);
+        failure = probe(objects, path, settings, office, result);
     }
     return failure ? probeFailure(std::move(*failure)) : result;
 }
 
-PresentationProbeResult ExportSlidesAtSlideSize(const AppSettings& settings, const ExportProgress& progress,
-                                                int offices, const SlideCountCheck& check, OfficeShutdown* shutdown,
-                                                ImageSize box)
+PresentationProbeResult ExportSlidesAtSlideSize(const AppSettings& settings, const OfficeOptions& office,
+                                                const ExportProgress& progress, const SlideCountCheck& check,
+                                                OfficeShutdown* shutdown, ImageSize box)
 {
     PresentationProbeResult result;
     std::optional<Failure> failure = checkPresentationFile(settings.m_strPptPath);
     if (!failure) {
         OfficeShutdown here;
         // Closed and quit when it goes, also after a failure.
-        ExportOffices run(progress, offices, shutdown ? *shutdown : here);
+        ExportOffices run(progress, office, shutdown ? *shutdown : here);
         failure = exportAtSlideSize(run, settings, progress, result, check, box);
     }
     return failure ? probeFailure(std::move(*failure)) : result;
