@@ -12,7 +12,7 @@
 #include <cmath>
 #include <cstdio>
 
-std::string tooManyFramesMessage(int64_t frames)
+std::string TooManyFramesMessage(int64_t frames)
 {
     return "슬라이드가 너무 많습니다: 무비는 최대 65535 프레임입니다 (지금 " + std::to_string(frames) + ").";
 }
@@ -50,7 +50,7 @@ std::string planTooLongMessage(const ShowPlan& plan, const DeckShow* deck)
             longest = &slide;
     }
     if (framesWithoutRests > kMaxFrames || !longest || !deck || size_t(longest->number) > deck->slides.size())
-        return tooManyFramesMessage(plan.loopFrame() + 1);
+        return TooManyFramesMessage(plan.loopFrame() + 1);
     const int framesPerSecond = SwfMovie().frameRate;
     return "슬라이드 시간이 너무 깁니다: 무비는 최대 65535 프레임, 초당 " + std::to_string(framesPerSecond) +
            " 프레임으로 모두 " + durationWords(double(kMaxFrames) / framesPerSecond) + "까지입니다 (" +

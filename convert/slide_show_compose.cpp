@@ -108,7 +108,7 @@ std::optional<std::string> ComposeSlideShow(const AppSettings& s, const ShowPlan
     }
 
     if (movie.frameCount() > kMaxFrames)
-        return tooManyFramesMessage(movie.frameCount());
+        return TooManyFramesMessage(movie.frameCount());
     if (movie.charactersIssued() > kMaxCharacters)
         return "슬라이드가 너무 많습니다: 무비는 최대 65535개의 캐릭터를 담습니다.";
 

@@ -17,7 +17,7 @@ class SwfMovie;
 constexpr int kMaxFrames = 65535;
 constexpr uint32_t kMaxCharacters = 65535;
 
-std::string tooManyFramesMessage(int64_t frames);
+std::string TooManyFramesMessage(int64_t frames);
 
 // The plan of a request that may be built, or why it may not.
 struct CheckedSlideShow {

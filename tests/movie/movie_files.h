@@ -1,5 +1,5 @@
-// Helpers for the movie tests: a fresh id counter per test, a folder for the
-// written files, and the tags of a written file split by their headers.
+// Helpers for the movie tests: a folder for the written files, and the tags
+// of a written file split by their headers.
 #pragma once
 
 #include "movie/movie.h"
