@@ -13,8 +13,6 @@
 #include "convert/slide_show.h"
 #include "convert/work_files.h"
 #include "platform/data_dir.h"
-#include "platform/automation/powerpoint.h"
-#include "platform/automation/registry.h"
 #include "platform/crash_report.h"
 #include "platform/exit_cleanup.h"
 #include "platform/encrypted_deck.h"
@@ -195,7 +193,6 @@ int convertImages(const CliOptions& o, const std::string& output, WorkFolder& wo
     SlideImagesResult images = ReadSlideImages(o.imagesDir);
     if (!images.ok)
         return fail(images.message);
-    SlideShowInput input{std::move(images.jpegs), false};
 
     AppSettings settings = o.settings;
     settings.m_strWorkDir = work.path();
@@ -205,9 +202,15 @@ int convertImages(const CliOptions& o, const std::string& output, WorkFolder& wo
     return publish(o, output, [&](const BeforeMovieCommit& beforeCommit) {
         ProgressBar bar(o.quiet);
         const int step = 100 / images.count;
-        const BuildOutcome built = BuildSlideShow(
-            settings, images.count, output,
-            [&](int k, int) { bar.show((k - 1) * step, "building the movie"); }, beforeCommit, nullptr, &input);
+        const BuildOutcome built = BuildSlideShow({
+            .settings = settings,
+            .slideCount = images.count,
+            .outputPath = output,
+            .progress = [&](int k, int) { bar.show((k - 1) * step, "building the movie"); },
+            .beforeCommit = beforeCommit,
+            .jpegs = std::move(images.jpegs),
+            .workingCopy = false,
+        });
         if (built.ok)
             bar.show(100, "done");
         return Built{built.ok, built.message, images.count, "", built.unreadableSound};
@@ -226,7 +229,7 @@ std::string fittedSizeLine(ImageSize box, int32_t width, int32_t height)
     return "movie size " + size + ": the slides keep their shape inside " + asked + " (--stretch fills it)";
 }
 
-int convertDeck(const CliOptions& o, const std::string& output, WorkFolder& work)
+int convertDeck(const CliOptions& o, const OfficeOptions& office, const std::string& output, WorkFolder& work)
 {
     AppSettings settings = o.settings;
     settings.m_strWorkDir = work.path();
@@ -237,23 +240,22 @@ int convertDeck(const CliOptions& o, const std::string& output, WorkFolder& work
         const JobProgress progress = [&](int percent) {
             bar.show(percent, percent < kExportPercent ? "exporting the slides" : "building the movie");
         };
-        const int offices = o.jobs > 0 ? o.jobs : DefaultExportOffices();
         ConversionOutcome job;
         if (o.stretch) {
             settings.m_nMovieWidth = o.sizeWidth;
             settings.m_nMovieHeight = o.sizeHeight;
-            job = RunConversionJob(settings, output, progress, beforeCommit, nullptr, offices, false);
+            job = RunConversionJob(settings, office, output, progress, beforeCommit, nullptr, false);
         } else if (o.sizeWidth > 0) {
             // The slides keep their shape inside the size asked for.
             const ImageSize box{o.sizeWidth, o.sizeHeight};
-            job = RunConversionJobAtSlideSize(settings, output, progress, beforeCommit, nullptr, offices, false,
+            job = RunConversionJobAtSlideSize(settings, office, output, progress, beforeCommit, nullptr, false,
                                               box);
             if (job.ok)
                 job.notice = fittedSizeLine(box, settings.m_nMovieWidth, settings.m_nMovieHeight);
         } else {
             // The slide size in points, as opening the presentation in the desktop
             // program sets it; read in the same application session as the export.
-            job = RunConversionJobAtSlideSize(settings, output, progress, beforeCommit, nullptr, offices, false);
+            job = RunConversionJobAtSlideSize(settings, office, output, progress, beforeCommit, nullptr, false);
         }
         if (job.ok)
             bar.show(100, "done");
@@ -269,7 +271,6 @@ int run(int argc, char** argv)
         return 1;
     }
     const CliOptions& o = *parsed.options;
-    SetOfficeLinksBlocked(o.noLinks);
     if (o.help) {
         std::fputs(kCliUsage, stdout);
         return 0;
@@ -287,15 +288,16 @@ int run(int argc, char** argv)
         if (auto problem = checkLinksRemovable(o.deckPath))
             return fail(*problem);
     RemoveLeftoversOfKilledRuns();
-    if (o.timeoutSeconds > 0) {
-        ImpressServerOptions office;
-        office.setAllTimeouts(o.timeoutSeconds * 1000);
-        registerAutoServer(kPresentationProgId, [office] { return createImpressApplication(office); });
-    }
+    // The offices of this run, as the command line asks.
+    OfficeOptions office;
+    if (o.timeoutSeconds > 0)
+        office.timeLimits.setAllTimeouts(o.timeoutSeconds * 1000);
+    office.blockLinks = o.noLinks;
+    office.offices = o.jobs > 0 ? o.jobs : DefaultExportOffices();
     WorkFolder work;
     if (!work.ok())
         return fail(work.error());
-    return o.deckPath.empty() ? convertImages(o, output, work) : convertDeck(o, output, work);
+    return o.deckPath.empty() ? convertImages(o, output, work) : convertDeck(o, office, output, work);
 }
 
 }  // namespace

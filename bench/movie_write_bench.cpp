@@ -21,7 +21,6 @@ constexpr int frames = 1000;
 struct BuiltMovie {
     explicit BuiltMovie(int placements)
     {
-        resetCharacterIds();
         const int characters = std::max(1, placements / 10);
         for (int i = 0; i < characters; ++i)
             shapes.push_back(std::make_unique<SwfRectangle>(0, 0, 2000, 1000));

@@ -13,7 +13,7 @@ const std::string kSample = std::string(SLIDORA_SOURCE_DIR) + "/samples/sample.f
 void BM_OfficeStartAndQuit(benchmark::State& state)
 {
     for (auto _ : state) {
-        AutoOutcome<PptApplication> application = PptApplication::create();
+        AutoOutcome<PptApplication> application = PptApplication::create({});
         if (!application) {
             state.SkipWithError(application.error().detail.c_str());
             return;
@@ -25,7 +25,7 @@ BENCHMARK(BM_OfficeStartAndQuit)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_OpenAndClose(benchmark::State& state)
 {
-    AutoOutcome<PptApplication> application = PptApplication::create();
+    AutoOutcome<PptApplication> application = PptApplication::create({});
     if (!application) {
         state.SkipWithError(application.error().detail.c_str());
         return;
@@ -45,7 +45,7 @@ BENCHMARK(BM_OpenAndClose)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_ExportSlide640x480(benchmark::State& state)
 {
-    AutoOutcome<PptApplication> application = PptApplication::create();
+    AutoOutcome<PptApplication> application = PptApplication::create({});
     if (!application) {
         state.SkipWithError(application.error().detail.c_str());
         return;

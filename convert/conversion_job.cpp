@@ -61,22 +61,26 @@ public:
         // The export refuses a presentation without slides, and the build
         // reports slides only when it shows some (hidden ones may be left
         // out), so the count is never 0 here.
-        SlideShowInput input{{}, workingCopy};
         AppSettings builtWith = settings;
         builtWith.m_strDeckLanguage = deck.language;
-        const BuildOutcome built = BuildSlideShow(
-            builtWith, n, outputPath,
-            [&](int k, int shown) {
-                report(kExportPercent + percentOf(k - 1, shown, 100 - kExportPercent), JobStep::building, k - 1,
-                       shown);
-            },
-            [&](const AppSettings& s, const std::string& stagedMovie) -> FileOutcome {
+        const BuildOutcome built = BuildSlideShow({
+            .settings = builtWith,
+            .slideCount = n,
+            .outputPath = outputPath,
+            .progress =
+                [&](int k, int shown) {
+                    report(kExportPercent + percentOf(k - 1, shown, 100 - kExportPercent), JobStep::building,
+                           k - 1, shown);
+                },
+            .beforeCommit = [&](const AppSettings& s, const std::string& stagedMovie) -> FileOutcome {
                 // The last moment a cancel can keep the older movie.
                 if (cancelled())
                     return {false, kCancelled};
                 return beforeCommit ? beforeCommit(s, stagedMovie) : FileOutcome{true, ""};
             },
-            &deck, &input);
+            .deck = deck,
+            .workingCopy = workingCopy,
+        });
         if (!built.ok)
             return failed(built.message);
         report(100, JobStep::done, n, n);
@@ -104,22 +108,22 @@ JobStatusReport percentOnly(const JobProgress& progress)
 
 }  // namespace
 
-ConversionOutcome RunConversionJob(const AppSettings& settings, const std::string& outputPath,
-                                   const JobProgress& progress, const BeforeMovieCommit& beforeCommit,
-                                   CancelToken* cancel, int offices, bool workingCopy)
+ConversionOutcome RunConversionJob(const AppSettings& settings, const OfficeOptions& office,
+                                   const std::string& outputPath, const JobProgress& progress,
+                                   const BeforeMovieCommit& beforeCommit, CancelToken* cancel, bool workingCopy)
 {
-    return RunConversionJob(settings, outputPath, percentOnly(progress), beforeCommit, cancel, offices,
+    return RunConversionJob(settings, office, outputPath, percentOnly(progress), beforeCommit, cancel,
                             workingCopy);
 }
 
-ConversionOutcome RunConversionJob(const AppSettings& settings, const std::string& outputPath,
-                                   const JobStatusReport& status, const BeforeMovieCommit& beforeCommit,
-                                   CancelToken* cancel, int offices, bool workingCopy)
+ConversionOutcome RunConversionJob(const AppSettings& settings, const OfficeOptions& office,
+                                   const std::string& outputPath, const JobStatusReport& status,
+                                   const BeforeMovieCommit& beforeCommit, CancelToken* cancel, bool workingCopy)
 {
     const Job job(status, cancel);
     job.report(0);
-    const SlideExportResult exported = ExportSlides(settings, job.exportProgress(), offices,
-                                                       movieLimits(settings), &job.shutdown);
+    const SlideExportResult exported = ExportSlides(settings, office, job.exportProgress(),
+                                                    movieLimits(settings), &job.shutdown);
     if (!exported.ok())
         return job.failed(exported.message);
     ConversionOutcome outcome =
@@ -129,15 +133,15 @@ ConversionOutcome RunConversionJob(const AppSettings& settings, const std::strin
     return outcome;
 }
 
-ConversionOutcome RunConversionJobAtSlideSize(AppSettings& settings, const std::string& outputPath,
-                                              const JobProgress& progress, const BeforeMovieCommit& beforeCommit,
-                                              CancelToken* cancel, int offices, bool workingCopy,
-                                              ImageSize box)
+ConversionOutcome RunConversionJobAtSlideSize(AppSettings& settings, const OfficeOptions& office,
+                                              const std::string& outputPath, const JobProgress& progress,
+                                              const BeforeMovieCommit& beforeCommit, CancelToken* cancel,
+                                              bool workingCopy, ImageSize box)
 {
     const JobStatusReport status = percentOnly(progress);
     const Job job(status, cancel);
     job.report(0);
-    const PresentationProbeResult exported = ExportSlidesAtSlideSize(settings, job.exportProgress(), offices,
+    const PresentationProbeResult exported = ExportSlidesAtSlideSize(settings, office, job.exportProgress(),
                                                                      movieLimits(settings), &job.shutdown, box);
     if (!exported.ok())
         return job.failed(exported.message);

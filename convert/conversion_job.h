@@ -45,17 +45,18 @@ using JobStatusReport = std::function<void(const JobStatus& status)>;
 // copy "/ImageTemp/PreviewTemp.swf" only).
 // beforeCommit as for BuildSlideShow. A cancelled token (from any thread)
 // ends the offices at once and the job before the movie takes its place;
-// without one the job follows the CancelScope it runs in, if any. offices as
+// without one the job follows the CancelScope it runs in, if any. office as
 // for ExportSlides. workingCopy false leaves out the working copy of a movie
 // written to outputPath (only the desktop program's preview uses it).
-ConversionOutcome RunConversionJob(const AppSettings& settings, const std::string& outputPath,
-                                   const JobProgress& progress = {},
+ConversionOutcome RunConversionJob(const AppSettings& settings, const OfficeOptions& office,
+                                   const std::string& outputPath, const JobProgress& progress = {},
                                    const BeforeMovieCommit& beforeCommit = {}, CancelToken* cancel = nullptr,
-                                   int offices = 1, bool workingCopy = true);
+                                   bool workingCopy = true);
 // The same, telling the step and the slides done as well as the bar.
-ConversionOutcome RunConversionJob(const AppSettings& settings, const std::string& outputPath,
-                                   const JobStatusReport& status, const BeforeMovieCommit& beforeCommit,
-                                   CancelToken* cancel = nullptr, int offices = 1, bool workingCopy = true);
+ConversionOutcome RunConversionJob(const AppSettings& settings, const OfficeOptions& office,
+                                   const std::string& outputPath, const JobStatusReport& status,
+                                   const BeforeMovieCommit& beforeCommit, CancelToken* cancel = nullptr,
+                                   bool workingCopy = true);
 
 // The command line's job when no movie size is given: the slides exported at
 // the slide size in points within one application instance
@@ -63,8 +64,8 @@ ConversionOutcome RunConversionJob(const AppSettings& settings, const std::strin
 // settings becomes the slide size, scaled down to fit a movie when it is
 // larger (the notice says so). With a box (see ExportSlidesAtSlideSize) the
 // movie size is the slide size fitted into it, and the caller says so.
-ConversionOutcome RunConversionJobAtSlideSize(AppSettings& settings, const std::string& outputPath,
-                                              const JobProgress& progress = {},
+ConversionOutcome RunConversionJobAtSlideSize(AppSettings& settings, const OfficeOptions& office,
+                                              const std::string& outputPath, const JobProgress& progress = {},
                                               const BeforeMovieCommit& beforeCommit = {},
-                                              CancelToken* cancel = nullptr, int offices = 1,
-                                              bool workingCopy = true, ImageSize box = {});
+                                              CancelToken* cancel = nullptr, bool workingCopy = true,
+                                              ImageSize box = {});

@@ -8,10 +8,10 @@
 #include "movie/shape.h"
 #include "swf/tags.h"
 
-#include <unistd.h>
-
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -22,12 +22,12 @@ struct SampleImage {
     std::unique_ptr<SwfImage> image;
 };
 
-bool loadSample(const AppSettings& s, SamplePicture which, SampleImage& picture)
+bool loadSample(SwfMovie& movie, const AppSettings& s, SamplePicture which, SampleImage& picture)
 {
     const int32_t w = s.m_rcScreenThumb.width(), h = s.m_rcScreenThumb.height();
     const bool ok = bool(ReadWholeFile(SamplePicturePath(s.m_strWorkDir, which), picture.jpeg));
     if (ok)
-        picture.image = std::make_unique<SwfImage>(-10 * w, -10 * h, 10 * w, 10 * h, w, h,
+        picture.image = std::make_unique<SwfImage>(movie, -10 * w, -10 * h, 10 * w, 10 * h, w, h,
                                                    picture.jpeg.data(),
                                                    uint32_t(picture.jpeg.size()));
     return ok;
@@ -40,9 +40,10 @@ FileOutcome missingSample(const AppSettings& s, SamplePicture which)
 
 FileOutcome writePreview(SwfMovie& movie, const AppSettings& s, const std::string& path)
 {
-    // Left current, as after every movie build; the movie goes to its full path.
+    // The movie goes to its full path; the current folder stays as it is.
     const std::string folder = ImageTempFolder(s.m_strWorkDir);
-    if (chdir(folder.c_str()) != 0)
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec))
         return {false, "작업 폴더가 없습니다: " + folder};
     movie.width = 20 * s.m_rcScreenThumb.width();
     movie.height = 20 * s.m_rcScreenThumb.height();
@@ -54,10 +55,9 @@ FileOutcome writePreview(SwfMovie& movie, const AppSettings& s, const std::strin
 FileOutcome BuildDefaultEffectMovie(const AppSettings& s)
 {
     const int32_t w = s.m_rcScreenThumb.width(), h = s.m_rcScreenThumb.height();
-    const CharacterIdScope ids;
     SwfMovie movie;
     SampleImage a;
-    if (!loadSample(s, SamplePicture::first, a))
+    if (!loadSample(movie, s, SamplePicture::first, a))
         return missingSample(s, SamplePicture::first);
     a.image->x = 10 * w;
     a.image->y = 10 * h;
@@ -70,12 +70,11 @@ FileOutcome BuildEffectPreview(const AppSettings& s, int effect, int steps,
 {
     const int32_t w = s.m_rcScreenThumb.width(), h = s.m_rcScreenThumb.height();
     const int n = steps > 0 ? steps : 1;
-    const CharacterIdScope ids;
     SwfMovie movie;
     SampleImage b, a;
-    if (!loadSample(s, SamplePicture::second, b))
+    if (!loadSample(movie, s, SamplePicture::second, b))
         return missingSample(s, SamplePicture::second);
-    if (!loadSample(s, SamplePicture::first, a))
+    if (!loadSample(movie, s, SamplePicture::first, a))
         return missingSample(s, SamplePicture::first);
     SwfImage& outgoing = *a.image;
     SwfImage& incoming = *b.image;

@@ -6,6 +6,7 @@
 
 #include "convert/deck_show.h"
 #include "convert/settings.h"
+#include "platform/automation/office_options.h"
 
 #include <cstdint>
 #include <functional>
@@ -71,7 +72,8 @@ struct [[nodiscard]] PresentationProbeResult {
 // Called before slide `slideNumber` of `slideCount` is rendered.
 using ExportProgress = std::function<void(int32_t slideNumber, int32_t slideCount)>;
 
-// Every sequence below checks the file first: a presentation encrypted with
+// Every sequence below runs its offices as `office` says (the program's
+// time limits and links; for an export, office.offices). Every sequence below checks the file first: a presentation encrypted with
 // a password is refused before the application starts. Inside a CancelScope
 // whose token is cancelled, the application is ended and the sequence fails
 // with SlideExportFault::Cancelled.
@@ -108,7 +110,7 @@ private:
 // Renders slides 1..N of m_strPptPath to m_strWorkDir + "/ImageTemp/Slide%d.jpg"
 // at m_nMovieWidth x m_nMovieHeight, or denser for the pages of today's
 // browsers (slide_density.h). A presentation without slides is a failure.
-// With offices > 1, a deck long enough for it is rendered by up to that many
+// With office.offices > 1, a deck long enough for it is rendered by up to that many
 // office processes at once, each with the deck open read-only and its own
 // watchdog, under the caller's CancelScope: as many as the deck's file
 // promises room for start together with the first and open the deck
@@ -124,13 +126,15 @@ private:
 // export with its message; the other offices stop after their current slide
 // and all quit. With `shutdown` the offices close and quit on its threads
 // after the export has returned; without, before.
-SlideExportResult ExportSlides(const AppSettings& settings, const ExportProgress& progress = {}, int offices = 1,
-                               const SlideCountCheck& check = {}, OfficeShutdown* shutdown = nullptr);
+SlideExportResult ExportSlides(const AppSettings& settings, const OfficeOptions& office,
+                               const ExportProgress& progress = {}, const SlideCountCheck& check = {},
+                               OfficeShutdown* shutdown = nullptr);
 
 // Reads the slide count and size of path and renders its first slide to
 // "/ImageTemp/MainSlide.jpg" and "/ImageTemp/ScreenSlide.jpg" below
 // m_strWorkDir, at the sizes of m_rcMainThumb and m_rcScreenThumb.
-PresentationProbeResult ProbePresentation(const std::string& path, const AppSettings& settings);
+PresentationProbeResult ProbePresentation(const std::string& path, const AppSettings& settings,
+                                          const OfficeOptions& office);
 
 // For the command line without a movie size: one application instance that
 // reads the slide count and size as ProbePresentation does (its steps 1 and 2)
@@ -147,8 +151,9 @@ struct ImageSize {
     int32_t width = 0;
     int32_t height = 0;
 };
-PresentationProbeResult ExportSlidesAtSlideSize(const AppSettings& settings, const ExportProgress& progress = {},
-                                                int offices = 1, const SlideCountCheck& check = {},
+PresentationProbeResult ExportSlidesAtSlideSize(const AppSettings& settings, const OfficeOptions& office,
+                                                const ExportProgress& progress = {},
+                                                const SlideCountCheck& check = {},
                                                 OfficeShutdown* shutdown = nullptr, ImageSize box = {});
 
 // The size w x h scaled down to fit a movie's stage, keeping the aspect

@@ -21,11 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<uint8_t> samples;
     if (readWaveFile(file, format, samples) == WaveProblem::none) {
         std::rewind(file);
-        SwfDefineSoundTag tag(file, 5);
+        SwfDefineSoundTag tag(1, file, 5);
         SwfOutStream out;
         tag.write(out);
     }
     std::fclose(file);
-    resetCharacterIds();
     return 0;
 }

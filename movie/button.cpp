@@ -1,6 +1,7 @@
 #include "movie/button.h"
 
 #include "movie/frame.h"
+#include "movie/movie.h"
 
 #include <algorithm>
 #include <iterator>
@@ -43,7 +44,7 @@ void SwfButton::addToFrame(SwfFrame& frame, SwfMovie& movie)
             state->defineOnly = true;
             state->addToFrame(frame, movie);
         }
-        auto button = std::make_unique<SwfDefineButton2Tag>(0);
+        auto button = std::make_unique<SwfDefineButton2Tag>(movie.nextCharacterId(), 0);
         id = button->characterId();
         for (int i = 0; i < 4; ++i)
             button->addButtonRecord(std::make_unique<SwfButtonRecord>(

@@ -50,11 +50,15 @@ void SwfMovie::forgetTags(const std::vector<std::unique_ptr<SwfTag>>& tags)
 
 SwfWriteResult SwfMovie::writeFile(const std::string& path)
 {
+    SwfFileSink sink(path);
+    return write(sink);
+}
+
+SwfWriteResult SwfMovie::write(SwfSink& sink)
+{
     std::vector<SwfPlacement> combined = collectInDepthOrder(m_placements);
     if (combined.size() > maxPlacements) {
         tearDown();
-        // The movie is gone; the next one numbers its characters from 1.
-        resetCharacterIds();
         return {SwfWriteResult::tooManyPlacements};
     }
     uint16_t depth = 0;
@@ -71,7 +75,7 @@ SwfWriteResult SwfMovie::writeFile(const std::string& path)
             writer.addTag(std::move(tag));
         writer.addTag(std::make_unique<SwfShowFrameTag>());
     }
-    const SwfFileResult written = writer.writeFile(path, width, height, frameRate);
+    const SwfFileResult written = writer.write(sink, width, height, frameRate);
     tearDown();
     writer.deleteTags();
     if (writer.tooLong())
@@ -81,8 +85,15 @@ SwfWriteResult SwfMovie::writeFile(const std::string& path)
     return {SwfWriteResult::written};
 }
 
+uint16_t SwfMovie::nextCharacterId()
+{
+    return uint16_t(++m_charactersIssued);
+}
+
 void SwfMovie::tearDown()
 {
+    // A new timeline numbers its characters from 1 again.
+    m_charactersIssued = 0;
     m_frames.clear();
     m_frameCount = 0;
     for (auto& [id, list] : m_placements)

@@ -40,13 +40,18 @@ public:
     // Numbers the depths, writes every frame then tears the movie down: it is
     // left without frames, whatever the result. Characters keep their ids.
     // A refused movie (too many placements) writes nothing, not even an empty
-    // file, and the character id counter restarts as after a written file.
+    // file.
+    SwfWriteResult write(SwfSink& sink);
+    // The same into the file at `path` (SwfFileSink).
     SwfWriteResult writeFile(const std::string& path);
 
     int frameCount() const { return m_frameCount; }
-    // Frames made so far, spare frames included.
-    size_t allocatedFrames() const { return m_frames.size(); }
-    const SwfPlacementMap& placements() const { return m_placements; }
+
+    // The id of a new character of this movie: 1 for the first, and 1 again
+    // after writeFile. Ids past 65535 wrap and collide: charactersIssued()
+    // tells how many were handed out, without wrapping.
+    uint16_t nextCharacterId();
+    uint32_t charactersIssued() const { return m_charactersIssued; }
 
     // Used by the characters' frame operations.
     void addPlacement(int32_t characterId, SwfPlaceObject2Tag& placeTag, int32_t requestedDepth);
@@ -65,4 +70,5 @@ private:
     std::vector<std::unique_ptr<SwfFrame>> m_frames;
     int m_frameCount = 0;
     SwfPlacementMap m_placements;
+    uint32_t m_charactersIssued = 0;
 };

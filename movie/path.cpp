@@ -1,6 +1,7 @@
 #include "movie/path.h"
 
 #include "movie/frame.h"
+#include "movie/movie.h"
 #include "swf/shape.h"
 
 #include <algorithm>
@@ -63,7 +64,7 @@ void SwfPath::append(const SwfPathRecord& record)
 void SwfPath::addToFrame(SwfFrame& frame, SwfMovie& movie)
 {
     if (!defined) {
-        auto shape = std::make_unique<SwfDefineShape3Tag>(bounds);
+        auto shape = std::make_unique<SwfDefineShape3Tag>(movie.nextCharacterId(), bounds);
         id = shape->characterId();
         setUpStyles(*shape, frame);
 

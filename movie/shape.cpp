@@ -1,6 +1,7 @@
 #include "movie/shape.h"
 
 #include "movie/frame.h"
+#include "movie/movie.h"
 #include "swf/shape.h"
 
 #include <cmath>
@@ -99,7 +100,7 @@ SwfRectangle::SwfRectangle(int32_t xMin, int32_t yMin, int32_t xMax, int32_t yMa
 void SwfRectangle::addToFrame(SwfFrame& frame, SwfMovie& movie)
 {
     if (!defined) {
-        auto shape = std::make_unique<SwfDefineShape3Tag>(bounds);
+        auto shape = std::make_unique<SwfDefineShape3Tag>(movie.nextCharacterId(), bounds);
         id = shape->characterId();
         setUpStyles(*shape, frame);
         const int32_t w = bounds.xMax - bounds.xMin;
@@ -124,13 +125,13 @@ void SwfRectangle::addToFrame(SwfFrame& frame, SwfMovie& movie)
         placeInFrame(frame, movie);
 }
 
-SwfImage::SwfImage(int32_t xMin, int32_t yMin, int32_t xMax, int32_t yMax, int32_t bitmapWidth,
+SwfImage::SwfImage(SwfMovie& movie, int32_t xMin, int32_t yMin, int32_t xMax, int32_t yMax, int32_t bitmapWidth,
                    int32_t bitmapHeight, const uint8_t* jpegData, uint32_t jpegLength)
     : SwfRectangle(xMin, yMin, xMax, yMax)
 {
     fillType = bitmapFill;
     this->bitmapWidth = bitmapWidth;
     this->bitmapHeight = bitmapHeight;
-    jpegTag = std::make_unique<SwfDefineBitsJpeg2Tag>(jpegData, jpegLength);
+    jpegTag = std::make_unique<SwfDefineBitsJpeg2Tag>(movie.nextCharacterId(), jpegData, jpegLength);
     lineWidth = 0;
 }

@@ -66,9 +66,10 @@ public:
 
 // A rectangle filled with a JPEG picture of bitmapWidth x bitmapHeight
 // pixels. The JPEG bytes are referenced, not copied: they must stay valid and
-// unchanged until the movie's writeFile has returned.
+// unchanged until the movie's writeFile has returned. The picture takes its
+// id from the movie it is made for at once, its shape at the first addition.
 class SwfImage : public SwfRectangle {
 public:
-    SwfImage(int32_t xMin, int32_t yMin, int32_t xMax, int32_t yMax, int32_t bitmapWidth,
+    SwfImage(SwfMovie& movie, int32_t xMin, int32_t yMin, int32_t xMax, int32_t yMax, int32_t bitmapWidth,
              int32_t bitmapHeight, const uint8_t* jpegData, uint32_t jpegLength);
 };

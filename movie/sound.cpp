@@ -1,14 +1,16 @@
 #include "movie/sound.h"
 
 #include "movie/frame.h"
+#include "movie/movie.h"
 
-SwfSound::SwfSound(std::FILE* wavFile, int codeBits)
-    : m_soundTag(std::make_unique<SwfDefineSoundTag>(wavFile, codeBits))
+SwfSound::SwfSound(SwfMovie& movie, std::FILE* wavFile, int codeBits)
+    : m_soundTag(std::make_unique<SwfDefineSoundTag>(movie.nextCharacterId(), wavFile, codeBits))
 {
     id = m_soundTag->characterId();
 }
 
-SwfSound::SwfSound(const SwfEncodedSound& sound) : m_soundTag(std::make_unique<SwfDefineSoundTag>(sound))
+SwfSound::SwfSound(SwfMovie& movie, const SwfEncodedSound& sound)
+    : m_soundTag(std::make_unique<SwfDefineSoundTag>(movie.nextCharacterId(), sound))
 {
     id = m_soundTag->characterId();
 }

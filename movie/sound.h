@@ -13,10 +13,11 @@ class SwfSound : public SwfCharacter {
 public:
     // Reads and encodes the whole WAV file at once; `wavFile` is open for
     // binary reading at the start of the WAV data and stays the caller's.
-    // codeBits is the ADPCM code size (2..5).
-    SwfSound(std::FILE* wavFile, int codeBits);
+    // codeBits is the ADPCM code size (2..5). The sound takes its id from
+    // the movie it is made for at once.
+    SwfSound(SwfMovie& movie, std::FILE* wavFile, int codeBits);
     // The same sound again, encoded once (EncodeWaveFile), under a character id of its own.
-    explicit SwfSound(const SwfEncodedSound& sound);
+    SwfSound(SwfMovie& movie, const SwfEncodedSound& sound);
 
     void addToFrame(SwfFrame& frame, SwfMovie& movie) override;
 

@@ -126,8 +126,8 @@ void SwfButtonRecord::write(SwfOutStream& out) const
     m_cxform.write(out);
 }
 
-SwfDefineButton2Tag::SwfDefineButton2Tag(uint8_t menuFlags)
-    : m_id(nextCharacterId()), m_menuFlags(menuFlags)
+SwfDefineButton2Tag::SwfDefineButton2Tag(uint16_t id, uint8_t menuFlags)
+    : m_id(id), m_menuFlags(menuFlags)
 {
 }
 

@@ -133,7 +133,7 @@ private:
 class SwfDefineButton2Tag : public SwfCharacterTag {
 public:
     // menuFlags 0 is a push button.
-    explicit SwfDefineButton2Tag(uint8_t menuFlags);
+    SwfDefineButton2Tag(uint16_t id, uint8_t menuFlags);
     void addButtonRecord(std::unique_ptr<SwfButtonRecord> record);
     void addCondAction(std::unique_ptr<SwfButtonCondAction> entry);
 

@@ -57,8 +57,8 @@ void SwfRemoveObjectTag::write(SwfOutStream& out) const
     out.writeTag(kRemoveObject, body.totalLength(), &body);
 }
 
-SwfDefineBitsJpeg2Tag::SwfDefineBitsJpeg2Tag(const uint8_t* jpegData, uint32_t jpegLength)
-    : m_id(nextCharacterId()), m_jpegData(jpegData), m_jpegLength(jpegLength)
+SwfDefineBitsJpeg2Tag::SwfDefineBitsJpeg2Tag(uint16_t id, const uint8_t* jpegData, uint32_t jpegLength)
+    : m_id(id), m_jpegData(jpegData), m_jpegLength(jpegLength)
 {
 }
 

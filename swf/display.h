@@ -56,7 +56,7 @@ private:
 // them alive and unchanged until the movie file has been written.
 class SwfDefineBitsJpeg2Tag : public SwfCharacterTag {
 public:
-    SwfDefineBitsJpeg2Tag(const uint8_t* jpegData, uint32_t jpegLength);
+    SwfDefineBitsJpeg2Tag(uint16_t id, const uint8_t* jpegData, uint32_t jpegLength);
     void write(SwfOutStream& out) const override;
     uint16_t characterId() const override { return m_id; }
 

@@ -222,8 +222,8 @@ void SwfShapeWithStyle::write(SwfOutStream& out) const
     out.alignToByte();
 }
 
-SwfDefineShape3Tag::SwfDefineShape3Tag(const SwfRect& bounds)
-    : m_id(nextCharacterId()), m_bounds(bounds),
+SwfDefineShape3Tag::SwfDefineShape3Tag(uint16_t id, const SwfRect& bounds)
+    : m_id(id), m_bounds(bounds),
       m_fillStyles(std::make_unique<SwfFillStyleArray>()),
       m_lineStyles(std::make_unique<SwfLineStyleArray>())
 {

@@ -191,7 +191,7 @@ private:
 // an SwfEndShapeRecord.
 class SwfDefineShape3Tag : public SwfCharacterTag {
 public:
-    explicit SwfDefineShape3Tag(const SwfRect& bounds);
+    SwfDefineShape3Tag(uint16_t id, const SwfRect& bounds);
 
     // Both return the 1-based index of the added style, or 0 (no style) once
     // the styles are finished.

@@ -14,15 +14,15 @@ SwfEncodedSound EncodeWaveFile(std::FILE* file, int codeBits)
     return sound;
 }
 
-SwfDefineSoundTag::SwfDefineSoundTag(std::FILE* file, int codeBits) : m_id(nextCharacterId())
+SwfDefineSoundTag::SwfDefineSoundTag(uint16_t id, std::FILE* file, int codeBits) : m_id(id)
 {
     SwfEncodedSound sound = EncodeWaveFile(file, codeBits);
     m_format = sound.format;
     m_encodedData = std::move(sound.data);
 }
 
-SwfDefineSoundTag::SwfDefineSoundTag(const SwfEncodedSound& sound)
-    : m_id(nextCharacterId()), m_format(sound.format), m_encodedData(sound.data)
+SwfDefineSoundTag::SwfDefineSoundTag(uint16_t id, const SwfEncodedSound& sound)
+    : m_id(id), m_format(sound.format), m_encodedData(sound.data)
 {
 }
 

@@ -22,13 +22,12 @@ SwfEncodedSound EncodeWaveFile(std::FILE* file, int codeBits);
 
 class SwfDefineSoundTag : public SwfCharacterTag {
 public:
-    // Takes the next character id for a copy of an encoded sound.
-    explicit SwfDefineSoundTag(const SwfEncodedSound& sound);
-    // Takes the next character id, reads the WAV file (when given; the caller
-    // keeps and closes it) and encodes its samples with codeBits-bit codes. An
+    // A copy of an encoded sound, under character id `id`.
+    SwfDefineSoundTag(uint16_t id, const SwfEncodedSound& sound);
+    // Reads the WAV file (when given; the caller keeps and closes it) and encodes its samples with codeBits-bit codes. An
     // unreadable file gives a tag with no data and a sample count of 0, which
     // is written all the same.
-    SwfDefineSoundTag(std::FILE* file, int codeBits);
+    SwfDefineSoundTag(uint16_t id, std::FILE* file, int codeBits);
 
     void write(SwfOutStream& out) const override;
     uint16_t characterId() const override { return m_id; }

@@ -1,8 +1,5 @@
 #include "swf/stream.h"
 
-#include <sys/uio.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -101,45 +98,13 @@ void SwfOutStream::writeTag(int code, uint32_t length, SwfOutStream* body)
         appendStream(*body);
 }
 
-namespace {
-
-// Every piece written, however the system splits the writes; false with
-// errno set when one fails, ENOSPC when the disk takes nothing more.
-bool writePieces(int fd, std::vector<iovec>& pieces)
+std::vector<SwfPiece> SwfOutStream::pieces() const
 {
-    size_t next = 0;
-    while (next < pieces.size()) {
-        const int count = int(std::min<size_t>(pieces.size() - next, IOV_MAX));
-        const ssize_t written = ::writev(fd, &pieces[next], count);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            if (written == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        size_t left = size_t(written);
-        while (next < pieces.size() && left >= pieces[next].iov_len)
-            left -= pieces[next++].iov_len;
-        if (left > 0) {
-            pieces[next].iov_base = static_cast<uint8_t*>(pieces[next].iov_base) + left;
-            pieces[next].iov_len -= left;
-        }
-    }
-    return true;
-}
-
-}  // namespace
-
-bool SwfOutStream::writeToFile(int fd)
-{
-    // A movie is hundreds of JPEG blocks between short runs of tag bytes:
-    // gathered into a few system calls instead of one or two a block.
-    std::vector<iovec> pieces;
+    std::vector<SwfPiece> pieces;
     pieces.reserve(2 * m_blocks.size() + 1);
     auto put = [&](const uint8_t* data, uint32_t size) {
         if (size)
-            pieces.push_back({const_cast<uint8_t*>(data), size});
+            pieces.push_back({data, size});
     };
     uint32_t previous = 0;
     for (const auto& block : m_blocks) {
@@ -150,9 +115,7 @@ bool SwfOutStream::writeToFile(int fd)
     }
     if (previous < m_length)
         put(m_bytes.data() + previous, m_length - previous);
-    const bool ok = writePieces(fd, pieces);
-    m_blocks.clear();
-    return ok;
+    return pieces;
 }
 
 void SwfOutStream::overwrite(uint32_t position, const uint8_t* src, uint32_t count)

@@ -2,6 +2,8 @@
 // (RECT, MATRIX, CXFORMWITHALPHA, RGB/RGBA) that many tags share.
 #pragma once
 
+#include "swf/sink.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -39,9 +41,9 @@ public:
 
     // Tag header (short or long form) followed by the body, if any.
     void writeTag(int code, uint32_t length, SwfOutStream* body);
-    // Completed bytes with the deferred blocks spliced in, to a file open
-    // for writing; false with errno set when a write fails.
-    bool writeToFile(int fd);
+    // Completed bytes with the deferred blocks spliced in: the runs of bytes
+    // between the blocks and the blocks themselves, in file order, borrowed.
+    std::vector<SwfPiece> pieces() const;
 
     // Read access for the file writer's header patch and for tests.
     uint32_t length() const { return m_length; }

@@ -1,36 +1,6 @@
 #include "swf/tags.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
-
-namespace {
-uint16_t g_lastCharacterId = 0;
-uint32_t g_issued = 0;
-}
-
-uint16_t nextCharacterId()
-{
-    ++g_issued;
-    return ++g_lastCharacterId;
-}
-
-void resetCharacterIds()
-{
-    g_lastCharacterId = 0;
-    g_issued = 0;
-}
-
-uint32_t characterIdsIssued()
-{
-    return g_issued;
-}
-
-uint16_t currentCharacterId()
-{
-    return g_lastCharacterId;
-}
 
 void SwfShowFrameTag::write(SwfOutStream& out) const
 {
@@ -63,7 +33,7 @@ static void writeHeader(SwfOutStream& out, uint32_t fileLength, int width, int h
     out.writeUI16(frameCount);
 }
 
-SwfFileResult SwfFileWriter::writeFile(const std::string& path, int width, int height, int frameRate)
+SwfFileResult SwfFileWriter::write(SwfSink& sink, int width, int height, int frameRate)
 {
     m_tooLong = false;
     SwfOutStream stream;
@@ -77,23 +47,18 @@ SwfFileResult SwfFileWriter::writeFile(const std::string& path, int width, int h
     // so it is refused before the file is created.
     if (stream.totalLength() > kMaxFileLength) {
         m_tooLong = true;
-        resetCharacterIds();
         return {EFBIG};
     }
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return {errno ? errno : EIO};
     SwfOutStream header;
     writeHeader(header, uint32_t(stream.totalLength()), width, height, frameRate, m_frameCount);
     stream.overwrite(0, header.data(), header.length());
+    return {sink.take(stream.pieces())};
+}
 
-    resetCharacterIds();
-
-    errno = 0;
-    int error = stream.writeToFile(fd) ? 0 : errno ? errno : EIO;
-    if (::close(fd) != 0 && error == 0)
-        error = errno ? errno : EIO;
-    return {error};
+SwfFileResult SwfFileWriter::writeFile(const std::string& path, int width, int height, int frameRate)
+{
+    SwfFileSink sink(path);
+    return write(sink, width, height, frameRate);
 }
 
 void SwfFileWriter::deleteTags()

@@ -1,7 +1,9 @@
-// Tag base classes, the process-wide character id counter and the movie file
-// writer that frames the tags, patches the header and splices deferred blocks.
+// Tag base classes and the movie file writer that frames the tags, patches
+// the header and splices deferred blocks. Character ids are the caller's:
+// each movie numbers its own characters from 1.
 #pragma once
 
+#include "swf/sink.h"
 #include "swf/stream.h"
 
 #include <memory>
@@ -26,24 +28,6 @@ public:
     bool isShowFrame() const override { return true; }
 };
 
-uint16_t nextCharacterId();
-void resetCharacterIds();
-// The value the next nextCharacterId() call builds on (the last id handed out).
-uint16_t currentCharacterId();
-// How many ids were handed out since the last reset, without wrapping: more
-// than 65535 means ids of the movie being built collide.
-uint32_t characterIdsIssued();
-
-// One for each movie build: ids start from 1 in the movie, whatever an
-// abandoned build left, and start from 1 again after it on every way out.
-class CharacterIdScope {
-public:
-    CharacterIdScope() { resetCharacterIds(); }
-    ~CharacterIdScope() { resetCharacterIds(); }
-    CharacterIdScope(const CharacterIdScope&) = delete;
-    CharacterIdScope& operator=(const CharacterIdScope&) = delete;
-};
-
 // Whether the file was written, and if not, why.
 struct [[nodiscard]] SwfFileResult {
     int error = 0;  // the errno of the create, write or close that failed; 0 once written
@@ -57,10 +41,12 @@ public:
     // The largest file the header's 32-bit length field holds.
     static constexpr uint64_t kMaxFileLength = 0xFFFFFFFFu;
 
-    // Writes the whole movie. Width and height are in twips. Returns false
-    // when the file cannot be created or a write fails, or when the movie
-    // would be longer than kMaxFileLength (tooLong(); nothing is created
-    // then); the id counter is only reset once the file has been built.
+    // Builds the whole movie and hands it to the sink. Width and height are
+    // in twips. Returns false when the sink fails (a file that cannot be
+    // created or written), or when the movie would be longer than
+    // kMaxFileLength (tooLong(); the sink is not asked then).
+    SwfFileResult write(SwfSink& sink, int width, int height, int frameRate);
+    // The same into the file at `path` (SwfFileSink).
     SwfFileResult writeFile(const std::string& path, int width, int height, int frameRate);
     bool tooLong() const { return m_tooLong; }
     void deleteTags();

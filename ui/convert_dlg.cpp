@@ -1,5 +1,6 @@
 #include "ui/convert_dlg.h"
 
+#include "ui/converter_app.h"
 #include "ui/dialog_builder.h"
 #include "ui/message_box.h"
 
@@ -150,7 +151,7 @@ void CConvertDlg::RunJob()
     m_worker = std::thread([this, settings = m_settings, output = m_strOutputPath,
                             beforeCommit = m_beforeCommit] {
         const ConversionOutcome outcome = RunConversionJob(
-            settings, output,
+            settings, DesktopOfficeOptions(), output,
             JobStatusReport([this](const JobStatus& status) {
                 QMetaObject::invokeMethod(this, [this, status] { ShowStatus(status); }, Qt::QueuedConnection);
             }),

@@ -7,7 +7,6 @@
 #include "ui/property_page.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QRadioButton>
 #include <QSlider>
 
@@ -194,9 +193,6 @@ void CConvertEffectPage::OnPlaySound()
     if (m_bPlaying)
         StopSoundPreview();
     m_pPlayer = std::make_unique<CWavePlayer>();
-    // The sound folder becomes current, as it always has for the player; the
-    // name handed to it is a full path all the same.
-    QDir::setCurrent(QString::fromStdString(EffectSoundFolder(m_settings.m_strWorkDir)));
     // The player has told what failed: the buttons go back as they were.
     if (!m_pPlayer->Load(QString::fromStdString(EffectSoundPath(m_settings.m_strWorkDir, m_nEffectSound))) ||
         !m_pPlayer->Play()) {

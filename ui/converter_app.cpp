@@ -37,6 +37,11 @@ void CloseDialogsOver(const QWidget* main)
 
 }  // namespace
 
+OfficeOptions DesktopOfficeOptions()
+{
+    return {};
+}
+
 bool CConverterApp::InitInstance()
 {
     if (!InitializeDesktopComponents()) {

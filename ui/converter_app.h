@@ -3,6 +3,11 @@
 #pragma once
 
 #include "convert/settings.h"
+#include "platform/automation/office_options.h"
+
+// How the desktop program runs its offices: one per export, the standard
+// time limits, the decks' linked content shown.
+OfficeOptions DesktopOfficeOptions();
 
 class CConverterApp {
 public:

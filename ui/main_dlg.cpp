@@ -7,6 +7,7 @@
 #include "platform/exit_cleanup.h"
 #include "ui/about_dlg.h"
 #include "ui/convert_dlg.h"
+#include "ui/converter_app.h"
 #include "ui/desktop.h"
 #include "ui/device_context.h"
 #include "ui/dialog_builder.h"
@@ -182,7 +183,7 @@ void CMainDlg::OnOpenPresentation()
     RememberOpenFolder(QFileInfo(*chosen).absolutePath());
 
     const std::string path = chosen->toStdString();
-    const PresentationProbeResult probe = ProbePresentation(path, m_settings);
+    const PresentationProbeResult probe = ProbePresentation(path, m_settings, DesktopOfficeOptions());
     if (!probe.ok()) {
         AfxMessageBox(QString::fromStdString(probe.message));
         return;

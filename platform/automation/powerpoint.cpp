@@ -169,9 +169,9 @@ AutoOutcome<PptPresentation> PptPresentations::Open(const std::string& fileName,
                                             AutoValue::int32(untitled), AutoValue::int32(withWindow)}));
 }
 
-AutoOutcome<PptApplication> PptApplication::create()
+AutoOutcome<PptApplication> PptApplication::create(const OfficeOptions& options)
 {
-    return wrap<PptApplication>(createAutoObject(kPresentationProgId));
+    return wrap<PptApplication>(createAutoObject(kPresentationProgId, options));
 }
 
 AutoOutcome<PptPresentations> PptApplication::Presentations()

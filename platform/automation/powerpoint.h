@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/automation/dispatch.h"
+#include "platform/automation/office_options.h"
 
 #include <memory>
 #include <string>
@@ -178,7 +179,7 @@ class PptApplication : public AutoDriver {
 public:
     using AutoDriver::AutoDriver;
     // A new instance of the server registered under the presentation ProgID.
-    static AutoOutcome<PptApplication> create();
+    static AutoOutcome<PptApplication> create(const OfficeOptions& options);
 
     AutoOutcome<PptPresentations> Presentations();
     AutoOutcome<AutoDone> Quit();

@@ -18,7 +18,8 @@ std::string foldCase(std::string text)
 std::map<std::string, AutoServerFactory>& servers()
 {
     static std::map<std::string, AutoServerFactory> table = {
-        {foldCase(kPresentationProgId), [] { return createImpressApplication(); }},
+        {foldCase(kPresentationProgId),
+         [](const OfficeOptions& options) { return createImpressApplication(ImpressServerOptionsFor(options)); }},
     };
     return table;
 }
@@ -33,12 +34,12 @@ AutoServerFactory registerAutoServer(const std::string& progId, AutoServerFactor
     return previous;
 }
 
-AutoObjectOutcome createAutoObject(const std::string& progId)
+AutoObjectOutcome createAutoObject(const std::string& progId, const OfficeOptions& options)
 {
     const auto it = servers().find(foldCase(progId));
     if (it == servers().end() || !it->second)
         return autoError(AutoFault::ServerUnavailable, "no automation server registered as " + progId);
-    AutoObjectOutcome created = it->second();
+    AutoObjectOutcome created = it->second(options);
     if (created && !created.value())
         return autoError(AutoFault::ServerUnavailable, progId + " gave no object");
     return created;

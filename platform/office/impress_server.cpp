@@ -6,7 +6,6 @@
 
 namespace {
 
-std::atomic<bool> linksBlocked{false};
 std::atomic<int> linksLeftOut{0};
 
 }  // namespace
@@ -14,16 +13,6 @@ std::atomic<int> linksLeftOut{0};
 std::string DefaultOfficeProgram()
 {
     return SLIDORA_OFFICE_PROGRAM_DIR "/soffice.bin";
-}
-
-void SetOfficeLinksBlocked(bool blocked)
-{
-    linksBlocked = blocked;
-}
-
-bool OfficeLinksBlocked()
-{
-    return linksBlocked;
 }
 
 int OfficeLinksLeftOut()
@@ -34,6 +23,14 @@ int OfficeLinksLeftOut()
 void NoteOfficeLinksLeftOut(int links)
 {
     linksLeftOut = links;
+}
+
+ImpressServerOptions ImpressServerOptionsFor(const OfficeOptions& office)
+{
+    ImpressServerOptions options;
+    static_cast<OfficeTimeLimits&>(options) = office.timeLimits;
+    options.blockLinks = office.blockLinks;
+    return options;
 }
 
 AutoObjectOutcome createImpressApplication(const ImpressServerOptions& options)

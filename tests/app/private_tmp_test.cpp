@@ -77,8 +77,8 @@ void runCancelled(const std::string& deck, const std::string& work, const std::s
         token.cancel();
     });
     const ConversionOutcome outcome = RunConversionJob(
-        settings, output, [&](int percent) { exporting = exporting || percent > 0; }, {}, &token,
-        DefaultExportOffices(), false);
+        settings, {.offices = DefaultExportOffices()}, output,
+        [&](int percent) { exporting = exporting || percent > 0; }, {}, &token, false);
     exporting = true;
     canceller.join();
     EXPECT_FALSE(outcome.ok);

@@ -53,7 +53,7 @@ TEST_P(DeckShowOffice, ReadsEverySlidesTransitionTimerAndHiddenFlagAndTheEndless
     settings.m_nMovieWidth = W;
     settings.m_nMovieHeight = H;
     settings.m_bUseTimings = 1;
-    const SlideExportResult result = ExportSlides(settings);
+    const SlideExportResult result = ExportSlides(settings, {});
     ASSERT_TRUE(result.ok()) << result.message << " (" << result.detail << ")";
     ASSERT_EQ(result.show.slides.size(), std::size(kDeck));
     for (size_t i = 0; i < std::size(kDeck); ++i) {
@@ -90,7 +90,7 @@ struct DeckMovie {
         settings.m_bSkipHidden = 1;
         settings.m_bShowNavButtons = arrows;
         settings.m_bKeyNavigation = 0;  // the classic frame plan, pinned below
-        job = RunConversionJob(settings, "");
+        job = RunConversionJob(settings, {}, "");
     }
     std::string movie() const { return work.file("ImageTemp/PreviewTemp.swf"); }
 };
@@ -163,7 +163,7 @@ TEST_P(DeckShowOffice, WithoutTheOptionsTheShowIsNotRead)
     settings.m_strPptPath = deck();
     settings.m_nMovieWidth = W;
     settings.m_nMovieHeight = H;
-    const ConversionOutcome job = RunConversionJob(settings, "");
+    const ConversionOutcome job = RunConversionJob(settings, {}, "");
     ASSERT_TRUE(job.ok) << job.message;
     const auto movie = checkedMovie(work.file("ImageTemp/PreviewTemp.swf"));
     // Eight slides, each waiting, eleven frames apart.

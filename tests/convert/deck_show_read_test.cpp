@@ -90,7 +90,7 @@ TEST(ReadDeckShow, ReadsEverySlideAfterTheExportThenTheLoopSetting)
 {
     Fixture f;
     RecordingServer server(threeSlideShow());
-    const SlideExportResult result = ExportSlides(f.settings);
+    const SlideExportResult result = ExportSlides(f.settings, {});
     ASSERT_TRUE(result.ok()) << result.message << " " << result.detail;
     EXPECT_EQ(afterLastCount(server.log()), showCalls());
     EXPECT_EQ(server.liveObjects(), 0);
@@ -112,7 +112,7 @@ TEST(ReadDeckShow, IsLeftOutWhenNoSettingNeedsIt)
     f.settings.m_bUseTimings = 0;
     f.settings.m_bLoop = 1;  // the loop of the command line needs nothing from the presentation
     RecordingServer server(threeSlideShow());
-    const SlideExportResult result = ExportSlides(f.settings);
+    const SlideExportResult result = ExportSlides(f.settings, {});
     ASSERT_TRUE(result.ok()) << result.message;
     // The language only: every export reads it, for the page.
     EXPECT_EQ(afterLastCount(server.log()), Log{"Presentation 29001 get ()"});
@@ -130,7 +130,7 @@ TEST(ReadDeckShow, EachOptionOfTheShowAsksForIt)
         if (option == 2)
             f.settings.m_nEffect = EffectDeck;
         RecordingServer server(threeSlideShow());
-        const SlideExportResult result = ExportSlides(f.settings);
+        const SlideExportResult result = ExportSlides(f.settings, {});
         ASSERT_TRUE(result.ok()) << result.message;
         EXPECT_EQ(afterLastCount(server.log()), showCalls()) << option;
     }
@@ -150,7 +150,7 @@ TEST(ReadDeckShow, TheLanguageIsReadWithEveryExport)
         RecordingScript script = threeSlideShow();
         script.languageTag = c.answer;
         RecordingServer server(script);
-        const SlideExportResult result = ExportSlides(f.settings);
+        const SlideExportResult result = ExportSlides(f.settings, {});
         ASSERT_TRUE(result.ok()) << result.message;
         EXPECT_EQ(result.show.language, c.language);
         EXPECT_EQ(server.liveObjects(), 0);
@@ -163,7 +163,7 @@ TEST(ReadDeckShow, AnApplicationWithoutDurationsGivesTheSpeed)
     RecordingScript script = threeSlideShow();
     script.noDuration = true;
     RecordingServer server(script);
-    const SlideExportResult result = ExportSlides(f.settings);
+    const SlideExportResult result = ExportSlides(f.settings, {});
     ASSERT_TRUE(result.ok()) << result.message;
     const Log& log = server.log();
     const auto duration = std::find(log.begin(), log.end(), "SlideShowTransition#1 2011 get ()");
@@ -181,7 +181,7 @@ TEST(ReadDeckShow, AFailedReadEndsTheExportAndStillClosesAndQuits)
         RecordingScript script = threeSlideShow();
         script.failCall = call;
         RecordingServer server(script);
-        const SlideExportResult result = ExportSlides(f.settings);
+        const SlideExportResult result = ExportSlides(f.settings, {});
         EXPECT_EQ(result.fault, SlideExportFault::AutomationFailed) << call;
         EXPECT_EQ(result.message,
                   "프레젠테이션의 슬라이드 쇼 설정(화면 전환, 시간, 숨긴 슬라이드)을 읽지 못했습니다.");
@@ -197,7 +197,7 @@ TEST(ReadDeckShow, TheExportAtSlideSizeReadsItToo)
 {
     Fixture f;
     RecordingServer server(threeSlideShow());
-    const PresentationProbeResult result = ExportSlidesAtSlideSize(f.settings);
+    const PresentationProbeResult result = ExportSlidesAtSlideSize(f.settings, {});
     ASSERT_TRUE(result.ok()) << result.message;
     EXPECT_EQ(afterLastCount(server.log()), showCalls());
     EXPECT_EQ(result.show.slides.size(), 3u);

@@ -45,7 +45,7 @@ TEST(Navigation, ArrowGeometryByCorner)
         ShowFolder folder(3);
         folder.settings.m_nNavCorner = c.corner;
         folder.settings.m_bShowPageCount = c.counter;
-        ASSERT_TRUE(BuildSlideShow(folder.settings, 3, "").ok);
+        ASSERT_TRUE(BuildSlideShow({.settings = folder.settings, .slideCount = 3}).ok);
         const auto movie = checkedMovie(folder.preview());
         const auto shapes = buttonUpShapes(movie, 11);  // slide 2: next, then previous
         ASSERT_EQ(shapes.size(), 2u);
@@ -70,7 +70,7 @@ TEST(Navigation, LeftCornersMakeRoomForTheCounter)
 {
     ShowFolder folder(3);
     folder.settings.m_nNavCorner = NavBottomLeft;
-    ASSERT_TRUE(BuildSlideShow(folder.settings, 3, "").ok);
+    ASSERT_TRUE(BuildSlideShow({.settings = folder.settings, .slideCount = 3}).ok);
     const auto movie = checkedMovie(folder.preview());
 
     DeviceContext dc;
@@ -89,7 +89,7 @@ TEST(Navigation, HalvesPageWhenArrowsAreOff)
 {
     ShowFolder folder(3);
     folder.settings.m_bShowNavButtons = 0;
-    ASSERT_TRUE(BuildSlideShow(folder.settings, 3, "").ok);
+    ASSERT_TRUE(BuildSlideShow({.settings = folder.settings, .slideCount = 3}).ok);
     const auto movie = checkedMovie(folder.preview());
     struct Half { int frame; size_t buttons; };
     // First slide: only the right half acts; middle: both; last: only the left.
@@ -116,7 +116,7 @@ TEST(PageCounter, GlyphsPerCharacterInTheChosenCorner)
         ShowFolder folder(30, 320, 240);
         folder.settings.m_nNavCorner = corner;
         folder.settings.m_nEffectFrames = 2;
-        ASSERT_TRUE(BuildSlideShow(folder.settings, 30, "").ok);
+        ASSERT_TRUE(BuildSlideShow({.settings = folder.settings, .slideCount = 30}).ok);
         const auto movie = checkedMovie(folder.preview());
 
         // Slide 12 of 30 rests in frame 33: "12/30" is five glyphs at a tenth of their size.
@@ -156,7 +156,6 @@ TEST(PageCounter, GlyphsPerCharacterInTheChosenCorner)
 // one set of glyphs for the whole movie or a fresh one for each slide.
 std::vector<uint8_t> counterMovie(const AppSettings& settings, bool shared, const std::string& path)
 {
-    resetCharacterIds();
     DeviceContext dc;
     const auto font = PrepareCounterFont(dc);
     EXPECT_TRUE(font);
@@ -191,13 +190,11 @@ TEST(PageCounter, RememberedGlyphsChangeNoByteOfTheMovie)
             EXPECT_TRUE(shared == fresh) << "corner " << corner << ", colour " << std::hex << colour;
         }
     }
-    resetCharacterIds();
 }
 
 // The bytes of a movie with these glyphs in its first frame.
 std::vector<uint8_t> glyphMovie(std::vector<GlyphShape>& glyphs, const std::string& path)
 {
-    resetCharacterIds();
     SwfMovie movie;
     for (GlyphShape& glyph : glyphs) {
         glyph.shape->setFillColor(SwfRgba(0, 0, 255, 255));
@@ -240,7 +237,6 @@ TEST(PageCounter, RememberedGlyphsAreTheOnesMadeAnew)
     const auto madeBytes = glyphMovie(made, dir.file("made.swf"));
     EXPECT_GT(rememberedBytes.size(), 1000u);
     EXPECT_TRUE(rememberedBytes == madeBytes);
-    resetCharacterIds();
 }
 
 TEST(PageCounter, ZeroHasANestedHole)
@@ -307,7 +303,7 @@ TEST(Navigation, KeysPageThroughTheButtons)
         ShowFolder folder(4);
         folder.settings.m_bShowNavButtons = arrows;
         folder.settings.m_bKeyNavigation = 1;
-        ASSERT_TRUE(BuildSlideShow(folder.settings, 4, "").ok);
+        ASSERT_TRUE(BuildSlideShow({.settings = folder.settings, .slideCount = 4}).ok);
         const auto movie = checkedMovie(folder.preview());
         using Entries = std::vector<std::pair<int, int>>;
         // With no effect every transition is a jump frame: slides rest at
@@ -322,7 +318,7 @@ TEST(Navigation, KeysPageThroughTheButtons)
                   (std::vector<Entries>{{{0, 4}, {16, 4}, {1, 4}, {14, 4}, {8, 4}, {3, 0}}}));
 
         folder.settings.m_bKeyNavigation = 0;
-        ASSERT_TRUE(BuildSlideShow(folder.settings, 4, "").ok);
+        ASSERT_TRUE(BuildSlideShow({.settings = folder.settings, .slideCount = 4}).ok);
         const auto plain = checkedMovie(folder.preview());
         EXPECT_EQ(buttonEntries(plain, 22), (std::vector<Entries>{{{0, 23}}, {{0, 11}}}));
     }

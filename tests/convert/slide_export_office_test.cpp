@@ -58,7 +58,7 @@ TEST_P(ExportSlidesInEveryFormat, RendersEverySlideAtTheMovieSize)
     TempDir work;
     AppSettings settings = movieSizeSettings(work);
     settings.m_strPptPath = testDeck(std::string("three_slides.") + GetParam());
-    const SlideExportResult result = ExportSlides(settings);
+    const SlideExportResult result = ExportSlides(settings, {});
     ASSERT_TRUE(result.ok()) << result.message << " (" << result.detail << ")";
     EXPECT_EQ(result.slideCount, 3);
     const Rgb backgrounds[] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
@@ -76,11 +76,11 @@ TEST(ExportSlidesWithOffice, LeavesTheImagesOfALongerEarlierPresentation)
     TempDir work;
     AppSettings settings = movieSizeSettings(work);
     settings.m_strPptPath = testDeck("three_slides.odp");
-    ASSERT_TRUE(ExportSlides(settings).ok());
+    ASSERT_TRUE(ExportSlides(settings, {}).ok());
     settings.m_strPptPath = testDeck("wide.ppt");
     settings.m_nMovieWidth = 320;
     settings.m_nMovieHeight = 180;
-    const SlideExportResult result = ExportSlides(settings);
+    const SlideExportResult result = ExportSlides(settings, {});
     ASSERT_TRUE(result.ok()) << result.message;
     EXPECT_EQ(result.slideCount, 1);
     expectSlideImage(work.file("ImageTemp/Slide1.jpg"), 320, 180, {255, 255, 0});
@@ -94,7 +94,7 @@ TEST(ExportSlidesWithOffice, TheBundledSampleExports)
     TempDir work;
     AppSettings settings = movieSizeSettings(work);
     settings.m_strPptPath = std::string(SLIDORA_SOURCE_DIR) + "/samples/sample.fodp";
-    const SlideExportResult result = ExportSlides(settings);
+    const SlideExportResult result = ExportSlides(settings, {});
     ASSERT_TRUE(result.ok()) << result.message << " (" << result.detail << ")";
     EXPECT_EQ(result.slideCount, 5);
     // The title slide's dark blue, the light paper of the others, the closing
@@ -115,7 +115,7 @@ TEST(ProbePresentationWithOffice, AFourByThreeDeck)
     const size_t before = officesStarted();
     TempDir work;
     const AppSettings settings = movieSizeSettings(work);
-    const PresentationProbeResult result = ProbePresentation(testDeck("three_slides.pptx"), settings);
+    const PresentationProbeResult result = ProbePresentation(testDeck("three_slides.pptx"), settings, {});
     ASSERT_TRUE(result.ok()) << result.message << " (" << result.detail << ")";
     EXPECT_EQ(result.slideCount, 3);
     EXPECT_EQ(result.slideWidth, 720);
@@ -130,7 +130,7 @@ TEST(ProbePresentationWithOffice, ASixteenByNineDeck)
     const size_t before = officesStarted();
     TempDir work;
     const AppSettings settings = movieSizeSettings(work);
-    const PresentationProbeResult result = ProbePresentation(testDeck("wide.ppt"), settings);
+    const PresentationProbeResult result = ProbePresentation(testDeck("wide.ppt"), settings, {});
     ASSERT_TRUE(result.ok()) << result.message << " (" << result.detail << ")";
     EXPECT_EQ(result.slideCount, 1);
     EXPECT_EQ(result.slideWidth, 960);
@@ -160,7 +160,7 @@ TEST(ExportSlidesWithOffice, FourOfficesMakeTheMovieOneOfficeMakes)
     for (const int offices : {1, 4}) {
         SCOPED_TRACE(std::to_string(offices) + " offices");
         const size_t before = officesStarted();
-        const SlideExportResult result = ExportSlides(settings, {}, offices);
+        const SlideExportResult result = ExportSlides(settings, {.offices = offices});
         ASSERT_TRUE(result.ok()) << result.message << " (" << result.detail << ")";
         EXPECT_EQ(result.slideCount, kSlides);
         EXPECT_EQ(officesStarted() - before, size_t(offices));
@@ -169,7 +169,7 @@ TEST(ExportSlidesWithOffice, FourOfficesMakeTheMovieOneOfficeMakes)
         }
         expectNoOfficeLeft(before);
         const std::string movie = work.file("movie" + std::to_string(offices) + ".swf");
-        ASSERT_TRUE(BuildSlideShow(settings, result.slideCount, movie).ok);
+        ASSERT_TRUE(BuildSlideShow({.settings = settings, .slideCount = result.slideCount, .outputPath = movie}).ok);
         ASSERT_TRUE(ReadWholeFile(movie, movies[offices > 1]));
         for (int k = 1; k <= kSlides; ++k)
             std::filesystem::remove(work.file("ImageTemp/Slide" + std::to_string(k) + ".jpg"));
@@ -218,7 +218,7 @@ TEST(ExportSlidesWithOffice, BadFilesGiveTheirMessage)
         const size_t before = officesStarted();
         AppSettings settings = movieSizeSettings(work);
         settings.m_strPptPath = c.path;
-        const SlideExportResult result = ExportSlides(settings);
+        const SlideExportResult result = ExportSlides(settings, {});
         EXPECT_EQ(result.fault, c.fault) << c.path << ": " << result.detail;
         EXPECT_EQ(result.message, c.message);
         if (c.startsOffice)
@@ -237,7 +237,7 @@ TEST(ExportSlidesWithOffice, ASlideLargerThanAMovieIsRenderedToFit)
     const size_t before = officesStarted();
     AppSettings settings = movieSizeSettings(work);
     settings.m_strPptPath = testDeckSource("full_hd.fodp");
-    const PresentationProbeResult result = ExportSlidesAtSlideSize(settings);
+    const PresentationProbeResult result = ExportSlidesAtSlideSize(settings, {});
     ASSERT_TRUE(result.ok()) << result.message << " (" << result.detail << ")";
     EXPECT_EQ(result.slideWidth, 1919);  // 1920 points, as the office reports them
     EXPECT_EQ(result.slideHeight, 1080);

@@ -78,11 +78,33 @@ Log concat(Log a, const Log& b)
     return a;
 }
 
+// The program's office options reach the server every sequence starts.
+TEST(ExportSlides, EverySequenceStartsItsOfficeWithTheProgramsOptions)
+{
+    Fixture f;
+    RecordingServer server;
+    OfficeOptions office;
+    office.timeLimits.setAllTimeouts(4000);
+    office.timeLimits.exportTimeoutMs = 9000;
+    office.blockLinks = true;
+    ASSERT_TRUE(ExportSlides(f.settings, office).ok());
+    ASSERT_TRUE(ProbePresentation(f.deck, f.settings, office).ok());
+    ASSERT_TRUE(ExportSlidesAtSlideSize(f.settings, office).ok());
+    ASSERT_EQ(server.createdWith().size(), 3u);
+    for (const OfficeOptions& made : server.createdWith()) {
+        EXPECT_EQ(made.timeLimits.connectTimeoutMs, 4000);
+        EXPECT_EQ(made.timeLimits.openTimeoutMs, 4000);
+        EXPECT_EQ(made.timeLimits.exportTimeoutMs, 9000);
+        EXPECT_EQ(made.timeLimits.callTimeoutMs, 4000);
+        EXPECT_TRUE(made.blockLinks);
+    }
+}
+
 TEST(ExportSlides, AsksTheCountBeforeEveryPassAndOnceMoreAtTheEnd)
 {
     Fixture f;
     RecordingServer server;
-    const SlideExportResult result = ExportSlides(f.settings);
+    const SlideExportResult result = ExportSlides(f.settings, {});
     ASSERT_TRUE(result.ok()) << result.message;
     EXPECT_EQ(result.slideCount, 3);
     EXPECT_TRUE(std::filesystem::is_directory(f.work + "/ImageTemp"));
@@ -121,7 +143,7 @@ TEST(ExportSlides, ExportsAtTheMovieSize)
     RecordingScript script;
     script.slideCount = 1;
     RecordingServer server(script);
-    ASSERT_TRUE(ExportSlides(f.settings).ok());
+    ASSERT_TRUE(ExportSlides(f.settings, {}).ok());
     const std::string call = "Slide#1 2025 method (\"" + f.work + "/ImageTemp/Slide1.jpg\", \"JPG\", 800, 450)";
     EXPECT_NE(std::find(server.log().begin(), server.log().end(), call), server.log().end());
 }
@@ -141,7 +163,7 @@ TEST(ExportSlides, RendersDenserSlidesForThePagesOfTodaysBrowsers)
         Fixture f;
         f.settings.m_pagePlayer = c.player;
         RecordingServer server(withSlides(c.slides));
-        ASSERT_TRUE(ExportSlides(f.settings).ok());
+        ASSERT_TRUE(ExportSlides(f.settings, {}).ok());
         const std::string call = "Slide#1 2025 method (\"" + f.work + "/ImageTemp/Slide1.jpg\", \"JPG\", " + c.size + ")";
         EXPECT_NE(std::find(server.log().begin(), server.log().end(), call), server.log().end());
     }
@@ -270,7 +292,7 @@ TEST(ExportSlides, AFailingCallStillClosesAndQuits)
     };
     for (const auto& c : cases) {
         RecordingServer server(c.script);
-        const SlideExportResult result = ExportSlides(f.settings);
+        const SlideExportResult result = ExportSlides(f.settings, {});
         EXPECT_EQ(result.fault, c.fault) << c.name;
         EXPECT_EQ(result.message, c.message) << c.name;
         EXPECT_EQ(result.slideCount, 0) << c.name;
@@ -300,13 +322,13 @@ TEST(ExportSlides, MissingAndEmptyFilesAreRefusedBeforeTheApplicationStarts)
     for (const auto& c : cases) {
         RecordingServer server;
         f.settings.m_strPptPath = c.path;
-        const SlideExportResult exported = ExportSlides(f.settings);
+        const SlideExportResult exported = ExportSlides(f.settings, {});
         EXPECT_EQ(exported.fault, c.fault) << c.path;
         EXPECT_EQ(exported.message, c.message) << c.path;
-        const PresentationProbeResult probed = ProbePresentation(c.path, f.settings);
+        const PresentationProbeResult probed = ProbePresentation(c.path, f.settings, {});
         EXPECT_EQ(probed.fault, c.fault) << c.path;
         EXPECT_EQ(probed.message, c.message) << c.path;
-        const PresentationProbeResult sized = ExportSlidesAtSlideSize(f.settings);
+        const PresentationProbeResult sized = ExportSlidesAtSlideSize(f.settings, {});
         EXPECT_EQ(sized.fault, c.fault) << c.path;
         EXPECT_EQ(sized.message, c.message) << c.path;
         EXPECT_TRUE(server.log().empty()) << c.path;
@@ -321,7 +343,7 @@ TEST(ProbePresentation, ReadsSizeAndCountAndRendersTwoThumbnails)
     script.slideWidth = 960.09f;
     script.slideHeight = 539.99f;
     RecordingServer server(script);
-    const PresentationProbeResult result = ProbePresentation(f.deck, f.settings);
+    const PresentationProbeResult result = ProbePresentation(f.deck, f.settings, {});
     ASSERT_TRUE(result.ok()) << result.message;
     EXPECT_EQ(result.slideCount, 7);
     EXPECT_EQ(result.slideWidth, 960);   // truncated, not rounded
@@ -392,7 +414,7 @@ TEST(ProbePresentation, AFailureStillClosesAndQuits)
     };
     for (const auto& c : cases) {
         RecordingServer server(c.script);
-        const PresentationProbeResult result = ProbePresentation(f.deck, f.settings);
+        const PresentationProbeResult result = ProbePresentation(f.deck, f.settings, {});
         EXPECT_EQ(result.fault, c.fault) << c.name;
         EXPECT_FALSE(result.message.empty()) << c.name;
         EXPECT_EQ(result.slideCount, 0) << c.name;
@@ -435,7 +457,7 @@ TEST(ExportSlidesAtSlideSize, MeasuresThenExportsEverySlideAtTheSlideSizeInOneAp
 {
     SizedFixture f;
     RecordingServer server(wideSlides());
-    const PresentationProbeResult result = ExportSlidesAtSlideSize(f.settings);
+    const PresentationProbeResult result = ExportSlidesAtSlideSize(f.settings, {});
     ASSERT_TRUE(result.ok()) << result.message;
     EXPECT_EQ(result.slideCount, 2);
     EXPECT_EQ(result.slideWidth, 960);  // truncated, not rounded
@@ -482,7 +504,7 @@ TEST(ExportSlidesAtSlideSize, AFailingCallStillClosesAndQuits)
     };
     for (const auto& c : cases) {
         RecordingServer server(c.script);
-        const PresentationProbeResult result = ExportSlidesAtSlideSize(f.settings);
+        const PresentationProbeResult result = ExportSlidesAtSlideSize(f.settings, {});
         EXPECT_EQ(result.fault, c.fault) << c.name;
         EXPECT_FALSE(result.message.empty()) << c.name;
         EXPECT_EQ(result.slideCount, 0) << c.name;

@@ -2,17 +2,19 @@
 
 #include "swf/tags.h"
 #include "tests/convert/show_fixture.h"
+#include "tests/support/folder_files.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <set>
+#include <thread>
 
 namespace {
 
 BuildOutcome build(ShowFolder& folder, int slides, const std::string& out)
 {
-    return BuildSlideShow(folder.settings, slides, out);
+    return BuildSlideShow({.settings = folder.settings, .slideCount = slides, .outputPath = out});
 }
 
 // Frames whose DoAction holds a Stop.
@@ -213,8 +215,6 @@ TEST(SlideShow, FailuresNameTheCauseAndWriteNothing)
         EXPECT_FALSE(r.ok);
         EXPECT_NE(r.message.find("Slide2.jpg"), std::string::npos) << r.message;
         EXPECT_FALSE(std::filesystem::exists(folder.file("x.swf")));
-        // The next movie numbers its characters from 1 again.
-        EXPECT_EQ(characterIdsIssued(), 0u);
     }
     {
         ShowFolder folder(1);
@@ -222,7 +222,6 @@ TEST(SlideShow, FailuresNameTheCauseAndWriteNothing)
         EXPECT_FALSE(r.ok);
         EXPECT_NE(r.message.find("missing"), std::string::npos) << r.message;
         EXPECT_FALSE(std::filesystem::exists(folder.preview()));
-        EXPECT_EQ(characterIdsIssued(), 0u);
     }
     {
         ShowFolder folder(1);
@@ -308,8 +307,35 @@ TEST(SlideShow, RefusesWhatTheFileCannotHold)
         EXPECT_FALSE(r.ok) << m.slides;
         EXPECT_NE(r.message.find(m.limit), std::string::npos) << r.message;
         EXPECT_FALSE(std::filesystem::exists(folder.preview()));
-        EXPECT_EQ(characterIdsIssued(), 0u);
     }
+}
+
+// Two builds share nothing: not the current folder, not the characters' ids.
+TEST(SlideShow, TwoBuildsOnTwoThreadsAtOnceMakeTheBytesOfOneAtATime)
+{
+    ShowFolder first(12), second(9, 320, 240);
+    second.settings.m_nEffect = EffectOverlap;
+    second.settings.m_nEffectSound = EffectSound3;
+    second.settings.m_bShowNavButtons = 0;
+    const std::filesystem::path current = std::filesystem::current_path();
+    ASSERT_TRUE(build(first, 12, first.file("a.swf")).ok);
+    ASSERT_TRUE(build(second, 9, second.file("b.swf")).ok);
+    const std::vector<uint8_t> alone[2] = {fileBytes(first.file("a.swf")), fileBytes(second.file("b.swf"))};
+    ASSERT_GT(alone[0].size(), 10000u);
+    ASSERT_NE(alone[0], alone[1]);
+    EXPECT_EQ(std::filesystem::current_path(), current);
+
+    for (int round = 0; round < 4; ++round) {
+        bool built[2] = {false, false};
+        std::thread a([&] { built[0] = build(first, 12, first.file("a.swf")).ok; });
+        std::thread b([&] { built[1] = build(second, 9, second.file("b.swf")).ok; });
+        a.join();
+        b.join();
+        ASSERT_TRUE(built[0] && built[1]) << round;
+        EXPECT_EQ(fileBytes(first.file("a.swf")), alone[0]) << round;
+        EXPECT_EQ(fileBytes(second.file("b.swf")), alone[1]) << round;
+    }
+    EXPECT_EQ(std::filesystem::current_path(), current);
 }
 
 }  // namespace

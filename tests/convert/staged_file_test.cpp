@@ -31,7 +31,7 @@ FileOutcome writeMovie(const std::string& path, size_t size)
 {
     static const Bytes picture(size, 0x5A);
     SwfMovie movie;
-    SwfImage image(-3200, -2400, 3200, 2400, 320, 240, picture.data(), uint32_t(picture.size()));
+    SwfImage image(movie, -3200, -2400, 3200, 2400, 320, 240, picture.data(), uint32_t(picture.size()));
     movie.getFrame(0).add(image);
     return WriteMovieFile(movie, path);
 }
@@ -169,7 +169,7 @@ TEST(FailedWrites, AFullWorkingFolderKeepsTheOlderMovie)
     ShowFolder::writeFile(output, olderMovie);
     ASSERT_TRUE(work.fill(0));
 
-    const BuildOutcome r = BuildSlideShow(show.settings, 3, output);
+    const BuildOutcome r = BuildSlideShow({.settings = show.settings, .slideCount = 3, .outputPath = output});
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.message.find("공간"), std::string::npos) << r.message;
     EXPECT_EQ(fileBytes(output), olderMovie);

@@ -138,7 +138,7 @@ TEST_F(ButtonSoundTest, SoundIsDefinedOnceAndStartedAtEveryAddition)
     SwfMovie movie;
     std::FILE* wav = std::fopen(writeWave(dir.file("s.wav")).c_str(), "rb");
     ASSERT_NE(wav, nullptr);
-    SwfSound sound(wav, 5);
+    SwfSound sound(movie, wav, 5);
     std::fclose(wav);
     movie.getFrame(2).add(sound);
     movie.getFrame(12).add(sound);

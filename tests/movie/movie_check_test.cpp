@@ -89,8 +89,8 @@ TEST_F(MovieCheckTest, SlideShowLikeMovie)
     SwfMovie movie;
     const Bytes red = makeSolidJpeg(32, 24, 255, 0, 0);
     const Bytes blue = makeSolidJpeg(32, 24, 0, 0, 255);
-    SwfImage a(-320, -240, 320, 240, 32, 24, red.data(), uint32_t(red.size()));    // picture 1
-    SwfImage b(-320, -240, 320, 240, 32, 24, blue.data(), uint32_t(blue.size()));  // picture 2
+    SwfImage a(movie, -320, -240, 320, 240, 32, 24, red.data(), uint32_t(red.size()));    // picture 1
+    SwfImage b(movie, -320, -240, 320, 240, 32, 24, blue.data(), uint32_t(blue.size()));  // picture 2
     auto arrow = triangle();
     SwfButton button(*arrow, *arrow, *arrow, *arrow);
     SwfGotoFrameMaker toFrame2(2);
@@ -100,7 +100,7 @@ TEST_F(MovieCheckTest, SlideShowLikeMovie)
     button.addAction(play, SwfCondOverDownToOverUp);
     std::FILE* wav = std::fopen(writeWave(dir.file("s.wav")).c_str(), "rb");
     ASSERT_NE(wav, nullptr);
-    SwfSound sound(wav, 5);  // id 3
+    SwfSound sound(movie, wav, 5);  // id 3
     std::fclose(wav);
 
     movie.getFrame(0).add(a);
@@ -165,7 +165,7 @@ TEST_F(MovieCheckTest, ImageOfSlideSize)
 {
     SwfMovie movie;
     const Bytes jpeg = makeSolidJpeg(320, 240, 0, 128, 0);
-    SwfImage image(-3200, -2400, 3200, 2400, 320, 240, jpeg.data(), uint32_t(jpeg.size()));
+    SwfImage image(movie, -3200, -2400, 3200, 2400, 320, 240, jpeg.data(), uint32_t(jpeg.size()));
     movie.getFrame(0).add(image);
 
     const json parsed = check(movie);

@@ -1,5 +1,5 @@
-// Helpers for the movie tests: a fresh id counter per test, a folder for the
-// written files, and the tags of a written file split by their headers.
+// Helpers for the movie tests: a folder for the written files, and the tags
+// of a written file split by their headers.
 #pragma once
 
 #include "movie/movie.h"
@@ -78,8 +78,6 @@ constexpr int end = 0, showFrame = 1, removeObject = 5, doAction = 12, defineSou
 
 class MovieTest : public ::testing::Test {
 protected:
-    void SetUp() override { resetCharacterIds(); }
-
     // Writes the movie and returns the file's bytes.
     Bytes write(SwfMovie& movie, const std::string& name = "movie.swf")
     {

@@ -49,16 +49,14 @@ TEST_F(MovieModelTest, FramesAreCreatedOnDemandWithSpares)
 {
     SwfMovie movie;
     SwfFrame& frame0 = movie.getFrame(0);
-    EXPECT_EQ(movie.allocatedFrames(), 8u);
     EXPECT_EQ(movie.frameCount(), 1);
-    movie.getFrame(5);
-    EXPECT_EQ(movie.allocatedFrames(), 8u);
+    SwfFrame& frame5 = movie.getFrame(5);
     EXPECT_EQ(movie.frameCount(), 6);
     EXPECT_EQ(&movie.getFrame(0), &frame0);
+    EXPECT_EQ(&movie.getFrame(5), &frame5);
 
     SwfMovie fresh;
     fresh.getFrame(5);
-    EXPECT_EQ(fresh.allocatedFrames(), 13u);
     EXPECT_EQ(fresh.frameCount(), 6);
     fresh.getFrame(3);
     EXPECT_EQ(fresh.frameCount(), 6);
@@ -178,12 +176,16 @@ TEST_F(MovieModelTest, WritingTearsTheMovieDown)
     movie.getFrame(2).add(shape);
     write(movie);
     EXPECT_EQ(movie.frameCount(), 0);
-    EXPECT_EQ(movie.allocatedFrames(), 0u);
-    for (const auto& [id, list] : movie.placements())
-        EXPECT_TRUE(list.empty());
     EXPECT_EQ(shape.id, 1);
     EXPECT_TRUE(shape.defined);
-    EXPECT_EQ(nextCharacterId(), 1);
+    // Nothing of the old timeline is left: a new one is written alone and
+    // numbers its characters from 1 again.
+    SwfRectangle next(0, 0, 10, 10);
+    movie.getFrame(0).add(next);
+    EXPECT_EQ(next.id, 1);
+    const std::vector<FileTag> tags = fileTags(write(movie));
+    EXPECT_EQ(withCode(tags, tag::placeObject2).size(), 1u);
+    EXPECT_EQ(withCode(tags, tag::showFrame).size(), 1u);
 }
 
 TEST_F(MovieModelTest, FileThatCannotBeCreatedIsReported)
@@ -195,8 +197,7 @@ TEST_F(MovieModelTest, FileThatCannotBeCreatedIsReported)
     EXPECT_EQ(movie.writeFile(missing), SwfWriteResult::fileError);
     EXPECT_FALSE(std::filesystem::exists(missing));
     EXPECT_EQ(movie.frameCount(), 0);
-    // The file was never built: the ids go on.
-    EXPECT_EQ(nextCharacterId(), 2);
+    EXPECT_EQ(movie.nextCharacterId(), 1);
 }
 
 TEST_F(MovieModelTest, MoreThan65536PlacementsAreRefused)
@@ -211,7 +212,6 @@ TEST_F(MovieModelTest, MoreThan65536PlacementsAreRefused)
         EXPECT_EQ(depthOf(places.back()), 65535);
     }
 
-    resetCharacterIds();
     SwfRectangle another(0, 0, 10, 10);
     SwfMovie movie;
     for (int i = 0; i < 65537; ++i)
@@ -220,7 +220,7 @@ TEST_F(MovieModelTest, MoreThan65536PlacementsAreRefused)
     EXPECT_EQ(movie.writeFile(path), SwfWriteResult::tooManyPlacements);
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_EQ(movie.frameCount(), 0);
-    EXPECT_EQ(nextCharacterId(), 1);
+    EXPECT_EQ(movie.nextCharacterId(), 1);
 }
 
 // Three slides whose JPEG data sums past the 32-bit file length: refused
@@ -232,13 +232,13 @@ TEST_F(MovieModelTest, AMovieLongerThan4GiBIsRefusedBeforeWriting)
     std::vector<std::unique_ptr<SwfImage>> slides;
     SwfMovie movie;
     for (int k = 0; k < 3; ++k) {
-        slides.push_back(std::make_unique<SwfImage>(0, 0, 100, 100, 5, 5, jpeg, 1500u << 20));
+        slides.push_back(std::make_unique<SwfImage>(movie, 0, 0, 100, 100, 5, 5, jpeg, 1500u << 20));
         movie.getFrame(k).add(*slides.back());
     }
     const std::string path = dir.file("long.swf");
     EXPECT_EQ(movie.writeFile(path), SwfWriteResult::tooLong);
     EXPECT_FALSE(std::filesystem::exists(path));
-    EXPECT_EQ(nextCharacterId(), 1);
+    EXPECT_EQ(movie.nextCharacterId(), 1);
 }
 
 TEST_F(MovieModelTest, UnplacedTagsAreWrittenWithoutPlacements)

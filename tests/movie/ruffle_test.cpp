@@ -25,8 +25,8 @@ TEST_F(RuffleMovieTest, ClickOnTheTriangleGoesToTheBlueFrame)
     SwfMovie movie;
     movie.width = stageWidth;
     movie.height = stageHeight;
-    SwfImage redImage(-2000, -1500, 2000, 1500, 200, 150, red.data(), uint32_t(red.size()));
-    SwfImage blueImage(-2000, -1500, 2000, 1500, 200, 150, blue.data(), uint32_t(blue.size()));
+    SwfImage redImage(movie, -2000, -1500, 2000, 1500, 200, 150, red.data(), uint32_t(red.size()));
+    SwfImage blueImage(movie, -2000, -1500, 2000, 1500, 200, 150, blue.data(), uint32_t(blue.size()));
     redImage.x = blueImage.x = stageWidth / 2;
     redImage.y = blueImage.y = stageHeight / 2;
     // Stage pixels (80, 50), (120, 50), (120, 90).

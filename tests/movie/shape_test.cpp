@@ -17,7 +17,7 @@ const Bytes fakeJpeg = {0xFF, 0xD8, 0x01, 0x02, 0xFF, 0xD9};
 TEST_F(ShapeTest, ImageIsWrittenByteForByte)
 {
     SwfMovie movie;
-    SwfImage image(-3200, -2400, 3200, 2400, 320, 240, fakeJpeg.data(), uint32_t(fakeJpeg.size()));
+    SwfImage image(movie, -3200, -2400, 3200, 2400, 320, 240, fakeJpeg.data(), uint32_t(fakeJpeg.size()));
     movie.getFrame(0).add(image);
 
     // DefineBitsJPEG2 id 1; DefineShape3 id 2 with bounds -3200..3200 x
@@ -63,7 +63,6 @@ TEST_F(ShapeTest, PlacementCarriesMatrixAndColourTransformOfTheMoment)
          {0x0A, 0x00, 0x00, 0x01, 0x00, 0xA4, 0x00, 0x00, 0x00, 0x40, 0x40}},
     };
     for (const Case& c : cases) {
-        resetCharacterIds();
         SwfMovie movie;
         SwfRectangle shape(0, 0, 100, 100);
         shape.x = c.x;
@@ -147,7 +146,6 @@ TEST_F(ShapeTest, PathRecordsAndBounds)
           0x34, 0x26, 0x35, 0x00, 0x0A, 0x00}},
     };
     for (const Case& c : cases) {
-        resetCharacterIds();
         SwfMovie movie;
         SwfPath path(0, 0, 1);
         c.draw(path);
@@ -163,7 +161,6 @@ TEST_F(ShapeTest, PathRecordsAndBounds)
 TEST_F(ShapeTest, GlyphGroupsAreWrittenOuterFirstWithTheHoleKeepingTheFill)
 {
     for (const bool fill0 : {false, true}) {
-        resetCharacterIds();
         SwfMovie movie;
         // The hole is drawn first, as group 0, inside the outline of group 1.
         SwfPath glyph(300, 300, 2);

@@ -108,22 +108,34 @@ TEST(PresentationWrappers, FailuresPassThroughWithTheirCause)
 
 TEST(AutoRegistry, CreatesWhatIsRegisteredAndPutsThePreviousBack)
 {
-    EXPECT_EQ(createAutoObject("Nobody.Application").error().fault, AutoFault::ServerUnavailable);
+    EXPECT_EQ(createAutoObject("Nobody.Application", {}).error().fault, AutoFault::ServerUnavailable);
 
     auto server = std::make_shared<OneAnswer>(AutoValue());
+    std::vector<OfficeOptions> given;
     AutoServerFactory previous =
-        registerAutoServer("Test.Application", [server]() -> AutoObjectOutcome { return std::shared_ptr<AutoDispatch>(server); });
+        registerAutoServer("Test.Application", [server, &given](const OfficeOptions& options) -> AutoObjectOutcome {
+            given.push_back(options);
+            return std::shared_ptr<AutoDispatch>(server);
+        });
     EXPECT_FALSE(previous);
-    // ProgIDs ignore case, as the system's registry does.
-    const AutoObjectOutcome created = createAutoObject("test.APPLICATION");
+    // ProgIDs ignore case, as the system's registry does; the server is
+    // made with the caller's options.
+    OfficeOptions options;
+    options.timeLimits.setAllTimeouts(7000);
+    options.blockLinks = true;
+    const AutoObjectOutcome created = createAutoObject("test.APPLICATION", options);
     ASSERT_TRUE(created);
     EXPECT_EQ(created.value(), server);
+    ASSERT_EQ(given.size(), 1u);
+    EXPECT_EQ(given[0].timeLimits.openTimeoutMs, 7000);
+    EXPECT_TRUE(given[0].blockLinks);
 
-    registerAutoServer("Test.Application", [] { return AutoObjectOutcome(std::shared_ptr<AutoDispatch>()); });
-    EXPECT_EQ(createAutoObject("Test.Application").error().fault, AutoFault::ServerUnavailable);
+    registerAutoServer("Test.Application",
+                       [](const OfficeOptions&) { return AutoObjectOutcome(std::shared_ptr<AutoDispatch>()); });
+    EXPECT_EQ(createAutoObject("Test.Application", {}).error().fault, AutoFault::ServerUnavailable);
 
     registerAutoServer("Test.Application", std::move(previous));
-    EXPECT_FALSE(createAutoObject("Test.Application"));
+    EXPECT_FALSE(createAutoObject("Test.Application", {}));
 }
 
 TEST(AutoRegistry, ThePresentationServerIsRegisteredFromTheStart)

@@ -2,11 +2,13 @@
 
 #include "tests/support/process.h"
 
-SwfCheck checkSwf(const std::string& path)
+namespace {
+
+SwfCheck runChecker(const std::string& path, const std::string& input)
 {
     SwfCheck check;
     const ProcessResult r =
-        runProcess({SLIDORA_NODE, std::string(SLIDORA_PEERS_DIR) + "/check-swf.mjs", "--json", path});
+        runProcess({SLIDORA_NODE, std::string(SLIDORA_PEERS_DIR) + "/check-swf.mjs", "--json", path}, input);
     if (r.exitCode == 0) {
         check.ran = true;
         check.valid = true;
@@ -22,6 +24,18 @@ SwfCheck checkSwf(const std::string& path)
         check.message = "checker failed to run: " + r.err;
     }
     return check;
+}
+
+}  // namespace
+
+SwfCheck checkSwf(const std::string& path)
+{
+    return runChecker(path, "");
+}
+
+SwfCheck checkSwfBytes(const std::vector<uint8_t>& bytes)
+{
+    return runChecker("/dev/stdin", std::string(bytes.begin(), bytes.end()));
 }
 
 nlohmann::json framesOf(const nlohmann::json& movie)

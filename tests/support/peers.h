@@ -4,7 +4,9 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 struct SwfCheck {
     bool valid = false;      // the checker accepted the file
@@ -14,6 +16,8 @@ struct SwfCheck {
 };
 
 SwfCheck checkSwf(const std::string& path);
+// The same for a movie in memory, handed to the checker on its standard input.
+SwfCheck checkSwfBytes(const std::vector<uint8_t>& bytes);
 
 // The tags of a parsed movie grouped by frame: frames[i] lists the tags of
 // frame i (ShowFrame and End excluded), each the checker's tag JSON

@@ -218,8 +218,9 @@ RecordingServer::RecordingServer(RecordingScript script) : m_state(std::make_sha
 {
     m_state->script = std::move(script);
     std::shared_ptr<State> state = m_state;
-    m_previous = registerAutoServer(kPresentationProgId, [state]() -> AutoObjectOutcome {
+    m_previous = registerAutoServer(kPresentationProgId, [state](const OfficeOptions& options) -> AutoObjectOutcome {
         state->log.push_back("create Application");
+        state->createdWith.push_back(options);
         if (state->script.createFault)
             return autoError(*state->script.createFault, "scripted failure");
         return std::shared_ptr<AutoDispatch>(std::make_shared<FakeApplication>(state));

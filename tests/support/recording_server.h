@@ -4,6 +4,7 @@
 // line, and fails the calls it is told to fail.
 #pragma once
 
+#include "platform/automation/office_options.h"
 #include "platform/automation/registry.h"
 
 #include <array>
@@ -62,10 +63,13 @@ public:
     const std::vector<std::string>& log() const { return m_state->log; }
     // Objects created and not yet released.
     int liveObjects() const { return m_state->live; }
+    // The office options each Application was created with, in order.
+    const std::vector<OfficeOptions>& createdWith() const { return m_state->createdWith; }
 
     struct State {
         RecordingScript script;
         std::vector<std::string> log;
+        std::vector<OfficeOptions> createdWith;
         int live = 0;
         int matches = 0;
     };

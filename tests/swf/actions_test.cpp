@@ -80,8 +80,7 @@ TEST(ButtonRecord, UpStateWithIdentityAndNoTerms)
 
 TEST(DefineButton2, OneEntryButton)
 {
-    resetCharacterIds();
-    SwfDefineButton2Tag button(0);
+    SwfDefineButton2Tag button(1, 0);
     EXPECT_EQ(button.characterId(), 1);
     button.addButtonRecord(upRecord(7));
     auto entry = std::make_unique<SwfButtonCondAction>();
@@ -103,12 +102,11 @@ TEST(DefineButton2, OneEntryButton)
         0x81, 0x02, 0x00, 0x03, 0x00, 0x06, 0x00,           // GotoFrame 3, Play, end
     };
     EXPECT_EQ(bytesOf(out), expected);
-    resetCharacterIds();
 }
 
 TEST(DefineButton2, EveryEntryButTheLastCarriesItsSize)
 {
-    SwfDefineButton2Tag button(0);
+    SwfDefineButton2Tag button(1, 0);
     button.addButtonRecord(upRecord(2));
     auto first = std::make_unique<SwfButtonCondAction>();
     first->addCondition(6);
@@ -138,7 +136,7 @@ TEST(DefineButton2, EveryEntryButTheLastCarriesItsSize)
 
 TEST(DefineButton2, FourRecordsInTheirOrderOneStateEach)
 {
-    SwfDefineButton2Tag button(0);
+    SwfDefineButton2Tag button(1, 0);
     const bool states[4][4] = {  // hit, down, over, up
         {false, false, false, true},
         {false, false, true, false},
@@ -167,14 +165,12 @@ TEST(DefineButton2, FourRecordsInTheirOrderOneStateEach)
 
 TEST(DefineButton2, WithoutEntriesTheOffsetIsZero)
 {
-    resetCharacterIds();
-    SwfDefineButton2Tag button(0);
+    SwfDefineButton2Tag button(1, 0);
     button.addButtonRecord(upRecord(7));
     SwfOutStream out;
     button.write(out);
     EXPECT_EQ(bytesOf(out), (Bytes{0x8D, 0x08, 0x01, 0x00, 0x00, 0x00, 0x00, 0x01, 0x07, 0x00,
                                    0x01, 0x00, 0x00, 0x04, 0x00}));
-    resetCharacterIds();
 }
 
 }  // namespace

@@ -92,8 +92,7 @@ TEST(DefineBitsJpeg2, JpegBytesAreReferencedAndFramed)
     for (size_t i = 0; i < jpeg.size(); ++i)
         jpeg[i] = uint8_t(i * 13 + 1);
 
-    resetCharacterIds();
-    SwfDefineBitsJpeg2Tag bitmap(jpeg.data(), uint32_t(jpeg.size()));
+    SwfDefineBitsJpeg2Tag bitmap(1, jpeg.data(), uint32_t(jpeg.size()));
     EXPECT_EQ(bitmap.characterId(), 1);
 
     SwfOutStream out;
@@ -109,7 +108,7 @@ TEST(DefineBitsJpeg2, JpegBytesAreReferencedAndFramed)
 
     TempDir dir;
     SwfFileWriter writer;
-    writer.addTag(std::make_unique<SwfDefineBitsJpeg2Tag>(jpeg.data(), uint32_t(jpeg.size())));
+    writer.addTag(std::make_unique<SwfDefineBitsJpeg2Tag>(2, jpeg.data(), uint32_t(jpeg.size())));
     ASSERT_TRUE(writer.writeFile(dir.file("b.swf"), 0, 0, 12));
     std::ifstream in(dir.file("b.swf"), std::ios::binary);
     const Bytes file(std::istreambuf_iterator<char>(in), {});
@@ -118,6 +117,11 @@ TEST(DefineBitsJpeg2, JpegBytesAreReferencedAndFramed)
     EXPECT_EQ(Bytes(body.begin(), body.begin() + 6), (Bytes{0x02, 0x00, 0xFF, 0xD9, 0xFF, 0xD8}));
     EXPECT_TRUE(std::equal(jpeg.begin(), jpeg.end(), body.begin() + 6));
     EXPECT_EQ(Bytes(body.end() - 2, body.end()), (Bytes{0xFF, 0xD9}));
+
+    // In memory the same bytes, the block spliced in as in the file.
+    SwfMemorySink memory;
+    ASSERT_TRUE(writer.write(memory, 0, 0, 12));
+    EXPECT_EQ(memory.bytes(), file);
 }
 
 }  // namespace

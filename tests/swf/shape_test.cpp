@@ -153,7 +153,7 @@ TEST(ShapeStyles, BitWidthsFollowTheStyleCounts)
     const WidthCase cases[] = {{0, 0, 0, 0}, {1, 1, 1, 1}, {2, 0, 2, 0},
                                {3, 4, 2, 3}, {7, 8, 3, 4}, {255, 1, 8, 1}};
     for (const auto& c : cases) {
-        SwfDefineShape3Tag tag(SwfRect(0, 0, 0, 0));
+        SwfDefineShape3Tag tag(1, SwfRect(0, 0, 0, 0));
         for (int i = 0; i < c.fills; ++i)
             tag.addFillStyle(std::make_unique<SwfSolidFill>(SwfRgba(0, 0, 0)));
         for (int i = 0; i < c.lines; ++i)
@@ -167,8 +167,7 @@ TEST(ShapeStyles, BitWidthsFollowTheStyleCounts)
 
 TEST(DefineShape3, WholeTag)
 {
-    resetCharacterIds();
-    SwfDefineShape3Tag tag(SwfRect(0, 0, 20, 20));
+    SwfDefineShape3Tag tag(1, SwfRect(0, 0, 20, 20));
     EXPECT_EQ(tag.characterId(), 1);
     EXPECT_EQ(tag.addFillStyle(std::make_unique<SwfSolidFill>(SwfRgba(255, 0, 0))), 1);
     tag.finishStyles();
@@ -191,12 +190,11 @@ TEST(DefineShape3, WholeTag)
         0x14, 0x27, 0x41, 0x4D, 0x15, 0x23, 0xB5, 0xAD, 0x60, 0x00,  // records
     };
     EXPECT_EQ(bytesOf(out), expected);
-    resetCharacterIds();
 }
 
 TEST(DefineShape3, StylesAfterFinishingAreRefused)
 {
-    SwfDefineShape3Tag tag(SwfRect(0, 0, 0, 0));
+    SwfDefineShape3Tag tag(1, SwfRect(0, 0, 0, 0));
     EXPECT_EQ(tag.addLineStyle(20, SwfRgba(0, 0, 0)), 1);
     EXPECT_EQ(tag.addLineStyle(40, SwfRgba(0, 0, 0)), 2);
     tag.finishStyles();
@@ -207,7 +205,7 @@ TEST(DefineShape3, StylesAfterFinishingAreRefused)
 
 TEST(DefineShape3, RecordsTakeTheShapesWidths)
 {
-    SwfDefineShape3Tag tag(SwfRect(0, 0, 0, 0));
+    SwfDefineShape3Tag tag(1, SwfRect(0, 0, 0, 0));
     for (int i = 0; i < 4; ++i)
         tag.addFillStyle(std::make_unique<SwfSolidFill>(SwfRgba(0, 0, 0)));
     tag.addLineStyle(20, SwfRgba(0, 0, 0));
@@ -232,7 +230,7 @@ TEST(DefineShape3, RecordsTakeTheShapesWidths)
 
 TEST(DefineShape3, NewStylesSwitchTheWidthsOfLaterRecords)
 {
-    SwfDefineShape3Tag tag(SwfRect(0, 0, 0, 0));
+    SwfDefineShape3Tag tag(1, SwfRect(0, 0, 0, 0));
     tag.addFillStyle(std::make_unique<SwfSolidFill>(SwfRgba(0, 0, 0)));
     tag.finishStyles();
     auto fills = std::make_unique<SwfFillStyleArray>();

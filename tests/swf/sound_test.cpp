@@ -278,8 +278,7 @@ TEST(SoundTags, DefineSoundCarriesTheEncodedDataAsABlock)
     writeFile(path, pcmWave(22050, 1, 16, pcm16({1000})));
     std::FILE* file = std::fopen(path.c_str(), "rb");
     ASSERT_NE(file, nullptr);
-    resetCharacterIds();
-    const SwfDefineSoundTag tag(file, 5);
+    const SwfDefineSoundTag tag(1, file, 5);
     std::fclose(file);
     EXPECT_EQ(tag.characterId(), 1);
     EXPECT_EQ(tag.encodedData(), (Bytes{0xC0, 0xFA, 0x00}));
@@ -296,18 +295,17 @@ TEST(SoundTags, DefineSoundCarriesTheEncodedDataAsABlock)
     writeFile(path, pcmWave(48000, 2, 16, pcm16({1, 2})));
     file = std::fopen(path.c_str(), "rb");
     ASSERT_NE(file, nullptr);
-    const SwfDefineSoundTag unreadable(file, 5);
+    const SwfDefineSoundTag unreadable(2, file, 5);
     std::fclose(file);
     SwfOutStream bad;
     unreadable.write(bad);
     EXPECT_EQ(streamBytes(bad), (Bytes{0x87, 0x03, 0x02, 0x00, 0x11, 0, 0, 0, 0}));
     EXPECT_EQ(bad.totalLength(), 9u);
 
-    const SwfDefineSoundTag absent(nullptr, 5);
+    const SwfDefineSoundTag absent(3, nullptr, 5);
     SwfOutStream none;
     absent.write(none);
     EXPECT_EQ(streamBytes(none), (Bytes{0x87, 0x03, 0x03, 0x00, 0x00, 0, 0, 0, 0}));
-    resetCharacterIds();
 }
 
 struct EncodedSound {
@@ -419,7 +417,7 @@ DefineSoundResult defineSoundFromWave(const std::string& path, const Bytes& wave
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file)
         return result;
-    const SwfDefineSoundTag tag(file, codeBits);
+    const SwfDefineSoundTag tag(1, file, codeBits);
     std::fclose(file);
     SwfOutStream out;
     tag.write(out);

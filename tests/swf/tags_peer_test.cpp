@@ -71,9 +71,9 @@ void addSquare(SwfDefineShape3Tag& shape, int32_t side, uint32_t fill, uint32_t 
     shape.addRecord(std::make_unique<SwfEndShapeRecord>());
 }
 
-std::unique_ptr<SwfDefineShape3Tag> solidSquare(int32_t side, SwfRgba color)
+std::unique_ptr<SwfDefineShape3Tag> solidSquare(uint16_t id, int32_t side, SwfRgba color)
 {
-    auto shape = std::make_unique<SwfDefineShape3Tag>(SwfRect(0, 0, side, side));
+    auto shape = std::make_unique<SwfDefineShape3Tag>(id, SwfRect(0, 0, side, side));
     const int fill = shape->addFillStyle(std::make_unique<SwfSolidFill>(color));
     shape->finishStyles();
     addSquare(*shape, side, fill, 0);
@@ -105,13 +105,14 @@ bool writeTestMovie(const std::string& path, const Bytes& jpeg, Variant variant 
 {
     const Layout at;
     SwfFileWriter writer;
+    uint16_t lastId = 0;
 
-    auto picture = std::make_unique<SwfDefineBitsJpeg2Tag>(jpeg.data(), uint32_t(jpeg.size()));
+    auto picture = std::make_unique<SwfDefineBitsJpeg2Tag>(++lastId, jpeg.data(), uint32_t(jpeg.size()));
     const uint16_t pictureId = picture->characterId();
     writer.addTag(std::move(picture));
 
     auto red = std::make_unique<SwfDefineShape3Tag>(
-        SwfRect(0, 0, at.redSide * kPx, at.redSide * kPx));
+        ++lastId, SwfRect(0, 0, at.redSide * kPx, at.redSide * kPx));
     const int redFill = red->addFillStyle(std::make_unique<SwfSolidFill>(SwfRgba(255, 0, 0)));
     const int greenLine = red->addLineStyle(2 * kPx, SwfRgba(0, 255, 0));
     red->finishStyles();
@@ -120,7 +121,7 @@ bool writeTestMovie(const std::string& path, const Bytes& jpeg, Variant variant 
     writer.addTag(std::move(red));
 
     const int32_t jpegTwips = at.jpegSide * kPx;
-    auto bitmap = std::make_unique<SwfDefineShape3Tag>(SwfRect(0, 0, jpegTwips, jpegTwips));
+    auto bitmap = std::make_unique<SwfDefineShape3Tag>(++lastId, SwfRect(0, 0, jpegTwips, jpegTwips));
     const int bitmapFill = bitmap->addFillStyle(std::make_unique<SwfBitmapFill>(
         false, pictureId, SwfMatrix(true, kPx << 16, kPx << 16, false, 0, 0, 0, 0)));
     bitmap->finishStyles();
@@ -128,15 +129,15 @@ bool writeTestMovie(const std::string& path, const Bytes& jpeg, Variant variant 
     const uint16_t bitmapId = bitmap->characterId();
     writer.addTag(std::move(bitmap));
 
-    auto mask = solidSquare(at.maskSide * kPx, SwfRgba(255, 255, 0));
+    auto mask = solidSquare(++lastId, at.maskSide * kPx, SwfRgba(255, 255, 0));
     const uint16_t maskId = mask->characterId();
     writer.addTag(std::move(mask));
 
-    auto face = solidSquare(at.buttonSide * kPx, SwfRgba(0, 255, 255));
+    auto face = solidSquare(++lastId, at.buttonSide * kPx, SwfRgba(0, 255, 255));
     const uint16_t faceId = face->characterId();
     writer.addTag(std::move(face));
 
-    auto button = std::make_unique<SwfDefineButton2Tag>(0);
+    auto button = std::make_unique<SwfDefineButton2Tag>(++lastId, 0);
     for (int state = 0; state < 4; ++state)
         button->addButtonRecord(
             std::make_unique<SwfButtonRecord>(state == 3, state == 2, state == 1, state == 0,

@@ -63,25 +63,13 @@ TEST(TagFraming, ShortAndLongHeaders)
               (std::vector<uint8_t>{0x00, 0x00}));
 }
 
-TEST(CharacterIds, CountFromOneAndResetAfterAWrittenFile)
+TEST(FileWriter, AFolderThatDoesNotExistIsTheErrnoAndNoFile)
 {
     TempDir dir;
-    resetCharacterIds();
-    EXPECT_EQ(nextCharacterId(), 1);
-    EXPECT_EQ(nextCharacterId(), 2);
-
-    // A folder that does not exist: nothing written, the reason kept,
-    // the counter untouched.
     SwfFileWriter failing;
     failing.addTag(std::make_unique<SwfShowFrameTag>());
     EXPECT_EQ(failing.writeFile(dir.file("missing/x.swf"), 0, 0, 12).error, ENOENT);
     EXPECT_FALSE(std::filesystem::exists(dir.file("missing")));
-    EXPECT_EQ(currentCharacterId(), 2);
-
-    SwfFileWriter writer;
-    EXPECT_TRUE(writer.writeFile(dir.file("x.swf"), 0, 0, 12));
-    EXPECT_EQ(nextCharacterId(), 1);
-    resetCharacterIds();
 }
 
 TEST(FileWriter, EmptyAndOneFrameMovies)

@@ -313,13 +313,15 @@ TEST_F(SoundPreviewTest, PlayPlaysTheChosenSoundOnceThenPlayComesBack)
 {
     const std::string out = folder.file("out.raw");
     AlsaConfig config(folder.file("asoundrc"), AlsaConfig::fileDevice(out));
+    const fs::path before = fs::current_path();
     Open();
     Click(1034);
     EXPECT_EQ(page().m_nEffectSound, EffectSound2);
     EXPECT_TRUE(Idle(true));
     Click(1031);
     EXPECT_TRUE(Playing());
-    EXPECT_EQ(fs::current_path(), fs::path(folder.file("Effect Sound")));
+    // The player is handed the sound's full path; the current folder stays.
+    EXPECT_EQ(fs::current_path(), before);
     EXPECT_TRUE(WaitUntil([&] { return Idle(true); }));
     EXPECT_EQ(readBytes(out), readBytes(folder.file("Effect Sound/2.wav")).substr(44));
     EXPECT_TRUE(boxes.texts.empty());

@@ -49,7 +49,7 @@ private:
 bool WriteSolidMovie(const std::string& path, QRgb background, QRgb fill)
 {
     constexpr int32_t w = 200 * 20, h = 150 * 20;
-    auto shape = std::make_unique<SwfDefineShape3Tag>(SwfRect(0, 0, w, h));
+    auto shape = std::make_unique<SwfDefineShape3Tag>(1, SwfRect(0, 0, w, h));
     const int style = shape->addFillStyle(std::make_unique<SwfSolidFill>(
         SwfRgba(uint8_t(qRed(fill)), uint8_t(qGreen(fill)), uint8_t(qBlue(fill)), 255)));
     shape->finishStyles();
@@ -167,7 +167,7 @@ TEST(ShockwaveFlash, SmoothsABitmapDenserThanTheStage)
     const std::string movie = dir.file("stripes.swf");
     {
         SwfMovie written;
-        SwfImage image(-2000, -1500, 2000, 1500, 500, 375, jpeg.data(), uint32_t(jpeg.size()));
+        SwfImage image(written, -2000, -1500, 2000, 1500, 500, 375, jpeg.data(), uint32_t(jpeg.size()));
         image.x = 2000;
         image.y = 1500;
         written.getFrame(0).add(image);

@@ -145,7 +145,6 @@ bool ShowTheProgramAtWork(const QDir& out, const QString& presentation)
 // still picture the main window would have written.
 bool SaveSettingsSheet(const QDir& out)
 {
-    const QString current = QDir::currentPath();  // the preview builders move it
     QTemporaryDir work;
     if (!work.isValid() || !PrepareWorkFolder(work.path()))
         return false;
@@ -167,7 +166,6 @@ bool SaveSettingsSheet(const QDir& out)
     sheet.SetActivePage(CPreferenceSheet::kEffectPage);
     LetThePlayerDraw(sheet);
     ok = Save(sheet, out, "settings_transition.png") && ok;
-    QDir::setCurrent(current);
     return ok;
 }
 
@@ -200,7 +198,6 @@ bool SaveModal(const QDir& out, const QString& name, const std::function<void()>
 bool SaveKoreanDialogs(const QDir& out, const QString& samples)
 {
     const ProgramTranslations translations;
-    const QString current = QDir::currentPath();  // the main window moves it
     QTemporaryDir work, config;
     if (!translations.loaded() || !work.isValid() || !config.isValid() || !PrepareWorkFolder(work.path()))
         return false;
@@ -221,7 +218,6 @@ bool SaveKoreanDialogs(const QDir& out, const QString& samples)
         ok = SaveModal<QMessageBox>(out, "message_box.png", [&] { sheet.accept(); }) && ok;
     }
     qputenv("XDG_CONFIG_HOME", configHome);
-    QDir::setCurrent(current);
     return ok;
 }
 
