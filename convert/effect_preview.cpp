@@ -33,17 +33,17 @@ bool loadSample(const AppSettings& s, SamplePicture which, SampleImage& picture)
     return ok;
 }
 
-FileOutcome missingSample(const AppSettings& s, SamplePicture which)
+Result<> missingSample(const AppSettings& s, SamplePicture which)
 {
-    return {false, "예제 그림을 읽을 수 없습니다: " + SamplePicturePath(s.m_strWorkDir, which)};
+    return MakeFault(FaultKind::sampleUnreadable, SamplePicturePath(s.m_strWorkDir, which));
 }
 
-FileOutcome writePreview(SwfMovie& movie, const AppSettings& s, const std::string& path)
+Result<> writePreview(SwfMovie& movie, const AppSettings& s, const std::string& path)
 {
     // Left current, as after every movie build; the movie goes to its full path.
     const std::string folder = ImageTempFolder(s.m_strWorkDir);
     if (chdir(folder.c_str()) != 0)
-        return {false, "작업 폴더가 없습니다: " + folder};
+        return MakeFault(FaultKind::workFolderMissing, folder);
     movie.width = 20 * s.m_rcScreenThumb.width();
     movie.height = 20 * s.m_rcScreenThumb.height();
     return WriteMovieFile(movie, path);
@@ -51,7 +51,7 @@ FileOutcome writePreview(SwfMovie& movie, const AppSettings& s, const std::strin
 
 }  // namespace
 
-FileOutcome BuildDefaultEffectMovie(const AppSettings& s)
+Result<> BuildDefaultEffectMovie(const AppSettings& s)
 {
     const int32_t w = s.m_rcScreenThumb.width(), h = s.m_rcScreenThumb.height();
     const CharacterIdScope ids;
@@ -65,7 +65,7 @@ FileOutcome BuildDefaultEffectMovie(const AppSettings& s)
     return writePreview(movie, s, DefaultEffectMoviePath(s.m_strWorkDir));
 }
 
-FileOutcome BuildEffectPreview(const AppSettings& s, int effect, int steps,
+Result<> BuildEffectPreview(const AppSettings& s, int effect, int steps,
                                EffectPlayerHost* host)
 {
     const int32_t w = s.m_rcScreenThumb.width(), h = s.m_rcScreenThumb.height();
@@ -105,8 +105,8 @@ FileOutcome BuildEffectPreview(const AppSettings& s, int effect, int steps,
         movie.getFrame(transition.firstFrame + n - 1 + transition.restRemovedAfter).add(outgoing);
     }
 
-    FileOutcome written = writePreview(movie, s, EffectPreviewPath(s.m_strWorkDir));
-    if (written.ok && host)
+    Result<> written = writePreview(movie, s, EffectPreviewPath(s.m_strWorkDir));
+    if (written.ok() && host)
         host->RecreatePlayer(EffectPreviewPath(s.m_strWorkDir));
     return written;
 }

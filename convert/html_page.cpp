@@ -83,23 +83,23 @@ bool PageWouldReplaceMovie(const std::string& pagePath, const std::string& movie
     return std::filesystem::path(pagePath).filename() == movieName;
 }
 
-std::string PageReplacesMovieMessage(const std::string& pagePath)
+Fault PageReplacesMovie(const std::string& pagePath)
 {
-    return "무비와 페이지의 이름이 같습니다: " + pagePath;
+    return MakeFault(FaultKind::pageIsMovie, pagePath);
 }
 
-FileOutcome WriteHtmlPage(const std::string& pagePath, const std::string& movieName,
+Result<> WriteHtmlPage(const std::string& pagePath, const std::string& movieName,
                           bool openAfterwards, int32_t width, int32_t height)
 {
     const std::optional<std::string> text = HtmlPageText(pagePath, movieName, width, height);
     if (!text)
-        return {false, PageReplacesMovieMessage(pagePath)};
+        return PageReplacesMovie(pagePath);
     StagedFile page(pagePath);
-    if (FileOutcome written = page.write(text->data(), text->size()); !written)
+    if (Result<> written = page.write(text->data(), text->size()); !written)
         return written;
-    if (FileOutcome committed = page.commit(); !committed)
+    if (Result<> committed = page.commit(); !committed)
         return committed;
     if (openAfterwards)
         ShellOpen(pagePath);
-    return {true, ""};
+    return {};
 }

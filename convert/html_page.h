@@ -26,11 +26,11 @@ std::optional<std::string> HtmlPageText(const std::string& pagePath, const std::
                                         PagePlayer player = PagePlayer::plugin);
 // A movie whose name ends in "htm" has the page's own path.
 bool PageWouldReplaceMovie(const std::string& pagePath, const std::string& movieName);
-std::string PageReplacesMovieMessage(const std::string& pagePath);
+Fault PageReplacesMovie(const std::string& pagePath);
 
 // Writes the plug-in page and asks the desktop to open it when
 // openAfterwards is set. The page replaces an older one only once it is
 // complete. Fails when the page could not be written, or when it would
 // replace the movie itself.
-FileOutcome WriteHtmlPage(const std::string& pagePath, const std::string& movieName,
+Result<> WriteHtmlPage(const std::string& pagePath, const std::string& movieName,
                           bool openAfterwards, int32_t width, int32_t height);

@@ -35,19 +35,33 @@ namespace {
 
 struct Failure {
     SlideExportFault fault;
-    std::string message;
-    std::string detail;
+    Fault problem;
 };
 
-Failure fail(SlideExportFault fault, std::string message, std::string detail = {})
+Failure fail(SlideExportFault fault, FaultKind kind, std::string path = {}, std::string detail = {})
 {
-    return {fault, std::move(message), std::move(detail)};
+    Fault problem = MakeFault(kind, std::move(path));
+    problem.detail = std::move(detail);
+    return {fault, std::move(problem)};
+}
+
+// What the office was doing, for the words of a hung or ended one.
+struct Doing {
+    OfficeStep step;
+    int32_t slide = 0;
+};
+
+Failure fail(SlideExportFault fault, FaultKind kind, Doing doing, std::string path, std::string detail)
+{
+    Failure failure = fail(fault, kind, std::move(path), std::move(detail));
+    failure.problem.step = doing.step;
+    failure.problem.slide = doing.slide;
+    return failure;
 }
 
 Failure passwordProtected(const std::string& path, std::string detail)
 {
-    return fail(SlideExportFault::PasswordProtected, "암호로 보호된 프레젠테이션은 열 수 없습니다: " + path,
-                std::move(detail));
+    return fail(SlideExportFault::PasswordProtected, FaultKind::password, path, std::move(detail));
 }
 
 // Missing and empty files are turned away before the application is started;
@@ -56,27 +70,25 @@ std::optional<Failure> checkPresentationFile(const std::string& path)
 {
     struct stat info {};
     if (path.empty() || stat(path.c_str(), &info) != 0)
-        return fail(SlideExportFault::FileMissing, "프레젠테이션 파일이 없습니다: " + path);
+        return fail(SlideExportFault::FileMissing, FaultKind::fileMissing, path);
     if (!S_ISREG(info.st_mode))
-        return fail(SlideExportFault::NotAPresentation, "프레젠테이션 파일이 아닙니다: " + path);
+        return fail(SlideExportFault::NotAPresentation, FaultKind::notAFile, path);
     if (info.st_size == 0)
-        return fail(SlideExportFault::FileEmpty, "프레젠테이션 파일이 비어 있습니다: " + path);
+        return fail(SlideExportFault::FileEmpty, FaultKind::fileEmpty, path);
     // The office reports some encrypted decks as damaged ones.
     if (IsEncryptedDeck(ClassifyDeck(path)))
         return passwordProtected(path, "encrypted, found before the office started");
     return std::nullopt;
 }
 
-// What the application was doing, for the messages of a hung or ended one:
-// "... 중 응답이 없어 중단했습니다".
 namespace step {
-const std::string start = "시작하는";
-const std::string open = "프레젠테이션 파일을 여는";
-const std::string measure = "슬라이드 수와 크기를 읽는";
-const std::string readShow = "슬라이드 쇼 설정을 읽는";
-std::string exportSlide(int32_t slideNumber)
+const Doing start{OfficeStep::starting};
+const Doing open{OfficeStep::opening};
+const Doing measure{OfficeStep::measuring};
+const Doing readShow{OfficeStep::readingShow};
+Doing exportSlide(int32_t slideNumber)
 {
-    return std::to_string(slideNumber) + "번 슬라이드를 내보내는";
+    return {OfficeStep::exporting, slideNumber};
 }
 }  // namespace step
 
@@ -87,20 +99,23 @@ constexpr uint64_t kOfficeRoomBytes = 1 << 20;
 // The office keeps its profile and temporary files in TMPDIR and tells
 // nothing of a full disk: it ends, or calls the deck damaged. A failure
 // while that disk is all but full is put down to it.
-std::optional<Failure> officeDiskFull(const AutoError& error)
+std::optional<Failure> officeDiskFull(Doing doing, const AutoError& error)
 {
     const std::string root = TempRoot();
     struct statvfs disk {};
     if (statvfs(root.c_str(), &disk) != 0 || uint64_t(disk.f_bavail) * disk.f_frsize >= kOfficeRoomBytes)
         return std::nullopt;
-    return fail(SlideExportFault::DiskFull,
-                "디스크에 남은 공간이 없어 프레젠테이션 프로그램(LibreOffice Impress)이 작업하지 못했습니다: " + root,
-                error.detail);
+    // Told of the office, not of a slide image.
+    Failure full = fail(SlideExportFault::DiskFull, FaultKind::diskFull, doing, root, error.detail);
+    full.problem.slide = 0;
+    if (full.problem.step == OfficeStep::none)
+        full.problem.step = OfficeStep::starting;
+    return full;
 }
 
 // A call that failed because the application went away under it, or for a
 // full disk: the fault is named, not the file.
-std::optional<Failure> applicationTrouble(const std::string& doing, const AutoError& error)
+std::optional<Failure> applicationTrouble(Doing doing, const AutoError& error)
 {
     switch (error.fault) {
     case AutoFault::TimedOut:
@@ -113,27 +128,18 @@ std::optional<Failure> applicationTrouble(const std::string& doing, const AutoEr
     case AutoFault::IndexOutOfRange:
         break;
     default:
-        if (auto full = officeDiskFull(error))
+        if (auto full = officeDiskFull(doing, error))
             return full;
     }
     switch (error.fault) {
     case AutoFault::TimedOut:
-        return fail(SlideExportFault::TimedOut,
-                    "프레젠테이션 프로그램(LibreOffice Impress)이 " + doing + " 중 응답이 없어 중단했습니다.",
-                    error.detail);
+        return fail(SlideExportFault::TimedOut, FaultKind::timeout, doing, {}, error.detail);
     case AutoFault::Disconnected:
-        return fail(SlideExportFault::ApplicationEnded,
-                    "프레젠테이션 프로그램(LibreOffice Impress)이 " + doing +
-                        " 중 멈추고 종료되었습니다. 다시 시도해 보세요.",
-                    error.detail);
+        return fail(SlideExportFault::ApplicationEnded, FaultKind::officeEnded, doing, {}, error.detail);
     case AutoFault::Cancelled:
-        return fail(SlideExportFault::Cancelled, "변환을 취소했습니다.", error.detail);
+        return fail(SlideExportFault::Cancelled, FaultKind::cancelled, doing, {}, error.detail);
     case AutoFault::OutOfMemory:
-        return fail(SlideExportFault::OutOfMemory,
-                    "프레젠테이션 프로그램(LibreOffice Impress)이 " + doing +
-                        " 중 이 컴퓨터에서 쓸 수 있는 메모리를 거의 다 써서 중단했습니다. 이 프레젠테이션은 "
-                        "메모리가 더 많은 컴퓨터에서 변환하세요.",
-                    error.detail);
+        return fail(SlideExportFault::OutOfMemory, FaultKind::outOfMemory, doing, {}, error.detail);
     default:
         return std::nullopt;
     }
@@ -143,25 +149,21 @@ Failure applicationUnavailable(const AutoError& error)
 {
     if (auto trouble = applicationTrouble(step::start, error))
         return *trouble;
-    return fail(SlideExportFault::ApplicationUnavailable,
-                "프레젠테이션 프로그램(LibreOffice Impress)을 시작할 수 없습니다. 설치되어 있는지 확인하세요.",
-                error.detail);
+    return fail(SlideExportFault::ApplicationUnavailable, FaultKind::officeUnavailable, {}, error.detail);
 }
 
-Failure automationFailed(const std::string& doing, const AutoError& error)
+Failure automationFailed(Doing doing, const AutoError& error)
 {
     if (auto trouble = applicationTrouble(doing, error))
         return *trouble;
-    return fail(SlideExportFault::AutomationFailed, "프레젠테이션 프로그램과 통신하는 중에 오류가 났습니다.",
-                error.detail);
+    return fail(SlideExportFault::AutomationFailed, FaultKind::officeFailed, doing, {}, error.detail);
 }
 
 Failure showUnreadable(const AutoError& error)
 {
     if (auto trouble = applicationTrouble(step::readShow, error))
         return *trouble;
-    return fail(SlideExportFault::AutomationFailed,
-                "프레젠테이션의 슬라이드 쇼 설정(화면 전환, 시간, 숨긴 슬라이드)을 읽지 못했습니다.", error.detail);
+    return fail(SlideExportFault::AutomationFailed, FaultKind::showUnreadable, step::readShow, {}, error.detail);
 }
 
 Failure openFailed(const std::string& path, const AutoError& error)
@@ -170,23 +172,21 @@ Failure openFailed(const std::string& path, const AutoError& error)
         return *trouble;
     switch (error.fault) {
     case AutoFault::FileNotFound:
-        return fail(SlideExportFault::FileMissing, "프레젠테이션 파일이 없습니다: " + path, error.detail);
+        return fail(SlideExportFault::FileMissing, FaultKind::fileMissing, path, error.detail);
     case AutoFault::FileEmpty:
-        return fail(SlideExportFault::FileEmpty, "프레젠테이션 파일이 비어 있습니다: " + path, error.detail);
+        return fail(SlideExportFault::FileEmpty, FaultKind::fileEmpty, path, error.detail);
     case AutoFault::NotAPresentation:
-        return fail(SlideExportFault::NotAPresentation,
-                    "프레젠테이션 파일이 아니거나 파일이 손상되었습니다: " + path, error.detail);
+        return fail(SlideExportFault::NotAPresentation, FaultKind::damaged, path, error.detail);
     case AutoFault::PasswordProtected:
         // An encrypted compound file was found before the office started;
         // a password request for any other is the office misreading a damaged one.
         if (ClassifyDeck(path) == DeckKind::CompoundFile)
-            return fail(SlideExportFault::NotAPresentation,
-                        "프레젠테이션 파일이 아니거나 파일이 손상되었습니다: " + path, error.detail);
+            return fail(SlideExportFault::NotAPresentation, FaultKind::damaged, path, error.detail);
         return passwordProtected(path, error.detail);
     case AutoFault::ServerUnavailable:
         return applicationUnavailable(error);
     default:
-        return fail(SlideExportFault::CannotOpen, "프레젠테이션 파일을 열 수 없습니다: " + path, error.detail);
+        return fail(SlideExportFault::CannotOpen, FaultKind::cannotOpen, path, error.detail);
     }
 }
 
@@ -195,22 +195,25 @@ Failure exportFailed(int32_t slideNumber, const AutoError& error, const std::str
 {
     if (error.systemError != 0 && !imagePath.empty()) {
         const std::string folder = std::filesystem::path(imagePath).parent_path().string();
-        if (error.systemError == ENOSPC || error.systemError == EDQUOT)
-            return fail(SlideExportFault::DiskFull,
-                        "디스크에 남은 공간이 없어 " + std::to_string(slideNumber) +
-                            "번 슬라이드 그림을 쓰지 못했습니다: " + folder,
-                        error.detail);
-        return fail(SlideExportFault::WorkFolder, FileProblem(imagePath, error.systemError), error.detail);
+        if (error.systemError == ENOSPC || error.systemError == EDQUOT) {
+            Failure full = fail(SlideExportFault::DiskFull, FaultKind::diskFull, folder, error.detail);
+            full.problem.slide = slideNumber;
+            full.problem.error = error.systemError;
+            return full;
+        }
+        Failure failure{SlideExportFault::WorkFolder, FileProblem(imagePath, error.systemError)};
+        failure.problem.detail = error.detail;
+        return failure;
     }
     if (auto trouble = applicationTrouble(step::exportSlide(slideNumber), error))
         return *trouble;
-    return fail(SlideExportFault::ExportFailed,
-                std::to_string(slideNumber) + "번 슬라이드를 그림으로 내보내지 못했습니다.", error.detail);
+    return fail(SlideExportFault::ExportFailed, FaultKind::exportFailed, step::exportSlide(slideNumber), {},
+                error.detail);
 }
 
 Failure noSlides(const std::string& path)
 {
-    return fail(SlideExportFault::NoSlides, "프레젠테이션에 슬라이드가 없습니다: " + path);
+    return fail(SlideExportFault::NoSlides, FaultKind::noSlides, path);
 }
 
 // The folder for the working files; it stays visible (there is no hidden
@@ -221,7 +224,7 @@ std::optional<Failure> makeImageFolder(const AppSettings& settings)
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec || !std::filesystem::is_directory(folder, ec))
-        return fail(SlideExportFault::WorkFolder, "작업 폴더를 만들 수 없습니다: " + folder, ec.message());
+        return fail(SlideExportFault::WorkFolder, FaultKind::workFolder, folder, ec.message());
     return std::nullopt;
 }
 
@@ -444,7 +447,7 @@ void exportFromQueue(PptSlides& slides, const AppSettings& settings, const Slide
 
 Failure deckChanged(const std::string& path)
 {
-    return fail(SlideExportFault::CannotOpen, "변환하는 동안 프레젠테이션 파일이 바뀌었습니다: " + path);
+    return fail(SlideExportFault::CannotOpen, FaultKind::deckChanged, path);
 }
 
 // One more office for an export, on a thread of its own: its own
@@ -648,7 +651,7 @@ struct ExportOffices {
     // Once the first office has opened the deck, whose slides cost
     // `slides` (SlideWork): how many helpers take part, and the line for the
     // user when its memory allows fewer than the slides would use.
-    OfficePlan helpersTaking(int32_t slides, std::string& notice)
+    OfficePlan helpersTaking(int32_t slides, std::optional<Note>& memoryNote)
     {
         AutoOutcome<int32_t> megabytes = first->application.ResidentMegabytes();
         const OfficePlan plan = HelpersAfterOpening(slides, wanted, helpers->started(),
@@ -657,7 +660,7 @@ struct ExportOffices {
                                                               : std::nullopt,
                                                     AvailableMemoryBytes());
         if (plan.helpers < plan.helpersForSlides)
-            notice = MemoryNotice(plan);
+            memoryNote = MemoryNote(plan);
         return plan;
     }
 
@@ -671,7 +674,7 @@ struct ExportOffices {
 // Steps 3 to 5 of the export, on a presentation whose slides were obtained.
 std::optional<Failure> exportEverySlide(ExportOffices& offices, const AppSettings& settings, int32_t width,
                                         int32_t height, const ExportProgress& progress, int32_t& slideCount,
-                                        int& rendering, DeckShow& show, std::string& notice,
+                                        int& rendering, DeckShow& show, std::optional<Note>& memoryNote,
                                         const SlideCountCheck& check)
 {
     OpenedObjects& objects = *offices.first;
@@ -680,8 +683,8 @@ std::optional<Failure> exportEverySlide(ExportOffices& offices, const AppSetting
         AutoOutcome<int32_t> count = objects.slides.Count();
         if (!count)
             return automationFailed(step::measure, count.error());
-        if (std::optional<std::string> problem = check(count.value(), width, height))
-            return fail(SlideExportFault::Refused, *problem);
+        if (std::optional<Fault> problem = check(count.value(), width, height))
+            return Failure{SlideExportFault::Refused, *problem};
     }
 
     // 3: the image folder.
@@ -696,7 +699,7 @@ std::optional<Failure> exportEverySlide(ExportOffices& offices, const AppSetting
         if (count.value() > 0) {
             const SlideBitmapSize render = SlideBitmapSizeFor(width, height, count.value(), settings.m_pagePlayer);
             const OfficePlan plan =
-                offices.helpersTaking(SlideWork(count.value(), render.width, render.height), notice);
+                offices.helpersTaking(SlideWork(count.value(), render.width, render.height), memoryNote);
             if (auto failure = exportWithHelpers(objects, settings, {count.value(), render.width, render.height},
                                                  *offices.helpers, plan, offices.queue, rendering))
                 return failure;
@@ -764,7 +767,7 @@ std::optional<Failure> exportAllSlides(ExportOffices& offices, const AppSettings
     objects.slides = std::move(slides.value());
 
     return exportEverySlide(offices, settings, settings.m_nMovieWidth, settings.m_nMovieHeight, progress,
-                            result.slideCount, result.officesRendering, result.show, result.notice, check);
+                            result.slideCount, result.officesRendering, result.show, result.memoryNote, check);
 }
 
 // The probe's page setup, slides, count and size (its step 2), once the
@@ -850,7 +853,7 @@ std::optional<Failure> exportAtSlideSize(ExportOffices& offices, const AppSettin
     result.imageHeight = image.height;
     int rendering = 0;
     return exportEverySlide(offices, settings, image.width, image.height, progress, result.slideCount, rendering,
-                            result.show, result.notice, check);
+                            result.show, result.memoryNote, check);
 }
 
 }  // namespace
@@ -920,11 +923,10 @@ SlideExportResult ExportSlides(const AppSettings& settings, const ExportProgress
     }
     if (failure) {
         result.fault = failure->fault;
-        result.message = std::move(failure->message);
-        result.detail = std::move(failure->detail);
+        result.problem = std::move(failure->problem);
         result.slideCount = 0;
         result.show = {};
-        result.notice.clear();
+        result.memoryNote.reset();
     }
     return result;
 }
@@ -935,8 +937,7 @@ PresentationProbeResult probeFailure(Failure failure)
 {
     PresentationProbeResult result;
     result.fault = failure.fault;
-    result.message = std::move(failure.message);
-    result.detail = std::move(failure.detail);
+    result.problem = std::move(failure.problem);
     return result;
 }
 

@@ -6,6 +6,7 @@
 
 #include "convert/deck_show.h"
 #include "convert/settings.h"
+#include "platform/fault.h"
 
 #include <cstdint>
 #include <functional>
@@ -14,7 +15,7 @@
 #include <string>
 #include <vector>
 
-// What went wrong, for callers and tests; the message says it to the user.
+// Which step of the export failed, for callers and tests; the problem holds its data.
 enum class SlideExportFault {
     None,
     ApplicationUnavailable,  // the presentation application cannot be started
@@ -36,25 +37,23 @@ enum class SlideExportFault {
 };
 
 // Asked once the slide count and the size the slides are rendered at are
-// known, before the first slide is rendered: a message refuses them.
-using SlideCountCheck = std::function<std::optional<std::string>(int32_t count, int32_t width, int32_t height)>;
+// known, before the first slide is rendered: a fault refuses them.
+using SlideCountCheck = std::function<std::optional<Fault>(int32_t count, int32_t width, int32_t height)>;
 
 struct [[nodiscard]] SlideExportResult {
     SlideExportFault fault = SlideExportFault::None;
-    std::string message;  // Korean, for the user; empty on success
-    std::string detail;   // the automation layer's technical reason, for diagnostics
+    Fault problem;  // what went wrong, when not ok; its detail is the automation layer's reason
     int32_t slideCount = 0;
     int officesRendering = 0;  // the offices that rendered at least one slide
     DeckShow show;  // read only when the settings need it (NeedsDeckShow)
-    std::string notice;  // for the user when ok: fewer offices than asked for, as the memory allows
+    std::optional<Note> memoryNote;  // when ok: fewer offices than asked for, as the memory allows
 
     bool ok() const { return fault == SlideExportFault::None; }
 };
 
 struct [[nodiscard]] PresentationProbeResult {
     SlideExportFault fault = SlideExportFault::None;
-    std::string message;
-    std::string detail;
+    Fault problem;
     int32_t slideCount = 0;
     int32_t slideWidth = 0;   // points, truncated toward zero
     int32_t slideHeight = 0;  // points, truncated toward zero
@@ -63,7 +62,7 @@ struct [[nodiscard]] PresentationProbeResult {
     // the slide size, or that size scaled down to fit a movie.
     int32_t imageWidth = 0;
     int32_t imageHeight = 0;
-    std::string notice;  // as in SlideExportResult
+    std::optional<Note> memoryNote;  // as in SlideExportResult
 
     bool ok() const { return fault == SlideExportFault::None; }
 };

@@ -36,33 +36,18 @@ namespace {
 constexpr int kMaxFrames = 65535;
 constexpr uint32_t kMaxCharacters = 65535;
 
-std::string tooManyFramesMessage(int64_t frames)
+Fault tooManyFrames(int64_t frames, int slides = 0)
 {
-    return "슬라이드가 너무 많습니다: 무비는 최대 65535 프레임입니다 (지금 " + std::to_string(frames) + ").";
-}
-
-// "2시간 5분", "40초": whole seconds, the parts that are not zero.
-std::string durationWords(double seconds)
-{
-    const int64_t whole = seconds >= 9e15 ? int64_t(9e15) : seconds < 1 ? 1 : int64_t(std::llround(seconds));
-    const int64_t hours = whole / 3600, minutes = whole % 3600 / 60, rest = whole % 60;
-    std::string words;
-    auto part = [&](int64_t value, const char* unit) {
-        if (value == 0)
-            return;
-        if (!words.empty())
-            words += ' ';
-        words += std::to_string(value) + unit;
-    };
-    part(hours, "시간");
-    part(minutes, "분");
-    part(rest, "초");
-    return words;
+    Fault fault = MakeFault(FaultKind::tooManyFrames);
+    fault.count = frames;
+    fault.limit = kMaxFrames;
+    fault.slides = slides;
+    return fault;
 }
 
 // A plan past the frame limit: when its slides would fit with a frame for
 // each rest, it is the timings that are too long, and the longest is named.
-std::string planTooLongMessage(const ShowPlan& plan, const DeckShow* deck)
+Fault planTooLong(const ShowPlan& plan, const DeckShow* deck)
 {
     int64_t framesWithoutRests = plan.loopFrame() + 1;
     const PlannedSlide* longest = nullptr;
@@ -72,39 +57,22 @@ std::string planTooLongMessage(const ShowPlan& plan, const DeckShow* deck)
             longest = &slide;
     }
     if (framesWithoutRests > kMaxFrames || !longest || !deck || size_t(longest->number) > deck->slides.size())
-        return tooManyFramesMessage(plan.loopFrame() + 1);
-    const int framesPerSecond = SwfMovie().frameRate;
-    return "슬라이드 시간이 너무 깁니다: 무비는 최대 65535 프레임, 초당 " + std::to_string(framesPerSecond) +
-           " 프레임으로 모두 " + durationWords(double(kMaxFrames) / framesPerSecond) + "까지입니다 (" +
-           std::to_string(longest->number) + "번 슬라이드 " +
-           durationWords(deck->slides[size_t(longest->number) - 1].advanceTime) + ").";
+        return tooManyFrames(plan.loopFrame() + 1);
+    Fault fault = MakeFault(FaultKind::slideTooLong);
+    fault.slide = longest->number;
+    const double seconds = deck->slides[size_t(longest->number) - 1].advanceTime;
+    fault.count = seconds >= 9e15 ? int64_t(9e15) : int64_t(std::llround(seconds));
+    fault.limit = SwfMovie().frameRate;  // frames a second: the movie's whole length follows
+    return fault;
 }
 
-std::string stageLimitMessage(int32_t w, int32_t h)
+Fault stageLimit(int32_t w, int32_t h)
 {
-    char text[160];
-    std::snprintf(text, sizeof text,
-                  "무비 크기는 가로, 세로 모두 1부터 %d 픽셀까지입니다 (지금 %d x %d).",
-                  kMaxStagePixels, w, h);
-    return text;
-}
-
-const char* waveProblemWords(WaveProblem problem)
-{
-    switch (problem) {
-    case WaveProblem::none: return "읽을 수 있는 파일입니다";
-    case WaveProblem::missing: return "파일이 없거나 열 수 없습니다";
-    case WaveProblem::notRiff: return "RIFF 파일이 아닙니다";
-    case WaveProblem::notWave: return "웨이브 파일이 아닙니다";
-    case WaveProblem::notPcm: return "압축된 형식입니다 (PCM만 읽습니다)";
-    case WaveProblem::channels: return "모노나 스테레오가 아닙니다";
-    case WaveProblem::sampleRate: return "샘플링 주파수가 5.5, 11, 22, 44 kHz가 아닙니다";
-    case WaveProblem::sampleBits: return "샘플 크기가 8비트나 16비트가 아닙니다";
-    case WaveProblem::noFormat: return "첫 청크가 fmt 청크가 아닙니다";
-    case WaveProblem::noData: return "fmt 청크 바로 뒤에 data 청크가 없습니다";
-    case WaveProblem::truncated: return "파일이 중간에 끝납니다";
-    }
-    return "읽을 수 없습니다";
+    Fault fault = MakeFault(FaultKind::stageSize);
+    fault.width = w;
+    fault.height = h;
+    fault.limit = kMaxStagePixels;
+    return fault;
 }
 
 // The JPEG bytes alone of the slides, from the files' sizes.
@@ -121,16 +89,10 @@ uint64_t slideBytes(const AppSettings& s, int n)
 
 }  // namespace
 
-std::string UnreadableSoundMessage(const UnreadableSound& sound)
-{
-    return "전환 효과음을 읽을 수 없어 효과음 없이 무비를 만들었습니다.\n" + sound.path + ": " +
-           waveProblemWords(sound.problem) + ".";
-}
-
-std::optional<std::string> StageSizeProblem(int32_t w, int32_t h)
+std::optional<Fault> StageSizeProblem(int32_t w, int32_t h)
 {
     if (w <= 0 || h <= 0 || w > kMaxStagePixels || h > kMaxStagePixels)
-        return stageLimitMessage(w, h);
+        return stageLimit(w, h);
     return std::nullopt;
 }
 
@@ -208,18 +170,17 @@ MovieNeeds SlideShowNeeds(const AppSettings& s, int n)
     return needs;
 }
 
-std::optional<std::string> SlideShowLimitProblem(const AppSettings& s, int n)
+std::optional<Fault> SlideShowLimitProblem(const AppSettings& s, int n)
 {
     if (n <= 0)
         return std::nullopt;
     const MovieNeeds needs = SlideShowNeeds(s, n);
     if (needs.frames > kMaxFrames)
-        return "슬라이드가 너무 많습니다: 무비는 최대 65535 프레임입니다 (슬라이드 " + std::to_string(n) +
-               "장이면 " + std::to_string(needs.frames) + " 프레임).";
+        return tooManyFrames(needs.frames, n);
     if (needs.characters > int64_t(kMaxCharacters))
-        return std::string("슬라이드가 너무 많습니다: 무비는 최대 65535개의 캐릭터를 담습니다.");
+        return MakeFault(FaultKind::tooManyCharacters);
     if (needs.placements > int64_t(SwfMovie::maxPlacements))
-        return std::string("무비에 배치가 너무 많습니다: 최대 65536개입니다.");
+        return MakeFault(FaultKind::tooManyPlacements);
     return std::nullopt;
 }
 
@@ -229,12 +190,12 @@ BuildOutcome BuildSlideShow(const AppSettings& s, int n, const std::string& outp
 {
     std::vector<std::vector<uint8_t>>* given = input && !input->jpegs.empty() ? &input->jpegs : nullptr;
     if (given && given->size() != size_t(std::max(n, 0)))
-        return {false, "슬라이드 그림의 수가 슬라이드 수와 다릅니다."};
+        return {false, MakeFault(FaultKind::imageCount)};
     const int32_t w = s.m_nMovieWidth, h = s.m_nMovieHeight;
     if (auto problem = StageSizeProblem(w, h))
         return {false, *problem};
     if (n <= 0)
-        return {false, "변환할 슬라이드가 없습니다."};
+        return {false, MakeFault(FaultKind::noSlidesToConvert)};
     if (auto problem = SlideShowLimitProblem(s, n))
         return {false, *problem};
     uint64_t jpegBytes = 0;
@@ -244,16 +205,16 @@ BuildOutcome BuildSlideShow(const AppSettings& s, int n, const std::string& outp
     else
         jpegBytes = slideBytes(s, n);
     if (jpegBytes > SwfFileWriter::kMaxFileLength)
-        return {false, MovieTooLongMessage()};
+        return {false, MakeFault(FaultKind::movieTooLarge, outputPath)};
     if (!outputPath.empty())
         if (auto problem = OutputReplacesInput(outputPath, {s.m_strPptPath}))
             return {false, *problem};
     const ShowPlan plan = MakeShowPlan(s, n, deck);
     if (plan.slides.empty())
-        return {false, "변환할 슬라이드가 없습니다."};
+        return {false, MakeFault(FaultKind::noSlidesToConvert)};
     // Long rests are refused before their frames are made.
     if (plan.loopFrame() + 1 > kMaxFrames)
-        return {false, planTooLongMessage(plan, deck)};
+        return {false, planTooLong(plan, deck)};
     const int shown = int(plan.slides.size());
 
     std::optional<CounterGlyphs> counterGlyphs;
@@ -261,7 +222,7 @@ BuildOutcome BuildSlideShow(const AppSettings& s, int n, const std::string& outp
         DeviceContext dc;
         const std::optional<CounterFont> counterFont = PrepareCounterFont(dc);
         if (!counterFont)
-            return {false, "페이지 번호를 그릴 글꼴(한글 TrueType 글꼴)을 찾을 수 없습니다."};
+            return {false, MakeFault(FaultKind::noFont)};
         counterGlyphs.emplace(*counterFont);
     }
 
@@ -279,7 +240,7 @@ BuildOutcome BuildSlideShow(const AppSettings& s, int n, const std::string& outp
         } else {
             const std::string path = SlideImagePath(s.m_strWorkDir, number);
             if (!ReadWholeFile(path, holder.jpeg))
-                return {false, "슬라이드 그림을 읽을 수 없습니다: " + path};
+                return {false, MakeFault(FaultKind::imageUnreadable, path)};
         }
         // The office renders slides for the pages of today's browsers
         // denser than the stage (slide_density.h): the fill matrix places
@@ -403,15 +364,15 @@ BuildOutcome BuildSlideShow(const AppSettings& s, int n, const std::string& outp
     }
 
     if (movie.frameCount() > kMaxFrames)
-        return {false, tooManyFramesMessage(movie.frameCount())};
+        return {false, tooManyFrames(movie.frameCount())};
     if (characterIdsIssued() > kMaxCharacters)
-        return {false, "슬라이드가 너무 많습니다: 무비는 최대 65535개의 캐릭터를 담습니다."};
+        return {false, MakeFault(FaultKind::tooManyCharacters)};
 
     // The build leaves the working folder's ImageTemp current, as the program
     // always has; nothing below relies on it, every path is a full one.
     const std::string imageTemp = ImageTempFolder(s.m_strWorkDir);
     if (chdir(imageTemp.c_str()) != 0)
-        return {false, "작업 폴더가 없습니다: " + imageTemp};
+        return {false, MakeFault(FaultKind::workFolderMissing, imageTemp)};
     movie.width = 20 * w;
     movie.height = 20 * h;
 
@@ -419,17 +380,17 @@ BuildOutcome BuildSlideShow(const AppSettings& s, int n, const std::string& outp
     // takes its place, so that a failure of either leaves both older files.
     const std::string preview = PreviewMoviePath(s.m_strWorkDir);
     StagedFile file(outputPath.empty() ? preview : outputPath);
-    if (FileOutcome written = WriteStagedMovie(movie, file); !written)
-        return {false, written.message};
+    if (Result<> written = WriteStagedMovie(movie, file); !written)
+        return {false, written.fault()};
     if (beforeCommit) {
-        if (FileOutcome staged = beforeCommit(s, file.tempPath()); !staged)
-            return {false, staged.message};
+        if (Result<> staged = beforeCommit(s, file.tempPath()); !staged)
+            return {false, staged.fault()};
     }
     if (!outputPath.empty() && (!input || input->workingCopy)) {
-        if (FileOutcome copied = CopyFileReplacing(file.tempPath(), preview); !copied)
-            return {false, copied.message};
+        if (Result<> copied = CopyFileReplacing(file.tempPath(), preview); !copied)
+            return {false, copied.fault()};
     }
-    if (FileOutcome committed = file.commit(); !committed)
-        return {false, committed.message};
-    return {true, "", unreadableSound};
+    if (Result<> committed = file.commit(); !committed)
+        return {false, committed.fault()};
+    return {true, {}, unreadableSound};
 }

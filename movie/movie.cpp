@@ -49,7 +49,7 @@ void SwfMovie::forgetTags(const std::vector<std::unique_ptr<SwfTag>>& tags)
     }
 }
 
-SwfWriteResult SwfMovie::writeFile(const std::string& path)
+Result<> SwfMovie::writeFile(const std::string& path)
 {
     std::vector<SwfPlacement> combined = collectInDepthOrder(m_placements);
     SwfTrace("Depth sorting: %d shapes\n", int(combined.size()));
@@ -57,7 +57,7 @@ SwfWriteResult SwfMovie::writeFile(const std::string& path)
         tearDown();
         // The movie is gone; the next one numbers its characters from 1.
         resetCharacterIds();
-        return {SwfWriteResult::tooManyPlacements};
+        return MakeFault(FaultKind::tooManyPlacements, path);
     }
     uint16_t depth = 0;
     for (const SwfPlacement& placement : combined) {
@@ -74,14 +74,10 @@ SwfWriteResult SwfMovie::writeFile(const std::string& path)
             writer.addTag(std::move(tag));
         writer.addTag(std::make_unique<SwfShowFrameTag>());
     }
-    const SwfFileResult written = writer.writeFile(path, width, height, frameRate);
+    Result<> written = writer.writeFile(path, width, height, frameRate);
     tearDown();
     writer.deleteTags();
-    if (writer.tooLong())
-        return {SwfWriteResult::tooLong};
-    if (!written)
-        return {SwfWriteResult::fileError, written.error};
-    return {SwfWriteResult::written};
+    return written;
 }
 
 void SwfMovie::tearDown()

@@ -7,22 +7,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include "platform/fault.h"
+
 #include <memory>
 #include <string>
 #include <vector>
 
-struct [[nodiscard]] SwfWriteResult {
-    enum Status {
-        written,
-        fileError,          // the file could not be created or written
-        tooManyPlacements,  // more placements than the 16-bit depths can number; nothing written
-        tooLong,            // longer than the header's 32-bit file length; nothing written
-    };
-    Status status = written;
-    int error = 0;  // for fileError: the errno of the create, write or close that failed
-
-    bool operator==(Status other) const { return status == other; }
-};
 
 class SwfMovie {
 public:
@@ -41,7 +31,9 @@ public:
     // left without frames, whatever the result. Characters keep their ids.
     // A refused movie (too many placements) writes nothing, not even an empty
     // file, and the character id counter restarts as after a written file.
-    SwfWriteResult writeFile(const std::string& path);
+    // Faults: tooManyPlacements, movieTooLarge (longer than the header's
+    // 32-bit length; nothing written), writeFailed with its errno.
+    Result<> writeFile(const std::string& path);
 
     int frameCount() const { return m_frameCount; }
     // Frames made so far, spare frames included.

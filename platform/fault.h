@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 
@@ -95,6 +96,21 @@ inline Fault MakeFault(FaultKind kind, std::string path = {}, int error = 0)
     return fault;
 }
 
+// A change made to fit, told once the movie is there: not a failure.
+enum class NoteKind {
+    scaledDown,    // slides larger than a movie: width x height became toWidth x toHeight
+    fewerOffices,  // the memory allowed `offices` where the slides would use officesForSlides
+};
+
+struct Note {
+    NoteKind kind = NoteKind::scaledDown;
+    int width = 0, height = 0;
+    int toWidth = 0, toHeight = 0;
+    int limit = 0;
+    long long officeBytes = 0, availableBytes = 0;
+    int offices = 0, officesForSlides = 0;
+};
+
 // A stable name for each kind, for reports and logs ("disk-full").
 inline const char* FaultKindName(FaultKind kind)
 {
@@ -153,6 +169,21 @@ inline const char* FaultKindName(FaultKind kind)
     case FaultKind::internal: return "internal";
     }
     return "internal";
+}
+
+// For logs and test failures: the kind's name and the fault's data, not words.
+inline std::ostream& operator<<(std::ostream& out, const Fault& fault)
+{
+    out << FaultKindName(fault.kind);
+    if (!fault.path.empty())
+        out << " " << fault.path;
+    if (fault.slide)
+        out << " slide " << fault.slide;
+    if (fault.error)
+        out << " errno " << fault.error;
+    if (!fault.detail.empty())
+        out << " (" << fault.detail << ")";
+    return out;
 }
 
 // Every kind, for tables that must cover them all.

@@ -63,7 +63,7 @@ static void writeHeader(SwfOutStream& out, uint32_t fileLength, int width, int h
     out.writeUI16(frameCount);
 }
 
-SwfFileResult SwfFileWriter::writeFile(const std::string& path, int width, int height, int frameRate)
+Result<> SwfFileWriter::writeFile(const std::string& path, int width, int height, int frameRate)
 {
     m_tooLong = false;
     SwfOutStream stream;
@@ -78,11 +78,11 @@ SwfFileResult SwfFileWriter::writeFile(const std::string& path, int width, int h
     if (stream.totalLength() > kMaxFileLength) {
         m_tooLong = true;
         resetCharacterIds();
-        return {EFBIG};
+        return MakeFault(FaultKind::movieTooLarge, path, EFBIG);
     }
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
-        return {errno ? errno : EIO};
+        return MakeFault(FaultKind::writeFailed, path, errno ? errno : EIO);
     SwfOutStream header;
     writeHeader(header, uint32_t(stream.totalLength()), width, height, frameRate, m_frameCount);
     stream.overwrite(0, header.data(), header.length());
@@ -93,7 +93,9 @@ SwfFileResult SwfFileWriter::writeFile(const std::string& path, int width, int h
     int error = stream.writeToFile(fd) ? 0 : errno ? errno : EIO;
     if (::close(fd) != 0 && error == 0)
         error = errno ? errno : EIO;
-    return {error};
+    if (error != 0)
+        return MakeFault(FaultKind::writeFailed, path, error);
+    return {};
 }
 
 void SwfFileWriter::deleteTags()

@@ -2,6 +2,8 @@
 // writer that frames the tags, patches the header and splices deferred blocks.
 #pragma once
 
+#include "platform/fault.h"
+
 #include "swf/stream.h"
 
 #include <memory>
@@ -44,12 +46,6 @@ public:
     CharacterIdScope& operator=(const CharacterIdScope&) = delete;
 };
 
-// Whether the file was written, and if not, why.
-struct [[nodiscard]] SwfFileResult {
-    int error = 0;  // the errno of the create, write or close that failed; 0 once written
-
-    explicit operator bool() const { return error == 0; }
-};
 
 class SwfFileWriter {
 public:
@@ -61,7 +57,8 @@ public:
     // when the file cannot be created or a write fails, or when the movie
     // would be longer than kMaxFileLength (tooLong(); nothing is created
     // then); the id counter is only reset once the file has been built.
-    SwfFileResult writeFile(const std::string& path, int width, int height, int frameRate);
+    // A failure is a writeFailed fault with the errno of the create, write or close.
+    Result<> writeFile(const std::string& path, int width, int height, int frameRate);
     bool tooLong() const { return m_tooLong; }
     void deleteTags();
 

@@ -1,5 +1,6 @@
 #include "words/fault_words.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -114,6 +115,23 @@ std::string FaultWords(const Fault& f, Language l)
                             {"duration", DurationWords(double(f.count), l)},
                             {"doing", doing(f, l)},
                             {"reason", reason}});
+}
+
+std::string NoteWords(const Note& n, Language l)
+{
+    auto megabytes = [](long long bytes) { return std::to_string(std::max(0LL, bytes) >> 20) + " MB"; };
+    if (n.kind == NoteKind::fewerOffices)
+        return Say(l, Word::noteFewerOffices,
+                   {{"office_mb", megabytes(n.officeBytes)},
+                    {"available_mb", megabytes(n.availableBytes)},
+                    {"offices", number(n.offices)},
+                    {"offices_for_slides", number(n.officesForSlides)}});
+    return Say(l, Word::noteScaledDown,
+               {{"width", number(n.width)},
+                {"height", number(n.height)},
+                {"limit", number(n.limit)},
+                {"to_width", number(n.toWidth)},
+                {"to_height", number(n.toHeight)}});
 }
 
 std::string WaveProblemWords(WaveProblem problem, Language l)

@@ -10,6 +10,8 @@
 // One sentence that says what went wrong and, where it helps, what to do.
 std::string FaultWords(const Fault& fault, Language language);
 
+std::string NoteWords(const Note& note, Language language);
+
 std::string WaveProblemWords(WaveProblem problem, Language language);
 
 // "2시간 5분", "40 s": whole seconds, the parts that are not zero.

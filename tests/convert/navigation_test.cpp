@@ -168,7 +168,7 @@ std::vector<uint8_t> counterMovie(const AppSettings& settings, bool remember, co
     movie.height = 20 * settings.m_nMovieHeight;
     for (int k = 0; k < 30; ++k)
         AddPageCounter(movie, k * 11, k + 1, 30, glyphs, settings);
-    EXPECT_EQ(movie.writeFile(path), SwfWriteResult::written);
+    EXPECT_TRUE(movie.writeFile(path).ok());
     std::vector<uint8_t> bytes;
     EXPECT_TRUE(ReadWholeFile(path, bytes));
     return bytes;
