@@ -43,7 +43,7 @@ TEST(CliFailedWrites, KeepTheOlderMovieAndPage)
     const Bytes olderMovie(3000, 0x4D), olderPage(700, 0x50);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CliRun cli;
+        CliRun cli(kKoreanMessages);
         cli.addSlides(5, 320, 240);
         TmpfsMount disk(cli.out(), 512 * 1024);
         SKIP_UNLESS_MOUNTED(disk);
@@ -71,7 +71,7 @@ TEST(CliFailedWrites, KeepTheOlderMovieAndPage)
 // the command line keeps no working copy of it: a full TMPDIR is no hindrance.
 TEST(CliFailedWrites, AFullTemporaryFolderDoesNotStopAnImageFolder)
 {
-    CliRun cli;
+    CliRun cli(kKoreanMessages);
     cli.addSlides(5, 320, 240);
     TmpfsMount tmp(cli.tmp(), 256 * 1024);
     SKIP_UNLESS_MOUNTED(tmp);

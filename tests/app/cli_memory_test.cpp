@@ -78,7 +78,7 @@ TEST(CliMemory, ADeckBeyondAnAddressSpaceLimitFailsWithOneLine)
 {
     if (kAddressSanitizer)
         GTEST_SKIP() << "the address sanitizer reserves terabytes of address space: no ulimit -v holds it";
-    CliRun cli;
+    CliRun cli(kKoreanMessages);
     const std::string deck = heavyDeck(cli);
     // The default offices: each would take the deck whole.
     BackgroundProcess run(underAddressLimit(cli.command(convertArgs(cli, deck))));
@@ -95,7 +95,7 @@ TEST(CliMemory, ADeckBeyondAnAddressSpaceLimitFailsWithOneLine)
 
 TEST(CliMemory, UnderACgroupLimitNoOfficeIsKilledByTheKernel)
 {
-    CliRun cli;
+    CliRun cli(kKoreanMessages);
     const std::string heavy = heavyDeck(cli);
     const std::string lighter = lighterDeck(cli);
     const MemoryCgroup group(kLimitBytes);
