@@ -1,0 +1,26 @@
+#include "convert/deck_check.h"
+
+#include "platform/encrypted_deck.h"
+
+#include <sys/stat.h>
+
+namespace slide_export {
+
+// Missing and empty files are turned away before the application is started;
+// an empty file would open as a new blank presentation.
+std::optional<Failure> checkPresentationFile(const std::string& path)
+{
+    struct stat info {};
+    if (path.empty() || stat(path.c_str(), &info) != 0)
+        return fail(SlideExportFault::FileMissing, FaultKind::fileMissing, path);
+    if (!S_ISREG(info.st_mode))
+        return fail(SlideExportFault::NotAPresentation, FaultKind::notAFile, path);
+    if (info.st_size == 0)
+        return fail(SlideExportFault::FileEmpty, FaultKind::fileEmpty, path);
+    // The office reports some encrypted decks as damaged ones.
+    if (IsEncryptedDeck(ClassifyDeck(path)))
+        return passwordProtected(path, "encrypted, found before the office started");
+    return std::nullopt;
+}
+
+}  // namespace slide_export

@@ -1,0 +1,163 @@
+#include "convert/export_failure.h"
+
+#include "convert/staged_file.h"
+#include "platform/encrypted_deck.h"
+#include "platform/temp_files.h"
+
+#include <sys/statvfs.h>
+
+#include <cerrno>
+#include <filesystem>
+
+namespace slide_export {
+
+Failure fail(SlideExportFault fault, FaultKind kind, std::string path, std::string detail)
+{
+    Fault problem = MakeFault(kind, std::move(path));
+    problem.detail = std::move(detail);
+    return {fault, std::move(problem)};
+}
+
+Failure fail(SlideExportFault fault, FaultKind kind, Doing doing, std::string path, std::string detail)
+{
+    Failure failure = fail(fault, kind, std::move(path), std::move(detail));
+    failure.problem.step = doing.step;
+    failure.problem.slide = doing.slide;
+    return failure;
+}
+
+Failure passwordProtected(const std::string& path, std::string detail)
+{
+    return fail(SlideExportFault::PasswordProtected, FaultKind::password, path, std::move(detail));
+}
+
+// Below this much room on the disk of its temporary files an office cannot
+// even keep its profile (about 700 KiB).
+constexpr uint64_t kOfficeRoomBytes = 1 << 20;
+
+// The office keeps its profile and temporary files in TMPDIR and tells
+// nothing of a full disk: it ends, or calls the deck damaged. A failure
+// while that disk is all but full is put down to it.
+std::optional<Failure> officeDiskFull(Doing doing, const AutoError& error)
+{
+    const std::string root = TempRoot();
+    struct statvfs disk {};
+    if (statvfs(root.c_str(), &disk) != 0 || uint64_t(disk.f_bavail) * disk.f_frsize >= kOfficeRoomBytes)
+        return std::nullopt;
+    // Told of the office, not of a slide image.
+    Failure full = fail(SlideExportFault::DiskFull, FaultKind::diskFull, doing, root, error.detail);
+    full.problem.slide = 0;
+    if (full.problem.step == OfficeStep::none)
+        full.problem.step = OfficeStep::starting;
+    return full;
+}
+
+// A call that failed because the application went away under it, or for a
+// full disk: the fault is named, not the file.
+std::optional<Failure> applicationTrouble(Doing doing, const AutoError& error)
+{
+    switch (error.fault) {
+    case AutoFault::TimedOut:
+    case AutoFault::Cancelled:
+    case AutoFault::FileNotFound:
+    case AutoFault::FileEmpty:
+    case AutoFault::PasswordProtected:
+    case AutoFault::BadArguments:
+    case AutoFault::UnknownMember:
+    case AutoFault::IndexOutOfRange:
+        break;
+    default:
+        if (auto full = officeDiskFull(doing, error))
+            return full;
+    }
+    switch (error.fault) {
+    case AutoFault::TimedOut:
+        return fail(SlideExportFault::TimedOut, FaultKind::timeout, doing, {}, error.detail);
+    case AutoFault::Disconnected:
+        return fail(SlideExportFault::ApplicationEnded, FaultKind::officeEnded, doing, {}, error.detail);
+    case AutoFault::Cancelled:
+        return fail(SlideExportFault::Cancelled, FaultKind::cancelled, doing, {}, error.detail);
+    case AutoFault::OutOfMemory:
+        return fail(SlideExportFault::OutOfMemory, FaultKind::outOfMemory, doing, {}, error.detail);
+    default:
+        return std::nullopt;
+    }
+}
+
+Failure applicationUnavailable(const AutoError& error)
+{
+    if (auto trouble = applicationTrouble(step::start, error))
+        return *trouble;
+    return fail(SlideExportFault::ApplicationUnavailable, FaultKind::officeUnavailable, {}, error.detail);
+}
+
+Failure automationFailed(Doing doing, const AutoError& error)
+{
+    if (auto trouble = applicationTrouble(doing, error))
+        return *trouble;
+    return fail(SlideExportFault::AutomationFailed, FaultKind::officeFailed, doing, {}, error.detail);
+}
+
+Failure showUnreadable(const AutoError& error)
+{
+    if (auto trouble = applicationTrouble(step::readShow, error))
+        return *trouble;
+    return fail(SlideExportFault::AutomationFailed, FaultKind::showUnreadable, step::readShow, {}, error.detail);
+}
+
+Failure openFailed(const std::string& path, const AutoError& error)
+{
+    if (auto trouble = applicationTrouble(step::open, error))
+        return *trouble;
+    switch (error.fault) {
+    case AutoFault::FileNotFound:
+        return fail(SlideExportFault::FileMissing, FaultKind::fileMissing, path, error.detail);
+    case AutoFault::FileEmpty:
+        return fail(SlideExportFault::FileEmpty, FaultKind::fileEmpty, path, error.detail);
+    case AutoFault::NotAPresentation:
+        return fail(SlideExportFault::NotAPresentation, FaultKind::damaged, path, error.detail);
+    case AutoFault::PasswordProtected:
+        // An encrypted compound file was found before the office started;
+        // a password request for any other is the office misreading a damaged one.
+        if (ClassifyDeck(path) == DeckKind::CompoundFile)
+            return fail(SlideExportFault::NotAPresentation, FaultKind::damaged, path, error.detail);
+        return passwordProtected(path, error.detail);
+    case AutoFault::ServerUnavailable:
+        return applicationUnavailable(error);
+    default:
+        return fail(SlideExportFault::CannotOpen, FaultKind::cannotOpen, path, error.detail);
+    }
+}
+
+// imagePath: the file the slide was to be written to, when it was the writing that failed.
+Failure exportFailed(int32_t slideNumber, const AutoError& error, const std::string& imagePath)
+{
+    if (error.systemError != 0 && !imagePath.empty()) {
+        const std::string folder = std::filesystem::path(imagePath).parent_path().string();
+        if (error.systemError == ENOSPC || error.systemError == EDQUOT) {
+            Failure full = fail(SlideExportFault::DiskFull, FaultKind::diskFull, folder, error.detail);
+            full.problem.slide = slideNumber;
+            full.problem.error = error.systemError;
+            return full;
+        }
+        Failure failure{SlideExportFault::WorkFolder, FileProblem(imagePath, error.systemError)};
+        failure.problem.detail = error.detail;
+        return failure;
+    }
+    if (auto trouble = applicationTrouble(step::exportSlide(slideNumber), error))
+        return *trouble;
+    return fail(SlideExportFault::ExportFailed, FaultKind::exportFailed, step::exportSlide(slideNumber), {},
+                error.detail);
+}
+
+Failure noSlides(const std::string& path)
+{
+    return fail(SlideExportFault::NoSlides, FaultKind::noSlides, path);
+}
+
+Failure deckChanged(const std::string& path)
+{
+    return fail(SlideExportFault::CannotOpen, FaultKind::deckChanged, path);
+}
+
+}  // namespace slide_export
