@@ -62,7 +62,7 @@ Word wordFor(const Fault& f)
     case FaultKind::pageIsMovie: return Word::faultPageIsMovie;
     case FaultKind::playerMissing: return Word::faultPlayerMissing;
     case FaultKind::playerInTheWay: return Word::faultPlayerInTheWay;
-    case FaultKind::workFolder: return Word::faultWorkFolder;
+    case FaultKind::workFolder: return f.error != 0 ? Word::faultWorkFolderBecause : Word::faultWorkFolder;
     case FaultKind::workFolderMissing: return Word::faultWorkFolderMissing;
     case FaultKind::noImages: return Word::faultNoImages;
     case FaultKind::imageGap: return Word::faultImageGap;

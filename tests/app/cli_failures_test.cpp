@@ -33,7 +33,7 @@ TEST(CliFailedWrites, KeepTheOlderMovieAndPage)
         {"a disk too full for the Ruffle player",
          [](TmpfsMount& disk, const std::string&) { return disk.fill(64 * 1024); }, {"--player", "ruffle"}, "공간"},
         {"a read-only file system",
-         [](TmpfsMount& disk, const std::string&) { return disk.makeReadOnly(); }, {}, "not writable"},
+         [](TmpfsMount& disk, const std::string&) { return disk.makeReadOnly(); }, {}, "쓸 수 없습니다"},
         {"a folder in the page's place",
          [](TmpfsMount&, const std::string& folder) {
              fs::remove(folder + "/show.htm");

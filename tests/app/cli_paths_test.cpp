@@ -178,7 +178,7 @@ TEST(CliPaths, NamesAsLongAsTheFileSystemAllows)
 // is not UTF-8 opens like any other.
 TEST(CliPaths, DecksNamedLikeOptionsOrNotInUtf8)
 {
-    CliRun cli(kKoreanMessages);
+    CliRun cli;
     const std::string latin1 = "d\xE9" "ck";
     fs::create_directories(cli.out() + "/" + latin1);
     fs::copy_file(testDeckSource("three_slides.fodp"), cli.out() + "/-x.fodp");
