@@ -115,12 +115,12 @@ private:
 // memory and the machine's decides how many take part (one office per 12
 // slides at most, office_plan.h): the others not needed quit after the step
 // they are in (at once when the memory has no room for them), those missing
-// start now, and the notice says when the memory allowed fewer than the
+// start now, and the memory note says when the memory allowed fewer than the
 // slides would use. The first starts rendering, the others join as they
 // come up, and each takes the next slide not yet taken. The files and the
 // progress (reported from whichever thread takes the slide, one call at a
 // time, in slide order) are the same as with one office. The first failure of any office fails the
-// export with its message; the other offices stop after their current slide
+// export with its fault; the other offices stop after their current slide
 // and all quit. With `shutdown` the offices close and quit on its threads
 // after the export has returned; without, before.
 SlideExportResult ExportSlides(const AppSettings& settings, const ExportProgress& progress = {}, int offices = 1,
