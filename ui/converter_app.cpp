@@ -41,7 +41,7 @@ void CloseDialogsOver(const QWidget* main)
 bool CConverterApp::InitInstance()
 {
     if (!InitializeDesktopComponents()) {
-        AfxMessageBox("Failed to initialize OLE");
+        AfxMessageBox(DesktopWords(Word::appNoOle));
         return false;
     }
     QApplication::setWindowIcon(LoadIconResource(IDR_MAINFRAME));

@@ -257,7 +257,7 @@ void CMainDlg::OnConvert()
         AfxMessageBox(DesktopWords(Word::appNoPresentation));
         return;
     }
-    const std::optional<QString> chosen = ChooseMovieFile(this, QString::fromUtf8("변환하기"), m_settings);
+    const std::optional<QString> chosen = ChooseMovieFile(this, DesktopWords(Word::appConvertTitle), m_settings);
     if (!chosen)
         return;
 

@@ -132,7 +132,7 @@ void CScreenSettingPage::OnInitDialog()
     m_checkPageCount->setChecked(m_bShowPageCount != 0);
 
     m_btnColor->EnableAutomaticButton(QString(), m_settings.m_clrArrow);
-    m_btnColor->EnableOtherButton(QString::fromUtf8("기타..."));
+    m_btnColor->EnableOtherButton(DesktopWords(Word::appOtherColour));
     m_btnColor->SetColor(ColorButton::kAutomatic);
     m_btnColor->SetColumnsNumber(10);
     m_clrArrow = m_settings.m_clrArrow;

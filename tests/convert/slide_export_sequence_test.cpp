@@ -25,10 +25,12 @@ struct ExpectedFault {
     {
         EXPECT_EQ(fault.kind, kind) << fault;
         EXPECT_EQ(fault.path, path) << fault;
-        if (slide != 0)
+        if (slide != 0) {
             EXPECT_EQ(fault.slide, slide) << fault;
-        if (step != OfficeStep::none)
+        }
+        if (step != OfficeStep::none) {
             EXPECT_EQ(int(fault.step), int(step)) << fault;
+        }
     }
 };
 
