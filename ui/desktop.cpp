@@ -147,7 +147,7 @@ FileDialogRequest MovieSaveRequest(const QString& title, const std::string& pres
         request.fileName = presentation.completeBaseName() + ".swf";
     request.title = title;
     request.defaultExtension = "swf";
-    request.filter = "SWF Files(*.swf)|*.swf|All Files(*.*)|*.*||";
+    request.filter = DesktopWords(Word::appSaveFilter);
     request.promptOverwrite = true;
     request.pathMustExist = true;
     return request;

@@ -71,13 +71,14 @@ const ButtonImages kButtonImages[] = {
 #define SLIDORA_TEMPLATES "*.pot;*.potx;*.potm"
 #define SLIDORA_OPENDOCUMENT "*.odp;*.fodp;*.otp"
 #define SLIDORA_PRESENTATIONS SLIDORA_POWERPOINT ";" SLIDORA_SHOWS ";" SLIDORA_TEMPLATES ";" SLIDORA_OPENDOCUMENT
-const char* const kPresentationFilter =
-    "모든 프레젠테이션 파일(" SLIDORA_PRESENTATIONS ")|" SLIDORA_PRESENTATIONS "|"
-    "파워포인트 프레젠테이션(" SLIDORA_POWERPOINT ")|" SLIDORA_POWERPOINT "|"
-    "파워포인트 쇼(" SLIDORA_SHOWS ")|" SLIDORA_SHOWS "|"
-    "파워포인트 서식(" SLIDORA_TEMPLATES ")|" SLIDORA_TEMPLATES "|"
-    "OpenDocument 프레젠테이션(" SLIDORA_OPENDOCUMENT ")|" SLIDORA_OPENDOCUMENT "|"
-    "모든 파일(*)|*||";
+QString presentationFilter()
+{
+    return DesktopWords(Word::appOpenFilter, {{"all", SLIDORA_PRESENTATIONS},
+                                              {"powerpoint", SLIDORA_POWERPOINT},
+                                              {"shows", SLIDORA_SHOWS},
+                                              {"templates", SLIDORA_TEMPLATES},
+                                              {"opendocument", SLIDORA_OPENDOCUMENT}});
+}
 
 
 // The working files, by the names they are created with.
@@ -171,7 +172,7 @@ void CMainDlg::OnOpenPresentation()
 {
     FileDialogRequest request;
     request.defaultExtension = "ppt";
-    request.filter = QString::fromUtf8(kPresentationFilter);
+    request.filter = presentationFilter();
     request.directory = OpenDialogFolder();
     request.pathMustExist = true;
     request.fileMustExist = true;
