@@ -19,6 +19,8 @@
 #include "platform/office/impress_server.h"
 #include "platform/office/outside_links.h"
 #include "platform/shell.h"
+#include "words/catalogue.h"
+#include "words/fault_words.h"
 
 #include <unistd.h>
 
@@ -34,18 +36,31 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The locale's language, chosen once at the start: every line of the run is in it.
+Language language = Language::english;
+
+std::string say(Word word, const WordValues& values = {})
+{
+    return Say(language, word, values);
+}
+
 int fail(const std::string& message)
 {
     std::fprintf(stderr, "slidora-cli: %s\n", message.c_str());
     return 2;
 }
 
+int fail(const Fault& fault)
+{
+    return fail(FaultWords(fault, language));
+}
+
 // The last line of defence: whatever escaped is one failure like the others.
 std::string escapedWords(const EscapedException& e)
 {
     if (e.outOfMemory)
-        return "메모리가 부족해 변환을 중단했습니다.";
-    return "내부 오류로 변환을 중단했습니다" + (e.what.empty() ? std::string(".") : " (" + e.what + ").");
+        return say(Word::cliOutOfMemory);
+    return e.what.empty() ? say(Word::cliInternalError) : say(Word::cliInternalErrorBecause, {{"reason", e.what}});
 }
 
 // A bar on stderr, redrawn in place; only when stderr is a terminal.
@@ -54,13 +69,13 @@ public:
     explicit ProgressBar(bool quiet) : m_shown(!quiet && isatty(2)) {}
     ~ProgressBar() { finish(); }
 
-    void show(int percent, const char* what)
+    void show(int percent, Word what)
     {
         if (!m_shown)
             return;
         const int width = 30, filled = percent * width / 100;
         std::fprintf(stderr, "\r[%.*s%.*s] %3d%% %s", filled, "##############################",
-                     width - filled, "                              ", percent, what);
+                     width - filled, "                              ", percent, Text(what, language));
         std::fflush(stderr);
         m_open = true;
     }
@@ -82,14 +97,14 @@ std::optional<std::string> checkOutputFolder(const std::string& output)
     const fs::path folder = fs::path(output).parent_path();
     std::error_code ec;
     if (!fs::is_directory(folder, ec))
-        return "the output folder does not exist: " + folder.string();
+        return say(Word::cliOutputFolderMissing, {{"path", folder.string()}});
     if (access(folder.c_str(), W_OK) != 0)
-        return "the output folder is not writable: " + folder.string();
+        return say(Word::cliOutputFolderNotWritable, {{"path", folder.string()}});
     return std::nullopt;
 }
 
 // The movie and its page replace no input and nothing that is not a file.
-std::optional<std::string> checkOutputFiles(const CliOptions& o, const std::string& output)
+std::optional<Fault> checkOutputFiles(const CliOptions& o, const std::string& output)
 {
     std::vector<std::string> inputs;
     if (!o.deckPath.empty())
@@ -103,7 +118,7 @@ std::optional<std::string> checkOutputFiles(const CliOptions& o, const std::stri
 // --no-links takes the links out of a copy of the deck; a deck it cannot
 // take them out of is refused before the office sees it. What is missing,
 // empty or encrypted the conversion reports as it always does.
-std::optional<std::string> checkLinksRemovable(const std::string& deck)
+std::optional<Fault> checkLinksRemovable(const std::string& deck)
 {
     std::error_code ec;
     if (!fs::is_regular_file(deck, ec) || fs::file_size(deck, ec) == 0 || ec)
@@ -112,16 +127,15 @@ std::optional<std::string> checkLinksRemovable(const std::string& deck)
     if (IsEncryptedDeck(kind) || DeckLinksCanBeRemoved(deck))
         return std::nullopt;
     if (kind == DeckKind::CompoundFile)
-        return deck + " is a PowerPoint 97-2003 deck, whose links --no-links cannot take out: save it as .pptx or "
-                      ".odp first, or convert it without --no-links if you trust its links";
-    return deck + " is not an ODF or OOXML deck, whose links --no-links can take out";
+        return MakeFault(FaultKind::oldDeckLinks, deck);
+    return MakeFault(FaultKind::linksNotRemovable, deck);
 }
 
 struct Built {
     bool ok = false;
-    std::string message;
+    Fault fault;
     int slides = 0;
-    std::string notice;  // a change made to fit, said once the movie is there
+    std::vector<std::string> notes;  // the changes made to fit, said once the movie is there
     std::optional<UnreadableSound> unreadableSound = {};  // said once the movie is there, even when quiet
 };
 
@@ -129,8 +143,10 @@ struct Built {
 // installed sounds; the user is shown the installed file.
 void warnOfSound(WaveProblem problem, int32_t code)
 {
-    std::fprintf(stderr, "slidora-cli: the transition sound %s could not be read: %s; the movie has no sound\n",
-                 EffectSoundPath(DataDirectory(), code).c_str(), waveProblemText(problem));
+    std::fprintf(stderr, "slidora-cli: %s\n",
+                 say(Word::cliSoundWarning, {{"path", EffectSoundPath(DataDirectory(), code)},
+                                             {"reason", WaveProblemWords(problem, language)}})
+                     .c_str());
 }
 
 // Runs the build; the callback is handed on to the movie writer.
@@ -144,8 +160,8 @@ int publish(const CliOptions& o, const std::string& output, const Build& build)
     PublishRequest request = InstalledPublishRequest(output, o.player);
     request.writePage = o.writeHtml;
     MoviePublication publication(std::move(request));
-    if (FileOutcome prepared = publication.prepare(); !prepared)
-        return fail(prepared.message);
+    if (Result<> prepared = publication.prepare(); !prepared)
+        return fail(prepared.fault());
 
     int32_t width = 0, height = 0;
     const BeforeMovieCommit writePage = publication.beforeCommit();
@@ -155,28 +171,31 @@ int publish(const CliOptions& o, const std::string& output, const Build& build)
         return writePage(settings, stagedMovie);
     });
     if (!built.ok)
-        return fail(built.message);
-    if (!o.quiet) {
-        std::istringstream notices(built.notice);
-        for (std::string line; std::getline(notices, line);)
-            std::fprintf(stderr, "slidora-cli: %s\n", line.c_str());
-    }
+        return fail(built.fault);
+    if (!o.quiet)
+        for (const std::string& note : built.notes)
+            std::fprintf(stderr, "slidora-cli: %s\n", note.c_str());
 
-    if (FileOutcome committed = publication.commit(); !committed)
-        return fail(committed.message);
+    if (Result<> committed = publication.commit(); !committed)
+        return fail(committed.fault());
     if (built.unreadableSound)
         warnOfSound(built.unreadableSound->problem, o.settings.m_nEffectSound);
     if (publication.writesPage() && o.openPage)
         ShellOpen(publication.pagePath());
     if (!o.quiet) {
-        std::printf("movie: %s (%d slides, %d x %d)\n", output.c_str(), built.slides, width, height);
+        std::printf("%s\n", say(Word::cliMovieLine, {{"path", output},
+                                                      {"slides", std::to_string(built.slides)},
+                                                      {"width", std::to_string(width)},
+                                                      {"height", std::to_string(height)}})
+                                .c_str());
         if (publication.writesPage())
-            std::printf("page:  %s\n", publication.pagePath().c_str());
+            std::printf("%s\n", say(Word::cliPageLine, {{"path", publication.pagePath()}}).c_str());
         if (o.writeHtml && o.player == PagePlayer::ruffle)
-            std::printf("player: %s/ (publish the folder on a web server)\n",
-                        (fs::path(output).parent_path() / kRufflePageFolder).c_str());
+            std::printf("%s\n",
+                        say(Word::cliPlayerLine, {{"path", (fs::path(output).parent_path() / kRufflePageFolder).string()}})
+                            .c_str());
         if (o.noLinks && !o.deckPath.empty())
-            std::printf("links: %d left out (--no-links)\n", OfficeLinksLeftOut());
+            std::printf("%s\n", say(Word::cliLinksLine, {{"count", std::to_string(OfficeLinksLeftOut())}}).c_str());
     }
     return 0;
 }
@@ -185,14 +204,13 @@ int convertImages(const CliOptions& o, const std::string& output, WorkFolder& wo
 {
     std::error_code ec;
     if (!fs::is_directory(o.imagesDir, ec))
-        return fail((fs::exists(o.imagesDir, ec) ? "--images takes a folder, not a file: "
-                                                  : "the image folder does not exist: ") +
-                    o.imagesDir);
+        return fail(say(fs::exists(o.imagesDir, ec) ? Word::cliImagesIsFile : Word::cliImagesMissing,
+                        {{"path", o.imagesDir}}));
 
     // The bytes go from each file into the movie: no working copies.
     SlideImagesResult images = ReadSlideImages(o.imagesDir);
     if (!images.ok)
-        return fail(images.message);
+        return fail(images.fault);
 
     AppSettings settings = o.settings;
     settings.m_strWorkDir = work.path();
@@ -206,27 +224,28 @@ int convertImages(const CliOptions& o, const std::string& output, WorkFolder& wo
             .settings = settings,
             .slideCount = images.count,
             .outputPath = output,
-            .progress = [&](int k, int) { bar.show((k - 1) * step, "building the movie"); },
+            .progress = [&](int k, int) { bar.show((k - 1) * step, Word::cliBuilding); },
             .beforeCommit = beforeCommit,
             .jpegs = std::move(images.jpegs),
             .workingCopy = false,
         });
         if (built.ok)
-            bar.show(100, "done");
-        return Built{built.ok, built.message, images.count, "", built.unreadableSound};
+            bar.show(100, Word::cliDone);
+        return Built{built.ok, built.fault, images.count, {}, built.unreadableSound};
     });
 }
 
 // What --size gave without --stretch.
-std::string fittedSizeLine(ImageSize box, int32_t width, int32_t height)
+std::optional<std::string> fittedSizeLine(ImageSize box, int32_t width, int32_t height)
 {
-    const std::string size = std::to_string(width) + " x " + std::to_string(height);
+    const WordValues size = {{"width", std::to_string(width)}, {"height", std::to_string(height)}};
     if (box.height == 0)
-        return "movie size " + size + ": the height follows the slides' shape";
-    const std::string asked = std::to_string(box.width) + " x " + std::to_string(box.height);
+        return say(Word::noteHeightFollows, size);
     if (box.width == width && box.height == height)
-        return "";
-    return "movie size " + size + ": the slides keep their shape inside " + asked + " (--stretch fills it)";
+        return std::nullopt;
+    WordValues fitted = size;
+    fitted.push_back({"box", std::to_string(box.width) + " x " + std::to_string(box.height)});
+    return say(Word::noteFitted, fitted);
 }
 
 int convertDeck(const CliOptions& o, const OfficeOptions& office, const std::string& output, WorkFolder& work)
@@ -238,9 +257,10 @@ int convertDeck(const CliOptions& o, const OfficeOptions& office, const std::str
     return publish(o, output, [&](const BeforeMovieCommit& beforeCommit) {
         ProgressBar bar(o.quiet);
         const JobProgress progress = [&](int percent) {
-            bar.show(percent, percent < kExportPercent ? "exporting the slides" : "building the movie");
+            bar.show(percent, percent < kExportPercent ? Word::cliExporting : Word::cliBuilding);
         };
         ConversionOutcome job;
+        std::optional<std::string> fitted;
         if (o.stretch) {
             settings.m_nMovieWidth = o.sizeWidth;
             settings.m_nMovieHeight = o.sizeHeight;
@@ -251,15 +271,22 @@ int convertDeck(const CliOptions& o, const OfficeOptions& office, const std::str
             job = RunConversionJobAtSlideSize(settings, office, output, progress, beforeCommit, nullptr, false,
                                               box);
             if (job.ok)
-                job.notice = fittedSizeLine(box, settings.m_nMovieWidth, settings.m_nMovieHeight);
+                fitted = fittedSizeLine(box, settings.m_nMovieWidth, settings.m_nMovieHeight);
         } else {
             // The slide size in points, as opening the presentation in the desktop
             // program sets it; read in the same application session as the export.
             job = RunConversionJobAtSlideSize(settings, office, output, progress, beforeCommit, nullptr, false);
         }
         if (job.ok)
-            bar.show(100, "done");
-        return Built{job.ok, job.message, job.slideCount, job.notice, job.unreadableSound};
+            bar.show(100, Word::cliDone);
+        // The size asked for was fitted, so any scaling note before it is not told.
+        std::vector<std::string> notes;
+        if (fitted)
+            notes.push_back(*fitted);
+        for (const Note& note : job.notes)
+            if (!(fitted && note.kind == NoteKind::scaledDown))
+                notes.push_back(NoteWords(note, language));
+        return Built{job.ok, job.fault, job.slideCount, notes, job.unreadableSound};
     });
 }
 
@@ -267,12 +294,14 @@ int run(int argc, char** argv)
 {
     const CliParse parsed = ParseCliOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.options) {
-        std::fprintf(stderr, "slidora-cli: %s\n", parsed.error.c_str());
+        const CliError& error = *parsed.error;
+        std::fprintf(stderr, "slidora-cli: %s\n",
+                     say(error.word, {{"arg", error.value}, {"limit", error.value}}).c_str());
         return 1;
     }
     const CliOptions& o = *parsed.options;
     if (o.help) {
-        std::fputs(kCliUsage, stdout);
+        std::fputs(Text(Word::cliUsage, language), stdout);
         return 0;
     }
     if (o.version) {
@@ -306,6 +335,7 @@ int main(int argc, char** argv)
 {
     // From here on a SIGINT, SIGTERM or SIGHUP removes the working folders and the
     // staged files and ends the office before the program ends.
+    language = LocaleLanguage();
     InstallTerminationCleanup();
     InstallCrashReport("slidora-cli");
     InstallEscapedExceptionReport([](const EscapedException& e) { return "slidora-cli: " + escapedWords(e); }, 2);

@@ -3,93 +3,11 @@
 #include "convert/color_value.h"
 #include "convert/deck_show.h"
 #include "convert/slide_show.h"
+#include "words/catalogue.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <map>
-
-const char* const kCliUsage =
-    "usage: slidora-cli convert DECK -o OUT.swf [options]\n"
-    "       slidora-cli convert --images DIR -o OUT.swf [options]\n"
-    "\n"
-    "Turns the slides of a presentation, or a folder of slide images, into one\n"
-    "Flash (SWF) slide-show movie and an HTML page that embeds it, written next\n"
-    "to the movie: a three-letter extension is replaced (show.swf gives show.htm),\n"
-    "any other name gets .htm added (show gives show.htm, show.flash show.flash.htm).\n"
-    "\n"
-    "  DECK           a presentation LibreOffice Impress opens (.ppt, .pptx, .odp,\n"
-    "                 .fodp); the movie size is the slide size in points\n"
-    "  --size WxH     movie size in pixels for DECK instead, each 1..1638: the\n"
-    "                 slides keep their shape, as large as fits inside WxH (a line\n"
-    "                 says the size); --size W gives the width, the height follows\n"
-    "  --stretch      with --size WxH: the slides fill WxH exactly, stretched to\n"
-    "                 its shape\n"
-    "  --images DIR   folder with the slide JPEGs: Slide1.jpg .. SlideN.jpg, or else\n"
-    "                 every *.jpg in natural order; all of one pixel size, which\n"
-    "                 becomes the movie size\n"
-    "  --no-links     for a deck you did not make: no file outside the deck is\n"
-    "                 read and no network request made for its linked (not\n"
-    "                 embedded) pictures, fills, sounds, videos, fonts and\n"
-    "                 documents, which stay empty; a line says how many links\n"
-    "                 were left out. ODF and OOXML decks only (not .ppt)\n"
-    "  -o OUT.swf     the movie to write; an existing file is replaced (through a\n"
-    "                 link, the file it names), and so are its page (OUT.htm) and,\n"
-    "                 with --player ruffle, the ruffle/ folder beside it; never\n"
-    "                 the presentation, a slide image, a folder, a device or a FIFO\n"
-    "  --jobs N       office processes rendering DECK side by side, 1..16 (default:\n"
-    "                 one per processor as the memory allows, at most 8; a short\n"
-    "                 deck, or one that takes much memory, uses fewer)\n"
-    "  --             ends the options: a DECK named -x.fodp follows it\n"
-    "\n"
-    "Build settings:\n"
-    "  --effect E     transition: none, left, right, top, bottom (the side the next\n"
-    "                 slide enters from) or overlap (cross-fade); or the codes 1..6\n"
-    "                 (default none); or deck: each slide's own transition in the\n"
-    "                 presentation, as the nearest of these, its length from the\n"
-    "                 presentation's duration\n"
-    "  --frames N     frames per transition, even, 2..20 (default 10; 12 frames a second)\n"
-    "  --sound S      transition sound 1, 2, 3, 4 or none (default none)\n"
-    "  --corner C     arrows and page counter: top-left, top-right, bottom-left,\n"
-    "                 bottom-right (default bottom-right)\n"
-    "  --no-counter   no \"n/N\" page counter\n"
-    "  --no-arrows    no arrow buttons: clicking the right or left half of a slide pages\n"
-    "  --color RRGGBB colour of the arrows and the counter (default FF0000)\n"
-    "  --no-keys      the classic movie: paging by the mouse alone, and a press\n"
-    "                 during a transition is lost. By default the movie also pages\n"
-    "                 from the keyboard or a presenter remote (PageDown, Right,\n"
-    "                 Down, Space, Enter next; PageUp, Left, Up, Backspace back;\n"
-    "                 Home the first slide, End the last), every press counts (one\n"
-    "                 during a transition ends it and goes on) and a slide without\n"
-    "                 a transition effect shows at once. --keys: the default\n"
-    "\n"
-    "The presentation's own show:\n"
-    "  --timings      slides set to move on after N seconds do so by themselves\n"
-    "                 (a click still pages at once); the presentation's endless\n"
-    "                 show setting loops the movie\n"
-    "  --skip-hidden  leave hidden slides out; the counter counts the slides shown\n"
-    "  --loop         after the last slide go on to the first\n"
-    "\n"
-    "Output:\n"
-    "  --no-html      write no HTML page\n"
-    "  --player P     the page, by what plays the movie in it:\n"
-    "                   inline  (the default) one page that holds the Ruffle player\n"
-    "                           and the movie: opens from the disk, an e-mail or a\n"
-    "                           web server, offline, in any current browser\n"
-    "                   ruffle  a page that loads the Ruffle player from a ruffle/\n"
-    "                           folder copied next to it: for a web server (browsers\n"
-    "                           do not run it from a file); smaller when several\n"
-    "                           movies share one folder\n"
-    "                   plugin  the classic page for the browser's Flash plug-in,\n"
-    "                           which no current browser has\n"
-    "  --open         open the page in the browser afterwards (inline and plugin pages)\n"
-    "  --timeout S    time limit in seconds for each step of LibreOffice (start,\n"
-    "                 open, each slide, close) instead of the built-in ones; a\n"
-    "                 step that takes longer ends LibreOffice and the conversion\n"
-    "  --quiet        print nothing but errors and warnings\n"
-    "  -h, --help     this text\n"
-    "  --version      the program's version\n"
-    "\n"
-    "Exit status: 0 done, 1 usage error, 2 the conversion failed.\n";
 
 namespace {
 
@@ -170,7 +88,7 @@ CliParse ParseCliOptions(const std::vector<std::string>& args)
     CliParse result;
     CliOptions o;
     if (args.empty()) {
-        result.error = "no command given (try --help)";
+        result.error = CliError{Word::cliNoCommand, {}};
         return result;
     }
     size_t i = 0;
@@ -180,13 +98,13 @@ CliParse ParseCliOptions(const std::vector<std::string>& args)
         return result;
     }
     if (args[0] != "convert") {
-        result.error = "unknown command '" + args[0] + "' (try --help)";
+        result.error = CliError{Word::cliUnknownCommand, args[0]};
         return result;
     }
     ++i;
 
-    auto fail = [&](const std::string& message) {
-        result.error = message;
+    auto fail = [&](Word word, std::string value = {}) {
+        result.error = CliError{word, std::move(value)};
         return result;
     };
     bool optionsEnded = false;
@@ -198,7 +116,7 @@ CliParse ParseCliOptions(const std::vector<std::string>& args)
         }
         if (optionsEnded) {
             if (!o.deckPath.empty())
-                return fail("more than one presentation given: '" + a + "'");
+                return fail(Word::cliTwoDecks, a);
             o.deckPath = a;
             continue;
         }
@@ -215,45 +133,44 @@ CliParse ParseCliOptions(const std::vector<std::string>& args)
             o.version = true;
         } else if (a == "--images") {
             if (!value(o.imagesDir))
-                return fail("--images needs a folder");
+                return fail(Word::cliImagesNeedsFolder);
         } else if (a == "-o" || a == "--output") {
             if (!value(o.outputPath))
-                return fail("-o needs a file name");
+                return fail(Word::cliOutputNeedsName);
         } else if (a == "--effect") {
             if (!value(v) || !parseEffect(v, o.settings.m_nEffect))
-                return fail("--effect takes none, left, right, top, bottom, overlap, deck or 1..6");
+                return fail(Word::cliEffectValues);
         } else if (a == "--frames") {
             int n = 0;
             if (!value(v) || !parseInt(v, n) || n < 2 || n > 20 || n % 2)
-                return fail("--frames takes an even number from 2 to 20");
+                return fail(Word::cliFramesValues);
             o.settings.m_nEffectFrames = n;
         } else if (a == "--sound") {
             int n = 0;
             if (!value(v))
-                return fail("--sound takes 1, 2, 3, 4 or none");
+                return fail(Word::cliSoundValues);
             if (v == "none")
                 o.settings.m_nEffectSound = EffectSoundNone;
             else if (parseInt(v, n) && n >= 1 && n <= 4)
                 o.settings.m_nEffectSound = n;
             else
-                return fail("--sound takes 1, 2, 3, 4 or none");
+                return fail(Word::cliSoundValues);
         } else if (a == "--corner") {
             if (!value(v) || !parseCorner(v, o.settings.m_nNavCorner))
-                return fail("--corner takes top-left, top-right, bottom-left or bottom-right");
+                return fail(Word::cliCornerValues);
         } else if (a == "--no-counter") {
             o.settings.m_bShowPageCount = 0;
         } else if (a == "--no-arrows") {
             o.settings.m_bShowNavButtons = 0;
         } else if (a == "--color") {
             if (!value(v) || !parseColor(v, o.settings.m_clrArrow))
-                return fail("--color takes a colour as RRGGBB, e.g. FF0000");
+                return fail(Word::cliColorValues);
         } else if (a == "--jobs") {
             if (!value(v) || !parseInt(v, o.jobs) || o.jobs < 1 || o.jobs > 16)
-                return fail("--jobs takes a number of offices from 1 to 16");
+                return fail(Word::cliJobsValues);
         } else if (a == "--size") {
             if (!value(v) || !parseSize(v, o.sizeWidth, o.sizeHeight))
-                return fail("--size takes WIDTHxHEIGHT or WIDTH in pixels, each 1.." +
-                            std::to_string(kMaxStagePixels) + ", e.g. 800x600 or 800");
+                return fail(Word::cliSizeValues, std::to_string(kMaxStagePixels));
         } else if (a == "--stretch") {
             o.stretch = true;
         } else if (a == "--keys") {
@@ -270,7 +187,7 @@ CliParse ParseCliOptions(const std::vector<std::string>& args)
             o.writeHtml = false;
         } else if (a == "--player") {
             if (!value(v) || (v != "plugin" && v != "ruffle" && v != "inline"))
-                return fail("--player takes inline, ruffle or plugin");
+                return fail(Word::cliPlayerValues);
             o.player = v == "ruffle"   ? PagePlayer::ruffle
                        : v == "plugin" ? PagePlayer::plugin
                                        : PagePlayer::inlined;
@@ -281,16 +198,16 @@ CliParse ParseCliOptions(const std::vector<std::string>& args)
         } else if (a == "--timeout") {
             int n = 0;
             if (!value(v) || !parseInt(v, n) || n < 1 || n > 86400)
-                return fail("--timeout takes a number of seconds from 1 to 86400");
+                return fail(Word::cliTimeoutValues);
             o.timeoutSeconds = n;
         } else if (a == "--quiet" || a == "-q") {
             o.quiet = true;
         } else if (!a.empty() && a[0] == '-') {
-            return fail("unknown option '" + a + "' (try --help)");
+            return fail(Word::cliUnknownOption, a);
         } else if (o.deckPath.empty()) {
             o.deckPath = a;
         } else {
-            return fail("more than one presentation given: '" + a + "'");
+            return fail(Word::cliTwoDecks, a);
         }
     }
     if (o.help || o.version) {
@@ -298,29 +215,27 @@ CliParse ParseCliOptions(const std::vector<std::string>& args)
         return result;
     }
     if (o.imagesDir.empty() && o.deckPath.empty())
-        return fail("nothing to convert: give a presentation or --images DIR");
+        return fail(Word::cliNothingToConvert);
     if (!o.imagesDir.empty() && !o.deckPath.empty())
-        return fail("give either --images DIR or a presentation, not both");
+        return fail(Word::cliImagesOrDeck);
     if (o.sizeWidth > 0 && !o.imagesDir.empty())
-        return fail("--size is for presentations; slide images keep their own size");
+        return fail(Word::cliSizeForDecks);
     if (o.stretch && (o.sizeWidth == 0 || o.sizeHeight == 0))
-        return fail("--stretch needs --size WIDTHxHEIGHT to fill");
+        return fail(Word::cliStretchNeedsSize);
     if (o.timeoutSeconds > 0 && !o.imagesDir.empty())
-        return fail("--timeout is for presentations; slide images need no office");
+        return fail(Word::cliTimeoutForDecks);
     if (o.jobs > 0 && !o.imagesDir.empty())
-        return fail("--jobs is for presentations; slide images need no office");
+        return fail(Word::cliJobsForDecks);
     if (!o.imagesDir.empty() && NeedsDeckShow(o.settings))
-        return fail("--effect deck, --timings and --skip-hidden read the show of a presentation; "
-                    "slide images have none");
+        return fail(Word::cliShowForDecks);
     if (o.outputPath.empty())
-        return fail("no output file: give -o OUT.swf");
+        return fail(Word::cliNoOutput);
     if (o.openPage && !o.writeHtml)
-        return fail("--open needs the HTML page; drop --no-html");
+        return fail(Word::cliOpenNeedsPage);
     if (o.player == PagePlayer::ruffle && !o.writeHtml)
-        return fail("--player ruffle needs the HTML page; drop --no-html");
+        return fail(Word::cliRuffleNeedsPage);
     if (o.player == PagePlayer::ruffle && o.openPage)
-        return fail("--open shows the page from a file, where browsers do not run Ruffle: "
-                    "publish the folder on a web server instead");
+        return fail(Word::cliOpenRuffle);
     o.settings.m_pagePlayer = o.player;
     result.options = o;
     return result;

@@ -3,6 +3,7 @@
 
 #include "convert/html_page.h"
 #include "convert/settings.h"
+#include "words/catalogue.h"
 
 #include <optional>
 #include <string>
@@ -29,11 +30,15 @@ struct CliOptions {
     AppSettings settings;
 };
 
+// A usage error: its words, and the argument or limit they name ({arg}, {limit}).
+struct CliError {
+    Word word;
+    std::string value;
+};
+
 struct CliParse {
     std::optional<CliOptions> options;
-    std::string error;  // one line when options is empty
+    std::optional<CliError> error;  // when options is empty
 };
 
 CliParse ParseCliOptions(const std::vector<std::string>& args);
-
-extern const char* const kCliUsage;

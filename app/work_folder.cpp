@@ -14,7 +14,7 @@ WorkFolder::WorkFolder()
     const std::string root = TempRoot();
     m_path = CreateTempFolder(root, "slidora-");
     if (m_path.empty()) {
-        m_error = "cannot create a temporary working folder in " + root + ": " + std::strerror(errno);
+        m_error = MakeFault(FaultKind::workFolder, root, errno);
         return;
     }
     std::error_code ec;
@@ -23,7 +23,7 @@ WorkFolder::WorkFolder()
     if (!ec && fs::is_directory(sounds))
         fs::create_directory_symlink(sounds, EffectSoundFolder(m_path), ec);
     if (ec) {
-        m_error = "cannot prepare the working folder " + m_path + ": " + ec.message();
+        m_error = MakeFault(FaultKind::workFolder, m_path, ec.value());
         fs::remove_all(m_path, ec);
         ForgetTempPath(m_path);
         m_path.clear();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "convert/work_files.h"
+#include "platform/fault.h"
 
 #include <string>
 
@@ -14,11 +15,11 @@ public:
     WorkFolder& operator=(const WorkFolder&) = delete;
 
     bool ok() const { return !m_path.empty(); }
-    const std::string& error() const { return m_error; }
+    const Fault& error() const { return m_error; }
     const std::string& path() const { return m_path; }
     std::string imageTemp() const { return ImageTempFolder(m_path); }
 
 private:
     std::string m_path;
-    std::string m_error;
+    Fault m_error;
 };

@@ -51,7 +51,7 @@ void BM_MovieWriteFile(benchmark::State& state)
         state.PauseTiming();
         auto built = std::make_unique<BuiltMovie>(placements);
         state.ResumeTiming();
-        if (built->movie.writeFile("/dev/null") != SwfWriteResult::written)
+        if (!built->movie.writeFile("/dev/null").ok())
             state.SkipWithError("movie not written");
         state.PauseTiming();
         built.reset();

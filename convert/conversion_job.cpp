@@ -10,14 +10,12 @@ namespace {
 // rendered: a deck too long or too large is refused in seconds.
 SlideCountCheck movieLimits(const AppSettings& settings)
 {
-    return [settings](int32_t count, int32_t width, int32_t height) -> std::optional<std::string> {
+    return [settings](int32_t count, int32_t width, int32_t height) -> std::optional<Fault> {
         if (auto problem = StageSizeProblem(width, height))
             return problem;
         return SlideShowLimitProblem(settings, count);
     };
 }
-
-const char* const kCancelled = "변환을 취소했습니다.";
 
 int percentOf(int done, int total, int span)
 {
@@ -43,11 +41,12 @@ public:
         };
     }
     bool cancelled() const { return m_cancel && m_cancel->cancelled(); }
-    ConversionOutcome failed(const std::string& message) const
+    ConversionOutcome failed(const Fault& fault) const
     {
-        if (cancelled())
-            return {false, kCancelled, 0, true, ""};
-        return {false, message, 0, false, ""};
+        ConversionOutcome outcome;
+        outcome.cancelled = cancelled();
+        outcome.fault = outcome.cancelled ? MakeFault(FaultKind::cancelled) : fault;
+        return outcome;
     }
 
     // The movie of the n exported slides.
@@ -56,7 +55,7 @@ public:
                                  bool workingCopy) const
     {
         if (cancelled())
-            return failed("");
+            return failed(MakeFault(FaultKind::cancelled));
         report(kExportPercent, JobStep::exporting, n, n);
         // The export refuses a presentation without slides, and the build
         // reports slides only when it shows some (hidden ones may be left
@@ -72,19 +71,23 @@ public:
                     report(kExportPercent + percentOf(k - 1, shown, 100 - kExportPercent), JobStep::building,
                            k - 1, shown);
                 },
-            .beforeCommit = [&](const AppSettings& s, const std::string& stagedMovie) -> FileOutcome {
+            .beforeCommit = [&](const AppSettings& s, const std::string& stagedMovie) -> Result<> {
                 // The last moment a cancel can keep the older movie.
                 if (cancelled())
-                    return {false, kCancelled};
-                return beforeCommit ? beforeCommit(s, stagedMovie) : FileOutcome{true, ""};
+                    return MakeFault(FaultKind::cancelled);
+                return beforeCommit ? beforeCommit(s, stagedMovie) : Result<>();
             },
             .deck = deck,
             .workingCopy = workingCopy,
         });
         if (!built.ok)
-            return failed(built.message);
+            return failed(built.fault);
         report(100, JobStep::done, n, n);
-        return {true, "", n, false, "", built.unreadableSound};
+        ConversionOutcome outcome;
+        outcome.ok = true;
+        outcome.slideCount = n;
+        outcome.unreadableSound = built.unreadableSound;
+        return outcome;
     }
 
 private:
@@ -125,11 +128,11 @@ ConversionOutcome RunConversionJob(const AppSettings& settings, const OfficeOpti
     const SlideExportResult exported = ExportSlides(settings, office, job.exportProgress(),
                                                     movieLimits(settings), &job.shutdown);
     if (!exported.ok())
-        return job.failed(exported.message);
+        return job.failed(exported.problem);
     ConversionOutcome outcome =
         job.buildMovie(settings, exported.slideCount, outputPath, beforeCommit, exported.show, workingCopy);
-    if (outcome.ok)
-        outcome.notice = exported.notice;
+    if (outcome.ok && exported.memoryNote)
+        outcome.notes.push_back(*exported.memoryNote);
     return outcome;
 }
 
@@ -144,18 +147,23 @@ ConversionOutcome RunConversionJobAtSlideSize(AppSettings& settings, const Offic
     const PresentationProbeResult exported = ExportSlidesAtSlideSize(settings, office, job.exportProgress(),
                                                                      movieLimits(settings), &job.shutdown, box);
     if (!exported.ok())
-        return job.failed(exported.message);
+        return job.failed(exported.problem);
     settings.m_nMovieWidth = exported.imageWidth;
     settings.m_nMovieHeight = exported.imageHeight;
     ConversionOutcome outcome =
         job.buildMovie(settings, exported.slideCount, outputPath, beforeCommit, exported.show, workingCopy);
     if (outcome.ok && box.width == 0 && (exported.imageWidth != exported.slideWidth || exported.imageHeight != exported.slideHeight))
-        outcome.notice = "슬라이드 크기 " + std::to_string(exported.slideWidth) + " x " +
-                         std::to_string(exported.slideHeight) + "이(가) 무비의 한계(가로, 세로 " +
-                         std::to_string(kMaxStagePixels) + " 픽셀)보다 커서 " +
-                         std::to_string(exported.imageWidth) + " x " + std::to_string(exported.imageHeight) +
-                         "(으)로 줄였습니다.";
-    if (outcome.ok && !exported.notice.empty())
-        outcome.notice += (outcome.notice.empty() ? "" : "\n") + exported.notice;
+    {
+        Note scaled;
+        scaled.kind = NoteKind::scaledDown;
+        scaled.width = exported.slideWidth;
+        scaled.height = exported.slideHeight;
+        scaled.toWidth = exported.imageWidth;
+        scaled.toHeight = exported.imageHeight;
+        scaled.limit = kMaxStagePixels;
+        outcome.notes.push_back(scaled);
+    }
+    if (outcome.ok && exported.memoryNote)
+        outcome.notes.push_back(*exported.memoryNote);
     return outcome;
 }

@@ -9,17 +9,18 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 class CancelToken;
 
 struct [[nodiscard]] ConversionOutcome {
     bool ok = false;
-    std::string message;  // for the user, when not ok
+    Fault fault;  // why not, when not ok
     int slideCount = 0;
     bool cancelled = false;  // ended by its cancel token: nothing was written
-    // For the user when ok, a line each: a change made to fit (a slide
-    // scaled down, fewer offices for the memory), else empty.
-    std::string notice;
+    // When ok, the changes made to fit (a slide scaled down, fewer offices
+    // for the memory), to be told to the user.
+    std::vector<Note> notes;
     std::optional<UnreadableSound> unreadableSound = {};  // for the user when ok, as BuildOutcome's
 };
 
@@ -62,7 +63,7 @@ ConversionOutcome RunConversionJob(const AppSettings& settings, const OfficeOpti
 // the slide size in points within one application instance
 // (ExportSlidesAtSlideSize), then the movie built as above. The movie size in
 // settings becomes the slide size, scaled down to fit a movie when it is
-// larger (the notice says so). With a box (see ExportSlidesAtSlideSize) the
+// larger (a note says so). With a box (see ExportSlidesAtSlideSize) the
 // movie size is the slide size fitted into it, and the caller says so.
 ConversionOutcome RunConversionJobAtSlideSize(AppSettings& settings, const OfficeOptions& office,
                                               const std::string& outputPath, const JobProgress& progress = {},

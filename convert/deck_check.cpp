@@ -11,11 +11,11 @@ std::optional<Failure> checkPresentationFile(const std::string& path)
 {
     const FileInfo info = LookAtFile(path);
     if (!info)
-        return fail(SlideExportFault::FileMissing, "프레젠테이션 파일이 없습니다: " + path);
+        return fail(SlideExportFault::FileMissing, FaultKind::fileMissing, path);
     if (info.kind != FileKind::regular)
-        return fail(SlideExportFault::NotAPresentation, "프레젠테이션 파일이 아닙니다: " + path);
+        return fail(SlideExportFault::NotAPresentation, FaultKind::notAFile, path);
     if (info.size == 0)
-        return fail(SlideExportFault::FileEmpty, "프레젠테이션 파일이 비어 있습니다: " + path);
+        return fail(SlideExportFault::FileEmpty, FaultKind::fileEmpty, path);
     // The office reports some encrypted decks as damaged ones.
     if (IsEncryptedDeck(ClassifyDeck(path)))
         return passwordProtected(path, "encrypted, found before the office started");

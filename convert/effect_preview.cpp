@@ -33,18 +33,18 @@ bool loadSample(SwfMovie& movie, const AppSettings& s, SamplePicture which, Samp
     return ok;
 }
 
-FileOutcome missingSample(const AppSettings& s, SamplePicture which)
+Result<> missingSample(const AppSettings& s, SamplePicture which)
 {
-    return {false, "예제 그림을 읽을 수 없습니다: " + SamplePicturePath(s.m_strWorkDir, which)};
+    return MakeFault(FaultKind::sampleUnreadable, SamplePicturePath(s.m_strWorkDir, which));
 }
 
-FileOutcome writePreview(SwfMovie& movie, const AppSettings& s, const std::string& path)
+Result<> writePreview(SwfMovie& movie, const AppSettings& s, const std::string& path)
 {
     // The movie goes to its full path; the current folder stays as it is.
     const std::string folder = ImageTempFolder(s.m_strWorkDir);
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec))
-        return {false, "작업 폴더가 없습니다: " + folder};
+        return MakeFault(FaultKind::workFolderMissing, folder);
     movie.width = 20 * s.m_rcScreenThumb.width();
     movie.height = 20 * s.m_rcScreenThumb.height();
     return WriteMovieFile(movie, path);
@@ -52,7 +52,7 @@ FileOutcome writePreview(SwfMovie& movie, const AppSettings& s, const std::strin
 
 }  // namespace
 
-FileOutcome BuildDefaultEffectMovie(const AppSettings& s)
+Result<> BuildDefaultEffectMovie(const AppSettings& s)
 {
     const int32_t w = s.m_rcScreenThumb.width(), h = s.m_rcScreenThumb.height();
     SwfMovie movie;
@@ -65,7 +65,7 @@ FileOutcome BuildDefaultEffectMovie(const AppSettings& s)
     return writePreview(movie, s, DefaultEffectMoviePath(s.m_strWorkDir));
 }
 
-FileOutcome BuildEffectPreview(const AppSettings& s, int effect, int steps,
+Result<> BuildEffectPreview(const AppSettings& s, int effect, int steps,
                                EffectPlayerHost* host)
 {
     const int32_t w = s.m_rcScreenThumb.width(), h = s.m_rcScreenThumb.height();
@@ -104,8 +104,8 @@ FileOutcome BuildEffectPreview(const AppSettings& s, int effect, int steps,
         movie.getFrame(transition.firstFrame + n - 1 + transition.restRemovedAfter).add(outgoing);
     }
 
-    FileOutcome written = writePreview(movie, s, EffectPreviewPath(s.m_strWorkDir));
-    if (written.ok && host)
+    Result<> written = writePreview(movie, s, EffectPreviewPath(s.m_strWorkDir));
+    if (written.ok() && host)
         host->RecreatePlayer(EffectPreviewPath(s.m_strWorkDir));
     return written;
 }

@@ -16,9 +16,9 @@ public:
 };
 
 // Writes "/ImageTemp/DefaultEffect.swf" from "/ImageTemp/a.jpg".
-FileOutcome BuildDefaultEffectMovie(const AppSettings& settings);
+Result<> BuildDefaultEffectMovie(const AppSettings& settings);
 
 // Writes "/ImageTemp/Effect.swf": effect `effect` (1..6) from a.jpg to b.jpg
 // in `steps` steps, then hands it to the host (if any).
-FileOutcome BuildEffectPreview(const AppSettings& settings, int effect, int steps,
+Result<> BuildEffectPreview(const AppSettings& settings, int effect, int steps,
                                EffectPlayerHost* host);

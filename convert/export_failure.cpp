@@ -10,27 +10,25 @@
 
 namespace slide_export {
 
-Failure fail(SlideExportFault fault, std::string message, std::string detail)
+Failure fail(SlideExportFault fault, FaultKind kind, std::string path, std::string detail)
 {
-    return {fault, std::move(message), std::move(detail)};
+    Fault problem = MakeFault(kind, std::move(path));
+    problem.detail = std::move(detail);
+    return {fault, std::move(problem)};
+}
+
+Failure fail(SlideExportFault fault, FaultKind kind, Doing doing, std::string path, std::string detail)
+{
+    Failure failure = fail(fault, kind, std::move(path), std::move(detail));
+    failure.problem.step = doing.step;
+    failure.problem.slide = doing.slide;
+    return failure;
 }
 
 Failure passwordProtected(const std::string& path, std::string detail)
 {
-    return fail(SlideExportFault::PasswordProtected, "암호로 보호된 프레젠테이션은 열 수 없습니다: " + path,
-                std::move(detail));
+    return fail(SlideExportFault::PasswordProtected, FaultKind::password, path, std::move(detail));
 }
-
-namespace step {
-const std::string start = "시작하는";
-const std::string open = "프레젠테이션 파일을 여는";
-const std::string measure = "슬라이드 수와 크기를 읽는";
-const std::string readShow = "슬라이드 쇼 설정을 읽는";
-std::string exportSlide(int32_t slideNumber)
-{
-    return std::to_string(slideNumber) + "번 슬라이드를 내보내는";
-}
-}  // namespace step
 
 // Below this much room on the disk of its temporary files an office cannot
 // even keep its profile (about 700 KiB).
@@ -39,20 +37,23 @@ constexpr uint64_t kOfficeRoomBytes = 1 << 20;
 // The office keeps its profile and temporary files in TMPDIR and tells
 // nothing of a full disk: it ends, or calls the deck damaged. A failure
 // while that disk is all but full is put down to it.
-std::optional<Failure> officeDiskFull(const AutoError& error)
+std::optional<Failure> officeDiskFull(Doing doing, const AutoError& error)
 {
     const std::string root = TempRoot();
     const std::optional<uint64_t> room = FreeDiskBytes(root);
     if (!room || *room >= kOfficeRoomBytes)
         return std::nullopt;
-    return fail(SlideExportFault::DiskFull,
-                "디스크에 남은 공간이 없어 프레젠테이션 프로그램(LibreOffice Impress)이 작업하지 못했습니다: " + root,
-                error.detail);
+    // Told of the office, not of a slide image.
+    Failure full = fail(SlideExportFault::DiskFull, FaultKind::diskFull, doing, root, error.detail);
+    full.problem.slide = 0;
+    if (full.problem.step == OfficeStep::none)
+        full.problem.step = OfficeStep::starting;
+    return full;
 }
 
 // A call that failed because the application went away under it, or for a
 // full disk: the fault is named, not the file.
-std::optional<Failure> applicationTrouble(const std::string& doing, const AutoError& error)
+std::optional<Failure> applicationTrouble(Doing doing, const AutoError& error)
 {
     switch (error.fault) {
     case AutoFault::TimedOut:
@@ -65,27 +66,18 @@ std::optional<Failure> applicationTrouble(const std::string& doing, const AutoEr
     case AutoFault::IndexOutOfRange:
         break;
     default:
-        if (auto full = officeDiskFull(error))
+        if (auto full = officeDiskFull(doing, error))
             return full;
     }
     switch (error.fault) {
     case AutoFault::TimedOut:
-        return fail(SlideExportFault::TimedOut,
-                    "프레젠테이션 프로그램(LibreOffice Impress)이 " + doing + " 중 응답이 없어 중단했습니다.",
-                    error.detail);
+        return fail(SlideExportFault::TimedOut, FaultKind::timeout, doing, {}, error.detail);
     case AutoFault::Disconnected:
-        return fail(SlideExportFault::ApplicationEnded,
-                    "프레젠테이션 프로그램(LibreOffice Impress)이 " + doing +
-                        " 중 멈추고 종료되었습니다. 다시 시도해 보세요.",
-                    error.detail);
+        return fail(SlideExportFault::ApplicationEnded, FaultKind::officeEnded, doing, {}, error.detail);
     case AutoFault::Cancelled:
-        return fail(SlideExportFault::Cancelled, "변환을 취소했습니다.", error.detail);
+        return fail(SlideExportFault::Cancelled, FaultKind::cancelled, doing, {}, error.detail);
     case AutoFault::OutOfMemory:
-        return fail(SlideExportFault::OutOfMemory,
-                    "프레젠테이션 프로그램(LibreOffice Impress)이 " + doing +
-                        " 중 이 컴퓨터에서 쓸 수 있는 메모리를 거의 다 써서 중단했습니다. 이 프레젠테이션은 "
-                        "메모리가 더 많은 컴퓨터에서 변환하세요.",
-                    error.detail);
+        return fail(SlideExportFault::OutOfMemory, FaultKind::outOfMemory, doing, {}, error.detail);
     default:
         return std::nullopt;
     }
@@ -95,25 +87,21 @@ Failure applicationUnavailable(const AutoError& error)
 {
     if (auto trouble = applicationTrouble(step::start, error))
         return *trouble;
-    return fail(SlideExportFault::ApplicationUnavailable,
-                "프레젠테이션 프로그램(LibreOffice Impress)을 시작할 수 없습니다. 설치되어 있는지 확인하세요.",
-                error.detail);
+    return fail(SlideExportFault::ApplicationUnavailable, FaultKind::officeUnavailable, {}, error.detail);
 }
 
-Failure automationFailed(const std::string& doing, const AutoError& error)
+Failure automationFailed(Doing doing, const AutoError& error)
 {
     if (auto trouble = applicationTrouble(doing, error))
         return *trouble;
-    return fail(SlideExportFault::AutomationFailed, "프레젠테이션 프로그램과 통신하는 중에 오류가 났습니다.",
-                error.detail);
+    return fail(SlideExportFault::AutomationFailed, FaultKind::officeFailed, doing, {}, error.detail);
 }
 
 Failure showUnreadable(const AutoError& error)
 {
     if (auto trouble = applicationTrouble(step::readShow, error))
         return *trouble;
-    return fail(SlideExportFault::AutomationFailed,
-                "프레젠테이션의 슬라이드 쇼 설정(화면 전환, 시간, 숨긴 슬라이드)을 읽지 못했습니다.", error.detail);
+    return fail(SlideExportFault::AutomationFailed, FaultKind::showUnreadable, step::readShow, {}, error.detail);
 }
 
 Failure openFailed(const std::string& path, const AutoError& error)
@@ -122,23 +110,21 @@ Failure openFailed(const std::string& path, const AutoError& error)
         return *trouble;
     switch (error.fault) {
     case AutoFault::FileNotFound:
-        return fail(SlideExportFault::FileMissing, "프레젠테이션 파일이 없습니다: " + path, error.detail);
+        return fail(SlideExportFault::FileMissing, FaultKind::fileMissing, path, error.detail);
     case AutoFault::FileEmpty:
-        return fail(SlideExportFault::FileEmpty, "프레젠테이션 파일이 비어 있습니다: " + path, error.detail);
+        return fail(SlideExportFault::FileEmpty, FaultKind::fileEmpty, path, error.detail);
     case AutoFault::NotAPresentation:
-        return fail(SlideExportFault::NotAPresentation,
-                    "프레젠테이션 파일이 아니거나 파일이 손상되었습니다: " + path, error.detail);
+        return fail(SlideExportFault::NotAPresentation, FaultKind::damaged, path, error.detail);
     case AutoFault::PasswordProtected:
         // An encrypted compound file was found before the office started;
         // a password request for any other is the office misreading a damaged one.
         if (ClassifyDeck(path) == DeckKind::CompoundFile)
-            return fail(SlideExportFault::NotAPresentation,
-                        "프레젠테이션 파일이 아니거나 파일이 손상되었습니다: " + path, error.detail);
+            return fail(SlideExportFault::NotAPresentation, FaultKind::damaged, path, error.detail);
         return passwordProtected(path, error.detail);
     case AutoFault::ServerUnavailable:
         return applicationUnavailable(error);
     default:
-        return fail(SlideExportFault::CannotOpen, "프레젠테이션 파일을 열 수 없습니다: " + path, error.detail);
+        return fail(SlideExportFault::CannotOpen, FaultKind::cannotOpen, path, error.detail);
     }
 }
 
@@ -147,27 +133,30 @@ Failure exportFailed(int32_t slideNumber, const AutoError& error, const std::str
 {
     if (error.systemError != 0 && !imagePath.empty()) {
         const std::string folder = std::filesystem::path(imagePath).parent_path().string();
-        if (error.systemError == ENOSPC || error.systemError == EDQUOT)
-            return fail(SlideExportFault::DiskFull,
-                        "디스크에 남은 공간이 없어 " + std::to_string(slideNumber) +
-                            "번 슬라이드 그림을 쓰지 못했습니다: " + folder,
-                        error.detail);
-        return fail(SlideExportFault::WorkFolder, FileProblem(imagePath, error.systemError), error.detail);
+        if (error.systemError == ENOSPC || error.systemError == EDQUOT) {
+            Failure full = fail(SlideExportFault::DiskFull, FaultKind::diskFull, folder, error.detail);
+            full.problem.slide = slideNumber;
+            full.problem.error = error.systemError;
+            return full;
+        }
+        Failure failure{SlideExportFault::WorkFolder, FileProblem(imagePath, error.systemError)};
+        failure.problem.detail = error.detail;
+        return failure;
     }
     if (auto trouble = applicationTrouble(step::exportSlide(slideNumber), error))
         return *trouble;
-    return fail(SlideExportFault::ExportFailed,
-                std::to_string(slideNumber) + "번 슬라이드를 그림으로 내보내지 못했습니다.", error.detail);
+    return fail(SlideExportFault::ExportFailed, FaultKind::exportFailed, step::exportSlide(slideNumber), {},
+                error.detail);
 }
 
 Failure noSlides(const std::string& path)
 {
-    return fail(SlideExportFault::NoSlides, "프레젠테이션에 슬라이드가 없습니다: " + path);
+    return fail(SlideExportFault::NoSlides, FaultKind::noSlides, path);
 }
 
 Failure deckChanged(const std::string& path)
 {
-    return fail(SlideExportFault::CannotOpen, "변환하는 동안 프레젠테이션 파일이 바뀌었습니다: " + path);
+    return fail(SlideExportFault::CannotOpen, FaultKind::deckChanged, path);
 }
 
 }  // namespace slide_export

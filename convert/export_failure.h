@@ -1,9 +1,10 @@
-// Why an export or a probe failed: the fault, the message for the user and
-// the automation layer's own reason, made from what the office reported.
+// Why an export or a probe failed: the step's fault and the fault's data
+// (with the automation layer's own reason), made from what the office reported.
 #pragma once
 
 #include "convert/slide_export.h"
 #include "platform/automation/dispatch.h"
+#include "platform/fault.h"
 
 #include <cstdint>
 #include <optional>
@@ -13,30 +14,37 @@ namespace slide_export {
 
 struct Failure {
     SlideExportFault fault;
-    std::string message;
-    std::string detail;
+    Fault problem;
 };
 
-Failure fail(SlideExportFault fault, std::string message, std::string detail = {});
+// What the application was doing, told with a hung or ended one.
+struct Doing {
+    OfficeStep step = OfficeStep::none;
+    int32_t slide = 0;
+};
+
+Failure fail(SlideExportFault fault, FaultKind kind, std::string path = {}, std::string detail = {});
+Failure fail(SlideExportFault fault, FaultKind kind, Doing doing, std::string path, std::string detail);
 Failure passwordProtected(const std::string& path, std::string detail);
 
-// What the application was doing, for the messages of a hung or ended one:
-// "... 중 응답이 없어 중단했습니다".
 namespace step {
-extern const std::string start;
-extern const std::string open;
-extern const std::string measure;
-extern const std::string readShow;
-std::string exportSlide(int32_t slideNumber);
+inline constexpr Doing start{OfficeStep::starting};
+inline constexpr Doing open{OfficeStep::opening};
+inline constexpr Doing measure{OfficeStep::measuring};
+inline constexpr Doing readShow{OfficeStep::readingShow};
+inline Doing exportSlide(int32_t slideNumber)
+{
+    return {OfficeStep::exporting, slideNumber};
+}
 }  // namespace step
 
 // A failure while the disk of the office's temporary files is all but full.
-std::optional<Failure> officeDiskFull(const AutoError& error);
+std::optional<Failure> officeDiskFull(Doing doing, const AutoError& error);
 // A call that failed because the application went away under it, or for a
 // full disk: the fault is named, not the file.
-std::optional<Failure> applicationTrouble(const std::string& doing, const AutoError& error);
+std::optional<Failure> applicationTrouble(Doing doing, const AutoError& error);
 Failure applicationUnavailable(const AutoError& error);
-Failure automationFailed(const std::string& doing, const AutoError& error);
+Failure automationFailed(Doing doing, const AutoError& error);
 Failure showUnreadable(const AutoError& error);
 Failure openFailed(const std::string& path, const AutoError& error);
 // imagePath: the file the slide was to be written to, when it was the writing that failed.

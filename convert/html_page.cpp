@@ -81,7 +81,7 @@ bool PageWouldReplaceMovie(const std::string& pagePath, const std::string& movie
     return std::filesystem::path(pagePath).filename() == movieName;
 }
 
-std::string PageReplacesMovieMessage(const std::string& pagePath)
+Fault PageReplacesMovie(const std::string& pagePath)
 {
-    return "무비와 페이지의 이름이 같습니다: " + pagePath;
+    return MakeFault(FaultKind::pageIsMovie, pagePath);
 }

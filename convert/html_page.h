@@ -2,6 +2,7 @@
 #pragma once
 
 #include "convert/settings.h"
+#include "platform/fault.h"
 
 #include <cstdint>
 #include <optional>
@@ -25,4 +26,4 @@ std::optional<std::string> HtmlPageText(const std::string& pagePath, const std::
                                         PagePlayer player = PagePlayer::plugin);
 // A movie whose name ends in "htm" has the page's own path.
 bool PageWouldReplaceMovie(const std::string& pagePath, const std::string& movieName);
-std::string PageReplacesMovieMessage(const std::string& pagePath);
+Fault PageReplacesMovie(const std::string& pagePath);

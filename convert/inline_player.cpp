@@ -20,7 +20,7 @@ InlinePlayer ReadInlinePlayer(const std::string& playerFolder, const std::string
     InlinePlayer player;
     std::vector<std::string> names = RufflePlayerFiles(playerFolder);
     if (names.empty()) {
-        player.message = "Ruffle 플레이어가 설치되어 있지 않습니다: " + playerFolder;
+        player.fault = MakeFault(FaultKind::playerMissing, playerFolder);
         return player;
     }
     // RufflePlayerFiles gives ruffle.js last; the page runs it first, its
@@ -34,14 +34,14 @@ InlinePlayer ReadInlinePlayer(const std::string& playerFolder, const std::string
         std::vector<uint8_t> bytes;
         const std::string path = playerFolder + "/" + name;
         if (!ReadWholeFile(path, bytes)) {
-            player.message = "파일을 읽을 수 없습니다: " + path;
+            player.fault = MakeFault(FaultKind::readFailed, path);
             return player;
         }
         std::string text(bytes.begin(), bytes.end());
         (ext == ".js" ? player.scripts : player.licences).push_back(std::move(text));
     }
     if (!ReadWholeFile(wasmGzipPath, player.wasmGzip)) {
-        player.message = "Ruffle 플레이어가 설치되어 있지 않습니다: " + wasmGzipPath;
+        player.fault = MakeFault(FaultKind::playerMissing, wasmGzipPath);
         return player;
     }
     player.ok = true;

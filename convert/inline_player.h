@@ -3,13 +3,15 @@
 // installed player folders.
 #pragma once
 
+#include "platform/fault.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 struct InlinePlayer {
     bool ok = false;
-    std::string message;                // why not, for the user
+    Fault fault;                        // why not
     std::vector<std::string> scripts;   // ruffle.js first, then its chunks
     std::vector<std::string> licences;  // the licence files' texts
     std::vector<uint8_t> wasmGzip;

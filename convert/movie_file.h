@@ -8,15 +8,12 @@
 
 class SwfMovie;
 
-// The refusal of a movie longer than an SWF file's 32-bit length field.
-std::string MovieTooLongMessage();
-
 // Writes the movie into the staged file (not yet committed).
-FileOutcome WriteStagedMovie(SwfMovie& movie, StagedFile& file);
+Result<> WriteStagedMovie(SwfMovie& movie, StagedFile& file);
 
 // Writes the movie to a temporary file beside `path` and renames it into
 // place; on failure the old file, if any, is left as it was.
-FileOutcome WriteMovieFile(SwfMovie& movie, const std::string& path);
+Result<> WriteMovieFile(SwfMovie& movie, const std::string& path);
 
 // Copies `from` over `to` the same way.
-FileOutcome CopyFileReplacing(const std::string& from, const std::string& to);
+Result<> CopyFileReplacing(const std::string& from, const std::string& to);

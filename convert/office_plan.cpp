@@ -10,11 +10,6 @@ int helpersForSlides(int32_t slides, int offices)
     return std::clamp(int((std::max<int32_t>(slides, 1) - 1) / kSlidesPerOffice), 0, std::max(0, offices - 1));
 }
 
-std::string megabytes(long long bytes)
-{
-    return std::to_string(std::max(0LL, bytes) >> 20) + " MB";
-}
-
 }  // namespace
 
 int HelpersBeforeOpening(const DeckSize& deck, int offices, std::optional<long long> availableBytes)
@@ -69,9 +64,13 @@ int32_t SlideWork(int32_t slides, int32_t width, int32_t height)
     return int32_t(std::min<long long>((long long)std::max(slides, 0) * perSlide, INT32_MAX));
 }
 
-std::string MemoryNotice(const OfficePlan& plan)
+Note MemoryNote(const OfficePlan& plan)
 {
-    return "이 프레젠테이션은 LibreOffice 하나에 메모리 " + megabytes(plan.officeBytes) + "이(가) 들어, 남은 메모리 " +
-           megabytes(plan.availableBytes.value_or(0)) + "에 맞춰 LibreOffice " + std::to_string(plan.helpers + 1) +
-           "개로 변환했습니다(슬라이드 수로는 " + std::to_string(plan.helpersForSlides + 1) + "개).";
+    Note note;
+    note.kind = NoteKind::fewerOffices;
+    note.officeBytes = plan.officeBytes;
+    note.availableBytes = plan.availableBytes.value_or(0);
+    note.offices = plan.helpers + 1;
+    note.officesForSlides = plan.helpersForSlides + 1;
+    return note;
 }

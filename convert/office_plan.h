@@ -6,6 +6,8 @@
 // office's memory once it has, for all of them.
 #pragma once
 
+#include "platform/fault.h"
+
 #include "platform/deck_size.h"
 
 #include <cstdint>
@@ -57,5 +59,5 @@ OfficePlan HelpersAfterOpening(int32_t slides, int offices, int started, std::op
 // today's browsers) asks for more offices.
 int32_t SlideWork(int32_t slides, int32_t width, int32_t height);
 
-// The line that says so, when the memory allows fewer offices than the slides use.
-std::string MemoryNotice(const OfficePlan& plan);
+// The note that says so, when the memory allows fewer offices than the slides use.
+Note MemoryNote(const OfficePlan& plan);

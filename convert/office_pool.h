@@ -262,7 +262,7 @@ struct ExportOffices {
     // Once the first office has opened the deck, whose slides cost
     // `slides` (SlideWork): how many helpers take part, and the line for the
     // user when its memory allows fewer than the slides would use.
-    OfficePlan helpersTaking(int32_t slides, std::string& notice)
+    OfficePlan helpersTaking(int32_t slides, std::optional<Note>& memoryNote)
     {
         AutoOutcome<int32_t> megabytes = first->application.ResidentMegabytes();
         const OfficePlan plan = HelpersAfterOpening(slides, wanted, helpers->started(),
@@ -271,7 +271,7 @@ struct ExportOffices {
                                                               : std::nullopt,
                                                     AvailableMemoryBytes());
         if (plan.helpers < plan.helpersForSlides)
-            notice = MemoryNotice(plan);
+            memoryNote = MemoryNote(plan);
         return plan;
     }
 

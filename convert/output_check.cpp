@@ -23,15 +23,15 @@ bool sameFile(const std::string& a, const std::string& b)
 
 }  // namespace
 
-std::optional<std::string> OutputReplacesInput(const std::string& output, const std::vector<std::string>& inputs)
+std::optional<Fault> OutputReplacesInput(const std::string& output, const std::vector<std::string>& inputs)
 {
     for (const std::string& input : inputs)
         if (!input.empty() && sameFile(output, input))
-            return "출력 파일이 변환할 입력 파일과 같습니다: " + output;
+            return MakeFault(FaultKind::outputIsInput, output);
     return std::nullopt;
 }
 
-std::optional<std::string> OutputsProblem(const std::string& moviePath, bool writesPage,
+std::optional<Fault> OutputsProblem(const std::string& moviePath, bool writesPage,
                                           const std::vector<std::string>& inputs)
 {
     std::vector<std::string> outputs = {moviePath};

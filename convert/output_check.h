@@ -3,17 +3,19 @@
 // images, or anything that is not a file, is refused.
 #pragma once
 
+#include "platform/fault.h"
+
 #include <optional>
 #include <string>
 #include <vector>
 
-// The message when `output` is one of `inputs`: the same file (device and
+// The fault when `output` is one of `inputs`: the same file (device and
 // inode, through links), or for an output that does not exist yet the same
 // path once both are made absolute and normal.
-std::optional<std::string> OutputReplacesInput(const std::string& output, const std::vector<std::string>& inputs);
+std::optional<Fault> OutputReplacesInput(const std::string& output, const std::vector<std::string>& inputs);
 
 // Why the movie at `moviePath` and, when `writesPage`, its page beside it
 // may not be written: an existing folder, device, FIFO or socket there, a
 // link to nothing (see OutputFileProblem), or one of `inputs`.
-std::optional<std::string> OutputsProblem(const std::string& moviePath, bool writesPage,
+std::optional<Fault> OutputsProblem(const std::string& moviePath, bool writesPage,
                                           const std::vector<std::string>& inputs);

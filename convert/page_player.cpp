@@ -33,60 +33,60 @@ std::vector<std::string> RufflePlayerFiles(const std::string& playerFolder)
     return names;
 }
 
-FileOutcome StagedRufflePlayer::stage(const std::string& playerFolder, const std::string& pageFolder)
+Result<> StagedRufflePlayer::stage(const std::string& playerFolder, const std::string& pageFolder)
 {
     const std::vector<std::string> names = RufflePlayerFiles(playerFolder);
     if (names.empty())
-        return {false, "Ruffle 플레이어가 설치되어 있지 않습니다: " + playerFolder};
-    FileOutcome staged = stageInto(playerFolder, pageFolder, names);
+        return MakeFault(FaultKind::playerMissing, playerFolder);
+    Result<> staged = stageInto(playerFolder, pageFolder, names);
     // The folder was there, empty, and went with another run that made it
     // and was interrupted meanwhile: this run makes it anew.
-    if (!staged && staged.error == ENOENT && m_files.size() == 1 && m_createdFolder.empty()) {
+    if (!staged && staged.fault().error == ENOENT && m_files.size() == 1 && m_createdFolder.empty()) {
         m_files.clear();
         staged = stageInto(playerFolder, pageFolder, names);
     }
     return staged;
 }
 
-FileOutcome StagedRufflePlayer::stageInto(const std::string& playerFolder, const std::string& pageFolder,
+Result<> StagedRufflePlayer::stageInto(const std::string& playerFolder, const std::string& pageFolder,
                                           const std::vector<std::string>& names)
 {
     const std::string folder = (fs::path(pageFolder) / kRufflePageFolder).string();
     if (const FileInfo info = LookAtFile(folder)) {
         if (info.kind != FileKind::folder)
-            return {false, "같은 이름의 파일이 있어 Ruffle 플레이어를 복사하지 못했습니다: " + folder};
+            return MakeFault(FaultKind::playerInTheWay, folder);
     } else {
         // Registered only when it is ours to make, and removed on a signal
         // only while empty: an older folder, or the player another run
         // stages or publishes in this one meanwhile, is never removed.
         if (!RegisterCleanupPath(folder, CleanupKind::emptyFolder))
-            return {false, FileProblem(folder, EINTR)};
+            return FileProblem(folder, EINTR);
         if (const int error = MakeFolder(folder); error != 0) {
             ForgetCleanupPath(folder);
             if (error != EEXIST)
-                return {false, FileProblem(folder + "/ruffle.js", error)};
+                return FileProblem(folder + "/ruffle.js", error);
         } else {
             m_createdFolder = folder;
         }
     }
     for (const std::string& name : names) {
         m_files.push_back(std::make_unique<StagedFile>(folder + "/" + name));
-        if (FileOutcome copied = m_files.back()->copyFrom(playerFolder + "/" + name); !copied)
+        if (Result<> copied = m_files.back()->copyFrom(playerFolder + "/" + name); !copied)
             return copied;
     }
-    return {true, ""};
+    return {};
 }
 
-FileOutcome StagedRufflePlayer::commit()
+Result<> StagedRufflePlayer::commit()
 {
     for (auto& file : m_files)
-        if (FileOutcome committed = file->commit(); !committed)
+        if (Result<> committed = file->commit(); !committed)
             return committed;
     m_files.clear();
     if (!m_createdFolder.empty())
         ForgetCleanupPath(m_createdFolder);
     m_createdFolder.clear();
-    return {true, ""};
+    return {};
 }
 
 StagedRufflePlayer::~StagedRufflePlayer()

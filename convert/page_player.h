@@ -22,13 +22,13 @@ public:
     // Copies the player's files (ruffle.js, its chunks and WebAssembly
     // builds, the licences) from playerFolder into pageFolder's player folder
     // under temporary names.
-    FileOutcome stage(const std::string& playerFolder, const std::string& pageFolder);
+    Result<> stage(const std::string& playerFolder, const std::string& pageFolder);
     // Renames the staged files into place, ruffle.js last: the older
     // ruffle.js keeps working with its own chunks until the new one is in.
-    FileOutcome commit();
+    Result<> commit();
 
 private:
-    FileOutcome stageInto(const std::string& playerFolder, const std::string& pageFolder,
+    Result<> stageInto(const std::string& playerFolder, const std::string& pageFolder,
                           const std::vector<std::string>& names);
 
     std::vector<std::unique_ptr<StagedFile>> m_files;  // ruffle.js last

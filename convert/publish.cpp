@@ -26,29 +26,29 @@ MoviePublication::MoviePublication(PublishRequest request)
 {
 }
 
-FileOutcome MoviePublication::prepare()
+Result<> MoviePublication::prepare()
 {
     if (!m_request.writePage)
-        return {true, ""};
+        return {};
     if (PageWouldReplaceMovie(m_pagePath, m_movieName))
-        return {false, PageReplacesMovieMessage(m_pagePath)};
+        return PageReplacesMovie(m_pagePath);
     if (m_request.player == PagePlayer::inlined) {
         m_inline = ReadInlinePlayer(m_request.playerFolder, m_request.inlineWasm);
         if (!m_inline.ok)
-            return {false, m_inline.message};
+            return m_inline.fault;
     }
     m_page.emplace(m_pagePath);
     if (!m_page->status())
         return m_page->status();
     if (m_request.player == PagePlayer::ruffle)
         return m_player.stage(m_request.playerFolder, fs::path(m_request.moviePath).parent_path());
-    return {true, ""};
+    return {};
 }
 
-FileOutcome MoviePublication::writePage(const AppSettings& settings, const std::string& stagedMovie)
+Result<> MoviePublication::writePage(const AppSettings& settings, const std::string& stagedMovie)
 {
     if (!m_page)
-        return {true, ""};
+        return {};
     const auto show = [&] {
         return BrowserPageShowOf(settings, DeckTitle(settings.m_strPptPath, m_movieName), settings.m_strDeckLanguage);
     };
@@ -56,7 +56,7 @@ FileOutcome MoviePublication::writePage(const AppSettings& settings, const std::
     if (m_request.player == PagePlayer::inlined) {
         std::vector<uint8_t> movie;
         if (!ReadWholeFile(stagedMovie, movie))
-            return {false, "파일을 읽을 수 없습니다: " + stagedMovie};
+            return MakeFault(FaultKind::readFailed, stagedMovie);
         text = InlinePageText(m_inline, movie, show());
     } else if (m_request.player == PagePlayer::ruffle) {
         std::error_code ec;
@@ -66,7 +66,7 @@ FileOutcome MoviePublication::writePage(const AppSettings& settings, const std::
         const std::optional<std::string> page =
             HtmlPageText(m_pagePath, m_movieName, settings.m_nMovieWidth, settings.m_nMovieHeight, m_request.player);
         if (!page)
-            return {false, PageReplacesMovieMessage(m_pagePath)};
+            return PageReplacesMovie(m_pagePath);
         text = *page;
     }
     return m_page->write(text.data(), text.size());
@@ -79,27 +79,27 @@ BeforeMovieCommit MoviePublication::beforeCommit()
     };
 }
 
-FileOutcome MoviePublication::commit()
+Result<> MoviePublication::commit()
 {
-    if (FileOutcome committed = m_player.commit(); !committed)
+    if (Result<> committed = m_player.commit(); !committed)
         return committed;
     if (m_page) {
-        if (FileOutcome committed = m_page->commit(); !committed)
+        if (Result<> committed = m_page->commit(); !committed)
             return committed;
         m_page.reset();
     }
-    return {true, ""};
+    return {};
 }
 
-FileOutcome PublishWorkingMovie(const AppSettings& settings, MoviePublication& publication)
+Result<> PublishWorkingMovie(const AppSettings& settings, MoviePublication& publication)
 {
     StagedFile movie(publication.request().moviePath);
-    if (FileOutcome copied = movie.copyFrom(settings.workPath("/ImageTemp/PreviewTemp.swf"));
+    if (Result<> copied = movie.copyFrom(settings.workPath("/ImageTemp/PreviewTemp.swf"));
         !copied)
         return copied;
-    if (FileOutcome staged = publication.beforeCommit()(settings, movie.tempPath()); !staged)
+    if (Result<> staged = publication.beforeCommit()(settings, movie.tempPath()); !staged)
         return staged;
-    if (FileOutcome committed = movie.commit(); !committed)
+    if (Result<> committed = movie.commit(); !committed)
         return committed;
     return publication.commit();
 }

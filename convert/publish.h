@@ -37,19 +37,19 @@ public:
     MoviePublication& operator=(const MoviePublication&) = delete;
 
     // Stages the page and the player's files.
-    FileOutcome prepare();
+    Result<> prepare();
     // Handed to the movie's build: writes the page into its staged file once
     // the movie is complete at its temporary name.
     BeforeMovieCommit beforeCommit();
     // After the movie took its place: the player's files, then the page.
-    FileOutcome commit();
+    Result<> commit();
 
     const std::string& pagePath() const { return m_pagePath; }
     bool writesPage() const { return m_request.writePage; }
     const PublishRequest& request() const { return m_request; }
 
 private:
-    FileOutcome writePage(const AppSettings& settings, const std::string& stagedMovie);
+    Result<> writePage(const AppSettings& settings, const std::string& stagedMovie);
 
     PublishRequest m_request;
     std::string m_pagePath;
@@ -62,4 +62,4 @@ private:
 // Publishes the working copy "/ImageTemp/PreviewTemp.swf" of an earlier
 // build (settings as it was built with) at the publication's movie path: the
 // movie copied under a temporary name, the page written, both put in place.
-FileOutcome PublishWorkingMovie(const AppSettings& settings, MoviePublication& publication);
+Result<> PublishWorkingMovie(const AppSettings& settings, MoviePublication& publication);

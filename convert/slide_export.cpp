@@ -28,7 +28,7 @@ std::optional<Failure> makeImageFolder(const AppSettings& settings)
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec || !std::filesystem::is_directory(folder, ec))
-        return fail(SlideExportFault::WorkFolder, "작업 폴더를 만들 수 없습니다: " + folder, ec.message());
+        return fail(SlideExportFault::WorkFolder, FaultKind::workFolder, folder, ec.message());
     return std::nullopt;
 }
 
@@ -42,7 +42,7 @@ int32_t truncatePoints(float value)
 // Steps 3 to 5 of the export, on a presentation whose slides were obtained.
 std::optional<Failure> exportEverySlide(ExportOffices& offices, const AppSettings& settings, int32_t width,
                                         int32_t height, const ExportProgress& progress, int32_t& slideCount,
-                                        int& rendering, DeckShow& show, std::string& notice,
+                                        int& rendering, DeckShow& show, std::optional<Note>& memoryNote,
                                         const SlideCountCheck& check)
 {
     OpenedObjects& objects = *offices.first;
@@ -51,8 +51,8 @@ std::optional<Failure> exportEverySlide(ExportOffices& offices, const AppSetting
         AutoOutcome<int32_t> count = objects.slides.Count();
         if (!count)
             return automationFailed(step::measure, count.error());
-        if (std::optional<std::string> problem = check(count.value(), width, height))
-            return fail(SlideExportFault::Refused, *problem);
+        if (std::optional<Fault> problem = check(count.value(), width, height))
+            return Failure{SlideExportFault::Refused, *problem};
     }
 
     // 3: the image folder.
@@ -67,7 +67,7 @@ std::optional<Failure> exportEverySlide(ExportOffices& offices, const AppSetting
         if (count.value() > 0) {
             const SlideBitmapSize render = SlideBitmapSizeFor(width, height, count.value(), settings.m_pagePlayer);
             const OfficePlan plan =
-                offices.helpersTaking(SlideWork(count.value(), render.width, render.height), notice);
+                offices.helpersTaking(SlideWork(count.value(), render.width, render.height), memoryNote);
             if (auto failure = exportWithHelpers(objects, settings, {count.value(), render.width, render.height},
                                                  *offices.helpers, plan, offices.queue, rendering))
                 return failure;
@@ -135,7 +135,7 @@ std::optional<Failure> exportAllSlides(ExportOffices& offices, const AppSettings
     objects.slides = std::move(slides.value());
 
     return exportEverySlide(offices, settings, settings.m_nMovieWidth, settings.m_nMovieHeight, progress,
-                            result.slideCount, result.officesRendering, result.show, result.notice, check);
+                            result.slideCount, result.officesRendering, result.show, result.memoryNote, check);
 }
 
 // The probe's page setup, slides, count and size (its step 2), once the
@@ -221,7 +221,7 @@ std::optional<Failure> exportAtSlideSize(ExportOffices& offices, const AppSettin
     result.imageHeight = image.height;
     int rendering = 0;
     return exportEverySlide(offices, settings, image.width, image.height, progress, result.slideCount, rendering,
-                            result.show, result.notice, check);
+                            result.show, result.memoryNote, check);
 }
 
 }  // namespace
@@ -277,11 +277,10 @@ SlideExportResult ExportSlides(const AppSettings& settings, const OfficeOptions&
     }
     if (failure) {
         result.fault = failure->fault;
-        result.message = std::move(failure->message);
-        result.detail = std::move(failure->detail);
+        result.problem = std::move(failure->problem);
         result.slideCount = 0;
         result.show = {};
-        result.notice.clear();
+        result.memoryNote.reset();
     }
     return result;
 }
@@ -292,8 +291,7 @@ PresentationProbeResult probeFailure(Failure failure)
 {
     PresentationProbeResult result;
     result.fault = failure.fault;
-    result.message = std::move(failure.message);
-    result.detail = std::move(failure.detail);
+    result.problem = std::move(failure.problem);
     return result;
 }
 

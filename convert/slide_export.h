@@ -7,6 +7,7 @@
 #include "convert/deck_show.h"
 #include "convert/settings.h"
 #include "platform/automation/office_options.h"
+#include "platform/fault.h"
 
 #include <cstdint>
 #include <functional>
@@ -15,7 +16,7 @@
 #include <string>
 #include <vector>
 
-// What went wrong, for callers and tests; the message says it to the user.
+// Which step of the export failed, for callers and tests; the problem holds its data.
 enum class SlideExportFault {
     None,
     ApplicationUnavailable,  // the presentation application cannot be started
@@ -37,25 +38,23 @@ enum class SlideExportFault {
 };
 
 // Asked once the slide count and the size the slides are rendered at are
-// known, before the first slide is rendered: a message refuses them.
-using SlideCountCheck = std::function<std::optional<std::string>(int32_t count, int32_t width, int32_t height)>;
+// known, before the first slide is rendered: a fault refuses them.
+using SlideCountCheck = std::function<std::optional<Fault>(int32_t count, int32_t width, int32_t height)>;
 
 struct [[nodiscard]] SlideExportResult {
     SlideExportFault fault = SlideExportFault::None;
-    std::string message;  // Korean, for the user; empty on success
-    std::string detail;   // the automation layer's technical reason, for diagnostics
+    Fault problem;  // what went wrong, when not ok; its detail is the automation layer's reason
     int32_t slideCount = 0;
     int officesRendering = 0;  // the offices that rendered at least one slide
     DeckShow show;  // read only when the settings need it (NeedsDeckShow)
-    std::string notice;  // for the user when ok: fewer offices than asked for, as the memory allows
+    std::optional<Note> memoryNote;  // when ok: fewer offices than asked for, as the memory allows
 
     bool ok() const { return fault == SlideExportFault::None; }
 };
 
 struct [[nodiscard]] PresentationProbeResult {
     SlideExportFault fault = SlideExportFault::None;
-    std::string message;
-    std::string detail;
+    Fault problem;
     int32_t slideCount = 0;
     int32_t slideWidth = 0;   // points, truncated toward zero
     int32_t slideHeight = 0;  // points, truncated toward zero
@@ -64,7 +63,7 @@ struct [[nodiscard]] PresentationProbeResult {
     // the slide size, or that size scaled down to fit a movie.
     int32_t imageWidth = 0;
     int32_t imageHeight = 0;
-    std::string notice;  // as in SlideExportResult
+    std::optional<Note> memoryNote;  // as in SlideExportResult
 
     bool ok() const { return fault == SlideExportFault::None; }
 };
@@ -118,12 +117,12 @@ private:
 // memory and the machine's decides how many take part (one office per 12
 // slides at most, office_plan.h): the others not needed quit after the step
 // they are in (at once when the memory has no room for them), those missing
-// start now, and the notice says when the memory allowed fewer than the
+// start now, and the memory note says when the memory allowed fewer than the
 // slides would use. The first starts rendering, the others join as they
 // come up, and each takes the next slide not yet taken. The files and the
 // progress (reported from whichever thread takes the slide, one call at a
 // time, in slide order) are the same as with one office. The first failure of any office fails the
-// export with its message; the other offices stop after their current slide
+// export with its fault; the other offices stop after their current slide
 // and all quit. With `shutdown` the offices close and quit on its threads
 // after the export has returned; without, before.
 SlideExportResult ExportSlides(const AppSettings& settings, const OfficeOptions& office,

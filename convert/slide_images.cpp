@@ -103,11 +103,20 @@ std::vector<int> slideNumbers(const std::string& folder)
     return numbers;
 }
 
-SlideImagesResult refuse(std::string message)
+SlideImagesResult refuse(Fault fault)
 {
     SlideImagesResult result;
-    result.message = std::move(message);
+    result.fault = std::move(fault);
     return result;
+}
+
+Fault sized(FaultKind kind, const std::string& name, int width, int height)
+{
+    Fault fault = MakeFault(kind, name);
+    fault.width = width;
+    fault.height = height;
+    fault.count = kMaxStagePixels;
+    return fault;
 }
 
 }  // namespace
@@ -147,14 +156,17 @@ SlideImagesResult ReadSlideImages(const std::string& sourceFolder)
 {
     std::error_code ec;
     if (!fs::is_directory(sourceFolder, ec))
-        return refuse("The slide image folder " + sourceFolder + " does not exist");
+        return refuse(MakeFault(fs::exists(sourceFolder, ec) ? FaultKind::notAFolder : FaultKind::folderMissing,
+                                sourceFolder));
     if (const std::string missing = FirstMissingSlideImage(sourceFolder); !missing.empty())
-        return refuse("The slide images of " + sourceFolder + " have a gap: " + missing +
-                      " is missing (the slides are numbered Slide1.jpg, Slide2.jpg, ... without gaps)");
+    {
+        Fault gap = MakeFault(FaultKind::imageGap, sourceFolder);
+        gap.other = missing;
+        return refuse(gap);
+    }
     const std::vector<std::string> names = ListSlideImages(sourceFolder);
     if (names.empty())
-        return refuse("No slide images in " + sourceFolder +
-                      ": expected Slide1.jpg, Slide2.jpg, ... or *.jpg files");
+        return refuse(MakeFault(FaultKind::noImages, sourceFolder));
 
     SlideImagesResult result;
     result.jpegs.reserve(names.size());
@@ -166,35 +178,36 @@ SlideImagesResult ReadSlideImages(const std::string& sourceFolder)
             ReadWholeFile(fs::path(sourceFolder) / name, data, kMaxSlideImageBytes, "\xFF\xD8");
         switch (read.verdict) {
         case WholeFile::unreadable:
-            return refuse("Cannot read the slide image " + name +
-                          (read.error != 0 ? std::string(": ") + std::strerror(read.error) : std::string()));
-        case WholeFile::tooLong:
-            return refuse(name + " is larger than " + std::to_string(kMaxSlideImageBytes >> 20) +
-                          " MiB: no slide of a movie (at most " + std::to_string(kMaxStagePixels) + " x " +
-                          std::to_string(kMaxStagePixels) + " pixels) needs that much");
+            return refuse(MakeFault(FaultKind::imageUnreadable, name, read.error));
+        case WholeFile::tooLong: {
+            Fault large = sized(FaultKind::imageTooLarge, name, 0, 0);
+            large.limit = int64_t(kMaxSlideImageBytes >> 20);
+            return refuse(large);
+        }
         case WholeFile::otherStart:
-            return refuse(name + " is not a JPEG image");
+            return refuse(MakeFault(FaultKind::notJpeg, name));
         case WholeFile::read:
             break;
         }
         SlideJpeg image = ReadSlideJpeg(data.data(), data.size(), kMaxStagePixels);
         if (image.verdict == SlideJpeg::notJpeg)
-            return refuse(name + " is not a JPEG image");
-        if (image.verdict == SlideJpeg::unreadable)
-            return refuse(name + " is not a readable JPEG image (" + image.error + ")");
+            return refuse(MakeFault(FaultKind::notJpeg, name));
+        if (image.verdict == SlideJpeg::unreadable) {
+            Fault unreadable = MakeFault(FaultKind::notJpeg, name);
+            unreadable.detail = image.error;
+            return refuse(unreadable);
+        }
         if (image.verdict == SlideJpeg::tooLarge)
-            return refuse(name + " is " + std::to_string(image.width) + " x " +
-                          std::to_string(image.height) + " pixels: a movie is at most " +
-                          std::to_string(kMaxStagePixels) + " x " +
-                          std::to_string(kMaxStagePixels) + " pixels");
+            return refuse(sized(FaultKind::imageTooBig, name, image.width, image.height));
         if (i == 0) {
             result.width = image.width;
             result.height = image.height;
         } else if (image.width != result.width || image.height != result.height) {
-            return refuse(name + " is " + std::to_string(image.width) + " x " +
-                          std::to_string(image.height) + " pixels, but " + names[0] + " is " +
-                          std::to_string(result.width) + " x " + std::to_string(result.height) +
-                          ": all slide images must have the same size");
+            Fault sizes = sized(FaultKind::imageSizes, name, image.width, image.height);
+            sizes.other = names[0];
+            sizes.otherWidth = result.width;
+            sizes.otherHeight = result.height;
+            return refuse(sizes);
         }
         result.jpegs.push_back(image.rewritten ? std::move(image.baseline) : std::move(data));
     }

@@ -3,6 +3,8 @@
 // assembly as the bytes of each slide, in slide order.
 #pragma once
 
+#include "platform/fault.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,7 +18,7 @@ struct [[nodiscard]] SlideImagesResult {
     int count = 0;
     int width = 0;  // pixels, the same for every slide
     int height = 0;
-    std::string message;  // one line in English when the folder was refused
+    Fault fault;  // why the folder was refused
     // ReadSlideImages: each slide's JPEG, as it goes into the movie.
     std::vector<std::vector<uint8_t>> jpegs;
 };

@@ -12,7 +12,7 @@ namespace {
 
 // The movie under its temporary name, then what goes with it, the working
 // copy and the movie in its place: a failure of any leaves the older files.
-std::optional<std::string> stageAndCommit(const SlideShowRequest& request, SwfMovie& movie)
+std::optional<Fault> stageAndCommit(const SlideShowRequest& request, SwfMovie& movie)
 {
     const AppSettings& s = request.settings;
     // Every path is a full one; the current folder is never changed, so that
@@ -20,22 +20,22 @@ std::optional<std::string> stageAndCommit(const SlideShowRequest& request, SwfMo
     const std::string imageTemp = ImageTempFolder(s.m_strWorkDir);
     std::error_code ec;
     if (!std::filesystem::is_directory(imageTemp, ec))
-        return "작업 폴더가 없습니다: " + imageTemp;
+        return MakeFault(FaultKind::workFolderMissing, imageTemp);
 
     const std::string preview = PreviewMoviePath(s.m_strWorkDir);
     StagedFile file(request.outputPath.empty() ? preview : request.outputPath);
-    if (FileOutcome written = WriteStagedMovie(movie, file); !written)
-        return written.message;
+    if (Result<> written = WriteStagedMovie(movie, file); !written)
+        return written.fault();
     if (request.beforeCommit) {
-        if (FileOutcome staged = request.beforeCommit(s, file.tempPath()); !staged)
-            return staged.message;
+        if (Result<> staged = request.beforeCommit(s, file.tempPath()); !staged)
+            return staged.fault();
     }
     if (!request.outputPath.empty() && request.workingCopy) {
-        if (FileOutcome copied = CopyFileReplacing(file.tempPath(), preview); !copied)
-            return copied.message;
+        if (Result<> copied = CopyFileReplacing(file.tempPath(), preview); !copied)
+            return copied.fault();
     }
-    if (FileOutcome committed = file.commit(); !committed)
-        return committed.message;
+    if (Result<> committed = file.commit(); !committed)
+        return committed.fault();
     return std::nullopt;
 }
 
@@ -54,5 +54,5 @@ BuildOutcome BuildSlideShow(SlideShowRequest request)
         return {false, *problem};
     if (auto problem = stageAndCommit(request, movie))
         return {false, *problem};
-    return {true, "", parts.unreadableSound};
+    return {true, {}, parts.unreadableSound};
 }

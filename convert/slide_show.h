@@ -19,12 +19,10 @@ struct UnreadableSound {
     std::string path;
     WaveProblem problem = WaveProblem::none;
 };
-// For the user: the sound, the reason and that the movie has no sound.
-std::string UnreadableSoundMessage(const UnreadableSound& sound);
 
 struct [[nodiscard]] BuildOutcome {
     bool ok = false;
-    std::string message;  // the reason, for the user, when not ok
+    Fault fault;  // why not, when not ok
     std::optional<UnreadableSound> unreadableSound = {};  // when ok, to be told to the user
 };
 
@@ -37,7 +35,7 @@ using SlideProgress = std::function<void(int slideNumber, int slideCount)>;
 // stages what goes with the movie (its page). A failure it returns stops the
 // build and leaves the older movie.
 using BeforeMovieCommit =
-    std::function<FileOutcome(const AppSettings& settings, const std::string& stagedMovie)>;
+    std::function<Result<>(const AppSettings& settings, const std::string& stagedMovie)>;
 
 // One build: what it makes, from what, and whom it tells.
 struct SlideShowRequest {
@@ -70,7 +68,7 @@ BuildOutcome BuildSlideShow(SlideShowRequest request);
 constexpr int32_t kMaxStagePixels = 1638;
 
 // The refusal of a stage size outside 1..kMaxStagePixels.
-std::optional<std::string> StageSizeProblem(int32_t width, int32_t height);
+std::optional<Fault> StageSizeProblem(int32_t width, int32_t height);
 // What the movie of slideCount slides holds with these settings, known
 // before any slide is exported or read: exactly, unless the deck's own show
 // (its timings, transitions and hidden slides) makes it longer or shorter.
@@ -82,4 +80,4 @@ struct MovieNeeds {
 MovieNeeds SlideShowNeeds(const AppSettings& settings, int slideCount);
 // The refusal of a slide count whose movie would pass the frame, character
 // id or placement limits with these settings.
-std::optional<std::string> SlideShowLimitProblem(const AppSettings& settings, int slideCount);
+std::optional<Fault> SlideShowLimitProblem(const AppSettings& settings, int slideCount);

@@ -11,35 +11,20 @@
 #include <cmath>
 #include <cstdio>
 
-std::string TooManyFramesMessage(int64_t frames)
+Fault TooManyFrames(int64_t frames, int slides)
 {
-    return "슬라이드가 너무 많습니다: 무비는 최대 65535 프레임입니다 (지금 " + std::to_string(frames) + ").";
+    Fault fault = MakeFault(FaultKind::tooManyFrames);
+    fault.count = frames;
+    fault.limit = kMaxFrames;
+    fault.slides = slides;
+    return fault;
 }
 
 namespace {
 
-// "2시간 5분", "40초": whole seconds, the parts that are not zero.
-std::string durationWords(double seconds)
-{
-    const int64_t whole = seconds >= 9e15 ? int64_t(9e15) : seconds < 1 ? 1 : int64_t(std::llround(seconds));
-    const int64_t hours = whole / 3600, minutes = whole % 3600 / 60, rest = whole % 60;
-    std::string words;
-    auto part = [&](int64_t value, const char* unit) {
-        if (value == 0)
-            return;
-        if (!words.empty())
-            words += ' ';
-        words += std::to_string(value) + unit;
-    };
-    part(hours, "시간");
-    part(minutes, "분");
-    part(rest, "초");
-    return words;
-}
-
 // A plan past the frame limit: when its slides would fit with a frame for
 // each rest, it is the timings that are too long, and the longest is named.
-std::string planTooLongMessage(const ShowPlan& plan, const DeckShow* deck)
+Fault planTooLong(const ShowPlan& plan, const DeckShow* deck)
 {
     int64_t framesWithoutRests = plan.loopFrame() + 1;
     const PlannedSlide* longest = nullptr;
@@ -49,21 +34,22 @@ std::string planTooLongMessage(const ShowPlan& plan, const DeckShow* deck)
             longest = &slide;
     }
     if (framesWithoutRests > kMaxFrames || !longest || !deck || size_t(longest->number) > deck->slides.size())
-        return TooManyFramesMessage(plan.loopFrame() + 1);
-    const int framesPerSecond = SwfMovie().frameRate;
-    return "슬라이드 시간이 너무 깁니다: 무비는 최대 65535 프레임, 초당 " + std::to_string(framesPerSecond) +
-           " 프레임으로 모두 " + durationWords(double(kMaxFrames) / framesPerSecond) + "까지입니다 (" +
-           std::to_string(longest->number) + "번 슬라이드 " +
-           durationWords(deck->slides[size_t(longest->number) - 1].advanceTime) + ").";
+        return TooManyFrames(plan.loopFrame() + 1);
+    Fault fault = MakeFault(FaultKind::slideTooLong);
+    fault.slide = longest->number;
+    const double seconds = deck->slides[size_t(longest->number) - 1].advanceTime;
+    fault.count = seconds >= 9e15 ? int64_t(9e15) : int64_t(std::llround(seconds));
+    fault.limit = SwfMovie().frameRate;  // frames a second: the movie's whole length follows
+    return fault;
 }
 
-std::string stageLimitMessage(int32_t w, int32_t h)
+Fault stageLimit(int32_t w, int32_t h)
 {
-    char text[160];
-    std::snprintf(text, sizeof text,
-                  "무비 크기는 가로, 세로 모두 1부터 %d 픽셀까지입니다 (지금 %d x %d).",
-                  kMaxStagePixels, w, h);
-    return text;
+    Fault fault = MakeFault(FaultKind::stageSize);
+    fault.width = w;
+    fault.height = h;
+    fault.limit = kMaxStagePixels;
+    return fault;
 }
 
 // The JPEG bytes alone of the slides, from the files' sizes.
@@ -79,10 +65,10 @@ uint64_t slideBytes(const AppSettings& s, int n)
 
 }  // namespace
 
-std::optional<std::string> StageSizeProblem(int32_t w, int32_t h)
+std::optional<Fault> StageSizeProblem(int32_t w, int32_t h)
 {
     if (w <= 0 || h <= 0 || w > kMaxStagePixels || h > kMaxStagePixels)
-        return stageLimitMessage(w, h);
+        return stageLimit(w, h);
     return std::nullopt;
 }
 
@@ -160,18 +146,17 @@ MovieNeeds SlideShowNeeds(const AppSettings& s, int n)
     return needs;
 }
 
-std::optional<std::string> SlideShowLimitProblem(const AppSettings& s, int n)
+std::optional<Fault> SlideShowLimitProblem(const AppSettings& s, int n)
 {
     if (n <= 0)
         return std::nullopt;
     const MovieNeeds needs = SlideShowNeeds(s, n);
     if (needs.frames > kMaxFrames)
-        return "슬라이드가 너무 많습니다: 무비는 최대 65535 프레임입니다 (슬라이드 " + std::to_string(n) +
-               "장이면 " + std::to_string(needs.frames) + " 프레임).";
+        return TooManyFrames(needs.frames, n);
     if (needs.characters > int64_t(kMaxCharacters))
-        return std::string("슬라이드가 너무 많습니다: 무비는 최대 65535개의 캐릭터를 담습니다.");
+        return MakeFault(FaultKind::tooManyCharacters);
     if (needs.placements > int64_t(SwfMovie::maxPlacements))
-        return std::string("무비에 배치가 너무 많습니다: 최대 65536개입니다.");
+        return MakeFault(FaultKind::tooManyPlacements);
     return std::nullopt;
 }
 
@@ -181,12 +166,12 @@ CheckedSlideShow CheckSlideShow(const SlideShowRequest& request)
     const int n = request.slideCount;
     const std::vector<std::vector<uint8_t>>* given = request.jpegs.empty() ? nullptr : &request.jpegs;
     if (given && given->size() != size_t(std::max(n, 0)))
-        return {"슬라이드 그림의 수가 슬라이드 수와 다릅니다."};
+        return {MakeFault(FaultKind::imageCount)};
     const int32_t w = s.m_nMovieWidth, h = s.m_nMovieHeight;
     if (auto problem = StageSizeProblem(w, h))
         return {*problem};
     if (n <= 0)
-        return {"변환할 슬라이드가 없습니다."};
+        return {MakeFault(FaultKind::noSlidesToConvert)};
     if (auto problem = SlideShowLimitProblem(s, n))
         return {*problem};
     uint64_t jpegBytes = 0;
@@ -196,16 +181,16 @@ CheckedSlideShow CheckSlideShow(const SlideShowRequest& request)
     else
         jpegBytes = slideBytes(s, n);
     if (jpegBytes > SwfFileWriter::kMaxFileLength)
-        return {MovieTooLongMessage()};
+        return {MakeFault(FaultKind::movieTooLarge, request.outputPath)};
     if (!request.outputPath.empty())
         if (auto problem = OutputReplacesInput(request.outputPath, {s.m_strPptPath}))
             return {*problem};
     const DeckShow* deck = request.deck ? &*request.deck : nullptr;
     CheckedSlideShow checked{std::nullopt, MakeShowPlan(s, n, deck)};
     if (checked.plan.slides.empty())
-        checked.problem = "변환할 슬라이드가 없습니다.";
+        checked.problem = MakeFault(FaultKind::noSlidesToConvert);
     // Long rests are refused before their frames are made.
     else if (checked.plan.loopFrame() + 1 > kMaxFrames)
-        checked.problem = planTooLongMessage(checked.plan, deck);
+        checked.problem = planTooLong(checked.plan, deck);
     return checked;
 }

@@ -10,7 +10,7 @@
 
 #include <memory>
 
-std::optional<std::string> ComposeSlideShow(const AppSettings& s, const ShowPlan& plan, SlideShowParts& parts,
+std::optional<Fault> ComposeSlideShow(const AppSettings& s, const ShowPlan& plan, SlideShowParts& parts,
                                             SwfMovie& movie)
 {
     const int32_t w = s.m_nMovieWidth, h = s.m_nMovieHeight;
@@ -108,9 +108,9 @@ std::optional<std::string> ComposeSlideShow(const AppSettings& s, const ShowPlan
     }
 
     if (movie.frameCount() > kMaxFrames)
-        return TooManyFramesMessage(movie.frameCount());
+        return TooManyFrames(movie.frameCount());
     if (movie.charactersIssued() > kMaxCharacters)
-        return "슬라이드가 너무 많습니다: 무비는 최대 65535개의 캐릭터를 담습니다.";
+        return MakeFault(FaultKind::tooManyCharacters);
 
     movie.width = 20 * w;
     movie.height = 20 * h;

@@ -3,17 +3,12 @@
 // target is always the older file or the whole new one, never a part.
 #pragma once
 
+#include "platform/fault.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
 
-struct [[nodiscard]] FileOutcome {
-    bool ok = false;
-    std::string message;  // what went wrong, for the user
-    int error = 0;        // the errno behind it, where there is one
-
-    explicit operator bool() const { return ok; }
-};
 
 // A user's file is on disk before it replaces the older one. A working file
 // of this run is not synced: its folder goes with the run, and a crash
@@ -32,33 +27,33 @@ public:
     StagedFile(const StagedFile&) = delete;
     StagedFile& operator=(const StagedFile&) = delete;
 
-    const FileOutcome& status() const { return m_status; }
+    const Result<>& status() const { return m_status; }
     const std::string& target() const { return m_target; }
     // Where a writer of its own (the movie writer) puts the bytes.
     const std::string& tempPath() const { return m_temp; }
 
     // Replaces the temporary file's content with these bytes and syncs it
     // (a user's file).
-    FileOutcome write(const void* data, size_t size);
+    Result<> write(const void* data, size_t size);
     // The same with the bytes of the file `from`, read piece by piece.
-    FileOutcome copyFrom(const std::string& from);
+    Result<> copyFrom(const std::string& from);
     // Syncs what another writer put at tempPath() (a user's file); `error`
     // is that writer's errno, 0 when it succeeded.
-    FileOutcome finish(int error);
+    Result<> finish(int error);
     // Renames the file over the target. After a failure the temporary file
     // is gone and the target untouched.
-    FileOutcome commit();
+    Result<> commit();
     // Removes the temporary file now.
     void discard();
 
 private:
-    FileOutcome failure(int error);
+    Result<> failure(int error);
     bool synced() const { return m_kind == StagedKind::userFile; }
 
     std::string m_target;
     std::string m_temp;
     StagedKind m_kind;
-    FileOutcome m_status;
+    Result<> m_status;
     bool m_finished = false;
 };
 
@@ -66,7 +61,7 @@ private:
 // FIFO or socket there, or a link to nothing; none for a regular file, a
 // link to one, or no file yet. writeTo, when given, gets the file a staged
 // write replaces (the link's target).
-std::optional<std::string> OutputFileProblem(const std::string& path, std::string* writeTo = nullptr);
+std::optional<Fault> OutputFileProblem(const std::string& path, std::string* writeTo = nullptr);
 
-// The message for a file that could not be created or written at `path`.
-std::string FileProblem(const std::string& path, int error);
+// The fault of a file that could not be created or written at `path`.
+Fault FileProblem(const std::string& path, int error);

@@ -48,18 +48,18 @@ void SwfMovie::forgetTags(const std::vector<std::unique_ptr<SwfTag>>& tags)
     }
 }
 
-SwfWriteResult SwfMovie::writeFile(const std::string& path)
+Result<> SwfMovie::writeFile(const std::string& path)
 {
     SwfFileSink sink(path);
     return write(sink);
 }
 
-SwfWriteResult SwfMovie::write(SwfSink& sink)
+Result<> SwfMovie::write(SwfSink& sink)
 {
     std::vector<SwfPlacement> combined = collectInDepthOrder(m_placements);
     if (combined.size() > maxPlacements) {
         tearDown();
-        return {SwfWriteResult::tooManyPlacements};
+        return MakeFault(FaultKind::tooManyPlacements, sink.where());
     }
     uint16_t depth = 0;
     for (const SwfPlacement& placement : combined) {
@@ -75,14 +75,10 @@ SwfWriteResult SwfMovie::write(SwfSink& sink)
             writer.addTag(std::move(tag));
         writer.addTag(std::make_unique<SwfShowFrameTag>());
     }
-    const SwfFileResult written = writer.write(sink, width, height, frameRate);
+    Result<> written = writer.write(sink, width, height, frameRate);
     tearDown();
     writer.deleteTags();
-    if (writer.tooLong())
-        return {SwfWriteResult::tooLong};
-    if (!written)
-        return {SwfWriteResult::fileError, written.error};
-    return {SwfWriteResult::written};
+    return written;
 }
 
 uint16_t SwfMovie::nextCharacterId()

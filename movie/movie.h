@@ -5,24 +5,14 @@
 #include "movie/frame.h"
 #include "movie/placement.h"
 
+#include "platform/fault.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-struct [[nodiscard]] SwfWriteResult {
-    enum Status {
-        written,
-        fileError,          // the file could not be created or written
-        tooManyPlacements,  // more placements than the 16-bit depths can number; nothing written
-        tooLong,            // longer than the header's 32-bit file length; nothing written
-    };
-    Status status = written;
-    int error = 0;  // for fileError: the errno of the create, write or close that failed
-
-    bool operator==(Status other) const { return status == other; }
-};
 
 class SwfMovie {
 public:
@@ -40,10 +30,11 @@ public:
     // Numbers the depths, writes every frame then tears the movie down: it is
     // left without frames, whatever the result. Characters keep their ids.
     // A refused movie (too many placements) writes nothing, not even an empty
-    // file.
-    SwfWriteResult write(SwfSink& sink);
+    // file. Faults: tooManyPlacements, movieTooLarge (longer than the
+    // header's 32-bit length; nothing written), writeFailed with its errno.
+    Result<> write(SwfSink& sink);
     // The same into the file at `path` (SwfFileSink).
-    SwfWriteResult writeFile(const std::string& path);
+    Result<> writeFile(const std::string& path);
 
     int frameCount() const { return m_frameCount; }
 

@@ -2,7 +2,7 @@
 
 #include "platform/file_pieces.h"
 
-int SwfMemorySink::take(const std::vector<SwfPiece>& pieces)
+Result<> SwfMemorySink::take(const std::vector<SwfPiece>& pieces)
 {
     size_t total = 0;
     for (const SwfPiece& piece : pieces)
@@ -11,14 +11,16 @@ int SwfMemorySink::take(const std::vector<SwfPiece>& pieces)
     m_bytes.reserve(total);
     for (const SwfPiece& piece : pieces)
         m_bytes.insert(m_bytes.end(), piece.data, piece.data + piece.size);
-    return 0;
+    return {};
 }
 
-int SwfFileSink::take(const std::vector<SwfPiece>& pieces)
+Result<> SwfFileSink::take(const std::vector<SwfPiece>& pieces)
 {
     std::vector<FilePiece> filePieces;
     filePieces.reserve(pieces.size());
     for (const SwfPiece& piece : pieces)
         filePieces.push_back({piece.data, piece.size});
-    return WriteFilePieces(m_path, filePieces);
+    if (const int error = WriteFilePieces(m_path, filePieces); error != 0)
+        return MakeFault(FaultKind::writeFailed, m_path, error);
+    return {};
 }

@@ -1,6 +1,8 @@
 // Where a finished movie file goes: into memory, or into a file.
 #pragma once
 
+#include "platform/fault.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -15,15 +17,18 @@ struct SwfPiece {
 class SwfSink {
 public:
     virtual ~SwfSink() = default;
-    // Takes the whole file, its pieces in order. Returns 0, or the errno of
-    // what failed.
-    virtual int take(const std::vector<SwfPiece>& pieces) = 0;
+    // Takes the whole file, its pieces in order. A failure is a writeFailed
+    // fault with the errno of what failed.
+    virtual Result<> take(const std::vector<SwfPiece>& pieces) = 0;
+    // The file it writes, for a fault that names it; empty in memory.
+    virtual std::string where() const = 0;
 };
 
 // The file's bytes kept in memory, for a movie built and checked without files.
 class SwfMemorySink final : public SwfSink {
 public:
-    int take(const std::vector<SwfPiece>& pieces) override;
+    Result<> take(const std::vector<SwfPiece>& pieces) override;
+    std::string where() const override { return {}; }
     const std::vector<uint8_t>& bytes() const { return m_bytes; }
 
 private:
@@ -35,7 +40,8 @@ private:
 class SwfFileSink final : public SwfSink {
 public:
     explicit SwfFileSink(std::string path) : m_path(std::move(path)) {}
-    int take(const std::vector<SwfPiece>& pieces) override;
+    Result<> take(const std::vector<SwfPiece>& pieces) override;
+    std::string where() const override { return m_path; }
 
 private:
     std::string m_path;

@@ -33,7 +33,7 @@ static void writeHeader(SwfOutStream& out, uint32_t fileLength, int width, int h
     out.writeUI16(frameCount);
 }
 
-SwfFileResult SwfFileWriter::write(SwfSink& sink, int width, int height, int frameRate)
+Result<> SwfFileWriter::write(SwfSink& sink, int width, int height, int frameRate)
 {
     m_tooLong = false;
     SwfOutStream stream;
@@ -47,15 +47,15 @@ SwfFileResult SwfFileWriter::write(SwfSink& sink, int width, int height, int fra
     // so it is refused before the file is created.
     if (stream.totalLength() > kMaxFileLength) {
         m_tooLong = true;
-        return {EFBIG};
+        return MakeFault(FaultKind::movieTooLarge, sink.where(), EFBIG);
     }
     SwfOutStream header;
     writeHeader(header, uint32_t(stream.totalLength()), width, height, frameRate, m_frameCount);
     stream.overwrite(0, header.data(), header.length());
-    return {sink.take(stream.pieces())};
+    return sink.take(stream.pieces());
 }
 
-SwfFileResult SwfFileWriter::writeFile(const std::string& path, int width, int height, int frameRate)
+Result<> SwfFileWriter::writeFile(const std::string& path, int width, int height, int frameRate)
 {
     SwfFileSink sink(path);
     return write(sink, width, height, frameRate);

@@ -3,6 +3,7 @@
 // each movie numbers its own characters from 1.
 #pragma once
 
+#include "platform/fault.h"
 #include "swf/sink.h"
 #include "swf/stream.h"
 
@@ -28,12 +29,6 @@ public:
     bool isShowFrame() const override { return true; }
 };
 
-// Whether the file was written, and if not, why.
-struct [[nodiscard]] SwfFileResult {
-    int error = 0;  // the errno of the create, write or close that failed; 0 once written
-
-    explicit operator bool() const { return error == 0; }
-};
 
 class SwfFileWriter {
 public:
@@ -42,12 +37,12 @@ public:
     static constexpr uint64_t kMaxFileLength = 0xFFFFFFFFu;
 
     // Builds the whole movie and hands it to the sink. Width and height are
-    // in twips. Returns false when the sink fails (a file that cannot be
-    // created or written), or when the movie would be longer than
-    // kMaxFileLength (tooLong(); the sink is not asked then).
-    SwfFileResult write(SwfSink& sink, int width, int height, int frameRate);
+    // in twips. Fails when the sink fails (a writeFailed fault with the errno
+    // of the create, write or close), or when the movie would be longer than
+    // kMaxFileLength (movieTooLarge, tooLong(); the sink is not asked then).
+    Result<> write(SwfSink& sink, int width, int height, int frameRate);
     // The same into the file at `path` (SwfFileSink).
-    SwfFileResult writeFile(const std::string& path, int width, int height, int frameRate);
+    Result<> writeFile(const std::string& path, int width, int height, int frameRate);
     bool tooLong() const { return m_tooLong; }
     void deleteTags();
 

@@ -72,24 +72,6 @@ bool readData(std::FILE* file, uint32_t size, std::vector<uint8_t>& data)
 
 }  // namespace
 
-const char* waveProblemText(WaveProblem problem)
-{
-    switch (problem) {
-    case WaveProblem::none: return "readable";
-    case WaveProblem::missing: return "the file is missing or cannot be opened";
-    case WaveProblem::notRiff: return "not a RIFF file";
-    case WaveProblem::notWave: return "not a WAVE file";
-    case WaveProblem::notPcm: return "a compressed format, not PCM";
-    case WaveProblem::channels: return "neither mono nor stereo";
-    case WaveProblem::sampleRate: return "a sample rate other than 5.5, 11, 22 or 44 kHz";
-    case WaveProblem::sampleBits: return "samples of neither 8 nor 16 bits";
-    case WaveProblem::noFormat: return "no \"fmt \" chunk first";
-    case WaveProblem::noData: return "no \"data\" chunk right after the \"fmt \" chunk";
-    case WaveProblem::truncated: return "the file ends early";
-    }
-    return "unreadable";
-}
-
 WaveProblem readWaveFile(std::FILE* file, SwfSoundFormat& format, std::vector<uint8_t>& data)
 {
     format = SwfSoundFormat();

@@ -29,9 +29,6 @@ enum class WaveProblem {
     truncated,   // the file ends inside a header or the samples
 };
 
-// The problem in a few English words, for messages: "not a RIFF file".
-const char* waveProblemText(WaveProblem problem);
-
 // Reads a PCM WAV file from a file already open for binary reading (not
 // closed here). Accepts only a PCM "fmt " chunk (mono or stereo, 8 or 16 bits)
 // followed directly by the "data" chunk. On success `data` holds the samples

@@ -86,7 +86,7 @@ int main(int argc, char** argv)
     }
     movie.getFrame(kFrames - 1);
 
-    if (movie.writeFile(argv[1]) != SwfWriteResult::written) {
+    if (!movie.writeFile(argv[1]).ok()) {
         std::fprintf(stderr, "make_banner: cannot write %s\n", argv[1]);
         return 1;
     }

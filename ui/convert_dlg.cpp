@@ -1,6 +1,7 @@
 #include "ui/convert_dlg.h"
 
 #include "ui/converter_app.h"
+#include "ui/desktop_words.h"
 #include "ui/dialog_builder.h"
 #include "ui/message_box.h"
 
@@ -26,15 +27,15 @@ QString StepText(JobStep step)
 {
     switch (step) {
     case JobStep::opening:
-        return QString::fromUtf8("프레젠테이션을 여는 중...");
+        return DesktopWords(Word::appStepOpening);
     case JobStep::exporting:
-        return QString::fromUtf8("슬라이드를 그림으로 만드는 중...");
+        return DesktopWords(Word::appStepExporting);
     case JobStep::building:
-        return QString::fromUtf8("무비를 만드는 중...");
+        return DesktopWords(Word::appStepBuilding);
     case JobStep::done:
         break;
     }
-    return QString::fromUtf8("무비를 저장했습니다.");
+    return DesktopWords(Word::appStepDone);
 }
 
 bool IsInput(const QEvent* event)
@@ -166,12 +167,12 @@ void CConvertDlg::FinishJob(const ConversionOutcome& outcome)
     m_bRunning = false;
     if (outcome.ok) {
         if (outcome.unreadableSound)
-            AfxMessageBox(QString::fromStdString(UnreadableSoundMessage(*outcome.unreadableSound)));
+            AfxMessageBox(UnreadableSoundWords(*outcome.unreadableSound));
         accept();
         return;
     }
     if (!outcome.cancelled) {
-        AfxMessageBox(QString::fromStdString(outcome.message));
+        AfxMessageBox(DesktopWords(outcome.fault));
         QDialog::reject();
         return;
     }
@@ -181,11 +182,11 @@ void CConvertDlg::FinishJob(const ConversionOutcome& outcome)
     }
     // Said in the dialog, which stays until it is closed.
     if (m_pStep)
-        m_pStep->setText(QString::fromUtf8("변환을 취소했습니다. 아무 파일도 쓰지 않았습니다."));
+        m_pStep->setText(DesktopWords(Word::appCancelled));
     if (m_pCount)
         m_pCount->clear();
     if (m_pCancel) {
-        m_pCancel->setText(QString::fromUtf8("닫기"));
+        m_pCancel->setText(DesktopWords(Word::appClose));
         m_pCancel->setEnabled(true);
         m_pCancel->setFocus();
     }
@@ -197,7 +198,7 @@ void CConvertDlg::reject()
         if (!m_cancel.cancelled()) {
             m_cancel.cancel();
             if (m_pStep)
-                m_pStep->setText(QString::fromUtf8("취소하는 중..."));
+                m_pStep->setText(DesktopWords(Word::appCancelling));
             if (m_pCancel)
                 m_pCancel->setEnabled(false);
         }

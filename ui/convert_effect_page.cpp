@@ -1,6 +1,7 @@
 #include "ui/convert_effect_page.h"
 
 #include "convert/work_files.h"
+#include "ui/desktop_words.h"
 #include "ui/dialog_builder.h"
 #include "ui/image_button.h"
 #include "ui/message_box.h"
@@ -163,9 +164,9 @@ void CConvertEffectPage::OnSpeedChanged()
 
 void CConvertEffectPage::BuildPreview()
 {
-    const FileOutcome built = BuildEffectPreview(m_settings, m_nEffect, m_nEffectFrames, this);
-    if (!built.ok)
-        AfxMessageBox(QString::fromStdString(built.message));
+    const Result<> built = BuildEffectPreview(m_settings, m_nEffect, m_nEffectFrames, this);
+    if (!built.ok())
+        AfxMessageBox(DesktopWords(built.fault()));
 }
 
 void CConvertEffectPage::RecreatePlayer(const std::string& moviePath)

@@ -1,5 +1,6 @@
 #include "ui/converter_app.h"
 
+#include "ui/desktop_words.h"
 #include "ui/kept_settings.h"
 #include "ui/main_dlg.h"
 #include "ui/message_box.h"
@@ -45,7 +46,7 @@ OfficeOptions DesktopOfficeOptions()
 bool CConverterApp::InitInstance()
 {
     if (!InitializeDesktopComponents()) {
-        AfxMessageBox("Failed to initialize OLE");
+        AfxMessageBox(DesktopWords(Word::appNoOle));
         return false;
     }
     QApplication::setWindowIcon(LoadIconResource(IDR_MAINFRAME));
@@ -54,7 +55,7 @@ bool CConverterApp::InitInstance()
     std::error_code ec;
     const std::filesystem::path current = std::filesystem::current_path(ec);
     if (ec) {
-        AfxMessageBox(QString::fromUtf8("현재 폴더를 알 수 없어 작업 폴더로 쓸 수 없습니다."));
+        AfxMessageBox(DesktopWords(Word::appNoWorkFolder));
         return false;
     }
     m_settings = MakeDefaultSettings(current.string());

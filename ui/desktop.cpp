@@ -2,6 +2,7 @@
 
 #include "platform/data_dir.h"
 #include "platform/shell.h"
+#include "ui/desktop_words.h"
 #include "ui/message_box.h"
 
 #include <QCoreApplication>
@@ -35,8 +36,7 @@ public:
     {
         const QStringList files = selectedFiles();
         if (m_bMustExist && !files.isEmpty() && !QFileInfo::exists(files.first())) {
-            AfxMessageBox(QString::fromUtf8("%1\n파일을 찾을 수 없습니다. 파일 이름을 확인하세요.")
-                              .arg(QFileInfo(files.first()).fileName()));
+            AfxMessageBox(DesktopWords(Word::appFileNotFound, {{"path", QFileInfo(files.first()).fileName().toStdString()}}));
             return;
         }
         QFileDialog::accept();
@@ -147,7 +147,7 @@ FileDialogRequest MovieSaveRequest(const QString& title, const std::string& pres
         request.fileName = presentation.completeBaseName() + ".swf";
     request.title = title;
     request.defaultExtension = "swf";
-    request.filter = "SWF Files(*.swf)|*.swf|All Files(*.*)|*.*||";
+    request.filter = DesktopWords(Word::appSaveFilter);
     request.promptOverwrite = true;
     request.pathMustExist = true;
     return request;

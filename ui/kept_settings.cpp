@@ -1,6 +1,7 @@
 #include "ui/kept_settings.h"
 
 #include "convert/color_value.h"
+#include "ui/desktop_words.h"
 #include "ui/open_folder.h"
 
 #include <QDir>
@@ -143,7 +144,7 @@ std::optional<QString> LoadKeptSettings(AppSettings& settings)
     if (path.isEmpty() || !QFileInfo::exists(path))
         return std::nullopt;
     const QSettings file(path, QSettings::IniFormat);
-    const QString unreadable = QString::fromUtf8("설정 파일 %1을(를) 읽을 수 없어 기본 설정으로 시작합니다.").arg(path);
+    const QString unreadable = DesktopWords(Word::appSettingsUnreadable, {{"path", path.toStdString()}});
     if (!IsReadable(file))
         return unreadable;
     AppSettings kept = settings;

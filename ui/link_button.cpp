@@ -1,6 +1,7 @@
 #include "ui/link_button.h"
 
 #include "ui/desktop.h"
+#include "ui/desktop_words.h"
 #include "ui/message_box.h"
 
 #include <QPainter>
@@ -32,7 +33,7 @@ void LinkButton::OpenURL()
 {
     if (!m_strURL.isEmpty())
         TheDesktop().ShellOpen(m_strURL, [url = m_strURL] {
-            AfxMessageBox(QString::fromUtf8("웹 페이지를 열 프로그램을 시작할 수 없습니다: ") + url);
+            AfxMessageBox(DesktopWords(Word::appNoBrowserFor, {{"path", url.toStdString()}}));
         });
 }
 

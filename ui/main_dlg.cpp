@@ -9,6 +9,7 @@
 #include "ui/convert_dlg.h"
 #include "ui/converter_app.h"
 #include "ui/desktop.h"
+#include "ui/desktop_words.h"
 #include "ui/device_context.h"
 #include "ui/dialog_builder.h"
 #include "ui/image_button.h"
@@ -71,15 +72,15 @@ const ButtonImages kButtonImages[] = {
 #define SLIDORA_TEMPLATES "*.pot;*.potx;*.potm"
 #define SLIDORA_OPENDOCUMENT "*.odp;*.fodp;*.otp"
 #define SLIDORA_PRESENTATIONS SLIDORA_POWERPOINT ";" SLIDORA_SHOWS ";" SLIDORA_TEMPLATES ";" SLIDORA_OPENDOCUMENT
-const char* const kPresentationFilter =
-    "모든 프레젠테이션 파일(" SLIDORA_PRESENTATIONS ")|" SLIDORA_PRESENTATIONS "|"
-    "파워포인트 프레젠테이션(" SLIDORA_POWERPOINT ")|" SLIDORA_POWERPOINT "|"
-    "파워포인트 쇼(" SLIDORA_SHOWS ")|" SLIDORA_SHOWS "|"
-    "파워포인트 서식(" SLIDORA_TEMPLATES ")|" SLIDORA_TEMPLATES "|"
-    "OpenDocument 프레젠테이션(" SLIDORA_OPENDOCUMENT ")|" SLIDORA_OPENDOCUMENT "|"
-    "모든 파일(*)|*||";
+QString presentationFilter()
+{
+    return DesktopWords(Word::appOpenFilter, {{"all", SLIDORA_PRESENTATIONS},
+                                              {"powerpoint", SLIDORA_POWERPOINT},
+                                              {"shows", SLIDORA_SHOWS},
+                                              {"templates", SLIDORA_TEMPLATES},
+                                              {"opendocument", SLIDORA_OPENDOCUMENT}});
+}
 
-const char* const kNoPresentation = "열려있는 파워포인트 문서가 없습니다.";
 
 // The working files, by the names they are created with.
 std::string (*const kWorkingFiles[])(const std::string&) = {
@@ -152,10 +153,9 @@ void CMainDlg::OnInitDialog()
     RemoveLeftoversOfKilledRuns();
     RecordWorkingFiles();
 
-    const FileOutcome still = BuildDefaultEffectMovie(m_settings);
-    if (!still.ok)
-        AfxMessageBox(QString::fromStdString(still.message) +
-                      QString::fromUtf8("\n설치된 예제 그림이 없어 전환 효과 미리보기의 첫 그림 없이 시작합니다."));
+    const Result<> still = BuildDefaultEffectMovie(m_settings);
+    if (!still.ok())
+        AfxMessageBox(DesktopWords(Word::appNoSamplePicture, {{"reason", FaultWords(still.fault(), kDesktopLanguage)}}));
 
     m_flash.SubclassDlgItem(IDC_BANNER, this);
     m_flash.SetMovie(QString::fromStdString(BannerMoviePath(m_settings.m_strWorkDir)));
@@ -173,7 +173,7 @@ void CMainDlg::OnOpenPresentation()
 {
     FileDialogRequest request;
     request.defaultExtension = "ppt";
-    request.filter = QString::fromUtf8(kPresentationFilter);
+    request.filter = presentationFilter();
     request.directory = OpenDialogFolder();
     request.pathMustExist = true;
     request.fileMustExist = true;
@@ -185,7 +185,7 @@ void CMainDlg::OnOpenPresentation()
     const std::string path = chosen->toStdString();
     const PresentationProbeResult probe = ProbePresentation(path, m_settings, DesktopOfficeOptions());
     if (!probe.ok()) {
-        AfxMessageBox(QString::fromStdString(probe.message));
+        AfxMessageBox(DesktopWords(probe.problem));
         return;
     }
 
@@ -194,7 +194,7 @@ void CMainDlg::OnOpenPresentation()
     const qsizetype dot = fileName.indexOf('.');
     m_strFileTitle = dot < 0 ? QString() : fileName.left(dot);
     SetItemText(IDC_FILE_TITLE, m_strFileTitle);
-    m_strCountText = QString::fromUtf8("총 %1 장").arg(probe.slideCount);
+    m_strCountText = DesktopWords(Word::appSlideCount, {{"count", std::to_string(probe.slideCount)}});
     SetItemText(IDC_SLIDE_COUNT, m_strCountText);
     m_settings.m_nMovieWidth = probe.slideWidth;
     m_settings.m_nMovieHeight = probe.slideHeight;
@@ -235,7 +235,7 @@ void CMainDlg::ShowMovieSize()
 void CMainDlg::OnPreview()
 {
     if (m_settings.m_strPptPath.empty()) {
-        AfxMessageBox(QString::fromUtf8(kNoPresentation));
+        AfxMessageBox(DesktopWords(Word::appNoPresentation));
         return;
     }
     if (m_settings.IsRebuildNeeded()) {
@@ -256,10 +256,10 @@ void CMainDlg::OnPreview()
 void CMainDlg::OnConvert()
 {
     if (m_settings.m_strPptPath.empty()) {
-        AfxMessageBox(QString::fromUtf8(kNoPresentation));
+        AfxMessageBox(DesktopWords(Word::appNoPresentation));
         return;
     }
-    const std::optional<QString> chosen = ChooseMovieFile(this, QString::fromUtf8("변환하기"), m_settings);
+    const std::optional<QString> chosen = ChooseMovieFile(this, DesktopWords(Word::appConvertTitle), m_settings);
     if (!chosen)
         return;
 
@@ -271,14 +271,14 @@ void CMainDlg::OnConvert()
 void CMainDlg::OnHelp()
 {
     OpenHelp([] {
-        AfxMessageBox(QString::fromUtf8("도움말을 열 수 없습니다. 도움말 파일이 설치되어 있는지 확인하세요."));
+        AfxMessageBox(DesktopWords(Word::appNoHelp));
     });
 }
 
 void CMainDlg::OnLogo()
 {
     TheDesktop().ShellOpen(ProductUrl(), [] {
-        AfxMessageBox(QString::fromUtf8("웹 페이지를 열 프로그램을 시작할 수 없습니다: ") + ProductUrl());
+        AfxMessageBox(DesktopWords(Word::appNoBrowserFor, {{"path", ProductUrl().toStdString()}}));
     });
 }
 
@@ -379,7 +379,7 @@ void CMainDlg::closeEvent(QCloseEvent* event)
             continue;
         event->ignore();
         if (job->IsRunning() &&
-            !AfxAskYesNo(QString::fromUtf8("변환하는 중입니다. 변환을 취소하고 프로그램을 끝내시겠습니까?")))
+            !AfxAskYesNo(DesktopWords(Word::appAskCancelAndQuit)))
             return;
         m_bCloseAfterCommand = true;
         job->CancelAndClose();

@@ -5,6 +5,7 @@
 #include "convert/publish.h"
 #include "ui/convert_dlg.h"
 #include "ui/desktop.h"
+#include "ui/desktop_words.h"
 #include "ui/message_box.h"
 #include "ui/open_folder.h"
 
@@ -16,10 +17,10 @@
 
 namespace {
 
-void tellFailure(const QString& moviePath, const FileOutcome& outcome)
+void tellFailure(const QString& moviePath, const Result<>& outcome)
 {
-    AfxMessageBox(QString::fromUtf8("무비 파일을 저장하지 못했습니다: ") + moviePath + "\n" +
-                  QString::fromStdString(outcome.message));
+    AfxMessageBox(DesktopWords(Word::appMovieNotSaved, {{"path", moviePath.toStdString()},
+                                                       {"reason", FaultWords(outcome.fault(), kDesktopLanguage)}}));
 }
 
 QString playerFolderOf(const MoviePublication& publication)
@@ -37,18 +38,19 @@ bool finish(MoviePublication& publication, bool openAfterwards)
     const QString folder = QFileInfo(page).absolutePath();
     if (publication.request().player == PagePlayer::ruffle) {
         TheDesktop().ShellOpen(folder, [folder] {
-            AfxMessageBox(QString::fromUtf8("파일 관리자를 시작할 수 없어 폴더를 열지 못했습니다. 파일은 %1에 있습니다.")
-                              .arg(folder));
+            AfxMessageBox(DesktopWords(Word::appNoFileManager, {{"path", folder.toStdString()}}));
         });
-        AfxMessageBox(QString::fromUtf8("웹 서버용 페이지는 웹 서버에 올려야 재생됩니다: %1 폴더의 %2, %3과 %4/ 폴더를 "
-                                        "함께 올리세요.")
-                          .arg(folder, QFileInfo(QString::fromStdString(publication.request().moviePath)).fileName(),
-                               QFileInfo(page).fileName(), QString::fromUtf8(kRufflePageFolder)));
+        AfxMessageBox(DesktopWords(
+            Word::appPublishOnServer,
+            {{"path", folder.toStdString()},
+             {"movie", QFileInfo(QString::fromStdString(publication.request().moviePath)).fileName().toStdString()},
+             {"page", QFileInfo(page).fileName().toStdString()},
+             {"player", kRufflePageFolder}}));
         return true;
     }
     TheDesktop().ShellOpen(page, [page, folder] {
-        AfxMessageBox(QString::fromUtf8("웹 브라우저를 시작할 수 없어 페이지를 열지 못했습니다. 파일은 %1에 있습니다: %2")
-                          .arg(folder, QFileInfo(page).fileName()));
+        AfxMessageBox(DesktopWords(Word::appNoBrowser,
+                                   {{"path", folder.toStdString()}, {"page", QFileInfo(page).fileName().toStdString()}}));
     });
     return true;
 }
@@ -90,9 +92,9 @@ QStringList replacedBy(const AppSettings& settings, const QString& moviePath)
 bool outputsAllowed(const AppSettings& settings, const QString& moviePath, const MoviePublication& publication)
 {
     const std::string& movie = publication.request().moviePath;
-    const std::optional<std::string> problem = OutputsProblem(movie, publication.writesPage(), {settings.m_strPptPath});
+    const std::optional<Fault> problem = OutputsProblem(movie, publication.writesPage(), {settings.m_strPptPath});
     if (problem) {
-        tellFailure(moviePath, FileOutcome{false, *problem});
+        tellFailure(moviePath, *problem);
         return false;
     }
     RemoveLeftoversOfKilledRuns();
@@ -106,7 +108,7 @@ bool PublishWorkingCopy(const AppSettings& settings, const QString& moviePath, b
     MoviePublication publication(requestFor(settings, moviePath));
     if (!outputsAllowed(settings, moviePath, publication))
         return false;
-    FileOutcome published = publication.prepare();
+    Result<> published = publication.prepare();
     if (published)
         published = PublishWorkingMovie(settings, publication);
     if (!published) {
@@ -126,7 +128,7 @@ bool PublishMovie(QWidget* parent, AppSettings& settings, const QString& moviePa
     MoviePublication publication(requestFor(settings, moviePath));
     if (!outputsAllowed(settings, moviePath, publication))
         return false;
-    if (FileOutcome prepared = publication.prepare(); !prepared) {
+    if (Result<> prepared = publication.prepare(); !prepared) {
         tellFailure(moviePath, prepared);
         return false;
     }
@@ -137,7 +139,7 @@ bool PublishMovie(QWidget* parent, AppSettings& settings, const QString& moviePa
     if (convert.DoModal() != QDialog::Accepted)
         return false;
     settings.RememberLastBuild();
-    if (FileOutcome committed = publication.commit(); !committed) {
+    if (Result<> committed = publication.commit(); !committed) {
         tellFailure(moviePath, committed);
         return false;
     }
@@ -162,8 +164,9 @@ std::optional<QString> ChooseMovieFile(QWidget* parent, const QString& title, co
         return chosen;
     const QStringList replaced = replacedBy(settings, *chosen);
     if (!replaced.isEmpty() &&
-        !AfxAskYesNo(QString::fromUtf8("%1 폴더에 다음이 이미 있습니다.\n\n%2\n\n모두 새 것으로 바꾸시겠습니까?")
-                         .arg(QDir::toNativeSeparators(QFileInfo(*chosen).absolutePath()), replaced.join('\n'))))
+        !AfxAskYesNo(DesktopWords(Word::appAskReplace,
+                                  {{"path", QDir::toNativeSeparators(QFileInfo(*chosen).absolutePath()).toStdString()},
+                                   {"files", replaced.join('\n').toStdString()}})))
         return std::nullopt;
     return chosen;
 }

@@ -1,10 +1,11 @@
 #include "ui/preference_sheet.h"
 
+#include "ui/desktop_words.h"
 #include "ui/preference_sheet_dlg.h"
 
 bool RunPreferenceSheet(QWidget* parent, AppSettings& settings, int32_t slideCount, const CImage* screenImage)
 {
-    CPreferenceSheet sheet(QString::fromUtf8("설정"), settings, parent);
+    CPreferenceSheet sheet(DesktopWords(Word::appSettingsTitle), settings, parent);
     sheet.m_nSlideCount = slideCount;
     sheet.m_pScreenImage = screenImage;
     if (sheet.exec() != QDialog::Accepted)

@@ -1,5 +1,7 @@
 #include "ui/preference_sheet_dlg.h"
 
+#include "ui/desktop_words.h"
+
 #include <QDialogButtonBox>
 #include <QOpenGLContext>
 #include <QOpenGLWidget>
@@ -21,8 +23,8 @@ CPreferenceSheet::CPreferenceSheet(const QString& caption, const AppSettings& se
     m_pTabs->setCurrentIndex(kScreenPage);
 
     auto* buttons = new QDialogButtonBox(this);
-    m_pOk = buttons->addButton(QString::fromUtf8("확인"), QDialogButtonBox::AcceptRole);
-    m_pCancel = buttons->addButton(QString::fromUtf8("취소"), QDialogButtonBox::RejectRole);
+    m_pOk = buttons->addButton(DesktopWords(Word::appOk), QDialogButtonBox::AcceptRole);
+    m_pCancel = buttons->addButton(DesktopWords(Word::appCancel), QDialogButtonBox::RejectRole);
     m_pOk->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &CPreferenceSheet::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CPreferenceSheet::reject);

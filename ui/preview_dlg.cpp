@@ -2,6 +2,7 @@
 
 #include "convert/work_files.h"
 #include "ui/desktop.h"
+#include "ui/desktop_words.h"
 #include "ui/dialog_builder.h"
 #include "ui/movie_output.h"
 
@@ -77,7 +78,7 @@ void CPreviewDlg::OnInitDialog()
 
 void CPreviewDlg::OnSave()
 {
-    const std::optional<QString> chosen = ChooseMovieFile(this, QString::fromUtf8("저장하기"), m_settings);
+    const std::optional<QString> chosen = ChooseMovieFile(this, DesktopWords(Word::appSaveTitle), m_settings);
     if (!chosen)
         return;
     PublishWorkingCopy(m_settings, *chosen, false);

@@ -3,6 +3,7 @@
 #include "convert/color_value.h"
 #include "convert/slide_show.h"
 #include "ui/color_button.h"
+#include "ui/desktop_words.h"
 #include "ui/device_context.h"
 #include "ui/dialog_builder.h"
 #include "ui/image.h"
@@ -131,7 +132,7 @@ void CScreenSettingPage::OnInitDialog()
     m_checkPageCount->setChecked(m_bShowPageCount != 0);
 
     m_btnColor->EnableAutomaticButton(QString(), m_settings.m_clrArrow);
-    m_btnColor->EnableOtherButton(QString::fromUtf8("기타..."));
+    m_btnColor->EnableOtherButton(DesktopWords(Word::appOtherColour));
     m_btnColor->SetColor(ColorButton::kAutomatic);
     m_btnColor->SetColumnsNumber(10);
     m_clrArrow = m_settings.m_clrArrow;
@@ -242,9 +243,8 @@ bool CScreenSettingPage::IsSizeAllowed() const
 
 void CScreenSettingPage::RefuseSize()
 {
-    AfxMessageBox(QString::fromUtf8("화면크기는 가로와 세로 모두 %1에서 %2 픽셀 사이의 값으로 입력하세요.")
-                      .arg(kMinMoviePixels)
-                      .arg(kMaxStagePixels));
+    AfxMessageBox(DesktopWords(Word::appStageSize, {{"low", std::to_string(kMinMoviePixels)},
+                                                    {"high", std::to_string(kMaxStagePixels)}}));
     if (!m_bCreated)
         return;
     const int32_t w = SizeTextValue(m_strWidth);

@@ -1,5 +1,6 @@
 #include "ui/wave_player.h"
 
+#include "ui/desktop_words.h"
 #include "ui/message_box.h"
 
 #include <QFile>
@@ -24,19 +25,19 @@ bool CWavePlayer::Load(const QString& fileName)
     m_strFileName = fileName;
     const std::unique_ptr<RiffReader> file = RiffReader::open(QFile::encodeName(fileName).toStdString());
     if (!file) {
-        AfxMessageBox(QStringLiteral("화일이 없습니다.!"));
+        AfxMessageBox(DesktopWords(Word::playerFileMissing));
         return false;
     }
 
     m_mmckinfoParent.fccType = mmioFOURCC('W', 'A', 'V', 'E');
     if (!file->descend(m_mmckinfoParent, nullptr, MMIO_FINDRIFF)) {
-        AfxMessageBox(QStringLiteral("웨이브화일이 아닙니다."));
+        AfxMessageBox(DesktopWords(Word::playerNotWave));
         return false;
     }
 
     m_mmckinfoSubchunk.ckid = mmioFOURCC('f', 'm', 't', ' ');
     if (!file->descend(m_mmckinfoSubchunk, &m_mmckinfoParent, MMIO_FINDCHUNK)) {
-        AfxMessageBox(QStringLiteral("fmt Descending Error"));
+        AfxMessageBox(DesktopWords(Word::playerFmtDescend));
         return false;
     }
 
@@ -49,18 +50,18 @@ bool CWavePlayer::Load(const QString& fileName)
     m_pcmWaveFormat = {};
     const uint32_t formatBytes = std::min<uint32_t>(m_mmckinfoSubchunk.cksize, sizeof m_pcmWaveFormat);
     if (file->read(&m_pcmWaveFormat, formatBytes) <= 0) {
-        AfxMessageBox(QStringLiteral("wave format read Error"));
+        AfxMessageBox(DesktopWords(Word::playerFormatRead));
         return false;
     }
 
     if (!file->ascend(m_mmckinfoSubchunk)) {
-        AfxMessageBox(QStringLiteral("Error Ascending in file"));
+        AfxMessageBox(DesktopWords(Word::playerAscend));
         return false;
     }
 
     m_mmckinfoSubchunk.ckid = mmioFOURCC('d', 'a', 't', 'a');
     if (!file->descend(m_mmckinfoSubchunk, &m_mmckinfoParent, MMIO_FINDCHUNK)) {
-        AfxMessageBox(QStringLiteral("data 청크를 찾을수 가 없습니다."));
+        AfxMessageBox(DesktopWords(Word::playerNoData));
         return false;
     }
 
@@ -68,7 +69,7 @@ bool CWavePlayer::Load(const QString& fileName)
     m_pData.reset(new (std::nothrow) uint8_t[m_dwDataLength]);
     if (!m_pData) {
         m_dwDataLength = 0;
-        AfxMessageBox(QStringLiteral("적재할 메모리가 부족합니다"));
+        AfxMessageBox(DesktopWords(Word::playerNoMemory));
         return false;
     }
 
@@ -76,7 +77,7 @@ bool CWavePlayer::Load(const QString& fileName)
         // Half a sound is not played: the rest of the block would be noise.
         m_pData.reset();
         m_dwDataLength = 0;
-        AfxMessageBox(QStringLiteral("데이타를 읽을수가 없습니다."));
+        AfxMessageBox(DesktopWords(Word::playerReadFailed));
         return false;
     }
 
@@ -107,19 +108,19 @@ bool CWavePlayer::Play()
 
     m_mmResult = WaveOut::open(m_hWaveOut, WAVE_MAPPER, m_pcmWaveFormat);
     if (m_mmResult != MMSYSERR_NOERROR) {
-        AfxMessageBox(QStringLiteral("Out 디바이스를 열수 없습니다."));
+        AfxMessageBox(DesktopWords(Word::playerNoDevice));
         return false;
     }
 
     m_mmResult = m_hWaveOut->prepareHeader(m_waveHeader);
     if (m_mmResult != MMSYSERR_NOERROR) {
-        AfxMessageBox(QStringLiteral("Preapre Header Error"));
+        AfxMessageBox(DesktopWords(Word::playerPrepareHeader));
         return false;
     }
 
     m_mmResult = m_hWaveOut->write(m_waveHeader);
     if (m_mmResult != MMSYSERR_NOERROR) {
-        AfxMessageBox(QStringLiteral("음성화일 출력 실패"));
+        AfxMessageBox(DesktopWords(Word::playerPlayFailed));
         return false;
     }
     return true;
@@ -136,7 +137,7 @@ bool CWavePlayer::Stop()
 
     m_mmResult = m_hWaveOut->reset();
     if (m_mmResult != MMSYSERR_NOERROR) {
-        AfxMessageBox(QStringLiteral("재설정 실패"));
+        AfxMessageBox(DesktopWords(Word::playerResetFailed));
         return false;
     }
     m_dStartPos = 0;
@@ -147,7 +148,7 @@ bool CWavePlayer::Stop()
 
     m_mmResult = m_hWaveOut->close();
     if (m_mmResult != MMSYSERR_NOERROR) {
-        AfxMessageBox(QStringLiteral("웨이브 디바이스 닫기 실패"));
+        AfxMessageBox(DesktopWords(Word::playerCloseFailed));
         return false;
     }
     m_hWaveOut.reset();

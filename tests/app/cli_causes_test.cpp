@@ -50,7 +50,7 @@ void expectOneLine(const ProcessResult& r, const std::regex& line)
 // have. Now the office is asked, which finds nothing to open in it.
 TEST(CliCauses, ASparseDeckClaimingItsWholeSizeIsADamagedFile)
 {
-    CliRun cli;
+    CliRun cli(kKoreanMessages);
     const std::string deck = cli.file("sparse.ppt");
     std::vector<uint8_t> header(512, 0);
     const uint8_t start[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1, 0, 0, 0, 0, 0, 0, 0, 0,
@@ -94,7 +94,7 @@ TEST(CliCauses, AFullTemporaryFolderSaysTheDiskIsFull)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CliRun cli;
+        CliRun cli(kKoreanMessages);
         std::string deck = testDeck("three_slides.odp");
         if (c.slides > 0) {
             deck = cli.file("long.fodp");
@@ -127,7 +127,7 @@ TEST(CliCauses, ATimingLongerThanAMovieSaysTheTimingIsTooLong)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.duration);
-        CliRun cli;
+        CliRun cli(kKoreanMessages);
         const std::string deck = cli.file("timed.fodp");
         std::ofstream(deck) << timedDeck(c.duration);
         const ProcessResult r =
@@ -140,7 +140,7 @@ TEST(CliCauses, ATimingLongerThanAMovieSaysTheTimingIsTooLong)
 
 TEST(CliCauses, APasswordProtectedOdpIsRefusedAsSuch)
 {
-    CliRun cli;
+    CliRun cli(kKoreanMessages);
     const std::string deck = testDeckSource("protected.odp");
     const ProcessResult r = cli.run({"convert", deck, "-o", cli.out() + "/show.swf"});
     EXPECT_EQ(r.exitCode, 2) << r.err;

@@ -33,7 +33,7 @@ TEST(CliFailedWrites, KeepTheOlderMovieAndPage)
         {"a disk too full for the Ruffle player",
          [](TmpfsMount& disk, const std::string&) { return disk.fill(64 * 1024); }, {"--player", "ruffle"}, "공간"},
         {"a read-only file system",
-         [](TmpfsMount& disk, const std::string&) { return disk.makeReadOnly(); }, {}, "not writable"},
+         [](TmpfsMount& disk, const std::string&) { return disk.makeReadOnly(); }, {}, "쓸 수 없습니다"},
         {"a folder in the page's place",
          [](TmpfsMount&, const std::string& folder) {
              fs::remove(folder + "/show.htm");
@@ -43,7 +43,7 @@ TEST(CliFailedWrites, KeepTheOlderMovieAndPage)
     const Bytes olderMovie(3000, 0x4D), olderPage(700, 0x50);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CliRun cli;
+        CliRun cli(kKoreanMessages);
         cli.addSlides(5, 320, 240);
         TmpfsMount disk(cli.out(), 512 * 1024);
         SKIP_UNLESS_MOUNTED(disk);
@@ -71,7 +71,7 @@ TEST(CliFailedWrites, KeepTheOlderMovieAndPage)
 // the command line keeps no working copy of it: a full TMPDIR is no hindrance.
 TEST(CliFailedWrites, AFullTemporaryFolderDoesNotStopAnImageFolder)
 {
-    CliRun cli;
+    CliRun cli(kKoreanMessages);
     cli.addSlides(5, 320, 240);
     TmpfsMount tmp(cli.tmp(), 256 * 1024);
     SKIP_UNLESS_MOUNTED(tmp);

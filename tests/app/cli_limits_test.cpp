@@ -30,7 +30,7 @@ bool slideImageIn(const std::string& folder)
 
 TEST(CliLimits, ADeckOfMoreSlidesThanFramesIsRefusedBeforeItsExport)
 {
-    CliRun cli;
+    CliRun cli(kKoreanMessages);
     const std::string deck = cli.file("long.fodp");
     // The classic movie: a resting frame and the default ten transition
     // frames a slide, 66001. (With key paging the frames would fit, the

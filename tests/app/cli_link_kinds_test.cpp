@@ -567,7 +567,7 @@ TEST(CliLinks, DecksWhoseLinksCannotBeTakenOutAreRefused)
     };
     const Case cases[] = {
         {testDeck("three_slides.ppt"), "is a PowerPoint 97-2003 deck, whose links --no-links cannot take out", true},
-        {testDeckSource("protected.odp"), "암호로 보호된 프레젠테이션은 열 수 없습니다", false},
+        {testDeckSource("protected.odp"), "A presentation protected by a password cannot be opened", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.deck);

@@ -78,7 +78,7 @@ TEST(CliMemory, ADeckBeyondAnAddressSpaceLimitFailsWithOneLine)
 {
     if (kAddressSanitizer)
         GTEST_SKIP() << "the address sanitizer reserves terabytes of address space: no ulimit -v holds it";
-    CliRun cli;
+    CliRun cli(kKoreanMessages);
     const std::string deck = heavyDeck(cli);
     // The default offices: each would take the deck whole.
     BackgroundProcess run(underAddressLimit(cli.command(convertArgs(cli, deck))));
@@ -89,13 +89,13 @@ TEST(CliMemory, ADeckBeyondAnAddressSpaceLimitFailsWithOneLine)
     ASSERT_TRUE(writeShapeDeck(light, 14, 2000));
     const ProcessResult r = runProcess(underAddressLimit(cli.command(convertArgs(cli, light))));
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(r.out.find("(14 slides"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("(슬라이드 14장"), std::string::npos) << r.out;
     EXPECT_TRUE(cli.tmpIsEmpty());
 }
 
 TEST(CliMemory, UnderACgroupLimitNoOfficeIsKilledByTheKernel)
 {
-    CliRun cli;
+    CliRun cli(kKoreanMessages);
     const std::string heavy = heavyDeck(cli);
     const std::string lighter = lighterDeck(cli);
     const MemoryCgroup group(kLimitBytes);
@@ -111,7 +111,7 @@ TEST(CliMemory, UnderACgroupLimitNoOfficeIsKilledByTheKernel)
     args.insert(args.end(), {"--jobs", "3"});
     const ProcessResult r = runProcess(group.wrap(cli.command(args)));
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(r.out.find("(26 slides"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("(슬라이드 26장"), std::string::npos) << r.out;
     EXPECT_EQ(lineCount(r.err), 1) << r.err;
     EXPECT_NE(r.err.find("LibreOffice 1개로 변환했습니다(슬라이드 수로는 3개)"), std::string::npos) << r.err;
     EXPECT_EQ(group.oomKills(), 0);

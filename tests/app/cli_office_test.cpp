@@ -54,7 +54,7 @@ TEST(CliOffice, AFrozenOrKilledOfficeEndsTheConversionWithTheStepNamed)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CliRun cli;
+        CliRun cli(kKoreanMessages);
         const std::string deck = cli.file("deck.fodp");
         writeGeneratedDeck(deck, c.slides);
         // One office, so that the office watched is the one at work.
@@ -89,7 +89,7 @@ TEST(CliOffice, AFrozenOrKilledOfficeEndsTheConversionWithTheStepNamed)
 
 TEST(CliOffice, ASlideLargerThanAMovieIsScaledDownToFit)
 {
-    CliRun cli;
+    CliRun cli(kKoreanMessages);
     const std::string deck = testDeckSource("full_hd.fodp");
     const ProcessResult r = cli.run({"convert", deck, "-o", cli.out() + "/show.swf", "--no-html"});
     ASSERT_EQ(r.exitCode, 0) << r.err;

@@ -62,7 +62,7 @@ int slideImagesMade(const std::string& tmp)
 
 TEST(CliOffices, AnOfficeKilledHalfWayFailsTheConversion)
 {
-    CliRun cli;
+    CliRun cli(kKoreanMessages);
     const std::string deck = cli.file("long.fodp");
     writeLongDeck(deck, 150);
     const std::string officeRoot = cli.tmp() + "/slidora-office-";
@@ -105,7 +105,7 @@ TEST(CliOffices, ATruncatedPptEndsWithinTheLimitsEveryTime)
     constexpr int kRuns = 40, kAtOnce = 4, kTimeoutSeconds = 10;
     // Start, open, the quit and the bridge's drop, with room for a loaded machine.
     constexpr int kWithinMs = (4 * kTimeoutSeconds + 20) * 1000;
-    CliRun cli;
+    CliRun cli(kKoreanMessages);
     const std::string deck = cli.file("truncated.ppt");
     {
         std::ifstream in(testDeck("three_slides.ppt"), std::ios::binary);

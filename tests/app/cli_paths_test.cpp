@@ -49,7 +49,7 @@ TEST(CliPaths, RelativeOutputsPutThePageBesideTheMovie)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.output);
-        CliRun cli;
+        CliRun cli(kKoreanMessages);
         cli.addSlides(2);
         const std::string sub = cli.out() + "/o2/sub";
         fs::create_directories(sub);
@@ -106,7 +106,7 @@ TEST(CliPaths, OutputsThatMayNotBeReplacedAreRefused)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CliRun cli;
+        CliRun cli(kKoreanMessages);
         cli.addSlides(2);
         fs::copy_file(testDeckSource("three_slides.fodp"), cli.out() + "/deck.fodp");
         if (!c.prepare(cli)) {
@@ -144,7 +144,7 @@ TEST(CliPaths, OutputsThatMayNotBeReplacedAreRefused)
 // own folder, with its mode, and the link stays.
 TEST(CliPaths, ALinkToAFileIsWrittenThrough)
 {
-    CliRun cli;
+    CliRun cli(kKoreanMessages);
     cli.addSlides(2);
     fs::create_directories(cli.out() + "/real");
     ShowFolder::writeFile(cli.out() + "/real/target.swf", {'o', 'l', 'd'});
@@ -165,7 +165,7 @@ TEST(CliPaths, ALinkToAFileIsWrittenThrough)
 
 TEST(CliPaths, NamesAsLongAsTheFileSystemAllows)
 {
-    CliRun cli;
+    CliRun cli(kKoreanMessages);
     cli.addSlides(2);
     const std::string name(251, 'n');
     const ProcessResult r = cli.run({"convert", "--images", cli.images(), "-o", cli.out() + "/" + name + ".swf", "-q"});

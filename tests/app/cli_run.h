@@ -14,10 +14,14 @@
 #include <vector>
 
 inline const std::string kCli = std::string(SLIDORA_BINARY_DIR) + "/app/slidora-cli";
+inline constexpr const char* kKoreanMessages = "ko_KR.UTF-8";
 
 class CliRun {
 public:
-    CliRun()
+    // The program speaks the locale's language: English unless a test asks
+    // for Korean (kKoreanMessages).
+    explicit CliRun(const char* messages = "C")
+        : m_env({"LC_ALL=", std::string("LC_MESSAGES=") + messages})
     {
         std::filesystem::create_directories(images());
         std::filesystem::create_directories(out());

@@ -222,7 +222,8 @@ TEST(Cli, AnUnreadableSoundIsSaidOnceAndTheMovieMadeWithout)
     };
     for (const auto& c : cases) {
         const std::string movie = cli.out() + "/" + c.sound + ".swf";
-        const ProcessResult r = runProcess({"env", "TMPDIR=" + cli.tmp(), (install / "bin/slidora-cli").string(),
+        const ProcessResult r = runProcess({"env", "TMPDIR=" + cli.tmp(), "LC_ALL=", "LC_MESSAGES=C",
+                                            (install / "bin/slidora-cli").string(),
                                             "convert", "--images", cli.images(), "-o", movie, "--no-html", "-q",
                                             "--sound", c.sound});
         ASSERT_EQ(r.exitCode, 0) << c.sound << ": " << r.err;
@@ -311,8 +312,8 @@ TEST(Cli, PresentationFailuresNameTheCause)
     ShowFolder::writeFile(cli.images() + "/empty.pptx", {});
     ShowFolder::writeFile(cli.images() + "/junk.ppt", {'n', 'o', 't', ' ', 'a', ' ', 'd', 'e', 'c', 'k'});
     struct Case { std::string deck; const char* says; };
-    for (const Case& c : {Case{cli.images() + "/none.odp", "없습니다"}, Case{cli.images() + "/empty.pptx", "비어"},
-                          Case{cli.images() + "/junk.ppt", "아니거나"}}) {
+    for (const Case& c : {Case{cli.images() + "/none.odp", "does not exist"}, Case{cli.images() + "/empty.pptx", "is empty"},
+                          Case{cli.images() + "/junk.ppt", "damaged"}}) {
         const ProcessResult r = cli.run({"convert", c.deck, "-o", cli.out() + "/x.swf", "--size", "320x240"});
         EXPECT_EQ(r.exitCode, 2) << c.deck;
         EXPECT_EQ(lineCount(r.err), 1) << r.err;

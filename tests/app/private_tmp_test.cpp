@@ -82,7 +82,7 @@ void runCancelled(const std::string& deck, const std::string& work, const std::s
     exporting = true;
     canceller.join();
     EXPECT_FALSE(outcome.ok);
-    EXPECT_TRUE(outcome.cancelled) << outcome.message;
+    EXPECT_TRUE(outcome.cancelled) << outcome.fault;
 }
 
 // The side that runs in the private /tmp.

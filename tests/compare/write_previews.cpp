@@ -32,18 +32,19 @@ int main(int argc, char** argv)
     }
     const AppSettings s = MakeDefaultSettings(fs::absolute(argv[1]).string());
     const fs::path out = fs::absolute(argv[2]);
-    FileOutcome still = BuildDefaultEffectMovie(s);
-    if (!still.ok) {
-        std::fprintf(stderr, "write_previews: %s\n", still.message.c_str());
+    Result<> still = BuildDefaultEffectMovie(s);
+    if (!still.ok()) {
+        std::fprintf(stderr, "write_previews: %s %s\n", FaultKindName(still.fault().kind), still.fault().path.c_str());
         return 2;
     }
     if (!keep(s, "DefaultEffect.swf", out, "DefaultEffect.swf"))
         return 2;
     for (int effect = 1; effect <= 6; ++effect) {
         for (int steps = 0; steps <= 21; ++steps) {
-            FileOutcome built = BuildEffectPreview(s, effect, steps, nullptr);
-            if (!built.ok) {
-                std::fprintf(stderr, "write_previews: %s\n", built.message.c_str());
+            Result<> built = BuildEffectPreview(s, effect, steps, nullptr);
+            if (!built.ok()) {
+                std::fprintf(stderr, "write_previews: %s %s\n", FaultKindName(built.fault().kind),
+                             built.fault().path.c_str());
                 return 2;
             }
             if (!keep(s, "Effect.swf", out,

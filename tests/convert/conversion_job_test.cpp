@@ -18,7 +18,7 @@ TEST(ConversionJob, ProgressFromExportToWrittenMovie)
     const std::string out = folder.file("show.swf");
     const ConversionOutcome job = RunConversionJob(folder.settings, {}, out,
                                                    [&](int percent) { progress.push_back(percent); });
-    ASSERT_TRUE(job.ok) << job.message;
+    ASSERT_TRUE(job.ok) << job.fault;
     EXPECT_EQ(job.slideCount, 3);
     // The export is the first 90 % of the bar, the build the rest.
     EXPECT_EQ(progress, (std::vector<int>{0, 0, 30, 60, 90, 90, 93, 96, 100}));
@@ -37,7 +37,8 @@ TEST(ConversionJob, StopsWithTheExportsMessage)
     const ConversionOutcome job =
         RunConversionJob(folder.settings, {}, "", [&](int percent) { progress.push_back(percent); });
     EXPECT_FALSE(job.ok);
-    EXPECT_NE(job.message.find("missing.ppt"), std::string::npos) << job.message;
+    EXPECT_EQ(job.fault.kind, FaultKind::fileMissing) << job.fault;
+    EXPECT_EQ(job.fault.path, folder.file("missing.ppt"));
     EXPECT_EQ(progress, std::vector<int>{0});
     EXPECT_FALSE(std::filesystem::exists(folder.preview()));
 }

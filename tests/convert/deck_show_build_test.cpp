@@ -76,7 +76,7 @@ std::map<int, std::vector<nlohmann::json>> placementsOfJpeg(const nlohmann::json
 nlohmann::json build(ShowFolder& folder, int slides, const DeckShow& deck)
 {
     const BuildOutcome built = BuildSlideShow({.settings = folder.settings, .slideCount = slides, .deck = deck});
-    EXPECT_TRUE(built.ok) << built.message;
+    EXPECT_TRUE(built.ok) << built.fault;
     return checkedMovie(folder.preview());
 }
 
@@ -214,19 +214,19 @@ TEST(DeckShowBuild, TheEndlessSettingLoopsOnlyUnderTheTimings)
 // too long, and the longest one is named.
 TEST(DeckShowBuild, RefusesTimingsTooLongAsSuch)
 {
-    const std::string limit = "슬라이드 시간이 너무 깁니다: 무비는 최대 65535 프레임, 초당 12 프레임으로 모두 "
-                              "1시간 31분 1초까지입니다 ";
+    // The longest slide is named with its time, and the frame rate that
+    // gives the movie's whole length.
     struct Case {
         const char* what;
         DeckShow deck;
-        std::string message;
+        int slide;
+        int64_t seconds;
     };
     const Case cases[] = {
-        {"one slide for 10^9 seconds", {{timed(1e9f), onClick()}, false}, limit + "(1번 슬라이드 277777시간 46분 40초)."},
-        {"one hour and two", {{timed(3600.0f), timed(7200.0f), onClick()}, false}, limit + "(2번 슬라이드 2시간)."},
-        {"two that fit alone, not together", {{timed(2800.0f), timed(2800.0f), onClick()}, false},
-         limit + "(1번 슬라이드 46분 40초)."},
-        {"the last one, in a loop", {{onClick(), timed(6000.0f)}, true}, limit + "(2번 슬라이드 1시간 40분)."},
+        {"one slide for 10^9 seconds", {{timed(1e9f), onClick()}, false}, 1, 1000000000},
+        {"one hour and two", {{timed(3600.0f), timed(7200.0f), onClick()}, false}, 2, 7200},
+        {"two that fit alone, not together", {{timed(2800.0f), timed(2800.0f), onClick()}, false}, 1, 2800},
+        {"the last one, in a loop", {{onClick(), timed(6000.0f)}, true}, 2, 6000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -235,7 +235,10 @@ TEST(DeckShowBuild, RefusesTimingsTooLongAsSuch)
         folder.settings.m_bUseTimings = 1;
         const BuildOutcome built = BuildSlideShow({.settings = folder.settings, .slideCount = slides, .deck = c.deck});
         EXPECT_FALSE(built.ok);
-        EXPECT_EQ(built.message, c.message);
+        EXPECT_EQ(built.fault.kind, FaultKind::slideTooLong) << built.fault;
+        EXPECT_EQ(built.fault.slide, c.slide);
+        EXPECT_EQ(built.fault.count, c.seconds);
+        EXPECT_EQ(built.fault.limit, 12);
         EXPECT_FALSE(std::filesystem::exists(folder.preview()));
     }
 }
@@ -248,7 +251,7 @@ TEST(DeckShowBuild, RefusesWhatTheMovieCannotHold)
         const DeckShow deck{{hidden(), hidden()}, false};
         const BuildOutcome built = BuildSlideShow({.settings = folder.settings, .slideCount = 2, .deck = deck});
         EXPECT_FALSE(built.ok);
-        EXPECT_EQ(built.message, "변환할 슬라이드가 없습니다.");
+        EXPECT_EQ(built.fault.kind, FaultKind::noSlidesToConvert) << built.fault;
     }
 }
 

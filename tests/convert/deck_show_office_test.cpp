@@ -54,7 +54,7 @@ TEST_P(DeckShowOffice, ReadsEverySlidesTransitionTimerAndHiddenFlagAndTheEndless
     settings.m_nMovieHeight = H;
     settings.m_bUseTimings = 1;
     const SlideExportResult result = ExportSlides(settings, {});
-    ASSERT_TRUE(result.ok()) << result.message << " (" << result.detail << ")";
+    ASSERT_TRUE(result.ok()) << result.problem;
     ASSERT_EQ(result.show.slides.size(), std::size(kDeck));
     for (size_t i = 0; i < std::size(kDeck); ++i) {
         SCOPED_TRACE("slide " + std::to_string(i + 1));
@@ -122,7 +122,7 @@ int32_t effectIn(const nlohmann::json& movie, int jpegId, int frame)
 TEST_P(DeckShowOffice, TheMovieCarriesTheDecksOwnShow)
 {
     DeckMovie made(deck(), 1);
-    ASSERT_TRUE(made.job.ok) << made.job.message;
+    ASSERT_TRUE(made.job.ok) << made.job.fault;
     const auto movie = checkedMovie(made.movie());
 
     // Shown: slides 1, 2, 3, 5, 6, 7, 8; slide 2 rests 24 frames without a Stop;
@@ -164,7 +164,7 @@ TEST_P(DeckShowOffice, WithoutTheOptionsTheShowIsNotRead)
     settings.m_nMovieWidth = W;
     settings.m_nMovieHeight = H;
     const ConversionOutcome job = RunConversionJob(settings, {}, "");
-    ASSERT_TRUE(job.ok) << job.message;
+    ASSERT_TRUE(job.ok) << job.fault;
     const auto movie = checkedMovie(work.file("ImageTemp/PreviewTemp.swf"));
     // Eight slides, each waiting, eleven frames apart.
     EXPECT_EQ(framesWithAStop(movie), (std::vector<int>{0, 11, 22, 33, 44, 55, 66, 77}));
@@ -187,7 +187,7 @@ void until(std::vector<std::string>& steps, const char* rgb, int ms)
 TEST(DeckShowInRuffle, ATimedSlideMovesOnByItselfAndAClickStillPagesAtOnce)
 {
     DeckMovie made(testDeck("deck_show.odp"), 0);
-    ASSERT_TRUE(made.job.ok) << made.job.message;
+    ASSERT_TRUE(made.job.ok) << made.job.fault;
     const std::string right = at(3 * W / 4, H / 2);
 
     // Red waits; a click brings green, which moves on to blue by itself.
@@ -223,7 +223,7 @@ TEST(DeckShowInRuffle, ATimedSlideMovesOnByItselfAndAClickStillPagesAtOnce)
 TEST(DeckShowInRuffle, TheLoopComesBackToTheFirstSlide)
 {
     DeckMovie made(testDeck("deck_show.pptx"), 0);
-    ASSERT_TRUE(made.job.ok) << made.job.message;
+    ASSERT_TRUE(made.job.ok) << made.job.fault;
     const std::string right = at(3 * W / 4, H / 2);
     // Red, green, blue, cyan, magenta, white, black (the hidden yellow left out), red again.
     const char* const colours[] = {"00ff00", "0000ff", "00ffff", "ff00ff", "ffffff", "000000", "ff0000"};

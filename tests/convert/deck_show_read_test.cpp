@@ -91,7 +91,7 @@ TEST(ReadDeckShow, ReadsEverySlideAfterTheExportThenTheLoopSetting)
     Fixture f;
     RecordingServer server(threeSlideShow());
     const SlideExportResult result = ExportSlides(f.settings, {});
-    ASSERT_TRUE(result.ok()) << result.message << " " << result.detail;
+    ASSERT_TRUE(result.ok()) << result.problem;
     EXPECT_EQ(afterLastCount(server.log()), showCalls());
     EXPECT_EQ(server.liveObjects(), 0);
 
@@ -113,7 +113,7 @@ TEST(ReadDeckShow, IsLeftOutWhenNoSettingNeedsIt)
     f.settings.m_bLoop = 1;  // the loop of the command line needs nothing from the presentation
     RecordingServer server(threeSlideShow());
     const SlideExportResult result = ExportSlides(f.settings, {});
-    ASSERT_TRUE(result.ok()) << result.message;
+    ASSERT_TRUE(result.ok()) << result.problem;
     // The language only: every export reads it, for the page.
     EXPECT_EQ(afterLastCount(server.log()), Log{"Presentation 29001 get ()"});
     EXPECT_TRUE(result.show.slides.empty());
@@ -131,7 +131,7 @@ TEST(ReadDeckShow, EachOptionOfTheShowAsksForIt)
             f.settings.m_nEffect = EffectDeck;
         RecordingServer server(threeSlideShow());
         const SlideExportResult result = ExportSlides(f.settings, {});
-        ASSERT_TRUE(result.ok()) << result.message;
+        ASSERT_TRUE(result.ok()) << result.problem;
         EXPECT_EQ(afterLastCount(server.log()), showCalls()) << option;
     }
 }
@@ -151,7 +151,7 @@ TEST(ReadDeckShow, TheLanguageIsReadWithEveryExport)
         script.languageTag = c.answer;
         RecordingServer server(script);
         const SlideExportResult result = ExportSlides(f.settings, {});
-        ASSERT_TRUE(result.ok()) << result.message;
+        ASSERT_TRUE(result.ok()) << result.problem;
         EXPECT_EQ(result.show.language, c.language);
         EXPECT_EQ(server.liveObjects(), 0);
     }
@@ -164,7 +164,7 @@ TEST(ReadDeckShow, AnApplicationWithoutDurationsGivesTheSpeed)
     script.noDuration = true;
     RecordingServer server(script);
     const SlideExportResult result = ExportSlides(f.settings, {});
-    ASSERT_TRUE(result.ok()) << result.message;
+    ASSERT_TRUE(result.ok()) << result.problem;
     const Log& log = server.log();
     const auto duration = std::find(log.begin(), log.end(), "SlideShowTransition#1 2011 get ()");
     ASSERT_NE(duration, log.end());
@@ -183,8 +183,7 @@ TEST(ReadDeckShow, AFailedReadEndsTheExportAndStillClosesAndQuits)
         RecordingServer server(script);
         const SlideExportResult result = ExportSlides(f.settings, {});
         EXPECT_EQ(result.fault, SlideExportFault::AutomationFailed) << call;
-        EXPECT_EQ(result.message,
-                  "프레젠테이션의 슬라이드 쇼 설정(화면 전환, 시간, 숨긴 슬라이드)을 읽지 못했습니다.");
+        EXPECT_EQ(result.problem.kind, FaultKind::showUnreadable) << result.problem;
         EXPECT_TRUE(result.show.slides.empty());
         const Log& log = server.log();
         ASSERT_GE(log.size(), 2u);
@@ -198,7 +197,7 @@ TEST(ReadDeckShow, TheExportAtSlideSizeReadsItToo)
     Fixture f;
     RecordingServer server(threeSlideShow());
     const PresentationProbeResult result = ExportSlidesAtSlideSize(f.settings, {});
-    ASSERT_TRUE(result.ok()) << result.message;
+    ASSERT_TRUE(result.ok()) << result.problem;
     EXPECT_EQ(afterLastCount(server.log()), showCalls());
     EXPECT_EQ(result.show.slides.size(), 3u);
 }

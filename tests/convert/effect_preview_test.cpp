@@ -46,7 +46,7 @@ TEST(EffectPreview, SlideInSteps)
     for (const auto& c : cases) {
         PreviewFolder folder;
         RecordingHost host;
-        ASSERT_TRUE(BuildEffectPreview(folder.settings, c.effect, c.steps, &host).ok);
+        ASSERT_TRUE(BuildEffectPreview(folder.settings, c.effect, c.steps, &host).ok());
         EXPECT_EQ(host.movies, std::vector<std::string>{folder.file("ImageTemp/Effect.swf")});
         const auto movie = checkedMovie(folder.file("ImageTemp/Effect.swf"));
         EXPECT_EQ(movie.at("header").at("frameCount"), c.frames);
@@ -68,7 +68,7 @@ TEST(EffectPreview, SlideInSteps)
 TEST(EffectPreview, CrossFadeLevels)
 {
     PreviewFolder folder;
-    ASSERT_TRUE(BuildEffectPreview(folder.settings, 5, 4, nullptr).ok);
+    ASSERT_TRUE(BuildEffectPreview(folder.settings, 5, 4, nullptr).ok());
     const auto movie = checkedMovie(folder.file("ImageTemp/Effect.swf"));
     EXPECT_EQ(movie.at("header").at("frameCount"), 14);
     const auto in = placementsOf(movie, 1), out = placementsOf(movie, 2);
@@ -114,7 +114,7 @@ TEST(EffectPreview, EveryFrameOfTheLoopShowsAPicture)
         for (int steps : {2, 10}) {
             SCOPED_TRACE(std::to_string(effect) + " in " + std::to_string(steps));
             PreviewFolder folder;
-            ASSERT_TRUE(BuildEffectPreview(folder.settings, effect, steps, nullptr).ok);
+            ASSERT_TRUE(BuildEffectPreview(folder.settings, effect, steps, nullptr).ok());
             const auto frames = stageByFrame(checkedMovie(folder.file("ImageTemp/Effect.swf")));
             ASSERT_EQ(frames.size(), size_t(steps + 10));
             for (size_t f = 0; f < frames.size(); ++f) {
@@ -132,8 +132,8 @@ TEST(EffectPreview, EveryFrameOfTheLoopShowsAPicture)
 TEST(EffectPreview, NoEffectIsTheStillPicture)
 {
     PreviewFolder folder;
-    ASSERT_TRUE(BuildDefaultEffectMovie(folder.settings).ok);
-    ASSERT_TRUE(BuildEffectPreview(folder.settings, 6, 10, nullptr).ok);
+    ASSERT_TRUE(BuildDefaultEffectMovie(folder.settings).ok());
+    ASSERT_TRUE(BuildEffectPreview(folder.settings, 6, 10, nullptr).ok());
     const auto still = checkedMovie(folder.file("ImageTemp/DefaultEffect.swf"));
     const auto none = checkedMovie(folder.file("ImageTemp/Effect.swf"));
     for (const auto* movie : {&still, &none}) {
@@ -153,9 +153,10 @@ TEST(EffectPreview, MissingSamplePictureIsReported)
     PreviewFolder folder;
     std::filesystem::remove(folder.file("ImageTemp/b.jpg"));
     RecordingHost host;
-    const FileOutcome r = BuildEffectPreview(folder.settings, 1, 10, &host);
-    EXPECT_FALSE(r.ok);
-    EXPECT_NE(r.message.find("b.jpg"), std::string::npos);
+    const Result<> r = BuildEffectPreview(folder.settings, 1, 10, &host);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.fault().kind, FaultKind::sampleUnreadable);
+    EXPECT_EQ(r.fault().path, folder.file("ImageTemp/b.jpg"));
     EXPECT_TRUE(host.movies.empty());
 }
 

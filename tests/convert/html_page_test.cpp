@@ -32,15 +32,15 @@ std::string pluginPage(const std::string& pagePath, const std::string& movieName
 
 // The plug-in page published beside the movie at moviePath, as both programs
 // write it.
-FileOutcome publishPage(const std::string& moviePath)
+Result<> publishPage(const std::string& moviePath)
 {
     PublishRequest request;
     request.moviePath = moviePath;
     request.player = PagePlayer::plugin;
     MoviePublication publication(request);
-    if (FileOutcome prepared = publication.prepare(); !prepared)
+    if (Result<> prepared = publication.prepare(); !prepared)
         return prepared;
-    if (FileOutcome written = publication.beforeCommit()(MakeDefaultSettings("/nowhere"), moviePath); !written)
+    if (Result<> written = publication.beforeCommit()(MakeDefaultSettings("/nowhere"), moviePath); !written)
         return written;
     return publication.commit();
 }

@@ -170,7 +170,7 @@ std::vector<uint8_t> counterMovie(const AppSettings& settings, bool shared, cons
             glyphs.emplace(*font);
         AddPageCounter(movie, k * 11, k + 1, 30, *glyphs, settings);
     }
-    EXPECT_EQ(movie.writeFile(path), SwfWriteResult::written);
+    EXPECT_TRUE(movie.writeFile(path).ok());
     std::vector<uint8_t> bytes;
     EXPECT_TRUE(ReadWholeFile(path, bytes));
     return bytes;
@@ -200,7 +200,7 @@ std::vector<uint8_t> glyphMovie(std::vector<GlyphShape>& glyphs, const std::stri
         glyph.shape->setFillColor(SwfRgba(0, 0, 255, 255));
         movie.getFrame(0).add(*glyph.shape);
     }
-    EXPECT_EQ(movie.writeFile(path), SwfWriteResult::written);
+    EXPECT_TRUE(movie.writeFile(path).ok());
     std::vector<uint8_t> bytes;
     EXPECT_TRUE(ReadWholeFile(path, bytes));
     return bytes;

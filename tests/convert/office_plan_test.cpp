@@ -75,11 +75,15 @@ TEST(OfficePlan, DenserSlidesCountAsMoreWork)
     EXPECT_EQ(HelpersAfterOpening(SlideWork(30, 720, 540), 8, 0, 300 * MB, 16 * GB).helpers, 2);
 }
 
-TEST(OfficePlan, TheLineSaysWhatTheMemoryAllowed)
+TEST(OfficePlan, TheNoteSaysWhatTheMemoryAllowed)
 {
     const OfficePlan plan = HelpersAfterOpening(300, 8, 0, 9600 * MB, 10 * GB);
-    EXPECT_EQ(MemoryNotice(plan), "이 프레젠테이션은 LibreOffice 하나에 메모리 9600 MB이(가) 들어, 남은 메모리 10240 MB에 "
-                                  "맞춰 LibreOffice 1개로 변환했습니다(슬라이드 수로는 8개).");
+    const Note note = MemoryNote(plan);
+    EXPECT_EQ(note.kind, NoteKind::fewerOffices);
+    EXPECT_EQ(note.officeBytes, 9600 * MB);
+    EXPECT_EQ(note.availableBytes, 10 * GB);
+    EXPECT_EQ(note.offices, 1);
+    EXPECT_EQ(note.officesForSlides, 8);
 }
 
 }  // namespace

@@ -17,6 +17,28 @@
 
 namespace {
 
+// What a failure's fault carries: its kind, the file, the slide and, for an
+// office that hung or ended, the step it was at.
+struct ExpectedFault {
+    FaultKind kind;
+    std::string path = {};
+    int slide = 0;
+    OfficeStep step = OfficeStep::none;
+
+    void check(const Fault& fault) const
+    {
+        EXPECT_EQ(fault.kind, kind) << fault;
+        EXPECT_EQ(fault.path, path) << fault;
+        if (slide != 0) {
+            EXPECT_EQ(fault.slide, slide) << fault;
+        }
+        if (step != OfficeStep::none) {
+            EXPECT_EQ(int(fault.step), int(step)) << fault;
+        }
+    }
+};
+
+
 namespace fs = std::filesystem;
 
 using Rgb = std::array<int, 3>;
@@ -59,7 +81,7 @@ TEST_P(ExportSlidesInEveryFormat, RendersEverySlideAtTheMovieSize)
     AppSettings settings = movieSizeSettings(work);
     settings.m_strPptPath = testDeck(std::string("three_slides.") + GetParam());
     const SlideExportResult result = ExportSlides(settings, {});
-    ASSERT_TRUE(result.ok()) << result.message << " (" << result.detail << ")";
+    ASSERT_TRUE(result.ok()) << result.problem;
     EXPECT_EQ(result.slideCount, 3);
     const Rgb backgrounds[] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
     for (int i = 1; i <= 3; ++i)
@@ -81,7 +103,7 @@ TEST(ExportSlidesWithOffice, LeavesTheImagesOfALongerEarlierPresentation)
     settings.m_nMovieWidth = 320;
     settings.m_nMovieHeight = 180;
     const SlideExportResult result = ExportSlides(settings, {});
-    ASSERT_TRUE(result.ok()) << result.message;
+    ASSERT_TRUE(result.ok()) << result.problem;
     EXPECT_EQ(result.slideCount, 1);
     expectSlideImage(work.file("ImageTemp/Slide1.jpg"), 320, 180, {255, 255, 0});
     expectSlideImage(work.file("ImageTemp/Slide2.jpg"), 640, 480, {0, 255, 0});
@@ -95,7 +117,7 @@ TEST(ExportSlidesWithOffice, TheBundledSampleExports)
     AppSettings settings = movieSizeSettings(work);
     settings.m_strPptPath = std::string(SLIDORA_SOURCE_DIR) + "/samples/sample.fodp";
     const SlideExportResult result = ExportSlides(settings, {});
-    ASSERT_TRUE(result.ok()) << result.message << " (" << result.detail << ")";
+    ASSERT_TRUE(result.ok()) << result.problem;
     EXPECT_EQ(result.slideCount, 5);
     // The title slide's dark blue, the light paper of the others, the closing
     // green, each in the top left corner.
@@ -116,7 +138,7 @@ TEST(ProbePresentationWithOffice, AFourByThreeDeck)
     TempDir work;
     const AppSettings settings = movieSizeSettings(work);
     const PresentationProbeResult result = ProbePresentation(testDeck("three_slides.pptx"), settings, {});
-    ASSERT_TRUE(result.ok()) << result.message << " (" << result.detail << ")";
+    ASSERT_TRUE(result.ok()) << result.problem;
     EXPECT_EQ(result.slideCount, 3);
     EXPECT_EQ(result.slideWidth, 720);
     EXPECT_EQ(result.slideHeight, 540);
@@ -131,7 +153,7 @@ TEST(ProbePresentationWithOffice, ASixteenByNineDeck)
     TempDir work;
     const AppSettings settings = movieSizeSettings(work);
     const PresentationProbeResult result = ProbePresentation(testDeck("wide.ppt"), settings, {});
-    ASSERT_TRUE(result.ok()) << result.message << " (" << result.detail << ")";
+    ASSERT_TRUE(result.ok()) << result.problem;
     EXPECT_EQ(result.slideCount, 1);
     EXPECT_EQ(result.slideWidth, 960);
     EXPECT_EQ(result.slideHeight, 540);
@@ -161,7 +183,7 @@ TEST(ExportSlidesWithOffice, FourOfficesMakeTheMovieOneOfficeMakes)
         SCOPED_TRACE(std::to_string(offices) + " offices");
         const size_t before = officesStarted();
         const SlideExportResult result = ExportSlides(settings, {.offices = offices});
-        ASSERT_TRUE(result.ok()) << result.message << " (" << result.detail << ")";
+        ASSERT_TRUE(result.ok()) << result.problem;
         EXPECT_EQ(result.slideCount, kSlides);
         EXPECT_EQ(officesStarted() - before, size_t(offices));
         if (offices > 1) {
@@ -197,30 +219,30 @@ TEST(ExportSlidesWithOffice, BadFilesGiveTheirMessage)
     struct Case {
         std::string path;
         SlideExportFault fault;
-        std::string message;
+        ExpectedFault expected;
         bool startsOffice;
     };
     const Case cases[] = {
         {work.file("missing.pptx"), SlideExportFault::FileMissing,
-         "프레젠테이션 파일이 없습니다: " + work.file("missing.pptx"), false},
+         ExpectedFault{FaultKind::fileMissing, work.file("missing.pptx")}, false},
         {work.file("empty.odp"), SlideExportFault::FileEmpty,
-         "프레젠테이션 파일이 비어 있습니다: " + work.file("empty.odp"), false},
+         ExpectedFault{FaultKind::fileEmpty, work.file("empty.odp")}, false},
         {work.file("corrupt.ppt"), SlideExportFault::NotAPresentation,
-         "프레젠테이션 파일이 아니거나 파일이 손상되었습니다: " + work.file("corrupt.ppt"), true},
+         ExpectedFault{FaultKind::damaged, work.file("corrupt.ppt")}, true},
         {testDeckSource("protected.odp"), SlideExportFault::PasswordProtected,
-         "암호로 보호된 프레젠테이션은 열 수 없습니다: " + testDeckSource("protected.odp"), false},
+         ExpectedFault{FaultKind::password, testDeckSource("protected.odp")}, false},
         {work.file("locked.ppt"), SlideExportFault::PasswordProtected,
-         "암호로 보호된 프레젠테이션은 열 수 없습니다: " + work.file("locked.ppt"), false},
+         ExpectedFault{FaultKind::password, work.file("locked.ppt")}, false},
         {work.file("locked.pptx"), SlideExportFault::PasswordProtected,
-         "암호로 보호된 프레젠테이션은 열 수 없습니다: " + work.file("locked.pptx"), false},
+         ExpectedFault{FaultKind::password, work.file("locked.pptx")}, false},
     };
     for (const auto& c : cases) {
         const size_t before = officesStarted();
         AppSettings settings = movieSizeSettings(work);
         settings.m_strPptPath = c.path;
         const SlideExportResult result = ExportSlides(settings, {});
-        EXPECT_EQ(result.fault, c.fault) << c.path << ": " << result.detail;
-        EXPECT_EQ(result.message, c.message);
+        EXPECT_EQ(result.fault, c.fault) << c.path << ": " << result.problem;
+        c.expected.check(result.problem);
         if (c.startsOffice)
             expectNoOfficeLeft(before);
         else
@@ -238,7 +260,7 @@ TEST(ExportSlidesWithOffice, ASlideLargerThanAMovieIsRenderedToFit)
     AppSettings settings = movieSizeSettings(work);
     settings.m_strPptPath = testDeckSource("full_hd.fodp");
     const PresentationProbeResult result = ExportSlidesAtSlideSize(settings, {});
-    ASSERT_TRUE(result.ok()) << result.message << " (" << result.detail << ")";
+    ASSERT_TRUE(result.ok()) << result.problem;
     EXPECT_EQ(result.slideWidth, 1919);  // 1920 points, as the office reports them
     EXPECT_EQ(result.slideHeight, 1080);
     EXPECT_EQ(result.imageWidth, 1638);

@@ -13,6 +13,28 @@
 
 namespace {
 
+// What a failure's fault carries: its kind, the file, the slide and, for an
+// office that hung or ended, the step it was at.
+struct ExpectedFault {
+    FaultKind kind;
+    std::string path = {};
+    int slide = 0;
+    OfficeStep step = OfficeStep::none;
+
+    void check(const Fault& fault) const
+    {
+        EXPECT_EQ(fault.kind, kind) << fault;
+        EXPECT_EQ(fault.path, path) << fault;
+        if (slide != 0) {
+            EXPECT_EQ(fault.slide, slide) << fault;
+        }
+        if (step != OfficeStep::none) {
+            EXPECT_EQ(int(fault.step), int(step)) << fault;
+        }
+    }
+};
+
+
 using Log = std::vector<std::string>;
 
 struct Fixture {
@@ -105,7 +127,7 @@ TEST(ExportSlides, AsksTheCountBeforeEveryPassAndOnceMoreAtTheEnd)
     Fixture f;
     RecordingServer server;
     const SlideExportResult result = ExportSlides(f.settings, {});
-    ASSERT_TRUE(result.ok()) << result.message;
+    ASSERT_TRUE(result.ok()) << result.problem;
     EXPECT_EQ(result.slideCount, 3);
     EXPECT_TRUE(std::filesystem::is_directory(f.work + "/ImageTemp"));
     const Log expected = concat(
@@ -179,51 +201,51 @@ TEST(ExportSlides, AFailingCallStillClosesAndQuits)
         const char* name;
         RecordingScript script;
         SlideExportFault fault;
-        std::string message;
+        ExpectedFault expected;
         Log log;
     };
     const Case cases[] = {
         {"the application cannot start",
          unstartable(),
          SlideExportFault::ApplicationUnavailable,
-         "프레젠테이션 프로그램(LibreOffice Impress)을 시작할 수 없습니다. 설치되어 있는지 확인하세요.",
+         ExpectedFault{FaultKind::officeUnavailable},
          {"create Application"}},
         {"Presentations fails",
          failing("Application 2001", AutoFault::CallFailed),
          SlideExportFault::AutomationFailed,
-         "프레젠테이션 프로그램과 통신하는 중에 오류가 났습니다.",
+         ExpectedFault{FaultKind::officeFailed},
          {"create Application", "Application 2001 get ()", "Application 2021 method ()", "release Application"}},
         {"the file is not a presentation",
          failing("Presentations 2004", AutoFault::NotAPresentation),
          SlideExportFault::NotAPresentation,
-         "프레젠테이션 파일이 아니거나 파일이 손상되었습니다: " + f.deck,
+         ExpectedFault{FaultKind::damaged, f.deck},
          concat({"create Application", "Application 2001 get ()", f.open()}, quitOnly)},
         {"the file asks for a password",
          failing("Presentations 2004", AutoFault::PasswordProtected),
          SlideExportFault::PasswordProtected,
-         "암호로 보호된 프레젠테이션은 열 수 없습니다: " + f.deck,
+         ExpectedFault{FaultKind::password, f.deck},
          concat({"create Application", "Application 2001 get ()", f.open()}, quitOnly)},
         {"the file went missing",
          failing("Presentations 2004", AutoFault::FileNotFound),
          SlideExportFault::FileMissing,
-         "프레젠테이션 파일이 없습니다: " + f.deck,
+         ExpectedFault{FaultKind::fileMissing, f.deck},
          concat({"create Application", "Application 2001 get ()", f.open()}, quitOnly)},
         {"Open fails otherwise",
          failing("Presentations 2004", AutoFault::CallFailed),
          SlideExportFault::CannotOpen,
-         "프레젠테이션 파일을 열 수 없습니다: " + f.deck,
+         ExpectedFault{FaultKind::cannotOpen, f.deck},
          concat({"create Application", "Application 2001 get ()", f.open()}, quitOnly)},
         {"Slides fails",
          failing("Presentation 2011"),
          SlideExportFault::AutomationFailed,
-         "프레젠테이션 프로그램과 통신하는 중에 오류가 났습니다.",
+         ExpectedFault{FaultKind::officeFailed},
          {"create Application", "Application 2001 get ()", f.open(), "Presentation 2011 get ()",
           "Presentation 2039 method ()", "release Presentation", "release Presentations",
           "Application 2021 method ()", "release Application"}},
         {"the second export fails",
          failing("Slide#2 2025", AutoFault::ExportFailed),
          SlideExportFault::ExportFailed,
-         "2번 슬라이드를 그림으로 내보내지 못했습니다.",
+         ExpectedFault{FaultKind::exportFailed, "", 2},
          concat({"create Application", "Application 2001 get ()", f.open(), "Presentation 2011 get ()",
                  "Slides 11 get ()", "Slides 0 method (1)", f.exportCall(1), "release Slide#1", "Slides 11 get ()",
                  "Slides 0 method (2)", f.exportCall(2), "release Slide#2"},
@@ -231,7 +253,7 @@ TEST(ExportSlides, AFailingCallStillClosesAndQuits)
         {"the second slide's image finds the disk full",
          withSystemError(failing("Slide#2 2025", AutoFault::ExportFailed), ENOSPC),
          SlideExportFault::DiskFull,
-         "디스크에 남은 공간이 없어 2번 슬라이드 그림을 쓰지 못했습니다: " + f.work + "/ImageTemp",
+         ExpectedFault{FaultKind::diskFull, f.work + "/ImageTemp", 2},
          concat({"create Application", "Application 2001 get ()", f.open(), "Presentation 2011 get ()",
                  "Slides 11 get ()", "Slides 0 method (1)", f.exportCall(1), "release Slide#1", "Slides 11 get ()",
                  "Slides 0 method (2)", f.exportCall(2), "release Slide#2"},
@@ -239,7 +261,7 @@ TEST(ExportSlides, AFailingCallStillClosesAndQuits)
         {"the second slide's image finds its folder gone",
          withSystemError(failing("Slide#2 2025", AutoFault::ExportFailed), ENOENT),
          SlideExportFault::WorkFolder,
-         "폴더가 없습니다: " + f.work + "/ImageTemp",
+         ExpectedFault{FaultKind::folderMissing, f.work + "/ImageTemp"},
          concat({"create Application", "Application 2001 get ()", f.open(), "Presentation 2011 get ()",
                  "Slides 11 get ()", "Slides 0 method (1)", f.exportCall(1), "release Slide#1", "Slides 11 get ()",
                  "Slides 0 method (2)", f.exportCall(2), "release Slide#2"},
@@ -248,7 +270,7 @@ TEST(ExportSlides, AFailingCallStillClosesAndQuits)
         {"the application hangs on the second export",
          failing("Slide#2 2025", AutoFault::TimedOut),
          SlideExportFault::TimedOut,
-         "프레젠테이션 프로그램(LibreOffice Impress)이 2번 슬라이드를 내보내는 중 응답이 없어 중단했습니다.",
+         ExpectedFault{FaultKind::timeout, "", 2, OfficeStep::exporting},
          concat({"create Application", "Application 2001 get ()", f.open(), "Presentation 2011 get ()",
                  "Slides 11 get ()", "Slides 0 method (1)", f.exportCall(1), "release Slide#1", "Slides 11 get ()",
                  "Slides 0 method (2)", f.exportCall(2), "release Slide#2"},
@@ -256,18 +278,17 @@ TEST(ExportSlides, AFailingCallStillClosesAndQuits)
         {"the application ends while it opens the file",
          failing("Presentations 2004", AutoFault::Disconnected),
          SlideExportFault::ApplicationEnded,
-         "프레젠테이션 프로그램(LibreOffice Impress)이 프레젠테이션 파일을 여는 중 멈추고 종료되었습니다. 다시 "
-         "시도해 보세요.",
+         ExpectedFault{FaultKind::officeEnded, "", 0, OfficeStep::opening},
          concat({"create Application", "Application 2001 get ()", f.open()}, quitOnly)},
         {"the application hangs as it starts",
          unstartable(AutoFault::TimedOut),
          SlideExportFault::TimedOut,
-         "프레젠테이션 프로그램(LibreOffice Impress)이 시작하는 중 응답이 없어 중단했습니다.",
+         ExpectedFault{FaultKind::timeout, "", 0, OfficeStep::starting},
          {"create Application"}},
         {"the third slide cannot be had",
          failing("Slides 0 method (3)"),
          SlideExportFault::ExportFailed,
-         "3번 슬라이드를 그림으로 내보내지 못했습니다.",
+         ExpectedFault{FaultKind::exportFailed, "", 3},
          concat({"create Application", "Application 2001 get ()", f.open(), "Presentation 2011 get ()",
                  "Slides 11 get ()", "Slides 0 method (1)", f.exportCall(1), "release Slide#1", "Slides 11 get ()",
                  "Slides 0 method (2)", f.exportCall(2), "release Slide#2", "Slides 11 get ()",
@@ -276,7 +297,7 @@ TEST(ExportSlides, AFailingCallStillClosesAndQuits)
         {"the last count fails",
          failing("Slides 11", AutoFault::CallFailed, 4),
          SlideExportFault::AutomationFailed,
-         "프레젠테이션 프로그램과 통신하는 중에 오류가 났습니다.",
+         ExpectedFault{FaultKind::officeFailed},
          concat({"create Application", "Application 2001 get ()", f.open(), "Presentation 2011 get ()",
                  "Slides 11 get ()", "Slides 0 method (1)", f.exportCall(1), "release Slide#1", "Slides 11 get ()",
                  "Slides 0 method (2)", f.exportCall(2), "release Slide#2", "Slides 11 get ()",
@@ -285,7 +306,7 @@ TEST(ExportSlides, AFailingCallStillClosesAndQuits)
         {"the presentation has no slides",
          withSlides(0),
          SlideExportFault::NoSlides,
-         "프레젠테이션에 슬라이드가 없습니다: " + f.deck,
+         ExpectedFault{FaultKind::noSlides, f.deck},
          concat({"create Application", "Application 2001 get ()", f.open(), "Presentation 2011 get ()",
                  "Slides 11 get ()", "Slides 11 get ()"},
                 closing())},
@@ -294,7 +315,7 @@ TEST(ExportSlides, AFailingCallStillClosesAndQuits)
         RecordingServer server(c.script);
         const SlideExportResult result = ExportSlides(f.settings, {});
         EXPECT_EQ(result.fault, c.fault) << c.name;
-        EXPECT_EQ(result.message, c.message) << c.name;
+        c.expected.check(result.problem);
         EXPECT_EQ(result.slideCount, 0) << c.name;
         EXPECT_EQ(server.log(), c.log) << c.name;
         EXPECT_EQ(server.liveObjects(), 0) << c.name;
@@ -309,28 +330,28 @@ TEST(ExportSlides, MissingAndEmptyFilesAreRefusedBeforeTheApplicationStarts)
     struct Case {
         std::string path;
         SlideExportFault fault;
-        std::string message;
+        ExpectedFault expected;
     };
     const Case cases[] = {
-        {f.dir.file("gone.ppt"), SlideExportFault::FileMissing, "프레젠테이션 파일이 없습니다: " + f.dir.file("gone.ppt")},
-        {"", SlideExportFault::FileMissing, "프레젠테이션 파일이 없습니다: "},
+        {f.dir.file("gone.ppt"), SlideExportFault::FileMissing, ExpectedFault{FaultKind::fileMissing, f.dir.file("gone.ppt")}},
+        {"", SlideExportFault::FileMissing, ExpectedFault{FaultKind::fileMissing, ""}},
         {f.dir.file("empty.pptx"), SlideExportFault::FileEmpty,
-         "프레젠테이션 파일이 비어 있습니다: " + f.dir.file("empty.pptx")},
+         ExpectedFault{FaultKind::fileEmpty, f.dir.file("empty.pptx")}},
         {f.dir.file("folder.ppt"), SlideExportFault::NotAPresentation,
-         "프레젠테이션 파일이 아닙니다: " + f.dir.file("folder.ppt")},
+         ExpectedFault{FaultKind::notAFile, f.dir.file("folder.ppt")}},
     };
     for (const auto& c : cases) {
         RecordingServer server;
         f.settings.m_strPptPath = c.path;
         const SlideExportResult exported = ExportSlides(f.settings, {});
         EXPECT_EQ(exported.fault, c.fault) << c.path;
-        EXPECT_EQ(exported.message, c.message) << c.path;
+        c.expected.check(exported.problem);
         const PresentationProbeResult probed = ProbePresentation(c.path, f.settings, {});
         EXPECT_EQ(probed.fault, c.fault) << c.path;
-        EXPECT_EQ(probed.message, c.message) << c.path;
+        c.expected.check(probed.problem);
         const PresentationProbeResult sized = ExportSlidesAtSlideSize(f.settings, {});
         EXPECT_EQ(sized.fault, c.fault) << c.path;
-        EXPECT_EQ(sized.message, c.message) << c.path;
+        c.expected.check(sized.problem);
         EXPECT_TRUE(server.log().empty()) << c.path;
     }
 }
@@ -344,7 +365,7 @@ TEST(ProbePresentation, ReadsSizeAndCountAndRendersTwoThumbnails)
     script.slideHeight = 539.99f;
     RecordingServer server(script);
     const PresentationProbeResult result = ProbePresentation(f.deck, f.settings, {});
-    ASSERT_TRUE(result.ok()) << result.message;
+    ASSERT_TRUE(result.ok()) << result.problem;
     EXPECT_EQ(result.slideCount, 7);
     EXPECT_EQ(result.slideWidth, 960);   // truncated, not rounded
     EXPECT_EQ(result.slideHeight, 539);
@@ -416,7 +437,7 @@ TEST(ProbePresentation, AFailureStillClosesAndQuits)
         RecordingServer server(c.script);
         const PresentationProbeResult result = ProbePresentation(f.deck, f.settings, {});
         EXPECT_EQ(result.fault, c.fault) << c.name;
-        EXPECT_FALSE(result.message.empty()) << c.name;
+        EXPECT_NE(result.problem.kind, FaultKind::internal) << c.name;
         EXPECT_EQ(result.slideCount, 0) << c.name;
         EXPECT_EQ(server.log(), c.log) << c.name;
         EXPECT_EQ(server.liveObjects(), 0) << c.name;
@@ -458,7 +479,7 @@ TEST(ExportSlidesAtSlideSize, MeasuresThenExportsEverySlideAtTheSlideSizeInOneAp
     SizedFixture f;
     RecordingServer server(wideSlides());
     const PresentationProbeResult result = ExportSlidesAtSlideSize(f.settings, {});
-    ASSERT_TRUE(result.ok()) << result.message;
+    ASSERT_TRUE(result.ok()) << result.problem;
     EXPECT_EQ(result.slideCount, 2);
     EXPECT_EQ(result.slideWidth, 960);  // truncated, not rounded
     EXPECT_EQ(result.slideHeight, 539);
@@ -506,7 +527,7 @@ TEST(ExportSlidesAtSlideSize, AFailingCallStillClosesAndQuits)
         RecordingServer server(c.script);
         const PresentationProbeResult result = ExportSlidesAtSlideSize(f.settings, {});
         EXPECT_EQ(result.fault, c.fault) << c.name;
-        EXPECT_FALSE(result.message.empty()) << c.name;
+        EXPECT_NE(result.problem.kind, FaultKind::internal) << c.name;
         EXPECT_EQ(result.slideCount, 0) << c.name;
         EXPECT_EQ(result.slideWidth, 0) << c.name;
         EXPECT_EQ(server.log(), c.log) << c.name;

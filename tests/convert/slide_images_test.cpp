@@ -116,7 +116,7 @@ TEST(SlideImages, OtherJpegsComeInNaturalOrder)
     EXPECT_EQ(ListSlideImages(source.path()), expected);
 
     const SlideImagesResult r = ReadSlideImages(source.path());
-    ASSERT_TRUE(r.ok) << r.message;
+    ASSERT_TRUE(r.ok) << r.fault;
     EXPECT_EQ(r.count, 8);
     EXPECT_EQ(r.width, 16);
     EXPECT_EQ(r.height, 8);
@@ -137,7 +137,7 @@ TEST(SlideImages, NumberedSlidesWinInTheirOrder)
     EXPECT_EQ(names[1], "Slide2.jpg");
     EXPECT_EQ(names[9], "Slide10.jpg");
     const SlideImagesResult r = ReadSlideImages(source.path());
-    ASSERT_TRUE(r.ok) << r.message;
+    ASSERT_TRUE(r.ok) << r.fault;
     EXPECT_EQ(r.count, 10);
     ASSERT_EQ(r.jpegs.size(), 10u);
     EXPECT_EQ(r.jpegs[9], fileBytes(source.path() / "Slide10.jpg"));
@@ -153,7 +153,8 @@ TEST(SlideImages, AGapInTheNumbersIsNamed)
     EXPECT_EQ(FirstMissingSlideImage(source.path()), "Slide2.jpg");
     const SlideImagesResult r = ReadSlideImages(source.path());
     EXPECT_FALSE(r.ok);
-    EXPECT_NE(r.message.find("Slide2.jpg is missing"), std::string::npos) << r.message;
+    EXPECT_EQ(r.fault.kind, FaultKind::imageGap) << r.fault;
+    EXPECT_EQ(r.fault.other, "Slide2.jpg");
 }
 
 // Files that cannot be slides are refused from their size and first bytes,
@@ -172,7 +173,9 @@ TEST(SlideImages, RefusesHugeFilesAndEndlessScansEarly)
     // Refused from its size alone: reading it would take 3 GB of memory.
     SlideImagesResult r = ReadSlideImages(source.path());
     EXPECT_FALSE(r.ok);
-    EXPECT_TRUE(r.message.starts_with("Slide1.jpg is larger than 64 MiB")) << r.message;
+    EXPECT_EQ(r.fault.kind, FaultKind::imageTooLarge) << r.fault;
+    EXPECT_EQ(r.fault.path, "Slide1.jpg");
+    EXPECT_EQ(r.fault.limit, 64);
 
     // A progressive header, then one tiny DC scan over and over.
     Bytes scans = makeJpeg(16, 8, 1, true);
@@ -189,7 +192,8 @@ TEST(SlideImages, RefusesHugeFilesAndEndlessScansEarly)
     writeBytes(source.path() / "Slide1.jpg", many);
     r = ReadSlideImages(source.path());
     EXPECT_FALSE(r.ok);
-    EXPECT_NE(r.message.find("more than 1000 scans"), std::string::npos) << r.message;
+    EXPECT_EQ(r.fault.kind, FaultKind::notJpeg) << r.fault;
+    EXPECT_NE(r.fault.detail.find("more than 1000 scans"), std::string::npos) << r.fault;
 }
 
 TEST(SlideImages, ProgressiveBecomesBaselineWithTheSamePixels)
@@ -202,7 +206,7 @@ TEST(SlideImages, ProgressiveBecomesBaselineWithTheSamePixels)
     writeBytes(source.path() / "b.jpg", baseline);
 
     const SlideImagesResult r = ReadSlideImages(source.path());
-    ASSERT_TRUE(r.ok) << r.message;
+    ASSERT_TRUE(r.ok) << r.fault;
     ASSERT_EQ(r.jpegs.size(), 2u);
     const Bytes& converted = r.jpegs[0];
     EXPECT_EQ(frameMarkers(converted), std::vector<int>{0xC0});
@@ -230,16 +234,17 @@ TEST(SlideImages, RefusesWhatIsNotAWholeJpeg)
     const struct {
         const char* name;
         Bytes bytes;
-        const char* message;
+        FaultKind kind;
+        const char* detail;  // the decoder's reason, where it gives one
     } cases[] = {
-        {"notes.jpg", {'p', 'l', 'a', 'i', 'n', ' ', 't', 'e', 'x', 't'}, "notes.jpg is not a JPEG image"},
-        {"empty.jpg", {}, "empty.jpg is not a JPEG image"},
-        {"half.jpg", truncated, "half.jpg is not a readable JPEG image (Premature end of JPEG file)"},
-        {"halfp.jpg", truncatedProgressive, "halfp.jpg is not a readable JPEG image (Premature end of JPEG file)"},
-        {"garbled.jpg", garbled, "garbled.jpg is not a readable JPEG image ("},
-        {"noend.jpg", noEnd, "noend.jpg is not a readable JPEG image (Premature end of JPEG file)"},
-        {"segment.jpg", longSegment, "segment.jpg is not a readable JPEG image (Premature end of JPEG file)"},
-        {"huge.jpg", huge, "huge.jpg is 65369 x 65496 pixels: a movie is at most 1638 x 1638 pixels"},
+        {"notes.jpg", {'p', 'l', 'a', 'i', 'n', ' ', 't', 'e', 'x', 't'}, FaultKind::notJpeg, ""},
+        {"empty.jpg", {}, FaultKind::notJpeg, ""},
+        {"half.jpg", truncated, FaultKind::notJpeg, "Premature end of JPEG file"},
+        {"halfp.jpg", truncatedProgressive, FaultKind::notJpeg, "Premature end of JPEG file"},
+        {"garbled.jpg", garbled, FaultKind::notJpeg, ""},
+        {"noend.jpg", noEnd, FaultKind::notJpeg, "Premature end of JPEG file"},
+        {"segment.jpg", longSegment, FaultKind::notJpeg, "Premature end of JPEG file"},
+        {"huge.jpg", huge, FaultKind::imageTooBig, ""},
     };
     for (const auto& c : cases) {
         TempDir source;
@@ -247,8 +252,16 @@ TEST(SlideImages, RefusesWhatIsNotAWholeJpeg)
         writeBytes(source.path() / c.name, c.bytes);
         const SlideImagesResult r = ReadSlideImages(source.path());
         EXPECT_FALSE(r.ok) << c.name;
-        EXPECT_TRUE(r.message.starts_with(c.message)) << r.message;
-        EXPECT_EQ(r.message.find('\n'), std::string::npos);
+        EXPECT_EQ(r.fault.kind, c.kind) << r.fault;
+        EXPECT_EQ(r.fault.path, c.name);
+        EXPECT_TRUE(r.fault.detail.starts_with(c.detail)) << r.fault;
+    }
+    {
+        TempDir source;
+        writeBytes(source.path() / "huge.jpg", huge);
+        const Fault fault = ReadSlideImages(source.path()).fault;
+        EXPECT_EQ(fault.width, 65369);
+        EXPECT_EQ(fault.height, 65496);
     }
 }
 
@@ -260,7 +273,11 @@ TEST(SlideImages, RefusesMixedSizesNamingBoth)
     writeBytes(source.path() / "3.jpg", makeJpeg(40, 30, 3));
     const SlideImagesResult r = ReadSlideImages(source.path());
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.message, "3.jpg is 40 x 30 pixels, but 1.jpg is 32 x 24: all slide images must have the same size");
+    EXPECT_EQ(r.fault.kind, FaultKind::imageSizes) << r.fault;
+    EXPECT_EQ(r.fault.path, "3.jpg");
+    EXPECT_EQ(r.fault.other, "1.jpg");
+    EXPECT_EQ(std::vector<int>({r.fault.width, r.fault.height, r.fault.otherWidth, r.fault.otherHeight}),
+              std::vector<int>({40, 30, 32, 24}));
 }
 
 TEST(SlideImages, RefusesAFolderWithoutImages)
@@ -269,11 +286,12 @@ TEST(SlideImages, RefusesAFolderWithoutImages)
     writeBytes(source.path() / "notes.txt", {'x'});
     SlideImagesResult r = ReadSlideImages(source.path());
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.message, "No slide images in " + source.path().string() +
-                             ": expected Slide1.jpg, Slide2.jpg, ... or *.jpg files");
+    EXPECT_EQ(r.fault.kind, FaultKind::noImages) << r.fault;
+    EXPECT_EQ(r.fault.path, source.path().string());
     r = ReadSlideImages(source.file("missing"));
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.message, "The slide image folder " + source.file("missing") + " does not exist");
+    EXPECT_EQ(r.fault.kind, FaultKind::folderMissing) << r.fault;
+    EXPECT_EQ(r.fault.path, source.file("missing"));
 }
 
 // However many slides there are, reading them costs no descriptor each.
@@ -290,7 +308,7 @@ TEST(SlideImages, MoreSlidesThanOpenFilesAllowed)
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
     const SlideImagesResult r = ReadSlideImages(source.path());
     setrlimit(RLIMIT_NOFILE, &older);
-    ASSERT_TRUE(r.ok) << r.message;
+    ASSERT_TRUE(r.ok) << r.fault;
     EXPECT_EQ(r.count, 150);
     ASSERT_EQ(r.jpegs.size(), 150u);
     EXPECT_EQ(r.jpegs[149], slide);

@@ -45,10 +45,10 @@ Bytes composeInMemory(const AppSettings& s, const std::vector<Bytes>& jpegs,
     }
     parts.effectSound = sound;
     SwfMovie movie;
-    const std::optional<std::string> problem = ComposeSlideShow(s, plan, parts, movie);
-    EXPECT_FALSE(problem) << *problem;
+    const std::optional<Fault> fault = ComposeSlideShow(s, plan, parts, movie);
+    EXPECT_FALSE(fault) << FaultKindName(fault->kind);
     SwfMemorySink sink;
-    EXPECT_EQ(movie.write(sink), SwfWriteResult::written);
+    EXPECT_TRUE(movie.write(sink).ok());
     return sink.bytes();
 }
 

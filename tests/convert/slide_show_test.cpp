@@ -213,14 +213,16 @@ TEST(SlideShow, FailuresNameTheCauseAndWriteNothing)
         std::filesystem::remove(folder.slidePath(2));
         const BuildOutcome r = build(folder, 3, folder.file("x.swf"));
         EXPECT_FALSE(r.ok);
-        EXPECT_NE(r.message.find("Slide2.jpg"), std::string::npos) << r.message;
+        EXPECT_EQ(r.fault.kind, FaultKind::imageUnreadable) << r.fault;
+        EXPECT_EQ(r.fault.path, folder.slidePath(2));
         EXPECT_FALSE(std::filesystem::exists(folder.file("x.swf")));
     }
     {
         ShowFolder folder(1);
         const BuildOutcome r = build(folder, 1, folder.file("missing/x.swf"));
         EXPECT_FALSE(r.ok);
-        EXPECT_NE(r.message.find("missing"), std::string::npos) << r.message;
+        EXPECT_EQ(r.fault.kind, FaultKind::folderMissing) << r.fault;
+        EXPECT_EQ(r.fault.path, folder.file("missing"));
         EXPECT_FALSE(std::filesystem::exists(folder.preview()));
     }
     {
@@ -276,9 +278,12 @@ TEST(SlideShow, RefusesWhatTheFileCannotHold)
         folder.settings.m_nMovieHeight = s.h;
         folder.settings.m_bShowPageCount = 0;
         const BuildOutcome r = build(folder, 1, "");
-        EXPECT_EQ(r.ok, s.ok) << s.w << "x" << s.h << ": " << r.message;
+        EXPECT_EQ(r.ok, s.ok) << s.w << "x" << s.h << ": " << r.fault;
         if (!s.ok) {
-            EXPECT_NE(r.message.find("1638"), std::string::npos) << r.message;
+            EXPECT_EQ(r.fault.kind, FaultKind::stageSize) << r.fault;
+            EXPECT_EQ(r.fault.limit, 1638);
+            EXPECT_EQ(r.fault.width, s.w);
+            EXPECT_EQ(r.fault.height, s.h);
         }
     }
 
@@ -287,17 +292,20 @@ TEST(SlideShow, RefusesWhatTheFileCannotHold)
     // arrows and counters pass the character limit.
     {
         AppSettings settings = MakeDefaultSettings("/nowhere");
-        EXPECT_NE(SlideShowLimitProblem(settings, 6000).value_or("").find("65535개"), std::string::npos);
+        EXPECT_EQ(SlideShowLimitProblem(settings, 6000).value_or(Fault()).kind, FaultKind::tooManyCharacters);
         EXPECT_EQ(SlideShowNeeds(settings, 6000).frames, 12001);
         EXPECT_FALSE(SlideShowLimitProblem(settings, 2000));
         settings.m_bKeyNavigation = 0;
-        EXPECT_NE(SlideShowLimitProblem(settings, 6000).value_or("").find("66001 프레임"), std::string::npos);
+        const Fault frames = SlideShowLimitProblem(settings, 6000).value_or(Fault());
+        EXPECT_EQ(frames.kind, FaultKind::tooManyFrames);
+        EXPECT_EQ(frames.count, 66001);
+        EXPECT_EQ(frames.slides, 6000);
     }
 
     // Many slides as links to one small picture: first the frame limit
     // (3121 slides of 21 frames), then the character limit (5464 slides of 12).
-    struct Many { int slides, frames; const char* limit; };
-    for (const Many& m : {Many{3121, 20, "65535 프레임"}, Many{5464, 2, "65535개"}}) {
+    struct Many { int slides, frames; FaultKind limit; };
+    for (const Many& m : {Many{3121, 20, FaultKind::tooManyFrames}, Many{5464, 2, FaultKind::tooManyCharacters}}) {
         ShowFolder folder(1, 8, 8);
         folder.settings.m_bShowPageCount = 0;
         folder.settings.m_nEffectFrames = m.frames;
@@ -305,7 +313,7 @@ TEST(SlideShow, RefusesWhatTheFileCannotHold)
             std::filesystem::create_symlink(folder.slidePath(1), folder.slidePath(k));
         const BuildOutcome r = build(folder, m.slides, "");
         EXPECT_FALSE(r.ok) << m.slides;
-        EXPECT_NE(r.message.find(m.limit), std::string::npos) << r.message;
+        EXPECT_EQ(r.fault.kind, m.limit) << r.fault;
         EXPECT_FALSE(std::filesystem::exists(folder.preview()));
     }
 }

@@ -27,7 +27,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 // A movie of one picture whose bytes are `size` long (not checked by the writer).
-FileOutcome writeMovie(const std::string& path, size_t size)
+Result<> writeMovie(const std::string& path, size_t size)
 {
     static const Bytes picture(size, 0x5A);
     SwfMovie movie;
@@ -37,15 +37,15 @@ FileOutcome writeMovie(const std::string& path, size_t size)
 }
 
 // The plug-in page of the movie beside it, as the publication writes it.
-FileOutcome writePage(const std::string& target)
+Result<> writePage(const std::string& target)
 {
     PublishRequest request;
     request.moviePath = fs::path(target).replace_extension(".swf").string();
     request.player = PagePlayer::plugin;
     MoviePublication publication(request);
-    if (FileOutcome prepared = publication.prepare(); !prepared)
+    if (Result<> prepared = publication.prepare(); !prepared)
         return prepared;
-    if (FileOutcome written = publication.beforeCommit()(MakeDefaultSettings("/nowhere"), ""); !written)
+    if (Result<> written = publication.beforeCommit()(MakeDefaultSettings("/nowhere"), ""); !written)
         return written;
     return publication.commit();
 }
@@ -54,7 +54,7 @@ struct Writer {
     const char* what;
     const char* name;  // of the file written
     size_t size;       // about how many bytes it writes
-    std::function<FileOutcome(const std::string& target, const TempDir& scratch)> write;
+    std::function<Result<>(const std::string& target, const TempDir& scratch)> write;
 };
 
 const Writer kWriters[] = {
@@ -73,16 +73,16 @@ enum class Condition { full, nearlyFull, readOnly, folderMissing, folderInTheWay
 struct ConditionCase {
     Condition condition;
     const char* what;
-    const char* says;
+    FaultKind kind;
     int error;  // the errno the outcome carries; 0: none to check
 };
 
 const ConditionCase kConditions[] = {
-    {Condition::full, "a full disk", "공간", ENOSPC},
-    {Condition::nearlyFull, "a disk that fills while writing", "공간", ENOSPC},
-    {Condition::readOnly, "a read-only file system", "쓸 수 없습니다", EROFS},
-    {Condition::folderMissing, "a removed folder", "폴더가 없습니다", ENOENT},
-    {Condition::folderInTheWay, "a folder of the file's name", "폴더", 0},
+    {Condition::full, "a full disk", FaultKind::diskFull, ENOSPC},
+    {Condition::nearlyFull, "a disk that fills while writing", FaultKind::diskFull, ENOSPC},
+    {Condition::readOnly, "a read-only file system", FaultKind::folderNotWritable, EROFS},
+    {Condition::folderMissing, "a removed folder", FaultKind::folderMissing, ENOENT},
+    {Condition::folderInTheWay, "a folder of the file's name", FaultKind::folderInTheWay, 0},
 };
 
 TEST(FailedWrites, LeaveTheOlderFileAndNoTemporaryFile)
@@ -121,12 +121,14 @@ TEST(FailedWrites, LeaveTheOlderFileAndNoTemporaryFile)
                 break;
             }
 
-            const FileOutcome r = writer.write(target, scratch);
-            EXPECT_FALSE(r.ok);
-            EXPECT_NE(r.message.find(c.says), std::string::npos) << r.message;
-            EXPECT_EQ(r.message.find('\n'), std::string::npos) << r.message;
+            const Result<> r = writer.write(target, scratch);
+            ASSERT_FALSE(r.ok());
+            EXPECT_EQ(r.fault().kind, c.kind) << r.fault();
+            // The folder is named where the folder is at fault, else the file.
+            const bool ofFolder = c.kind == FaultKind::folderNotWritable || c.kind == FaultKind::folderMissing;
+            EXPECT_EQ(r.fault().path, ofFolder ? folder : target) << r.fault();
             if (c.error != 0) {
-                EXPECT_EQ(r.error, c.error) << std::strerror(r.error);
+                EXPECT_EQ(r.fault().error, c.error) << std::strerror(r.fault().error);
             }
             if (c.condition == Condition::folderInTheWay)
                 EXPECT_TRUE(fs::is_directory(target) && fs::is_empty(target));
@@ -145,7 +147,7 @@ TEST(FailedWrites, ReplacingKeepsTheOlderFilesMode)
     const std::string target = dir.file("show.swf");
     ShowFolder::writeFile(target, Bytes(10, 1));
     chmod(target.c_str(), 0640);
-    ASSERT_TRUE(writeMovie(target, 500).ok);
+    ASSERT_TRUE(writeMovie(target, 500).ok());
     struct stat info {};
     ASSERT_EQ(stat(target.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
@@ -171,7 +173,7 @@ TEST(FailedWrites, AFullWorkingFolderKeepsTheOlderMovie)
 
     const BuildOutcome r = BuildSlideShow({.settings = show.settings, .slideCount = 3, .outputPath = output});
     EXPECT_FALSE(r.ok);
-    EXPECT_NE(r.message.find("공간"), std::string::npos) << r.message;
+    EXPECT_EQ(r.fault.kind, FaultKind::diskFull) << r.fault;
     EXPECT_EQ(fileBytes(output), olderMovie);
     EXPECT_EQ(fileBytes(show.preview()), olderPreview);
     EXPECT_EQ(hiddenFiles(show.file("out")), std::vector<std::string>{});

@@ -82,7 +82,7 @@ protected:
     Bytes write(SwfMovie& movie, const std::string& name = "movie.swf")
     {
         path = dir.file(name);
-        EXPECT_EQ(movie.writeFile(path), SwfWriteResult::written);
+        EXPECT_TRUE(movie.writeFile(path).ok());
         return readAll(path);
     }
 

@@ -194,7 +194,10 @@ TEST_F(MovieModelTest, FileThatCannotBeCreatedIsReported)
     SwfRectangle shape(0, 0, 10, 10);
     movie.getFrame(0).add(shape);
     const std::string missing = dir.file("no-such-folder/movie.swf");
-    EXPECT_EQ(movie.writeFile(missing), SwfWriteResult::fileError);
+    const Result<> written = movie.writeFile(missing);
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.fault().kind, FaultKind::writeFailed);
+    EXPECT_EQ(written.fault().error, ENOENT);
     EXPECT_FALSE(std::filesystem::exists(missing));
     EXPECT_EQ(movie.frameCount(), 0);
     EXPECT_EQ(movie.nextCharacterId(), 1);
@@ -217,7 +220,9 @@ TEST_F(MovieModelTest, MoreThan65536PlacementsAreRefused)
     for (int i = 0; i < 65537; ++i)
         movie.getFrame(i / 1000).add(another);
     path = dir.file("too-many.swf");
-    EXPECT_EQ(movie.writeFile(path), SwfWriteResult::tooManyPlacements);
+    const Result<> written = movie.writeFile(path);
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.fault().kind, FaultKind::tooManyPlacements);
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_EQ(movie.frameCount(), 0);
     EXPECT_EQ(movie.nextCharacterId(), 1);
@@ -236,7 +241,9 @@ TEST_F(MovieModelTest, AMovieLongerThan4GiBIsRefusedBeforeWriting)
         movie.getFrame(k).add(*slides.back());
     }
     const std::string path = dir.file("long.swf");
-    EXPECT_EQ(movie.writeFile(path), SwfWriteResult::tooLong);
+    const Result<> written = movie.writeFile(path);
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.fault().kind, FaultKind::movieTooLarge);
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_EQ(movie.nextCharacterId(), 1);
 }

@@ -68,7 +68,10 @@ TEST(FileWriter, AFolderThatDoesNotExistIsTheErrnoAndNoFile)
     TempDir dir;
     SwfFileWriter failing;
     failing.addTag(std::make_unique<SwfShowFrameTag>());
-    EXPECT_EQ(failing.writeFile(dir.file("missing/x.swf"), 0, 0, 12).error, ENOENT);
+    const Result<> written = failing.writeFile(dir.file("missing/x.swf"), 0, 0, 12);
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.fault().kind, FaultKind::writeFailed);
+    EXPECT_EQ(written.fault().error, ENOENT);
     EXPECT_FALSE(std::filesystem::exists(dir.file("missing")));
 }
 

@@ -27,7 +27,8 @@ TEST(AboutBox, ShowsNameVersionAndNotice)
 {
     CAboutDlg about;
     EXPECT_EQ(about.windowTitle(), "About Slidora");
-    EXPECT_EQ(LabelTexts(about), QStringList({"Slidora lite Version 1.0", "Copyright (C) 2026 Slidora"}));
+    // The version of this build, the one `slidora --version` prints.
+    EXPECT_EQ(LabelTexts(about), QStringList({"Slidora lite Version " SLIDORA_VERSION, "Copyright (C) 2026 Slidora"}));
     auto* ok = qobject_cast<QPushButton*>(GetDlgItem(about, 1));
     ASSERT_TRUE(ok);
     EXPECT_EQ(ok->text(), "OK");

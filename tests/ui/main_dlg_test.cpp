@@ -1,6 +1,7 @@
 // The main window with a recording presentation server, a recording desktop
 // and recording message boxes: what each command shows, builds, writes,
 // opens and deletes.
+#include "platform/data_dir.h"
 #include "ui/about_dlg.h"
 #include "ui/convert_dlg.h"
 #include "ui/desktop.h"
@@ -25,6 +26,7 @@
 #include "tests/support/tmpfs.h"
 #include "work_folder.h"
 
+#include <QFile>
 #include <QAbstractButton>
 #include <QContextMenuEvent>
 #include <QLabel>
@@ -196,6 +198,13 @@ TEST_F(MainWindowTest, OpeningShowsNameCountSizeAndTheFirstSlide)
     const QString filters = NameFiltersOf(request.filter).join(' ');
     for (const char* pattern : {"*.ppt", "*.pptx", "*.odp", "*.fodp"})
         EXPECT_TRUE(filters.contains(pattern)) << pattern;
+    // The help page names every kind the dialog opens.
+    QFile help(QString::fromStdString(DataDirectory()) + "/help/index.html");
+    ASSERT_TRUE(help.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(help.readAll());
+    const QString firstEntry = request.filter.section('|', 1, 1);
+    for (const QString& pattern : firstEntry.split(';'))
+        EXPECT_TRUE(page.contains(QString(pattern).remove('*'))) << pattern.toStdString();
     EXPECT_EQ(request.defaultExtension, "ppt");
     EXPECT_TRUE(request.fileMustExist);
 

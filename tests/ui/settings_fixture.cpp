@@ -17,7 +17,7 @@ SettingsFolder::SettingsFolder() : m_previousCurrent(fs::current_path())
         fs::copy_file(data / "ImageTemp" / name, m_dir.path() / "ImageTemp" / name, ec);
     for (const char* name : {"1.wav", "2.wav", "3.wav", "4.wav"})
         fs::copy_file(data / "Effect Sound" / name, m_dir.path() / "Effect Sound" / name, ec);
-    m_bOk = !ec && BuildDefaultEffectMovie(settings).ok;
+    m_bOk = !ec && BuildDefaultEffectMovie(settings).ok();
 }
 
 SettingsFolder::~SettingsFolder()

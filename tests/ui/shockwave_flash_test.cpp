@@ -173,7 +173,7 @@ TEST(ShockwaveFlash, SmoothsABitmapDenserThanTheStage)
         written.getFrame(0).add(image);
         written.width = 4000;
         written.height = 3000;
-        ASSERT_EQ(written.writeFile(movie).status, SwfWriteResult::written);
+        ASSERT_TRUE(written.writeFile(movie).ok());
     }
 
     QWidget page;

@@ -150,7 +150,7 @@ bool SaveSettingsSheet(const QDir& out)
         return false;
     const AppSettings settings = MakeDefaultSettings(work.path().toStdString());
     CImage thumbnail;
-    if (!BuildDefaultEffectMovie(settings).ok || !thumbnail.LoadJpeg(SamplePicturePath(settings.m_strWorkDir, SamplePicture::first)))
+    if (!BuildDefaultEffectMovie(settings).ok() || !thumbnail.LoadJpeg(SamplePicturePath(settings.m_strWorkDir, SamplePicture::first)))
         return false;
 
     CPreferenceSheet sheet(QString::fromUtf8("설정"), settings);
