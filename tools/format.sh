@@ -42,7 +42,11 @@ jobs=$(getconf _NPROCESSORS_ONLN 2>/dev/null || echo 2)
 [ "$jobs" -gt 4 ] && jobs=4
 
 if ! $check; then
-    list | xargs -0 -r -n 16 -P "$jobs" "$CLANG_FORMAT" -i --style=file
+    # clang-format 14 moves a comment after an opening brace once more on a
+    # second pass; formatting twice leaves what --check accepts.
+    for pass in 1 2; do
+        list | xargs -0 -r -n 16 -P "$jobs" "$CLANG_FORMAT" -i --style=file
+    done
     exit 0
 fi
 
