@@ -2,6 +2,10 @@
 # Renames the names listed in tools/rename-names.list over the tree's C++
 # sources, tests and Markdown files, whole word by whole word.
 #   tools/rename-names.sh [--dry-run] [LIST]
+#   tools/rename-names.sh --unlisted [LIST]
+# --unlisted prints the functions outside ui/ whose names start with a
+# capital and that the list neither renames nor keeps (code merged since the
+# list was made), one "name file:line" a line, for review; it writes nothing.
 # Every string literal and character literal of every file is compared
 # before and after: if a rename would change one (a user text, a file
 # format's name, a script carried in a page), nothing is written. Files are
@@ -9,15 +13,17 @@
 set -euo pipefail
 
 usage() {
-    echo "usage: tools/rename-names.sh [--dry-run] [LIST]" >&2
+    echo "usage: tools/rename-names.sh [--dry-run | --unlisted] [LIST]" >&2
     exit 2
 }
 
 dry=false
+unlisted=false
 list=
 for arg; do
     case $arg in
     --dry-run) dry=true ;;
+    --unlisted) unlisted=true ;;
     -*) usage ;;
     *) [ -z "$list" ] || usage; list=$arg ;;
     esac
@@ -81,6 +87,20 @@ while IFS= read -r line || [ -n "$line" ]; do
     fi
     names=$((names + 1))
 done <"$list"
+
+if $unlisted; then
+    # A function defined or declared at the start of a line: a return type,
+    # then a name in Pascal case and its parameters. Constructors (Type::Type)
+    # and members (indented) are not matched.
+    known="$work/known"
+    awk '!/^#/ && NF >= 2 { print ($1 == "keep") ? $2 : $1 }' "$list" | LC_ALL=C sort -u >"$known"
+    git ls-files -z -- '*.cpp' '*.h' ':!:ui/' ':!:tests/ui/' |
+        xargs -0 -r grep -nE '^[A-Za-z][A-Za-z0-9_:<>,*& ]*[ *&][A-Z][A-Za-z0-9]*\(' |
+        grep -vE '^[^:]*:[0-9]+:(return|else|case|TEST|BENCHMARK|typedef|using)\b' |
+        sed -E 's/^([^:]*):([0-9]+):.*[ *&]([A-Z][A-Za-z0-9]*)\(.*/\3 \1:\2/' |
+        LC_ALL=C sort -u -k1,1 | LC_ALL=C join -v1 - "$known"
+    exit 0
+fi
 
 # --- the files -------------------------------------------------------------
 # A gtest suite keeps its name: the first argument of TEST(...) is hidden
