@@ -68,8 +68,11 @@ while IFS= read -r line || [ -n "$line" ]; do
         [ -z "${kept[$oldValue]:-}" ] || fail "$list:$lineno: $oldValue is a name that stays"
         # Its uses, then its line in the body: the enumerator that opens a
         # line of a long enum, or any word of an enum written on one line.
+        # After "using enum" to the end of the function, the bare word where
+        # an expression ends (a table's cell: `notRiff},`).
         {
             echo "s/\\b$enum::$oldValue\\b/$enum::$newValue/g"
+            echo "/\\busing enum $enum;/,/^}/s/\\b$oldValue\\(\\s*[]}),;:]\\)/$newValue\\1/g"
             echo "/\\benum class $enum\\b.*}/s/\\b$oldValue\\b/$newValue/g"
             echo "/\\benum class $enum\\b[^}]*\$/,/}/s/^\\(\\s*\\)$oldValue\\b/\\1$newValue/"
         } >>"$global"
