@@ -40,6 +40,21 @@ fail() {
     exit 1
 }
 
+# Words the language keeps for itself: no new name may be one of them.
+keywords=" alignas alignof and and_eq asm auto bitand bitor bool break case catch char char8_t char16_t char32_t
+class compl concept const consteval constexpr constinit const_cast continue co_await co_return co_yield decltype
+default delete do double dynamic_cast else enum explicit export extern false float for friend goto if inline int
+long mutable namespace new noexcept not not_eq nullptr operator or or_eq private protected public register
+reinterpret_cast requires return short signed sizeof static static_assert static_cast struct switch template this
+thread_local throw true try typedef typeid typename union unsigned using virtual void volatile wchar_t while xor
+xor_eq "
+keyword() {
+    case $keywords in
+    *" $1 "*) return 0 ;;
+    esac
+    return 1
+}
+
 # --- the list --------------------------------------------------------------
 declare -A kept=()
 global="$work/global.sed"
@@ -65,7 +80,8 @@ while IFS= read -r line || [ -n "$line" ]; do
         enum=${BASH_REMATCH[1]} oldValue=${BASH_REMATCH[2]}
         [[ $new =~ ^$enum::($ident)$ ]] || fail "$list:$lineno: $new is not an enumerator of $enum"
         newValue=${BASH_REMATCH[1]}
-        [ -z "${kept[$oldValue]:-}" ] || fail "$list:$lineno: $oldValue is a name that stays"
+        ! keyword "$newValue" || fail "$list:$lineno: $newValue is a C++ keyword"
+        [ -z "${kept[$old]:-}" ] || fail "$list:$lineno: $old is a name that stays"
         # Its uses, then its line in the body: the enumerator that opens a
         # line of a long enum, or any word of an enum written on one line.
         # After "using enum" to the end of the function, the bare word where
@@ -79,6 +95,7 @@ while IFS= read -r line || [ -n "$line" ]; do
     else
         [[ $old =~ ^$ident$ && $new =~ ^$ident$ ]] || fail "$list:$lineno: not a name: $old or $new"
         [ -z "${kept[$old]:-}" ] || fail "$list:$lineno: $old is a name that stays"
+        ! keyword "$new" || fail "$list:$lineno: $new is a C++ keyword"
         if [ ${#word[@]} -eq 2 ]; then
             echo "s/\\b$old\\b/$new/g" >>"$global"
         else
