@@ -1,6 +1,7 @@
 // slidora-cli: converts a presentation or a folder of slide images into a
 // slide-show movie and its HTML page.
 #include "app/cli_options.h"
+#include "app/run_report.h"
 #include "app/work_folder.h"
 #include "convert/conversion_job.h"
 #include "convert/html_page.h"
@@ -24,6 +25,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -40,6 +42,13 @@ int fail(const std::string& message)
 {
     std::fprintf(stderr, "slidora-cli: %s\n", message.c_str());
     return 2;
+}
+
+// The same, kept for the run's report with what is known of the failure.
+int fail(RunReport& report, const std::string& message, const FailureFacts& facts)
+{
+    report.failure = RunFailure{FailureKindOf(facts), message};
+    return fail(message);
 }
 
 // The last line of defence: whatever escaped is one failure like the others.
@@ -125,14 +134,17 @@ struct Built {
     int slides = 0;
     std::string notice;  // a change made to fit, said once the movie is there
     std::optional<UnreadableSound> unreadableSound = {};  // said once the movie is there, even when quiet
+    FailureFacts facts = {};             // for the report, when not ok
+    int offices = 0;                     // office processes that rendered slides
+    std::vector<RunWarning> warnings = {};  // the notice's lines by kind, for the report
 };
 
 // The build reads the sound through the working folder's link to the
 // installed sounds; the user is shown the installed file.
-void warnOfSound(WaveProblem problem, int32_t code)
+std::string soundWarning(WaveProblem problem, int32_t code)
 {
-    std::fprintf(stderr, "slidora-cli: the transition sound %s could not be read: %s; the movie has no sound\n",
-                 EffectSoundPath(DataDirectory(), code).c_str(), waveProblemText(problem));
+    return "the transition sound " + EffectSoundPath(DataDirectory(), code) +
+           " could not be read: " + waveProblemText(problem) + "; the movie has no sound";
 }
 
 // Runs the build; the callback is handed on to the movie writer.
@@ -141,13 +153,13 @@ using Build = std::function<Built(const BeforeMovieCommit&)>;
 // One transaction (see convert/publish.h): the page and the player are
 // staged before the build, the page written once the movie is complete, and
 // everything put in place after it.
-int publish(const CliOptions& o, const std::string& output, const Build& build)
+int publish(const CliOptions& o, const std::string& output, const Build& build, RunReport& report)
 {
     PublishRequest request = InstalledPublishRequest(output, o.player);
     request.writePage = o.writeHtml;
     MoviePublication publication(std::move(request));
     if (FileOutcome prepared = publication.prepare(); !prepared)
-        return fail(prepared.message);
+        return fail(report, prepared.message, {RunStage::publishing, {}, {}, prepared.error});
 
     int32_t width = 0, height = 0;
     const BeforeMovieCommit writePage = publication.beforeCommit();
@@ -156,8 +168,12 @@ int publish(const CliOptions& o, const std::string& output, const Build& build)
         height = settings.m_nMovieHeight;
         return writePage(settings, stagedMovie);
     });
+    report.slides = built.slides;
+    report.width = width;
+    report.height = height;
+    report.offices = built.offices;
     if (!built.ok)
-        return fail(built.message);
+        return fail(report, built.message, built.facts);
     if (!o.quiet) {
         std::istringstream notices(built.notice);
         for (std::string line; std::getline(notices, line);)
@@ -165,9 +181,25 @@ int publish(const CliOptions& o, const std::string& output, const Build& build)
     }
 
     if (FileOutcome committed = publication.commit(); !committed)
-        return fail(committed.message);
-    if (built.unreadableSound)
-        warnOfSound(built.unreadableSound->problem, o.settings.m_nEffectSound);
+        return fail(report, committed.message, {RunStage::publishing, {}, {}, committed.error});
+    report.written = true;
+    report.warnings = built.warnings;
+    if (built.unreadableSound) {
+        const std::string words = soundWarning(built.unreadableSound->problem, o.settings.m_nEffectSound);
+        std::fprintf(stderr, "slidora-cli: %s\n", words.c_str());
+        report.warnings.push_back({"sound-unreadable", words});
+    }
+    const std::string linksLine = "links: " + std::to_string(OfficeLinksLeftOut()) + " left out (--no-links)";
+    if (o.noLinks && !o.deckPath.empty() && OfficeLinksLeftOut() > 0)
+        report.warnings.push_back({"links-left-out", linksLine});
+    std::error_code ec;
+    report.movieBytes = fs::file_size(output, ec);
+    if (publication.writesPage()) {
+        report.page = publication.pagePath();
+        report.pageBytes = fs::file_size(report.page, ec);
+    }
+    if (o.writeHtml && o.player == PagePlayer::ruffle)
+        report.player = (fs::path(output).parent_path() / kRufflePageFolder).string();
     if (publication.writesPage() && o.openPage)
         ShellOpen(publication.pagePath());
     if (!o.quiet) {
@@ -178,23 +210,25 @@ int publish(const CliOptions& o, const std::string& output, const Build& build)
             std::printf("player: %s/ (publish the folder on a web server)\n",
                         (fs::path(output).parent_path() / kRufflePageFolder).c_str());
         if (o.noLinks && !o.deckPath.empty())
-            std::printf("links: %d left out (--no-links)\n", OfficeLinksLeftOut());
+            std::printf("%s\n", linksLine.c_str());
     }
     return 0;
 }
 
-int convertImages(const CliOptions& o, const std::string& output, WorkFolder& work)
+int convertImages(const CliOptions& o, const std::string& output, WorkFolder& work, RunReport& report)
 {
     std::error_code ec;
     if (!fs::is_directory(o.imagesDir, ec))
-        return fail((fs::exists(o.imagesDir, ec) ? "--images takes a folder, not a file: "
-                                                  : "the image folder does not exist: ") +
-                    o.imagesDir);
+        return fail(report,
+                    (fs::exists(o.imagesDir, ec) ? "--images takes a folder, not a file: "
+                                                 : "the image folder does not exist: ") +
+                        o.imagesDir,
+                    {RunStage::images});
 
     // The bytes go from each file into the movie: no working copies.
     SlideImagesResult images = ReadSlideImages(o.imagesDir);
     if (!images.ok)
-        return fail(images.message);
+        return fail(report, images.message, {RunStage::images});
     SlideShowInput input{std::move(images.jpegs), false};
 
     AppSettings settings = o.settings;
@@ -210,8 +244,9 @@ int convertImages(const CliOptions& o, const std::string& output, WorkFolder& wo
             [&](int k, int) { bar.show((k - 1) * step, "building the movie"); }, beforeCommit, nullptr, &input);
         if (built.ok)
             bar.show(100, "done");
-        return Built{built.ok, built.message, images.count, "", built.unreadableSound};
-    });
+        return Built{built.ok, built.message, images.count, "", built.unreadableSound,
+                     {RunStage::conversion, SlideExportFault::None, built.limit, built.error}};
+    }, report);
 }
 
 // What --size gave without --stretch.
@@ -226,7 +261,7 @@ std::string fittedSizeLine(ImageSize box, int32_t width, int32_t height)
     return "movie size " + size + ": the slides keep their shape inside " + asked + " (--stretch fills it)";
 }
 
-int convertDeck(const CliOptions& o, const std::string& output, WorkFolder& work)
+int convertDeck(const CliOptions& o, const std::string& output, WorkFolder& work, RunReport& report)
 {
     AppSettings settings = o.settings;
     settings.m_strWorkDir = work.path();
@@ -239,6 +274,7 @@ int convertDeck(const CliOptions& o, const std::string& output, WorkFolder& work
         };
         const int offices = o.jobs > 0 ? o.jobs : DefaultExportOffices();
         ConversionOutcome job;
+        std::string fitted;  // the size the slides got inside --size
         if (o.stretch) {
             settings.m_nMovieWidth = o.sizeWidth;
             settings.m_nMovieHeight = o.sizeHeight;
@@ -248,8 +284,10 @@ int convertDeck(const CliOptions& o, const std::string& output, WorkFolder& work
             const ImageSize box{o.sizeWidth, o.sizeHeight};
             job = RunConversionJobAtSlideSize(settings, output, progress, beforeCommit, nullptr, offices, false,
                                               box);
-            if (job.ok)
-                job.notice = fittedSizeLine(box, settings.m_nMovieWidth, settings.m_nMovieHeight);
+            if (job.ok) {
+                fitted = fittedSizeLine(box, settings.m_nMovieWidth, settings.m_nMovieHeight);
+                job.notice = fitted + (fitted.empty() || job.memoryNotice.empty() ? "" : "\n") + job.memoryNotice;
+            }
         } else {
             // The slide size in points, as opening the presentation in the desktop
             // program sets it; read in the same application session as the export.
@@ -257,15 +295,42 @@ int convertDeck(const CliOptions& o, const std::string& output, WorkFolder& work
         }
         if (job.ok)
             bar.show(100, "done");
-        return Built{job.ok, job.message, job.slideCount, job.notice, job.unreadableSound};
-    });
+        Built built{job.ok, job.message, job.slideCount, job.notice, job.unreadableSound,
+                    {RunStage::conversion, job.fault, job.limit, job.error}, job.offices};
+        for (const RunWarning& warning : {RunWarning{"slides-scaled-down", job.scaledNotice},
+                                          RunWarning{"size-fitted", fitted},
+                                          RunWarning{"fewer-offices", job.memoryNotice}})
+            if (job.ok && !warning.words.empty())
+                built.warnings.push_back(warning);
+        return built;
+    }, report);
 }
 
-int run(int argc, char** argv)
+// The report goes beside no input and over none of the run's own files.
+std::optional<std::string> reportProblem(const CliOptions& o, const std::string& report, const std::string& output)
 {
-    const CliParse parsed = ParseCliOptions(std::vector<std::string>(argv + 1, argv + argc));
+    std::vector<std::string> taken = {output, MakeHtmlPath(output)};
+    if (!o.deckPath.empty())
+        taken.push_back(fs::absolute(o.deckPath).lexically_normal().string());
+    else
+        for (const std::string& name : ListSlideImages(o.imagesDir))
+            taken.push_back(fs::absolute(fs::path(o.imagesDir) / name).lexically_normal().string());
+    std::error_code ec;
+    for (const std::string& path : taken)
+        if (report == path || fs::equivalent(report, path, ec))
+            return "--report needs a file of its own, not " + path;
+    const fs::path folder = fs::path(report).parent_path();
+    if (!fs::is_directory(folder, ec))
+        return "the report's folder does not exist: " + folder.string();
+    return OutputFileProblem(report);
+}
+
+int run(const std::vector<std::string>& args, RunReport& report, std::optional<std::string>& reportPath)
+{
+    const CliParse parsed = ParseCliOptions(args);
     if (!parsed.options) {
         std::fprintf(stderr, "slidora-cli: %s\n", parsed.error.c_str());
+        report.failure = RunFailure{FailureKindOf({RunStage::usage}), parsed.error};
         return 1;
     }
     const CliOptions& o = *parsed.options;
@@ -279,13 +344,27 @@ int run(int argc, char** argv)
         return 0;
     }
     const std::string output = fs::absolute(o.outputPath).lexically_normal().string();
+    report.movie = output;
+    if (!o.deckPath.empty())
+        report.deck = fs::absolute(o.deckPath).lexically_normal().string();
+    else
+        report.images = fs::absolute(o.imagesDir).lexically_normal().string();
+    if (!o.reportPath.empty()) {
+        reportPath = fs::absolute(o.reportPath).lexically_normal().string();
+        if (auto problem = reportProblem(o, *reportPath, output)) {
+            // Nowhere to write it: the line on stderr is all there is.
+            reportPath.reset();
+            std::fprintf(stderr, "slidora-cli: %s\n", problem->c_str());
+            return 1;
+        }
+    }
     if (auto problem = checkOutputFolder(output))
-        return fail(*problem);
+        return fail(report, *problem, {RunStage::output});
     if (auto problem = checkOutputFiles(o, output))
-        return fail(*problem);
+        return fail(report, *problem, {RunStage::output});
     if (o.noLinks && !o.deckPath.empty())
         if (auto problem = checkLinksRemovable(o.deckPath))
-            return fail(*problem);
+            return fail(report, *problem, {RunStage::links});
     RemoveLeftoversOfKilledRuns();
     if (o.timeoutSeconds > 0) {
         ImpressServerOptions office;
@@ -294,23 +373,51 @@ int run(int argc, char** argv)
     }
     WorkFolder work;
     if (!work.ok())
-        return fail(work.error());
-    return o.deckPath.empty() ? convertImages(o, output, work) : convertDeck(o, output, work);
+        return fail(report, work.error(), {RunStage::workFolder});
+    return o.deckPath.empty() ? convertImages(o, output, work, report) : convertDeck(o, output, work, report);
+}
+
+// The report of a run that got as far as reading --report; a report that
+// cannot be written fails a run that would have succeeded.
+int finishReport(RunReport& report, const std::optional<std::string>& path, int status,
+                 std::chrono::steady_clock::time_point started)
+{
+    if (!path)
+        return status;
+    report.exitStatus = status;
+    report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    if (FileOutcome written = WriteRunReport(*path, report); !written) {
+        std::fprintf(stderr, "slidora-cli: the report could not be written: %s\n", written.message.c_str());
+        return status == 0 ? 2 : status;
+    }
+    return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    const auto started = std::chrono::steady_clock::now();
     // From here on a SIGINT, SIGTERM or SIGHUP removes the working folders and the
     // staged files and ends the office before the program ends.
     InstallTerminationCleanup();
     InstallCrashReport("slidora-cli");
     InstallEscapedExceptionReport([](const EscapedException& e) { return "slidora-cli: " + escapedWords(e); }, 2);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    RunReport report;
+    // A command line that cannot be read may still name its report.
+    std::optional<std::string> reportPath = ReportPathIn(args);
+    int status = 0;
     try {
-        return run(argc, argv);
+        status = run(args, report, reportPath);
     } catch (...) {
         // Unwound to here, the working folder and the offices are gone already.
+        const EscapedException e = DescribeException(std::current_exception());
+        status = fail(report, escapedWords(e), {RunStage::internal, {}, {}, 0, e.outOfMemory});
+    }
+    try {
+        return finishReport(report, reportPath, status, started);
+    } catch (...) {
         return fail(escapedWords(DescribeException(std::current_exception())));
     }
 }

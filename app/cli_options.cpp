@@ -85,6 +85,9 @@ const char* const kCliUsage =
     "  --timeout S    time limit in seconds for each step of LibreOffice (start,\n"
     "                 open, each slide, close) instead of the built-in ones; a\n"
     "                 step that takes longer ends LibreOffice and the conversion\n"
+    "  --report FILE  write what the run did as JSON to FILE, whether it succeeds\n"
+    "                 or fails: paths, slides, stage size, bytes, seconds,\n"
+    "                 offices, warnings and the failure's kind (see the README)\n"
     "  --quiet        print nothing but errors and warnings\n"
     "  -h, --help     this text\n"
     "  --version      the program's version\n"
@@ -283,6 +286,9 @@ CliParse ParseCliOptions(const std::vector<std::string>& args)
             if (!value(v) || !parseInt(v, n) || n < 1 || n > 86400)
                 return fail("--timeout takes a number of seconds from 1 to 86400");
             o.timeoutSeconds = n;
+        } else if (a == "--report") {
+            if (!value(o.reportPath) || o.reportPath.empty())
+                return fail("--report needs a file name");
         } else if (a == "--quiet" || a == "-q") {
             o.quiet = true;
         } else if (!a.empty() && a[0] == '-') {

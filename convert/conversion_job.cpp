@@ -8,11 +8,14 @@ namespace {
 
 // The movie's limits, checked once the deck is open and before any slide is
 // rendered: a deck too long or too large is refused in seconds.
-SlideCountCheck movieLimits(const AppSettings& settings)
+SlideCountCheck movieLimits(const AppSettings& settings, MovieLimit& refusedBy)
 {
-    return [settings](int32_t count, int32_t width, int32_t height) -> std::optional<std::string> {
-        if (auto problem = StageSizeProblem(width, height))
+    return [settings, &refusedBy](int32_t count, int32_t width, int32_t height) -> std::optional<std::string> {
+        if (auto problem = StageSizeProblem(width, height)) {
+            refusedBy = MovieLimit::stageSize;
             return problem;
+        }
+        refusedBy = SlideShowLimitPassed(settings, count);
         return SlideShowLimitProblem(settings, count);
     };
 }
@@ -43,12 +46,18 @@ public:
         };
     }
     bool cancelled() const { return m_cancel && m_cancel->cancelled(); }
-    ConversionOutcome failed(const std::string& message) const
+    ConversionOutcome failed(const std::string& message, SlideExportFault fault = SlideExportFault::None,
+                             MovieLimit limit = MovieLimit::none, int error = 0) const
     {
         if (cancelled())
-            return {false, kCancelled, 0, true, ""};
-        return {false, message, 0, false, ""};
+            return {false, kCancelled, 0, true, "", {}, SlideExportFault::Cancelled};
+        ConversionOutcome outcome{false, message, 0, false, ""};
+        outcome.fault = fault;
+        outcome.limit = fault == SlideExportFault::Refused ? refusedBy : limit;
+        outcome.error = error;
+        return outcome;
     }
+    SlideCountCheck limits(const AppSettings& settings) const { return movieLimits(settings, refusedBy); }
 
     // The movie of the n exported slides.
     ConversionOutcome buildMovie(const AppSettings& settings, int n, const std::string& outputPath,
@@ -78,7 +87,7 @@ public:
             },
             &deck, &input);
         if (!built.ok)
-            return failed(built.message);
+            return failed(built.message, SlideExportFault::None, built.limit, built.error);
         report(100, JobStep::done, n, n);
         return {true, "", n, false, "", built.unreadableSound};
     }
@@ -87,6 +96,7 @@ private:
     const JobStatusReport& m_status;
     CancelToken* m_cancel;
     CancelScope m_scope;  // the offices of this job end with its token
+    mutable MovieLimit refusedBy = MovieLimit::none;  // what the check before the export refused
 
 public:
     // The offices close and quit while the movie is built; the job ends
@@ -119,13 +129,14 @@ ConversionOutcome RunConversionJob(const AppSettings& settings, const std::strin
     const Job job(status, cancel);
     job.report(0);
     const SlideExportResult exported = ExportSlides(settings, job.exportProgress(), offices,
-                                                       movieLimits(settings), &job.shutdown);
+                                                       job.limits(settings), &job.shutdown);
     if (!exported.ok())
-        return job.failed(exported.message);
+        return job.failed(exported.message, exported.fault);
     ConversionOutcome outcome =
         job.buildMovie(settings, exported.slideCount, outputPath, beforeCommit, exported.show, workingCopy);
+    outcome.offices = exported.officesRendering;
     if (outcome.ok)
-        outcome.notice = exported.notice;
+        outcome.notice = outcome.memoryNotice = exported.notice;
     return outcome;
 }
 
@@ -138,20 +149,23 @@ ConversionOutcome RunConversionJobAtSlideSize(AppSettings& settings, const std::
     const Job job(status, cancel);
     job.report(0);
     const PresentationProbeResult exported = ExportSlidesAtSlideSize(settings, job.exportProgress(), offices,
-                                                                     movieLimits(settings), &job.shutdown, box);
+                                                                     job.limits(settings), &job.shutdown, box);
     if (!exported.ok())
-        return job.failed(exported.message);
+        return job.failed(exported.message, exported.fault);
     settings.m_nMovieWidth = exported.imageWidth;
     settings.m_nMovieHeight = exported.imageHeight;
     ConversionOutcome outcome =
         job.buildMovie(settings, exported.slideCount, outputPath, beforeCommit, exported.show, workingCopy);
+    outcome.offices = exported.officesRendering;
     if (outcome.ok && box.width == 0 && (exported.imageWidth != exported.slideWidth || exported.imageHeight != exported.slideHeight))
-        outcome.notice = "슬라이드 크기 " + std::to_string(exported.slideWidth) + " x " +
+        outcome.notice = outcome.scaledNotice = "슬라이드 크기 " + std::to_string(exported.slideWidth) + " x " +
                          std::to_string(exported.slideHeight) + "이(가) 무비의 한계(가로, 세로 " +
                          std::to_string(kMaxStagePixels) + " 픽셀)보다 커서 " +
                          std::to_string(exported.imageWidth) + " x " + std::to_string(exported.imageHeight) +
                          "(으)로 줄였습니다.";
-    if (outcome.ok && !exported.notice.empty())
+    if (outcome.ok && !exported.notice.empty()) {
         outcome.notice += (outcome.notice.empty() ? "" : "\n") + exported.notice;
+        outcome.memoryNotice = exported.notice;
+    }
     return outcome;
 }

@@ -21,6 +21,13 @@ struct [[nodiscard]] ConversionOutcome {
     // scaled down, fewer offices for the memory), else empty.
     std::string notice;
     std::optional<UnreadableSound> unreadableSound = {};  // for the user when ok, as BuildOutcome's
+    // What a program reading the outcome needs besides the words.
+    SlideExportFault fault = SlideExportFault::None;  // when the export failed
+    MovieLimit limit = MovieLimit::none;  // when the deck passed a limit of the movie
+    int error = 0;                        // the errno of a file not written, where there is one
+    int offices = 0;                      // the offices that rendered slides
+    std::string scaledNotice = {};        // the line of notice about slides scaled down to fit
+    std::string memoryNotice = {};        // the line of notice about fewer offices for the memory
 };
 
 // The export is the first part of the bar, the build the rest: before slide

@@ -208,6 +208,20 @@ MovieNeeds SlideShowNeeds(const AppSettings& s, int n)
     return needs;
 }
 
+MovieLimit SlideShowLimitPassed(const AppSettings& s, int n)
+{
+    if (n <= 0)
+        return MovieLimit::none;
+    const MovieNeeds needs = SlideShowNeeds(s, n);
+    if (needs.frames > kMaxFrames)
+        return MovieLimit::frames;
+    if (needs.characters > int64_t(kMaxCharacters))
+        return MovieLimit::characters;
+    if (needs.placements > int64_t(SwfMovie::maxPlacements))
+        return MovieLimit::placements;
+    return MovieLimit::none;
+}
+
 std::optional<std::string> SlideShowLimitProblem(const AppSettings& s, int n)
 {
     if (n <= 0)
@@ -232,11 +246,11 @@ BuildOutcome BuildSlideShow(const AppSettings& s, int n, const std::string& outp
         return {false, "슬라이드 그림의 수가 슬라이드 수와 다릅니다."};
     const int32_t w = s.m_nMovieWidth, h = s.m_nMovieHeight;
     if (auto problem = StageSizeProblem(w, h))
-        return {false, *problem};
+        return {false, *problem, {}, MovieLimit::stageSize};
     if (n <= 0)
         return {false, "변환할 슬라이드가 없습니다."};
     if (auto problem = SlideShowLimitProblem(s, n))
-        return {false, *problem};
+        return {false, *problem, {}, SlideShowLimitPassed(s, n)};
     uint64_t jpegBytes = 0;
     if (given)
         for (const std::vector<uint8_t>& jpeg : *given)
@@ -244,7 +258,7 @@ BuildOutcome BuildSlideShow(const AppSettings& s, int n, const std::string& outp
     else
         jpegBytes = slideBytes(s, n);
     if (jpegBytes > SwfFileWriter::kMaxFileLength)
-        return {false, MovieTooLongMessage()};
+        return {false, MovieTooLongMessage(), {}, MovieLimit::fileSize};
     if (!outputPath.empty())
         if (auto problem = OutputReplacesInput(outputPath, {s.m_strPptPath}))
             return {false, *problem};
@@ -253,7 +267,7 @@ BuildOutcome BuildSlideShow(const AppSettings& s, int n, const std::string& outp
         return {false, "변환할 슬라이드가 없습니다."};
     // Long rests are refused before their frames are made.
     if (plan.loopFrame() + 1 > kMaxFrames)
-        return {false, planTooLongMessage(plan, deck)};
+        return {false, planTooLongMessage(plan, deck), {}, MovieLimit::frames};
     const int shown = int(plan.slides.size());
 
     std::optional<CounterGlyphs> counterGlyphs;
@@ -403,9 +417,9 @@ BuildOutcome BuildSlideShow(const AppSettings& s, int n, const std::string& outp
     }
 
     if (movie.frameCount() > kMaxFrames)
-        return {false, tooManyFramesMessage(movie.frameCount())};
+        return {false, tooManyFramesMessage(movie.frameCount()), {}, MovieLimit::frames};
     if (characterIdsIssued() > kMaxCharacters)
-        return {false, "슬라이드가 너무 많습니다: 무비는 최대 65535개의 캐릭터를 담습니다."};
+        return {false, "슬라이드가 너무 많습니다: 무비는 최대 65535개의 캐릭터를 담습니다.", {}, MovieLimit::characters};
 
     // The build leaves the working folder's ImageTemp current, as the program
     // always has; nothing below relies on it, every path is a full one.
@@ -420,16 +434,16 @@ BuildOutcome BuildSlideShow(const AppSettings& s, int n, const std::string& outp
     const std::string preview = PreviewMoviePath(s.m_strWorkDir);
     StagedFile file(outputPath.empty() ? preview : outputPath);
     if (FileOutcome written = WriteStagedMovie(movie, file); !written)
-        return {false, written.message};
+        return {false, written.message, {}, MovieLimit::none, written.error};
     if (beforeCommit) {
         if (FileOutcome staged = beforeCommit(s, file.tempPath()); !staged)
-            return {false, staged.message};
+            return {false, staged.message, {}, MovieLimit::none, staged.error};
     }
     if (!outputPath.empty() && (!input || input->workingCopy)) {
         if (FileOutcome copied = CopyFileReplacing(file.tempPath(), preview); !copied)
-            return {false, copied.message};
+            return {false, copied.message, {}, MovieLimit::none, copied.error};
     }
     if (FileOutcome committed = file.commit(); !committed)
-        return {false, committed.message};
+        return {false, committed.message, {}, MovieLimit::none, committed.error};
     return {true, "", unreadableSound};
 }

@@ -37,10 +37,15 @@ struct UnreadableSound {
 // For the user: the sound, the reason and that the movie has no sound.
 std::string UnreadableSoundMessage(const UnreadableSound& sound);
 
+// Which of the movie's limits a slide show would pass.
+enum class MovieLimit { none, stageSize, frames, characters, placements, fileSize };
+
 struct [[nodiscard]] BuildOutcome {
     bool ok = false;
     std::string message;  // the reason, for the user, when not ok
     std::optional<UnreadableSound> unreadableSound = {};  // when ok, to be told to the user
+    MovieLimit limit = MovieLimit::none;  // when not ok for a limit of the movie
+    int error = 0;  // when not ok, the errno of a file that could not be written, where there is one
 };
 
 // Called before slide `slideNumber` (1-based) of `slideCount` is loaded.
@@ -93,3 +98,5 @@ MovieNeeds SlideShowNeeds(const AppSettings& settings, int slideCount);
 // The refusal of a slide count whose movie would pass the frame, character
 // id or placement limits with these settings.
 std::optional<std::string> SlideShowLimitProblem(const AppSettings& settings, int slideCount);
+// The limit behind SlideShowLimitProblem, none when there is no problem.
+MovieLimit SlideShowLimitPassed(const AppSettings& settings, int slideCount);
