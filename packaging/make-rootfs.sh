@@ -6,7 +6,9 @@
 #
 # ROOTFS gets Debian 12 with the packages of packaging/runtime-packages.txt
 # (made by mmdebstrap, no recommended packages, no apt lists or caches), the
-# user "slidora" (uid and gid 1000, home /home/slidora), and slidora-cli with
+# user "slidora" (uid and gid 1000, home /home/slidora), the mount points
+# /in, /out and, for the Kubernetes Job, /decks and /etc/slidora (a sandbox
+# with a read-only root cannot make them), and slidora-cli with
 # its data from BUILD_DIR (default build/; `cmake --install --component cli`
 # into /usr/local). The Debian part is made once and kept while the package
 # list and this script stay the same; the program is installed anew every
@@ -15,7 +17,7 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
-[ $# -ge 1 ] || { sed -n '2,15p' "$0" >&2; exit 1; }
+[ $# -ge 1 ] || { sed -n '2,/^set -e/p' "$0" | grep '^#' >&2; exit 1; }
 rootfs=$1
 build=$(cd "${2:-$here/build}" && pwd)
 mirror=${MIRROR:-http://deb.debian.org/debian}
@@ -41,6 +43,7 @@ if [ "$(cat "$rootfs/.slidora-rootfs" 2>/dev/null)" != "$stamp" ]; then
         --customize-hook='echo "slidora:x:1000:" >> "$1/etc/group"' \
         --customize-hook='echo "slidora:!:19000::::::" >> "$1/etc/shadow"' \
         --customize-hook='install -d -m 0750 -o 1000 -g 1000 "$1/home/slidora" "$1/in" "$1/out"' \
+        --customize-hook='install -d "$1/decks" "$1/etc/slidora"' \
         --customize-hook='rm -rf "$1"/var/lib/apt/lists/* "$1"/var/cache/apt/*' \
         bookworm "$rootfs.new" \
         "deb $mirror bookworm main" "deb $mirror bookworm-updates main" "deb $security bookworm-security main"

@@ -68,5 +68,44 @@ for (const [k, v] of Object.entries(want))
 if (r.bytes.movie !== movie) { console.log(`FAIL: report says ${r.bytes.movie} bytes, the movie has ${movie}`); process.exit(1); }
 if (!(r.offices >= 1) || !(r.stage.width > 0)) { console.log("FAIL: report " + JSON.stringify(r)); process.exit(1); }
 ' "$work/out/sample.json" "$work/out/sample.swf"
+
+# The Kubernetes Job's own script, as each of its pods runs it: index i
+# converts line i + 1 of the list; a deck that fails still ends its index
+# with status 0 once its report says why; a name that is no file of in/ is
+# refused with no conversion.
+script=$("$node" -e '
+const YAML = require(process.argv[1] + "/node_modules/yaml");
+const docs = YAML.parseAllDocuments(require("fs").readFileSync(process.argv[2], "utf8")).map((d) => d.toJS());
+process.stdout.write(docs.find((d) => d.kind === "Job").spec.template.spec.containers[0].args[0]);
+' "$source_dir/tests/peers" "$source_dir/packaging/k8s/convert-job.yaml")
+mkdir -p "$work/decks/in" "$work/list"
+chmod 0777 "$work/decks"
+cp "$source_dir/samples/sample.fodp" "$source_dir/tests/decks/protected.odp" "$work/decks/in/"
+printf 'sample.fodp\nprotected.odp\n../in/sample.fodp\n' > "$work/list/decks.txt"
+pod() {
+    bwrap --unshare-all --die-with-parent --new-session --uid 1000 --gid 1000 \
+        --ro-bind "$rootfs" / --proc /proc --dev /dev --tmpfs /tmp --tmpfs /home/slidora \
+        --bind "$work/decks" /decks --ro-bind "$work/list" /etc/slidora \
+        --clearenv --setenv PATH /usr/local/bin:/usr/bin:/bin --setenv HOME /home/slidora \
+        --setenv TMPDIR /tmp --setenv XDG_CACHE_HOME /tmp/cache --setenv JOB_COMPLETION_INDEX "$1" \
+        --chdir /home/slidora /bin/sh -c "$script"
+}
+for index in 0 1 2; do
+    pod_status[index]=0
+    pod "$index" >"$work/pod-$index.txt" 2>&1 || pod_status[index]=$?
+done
+[ "${pod_status[*]}" = "0 0 2" ] || { echo "FAIL: the pods ended with ${pod_status[*]}, not 0 0 2"; cat "$work"/pod-*.txt; exit 1; }
+grep -q "no file name of in/" "$work/pod-2.txt" || { echo "FAIL: index 2 did not say why"; cat "$work/pod-2.txt"; exit 1; }
+"$node" "$source_dir/tests/peers/check-swf.mjs" "$work/decks/out/sample.swf" >/dev/null ||
+    { echo "FAIL: the pod's movie is not valid"; exit 1; }
+"$node" -e '
+const fs = require("fs");
+const ok = JSON.parse(fs.readFileSync(process.argv[1] + "/sample.json", "utf8"));
+const refused = JSON.parse(fs.readFileSync(process.argv[1] + "/protected.json", "utf8"));
+if (!ok.ok || ok.offices !== 1) { console.log("FAIL: the pod report of sample " + JSON.stringify(ok)); process.exit(1); }
+if (refused.ok || refused.failure.kind !== "password") { console.log("FAIL: the pod report of protected " + JSON.stringify(refused)); process.exit(1); }
+if (fs.readdirSync(process.argv[1]).length !== 2) { console.log("FAIL: reports " + fs.readdirSync(process.argv[1])); process.exit(1); }
+' "$work/decks/reports"
+
 owner=$(stat -c %u "$work/out/sample.swf")
-echo "PASS: converted offline as uid 1000 (files owned by uid $owner outside), movie and report checked"
+echo "PASS: converted offline as uid 1000 (files owned by uid $owner outside), movie and report checked; the Job's script converted its indexes"
