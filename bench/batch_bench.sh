@@ -3,7 +3,8 @@
 # M offices each (--jobs M), on the processors given. For each setting prints
 # the decks per minute and the peak memory of the whole batch (the sum over
 # every process it runs, slidora-cli and its offices, of PSS and of RSS,
-# sampled five times a second).
+# sampled five times a second; the highest of the rounds). Seconds are the
+# median round's.
 #
 #   bench/batch_bench.sh [-b BUILD_DIR] [-c CPU_LIST] [-d DECK_FOLDER] [-r ROUNDS] NxM...
 #
@@ -95,8 +96,13 @@ run_setting() {
     start=$(date +%s.%N)
     printf '%s\0' "${deck_files[@]}" |
         "${pin[@]}" setsid xargs -0 -P "$at_once" -I{} bash -c 'convert_one "$0" "$1" "$2"' "$jobs" "$out" {} &
-    local batch=$! sid peak_pss=0 peak_rss=0 pss rss
-    sid=$(ps -o sid= -p "$batch" | tr -d ' ' || true)
+    local batch=$! sid= peak_pss=0 peak_rss=0 pss rss
+    # The batch's own session, once setsid has made it.
+    while kill -0 "$batch" 2>/dev/null; do
+        sid=$(ps -o sid= -p "$batch" | tr -d ' ' || true)
+        [ "$sid" != "$own_session" ] && break
+        sleep 0.01
+    done
     while kill -0 "$batch" 2>/dev/null; do
         if [ -n "$sid" ]; then
             read -r pss rss < <(session_memory "$sid")
@@ -115,6 +121,8 @@ run_setting() {
         'BEGIN { printf "%.2f %d %d %d %s\n", e - s, p, r, f, o }'
 }
 
+own_session=$(ps -o sid= -p $$ | tr -d ' ')
+
 # The profile template, made once and untimed.
 mkdir -p "$work/warm"
 "$cli" convert "${deck_files[0]}" -o "$work/warm/warm.swf" --quiet --no-html >/dev/null 2>&1 || true
@@ -130,9 +138,11 @@ for ((r = 1; r <= rounds; r++)); do
 done
 printf '%-10s %10s %12s %14s %14s %8s %14s\n' setting seconds decks/min "peak PSS MB" "peak RSS MB" failed "offices/deck"
 for setting in "$@"; do
-    # The median round by time.
+    # The median round by time; the highest memory of all rounds.
     line=$(printf '%s' "${results[$setting]}" | sort -g | awk '{ v[NR] = $0 } END { print v[int((NR + 1) / 2)] }')
-    read -r seconds pss rss failed offices <<<"$line"
+    read -r seconds _ _ failed offices <<<"$line"
+    read -r pss rss < <(printf '%s' "${results[$setting]}" |
+        awk '$2 > p { p = $2 } $3 > r { r = $3 } END { print p + 0, r + 0 }')
     awk -v n="${#deck_files[@]}" -v s="$seconds" -v p="$pss" -v r="$rss" -v f="$failed" -v o="$offices" -v t="$setting" \
         'BEGIN { printf "%-10s %10.2f %12.1f %14.0f %14.0f %8d %14s\n", t, s, n * 60 / s, p / 1024, r / 1024, f, o }'
 done
