@@ -205,7 +205,8 @@ TEST(CliReport, AFrozenOfficeIsReportedAsATimeout)
 {
     CliRun cli;
     const std::string deck = cli.file("deck.fodp"), report = cli.file("report.json");
-    writeGeneratedDeck(deck, 30);
+    // Long enough that the office is still opening it when it is frozen.
+    writeGeneratedDeck(deck, 300);
     auto conversion = cli.start({"convert", deck, "-o", cli.out() + "/show.swf", "--timeout", "5", "--size",
                                  "320x240", "--jobs", "1", "--report", report});
     pid_t office = -1;
