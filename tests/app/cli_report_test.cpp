@@ -177,6 +177,14 @@ TEST(CliReport, AFailedRunIsReportedByItsKindWithItsWords)
              return std::vector<std::string>{"--images", cli.images(), "--frames", "20", "--effect", "left"};
          },
          2, "too-many-frames"},
+        // The same refused by the deck's count, before any slide is rendered.
+        {"a deck of too many frames",
+         [](CliRun& cli) {
+             writeGeneratedDeck(cli.file("long.fodp"), 3300);
+             return std::vector<std::string>{cli.file("long.fodp"), "--frames", "20", "--effect", "left",
+                                             "--jobs", "1"};
+         },
+         2, "too-many-frames"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
