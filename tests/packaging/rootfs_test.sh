@@ -19,6 +19,10 @@ rootfs=$build/packaging/rootfs
 skip() { echo "SKIPPED: $*"; exit 77; }
 command -v bwrap >/dev/null || skip "bwrap is not installed (scripts/install-deps.sh installs bubblewrap)"
 command -v mmdebstrap >/dev/null || skip "mmdebstrap is not installed (scripts/install-deps.sh installs it)"
+# mmdebstrap runs as root, or as a user in a namespace of subordinate ids.
+if [ "$(id -u)" -ne 0 ] && ! grep -q "^$(id -un):" /etc/subuid 2>/dev/null; then
+    skip "not root and no subordinate ids in /etc/subuid for mmdebstrap's unshare mode"
+fi
 bwrap --unshare-all --uid 1000 --gid 1000 --ro-bind / / true 2>/dev/null ||
     skip "no user namespaces here for bwrap (kernel.unprivileged_userns_clone or a container's seccomp forbids them)"
 
