@@ -70,7 +70,7 @@ std::string FailureKindOf(const FailureFacts& f)
     switch (f.stage) {
     case RunStage::usage: return "usage";
     case RunStage::output: return "output";
-    case RunStage::links: return "links";
+    case RunStage::links: return "links-not-removable";
     case RunStage::workFolder: return f.error == ENOSPC || f.error == EDQUOT ? "disk-full" : "work-folder";
     case RunStage::images: return "images";
     case RunStage::internal: return f.outOfMemory ? "out-of-memory" : "internal";
@@ -80,14 +80,14 @@ std::string FailureKindOf(const FailureFacts& f)
     switch (f.fault) {
     case SlideExportFault::None: break;
     case SlideExportFault::ApplicationUnavailable: return "office-unavailable";
-    case SlideExportFault::FileMissing: return "missing";
-    case SlideExportFault::FileEmpty:
+    case SlideExportFault::FileMissing: return "file-missing";
+    case SlideExportFault::FileEmpty: return "file-empty";
     case SlideExportFault::NotAPresentation: return "damaged";
     case SlideExportFault::PasswordProtected: return "password";
     case SlideExportFault::CannotOpen: return "cannot-open";
     case SlideExportFault::WorkFolder: return "work-folder";
     case SlideExportFault::DiskFull: return "disk-full";
-    case SlideExportFault::ExportFailed:
+    case SlideExportFault::ExportFailed: return "export-failed";
     case SlideExportFault::AutomationFailed: return "office-failed";
     case SlideExportFault::NoSlides: return "no-slides";
     case SlideExportFault::TimedOut: return "timeout";
@@ -102,7 +102,7 @@ std::string FailureKindOf(const FailureFacts& f)
     case MovieLimit::frames: return "too-many-frames";
     case MovieLimit::characters: return "too-many-characters";
     case MovieLimit::placements: return "too-many-placements";
-    case MovieLimit::fileSize: return "too-large";
+    case MovieLimit::fileSize: return "movie-too-large";
     }
     if (f.error == ENOSPC || f.error == EDQUOT)
         return "disk-full";

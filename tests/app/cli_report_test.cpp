@@ -163,7 +163,7 @@ TEST(CliReport, AFailedRunIsReportedByItsKindWithItsWords)
          },
          2, "damaged"},
         {"a missing deck", [](CliRun& cli) { return std::vector<std::string>{cli.file("gone.odp")}; }, 2,
-         "missing"},
+         "file-missing"},
         {"an unknown option",
          [](CliRun&) { return std::vector<std::string>{testDeckSource("three_slides.fodp"), "--fast"}; }, 1,
          "usage"},
