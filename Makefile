@@ -16,7 +16,7 @@ FUZZ_SECONDS ?= 30
 RUN_TARGETS = slidora-cli ui_data effect_sounds
 GUI_TARGETS = slidora gui_work
 
-.PHONY: all deps configure build test configure-asan test-asan fuzz run gui bench clean
+.PHONY: all deps configure build test configure-asan test-asan fuzz run gui bench clean rootfs
 
 all: build
 
@@ -68,3 +68,9 @@ bench: deps build
 
 clean:
 	@rm -rf $(BUILD) $(ASAN_BUILD)
+
+# The container's root file system from Debian packages alone, with the
+# command line installed: $(BUILD)/packaging/rootfs (packaging/make-rootfs.sh).
+rootfs: deps configure
+	@cmake --build $(BUILD) -j $(JOBS) --target $(RUN_TARGETS) -- --no-print-directory
+	@bash packaging/make-rootfs.sh $(BUILD)/packaging/rootfs $(BUILD)

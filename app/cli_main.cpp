@@ -1,6 +1,7 @@
 // slidora-cli: converts a presentation or a folder of slide images into a
 // slide-show movie and its HTML page.
 #include "app/cli_options.h"
+#include "app/run_report.h"
 #include "app/work_folder.h"
 #include "convert/conversion_job.h"
 #include "convert/html_page.h"
@@ -24,6 +25,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -53,6 +55,18 @@ int fail(const std::string& message)
 int fail(const Fault& fault)
 {
     return fail(FaultWords(fault, language));
+}
+
+// The same, kept for the run's report by its kind.
+int fail(RunReport& report, FaultKind kind, const std::string& words)
+{
+    report.failure = RunFailure{FaultKindName(kind), words};
+    return fail(words);
+}
+
+int fail(RunReport& report, const Fault& fault)
+{
+    return fail(report, fault.kind, FaultWords(fault, language));
 }
 
 // The last line of defence: whatever escaped is one failure like the others.
@@ -91,15 +105,22 @@ private:
     bool m_open = false;
 };
 
+// A failure the command line finds itself, with its words.
+struct CliFailure {
+    FaultKind kind;
+    std::string words;
+};
+
 // Output folder problems are found before any slow work starts.
-std::optional<std::string> checkOutputFolder(const std::string& output)
+std::optional<CliFailure> checkOutputFolder(const std::string& output)
 {
     const fs::path folder = fs::path(output).parent_path();
     std::error_code ec;
     if (!fs::is_directory(folder, ec))
-        return say(Word::cliOutputFolderMissing, {{"path", folder.string()}});
+        return CliFailure{FaultKind::folderMissing, say(Word::cliOutputFolderMissing, {{"path", folder.string()}})};
     if (access(folder.c_str(), W_OK) != 0)
-        return say(Word::cliOutputFolderNotWritable, {{"path", folder.string()}});
+        return CliFailure{FaultKind::folderNotWritable,
+                          say(Word::cliOutputFolderNotWritable, {{"path", folder.string()}})};
     return std::nullopt;
 }
 
@@ -135,18 +156,17 @@ struct Built {
     bool ok = false;
     Fault fault;
     int slides = 0;
-    std::vector<std::string> notes;  // the changes made to fit, said once the movie is there
+    std::vector<RunWarning> notes;  // the changes made to fit, said once the movie is there
     std::optional<UnreadableSound> unreadableSound = {};  // said once the movie is there, even when quiet
+    int offices = 0;                // office processes that rendered slides
 };
 
 // The build reads the sound through the working folder's link to the
 // installed sounds; the user is shown the installed file.
-void warnOfSound(WaveProblem problem, int32_t code)
+std::string soundWarning(WaveProblem problem, int32_t code)
 {
-    std::fprintf(stderr, "slidora-cli: %s\n",
-                 say(Word::cliSoundWarning, {{"path", EffectSoundPath(DataDirectory(), code)},
-                                             {"reason", WaveProblemWords(problem, language)}})
-                     .c_str());
+    return say(Word::cliSoundWarning,
+               {{"path", EffectSoundPath(DataDirectory(), code)}, {"reason", WaveProblemWords(problem, language)}});
 }
 
 // Runs the build; the callback is handed on to the movie writer.
@@ -155,13 +175,13 @@ using Build = std::function<Built(const BeforeMovieCommit&)>;
 // One transaction (see convert/publish.h): the page and the player are
 // staged before the build, the page written once the movie is complete, and
 // everything put in place after it.
-int publish(const CliOptions& o, const std::string& output, const Build& build)
+int publish(const CliOptions& o, const std::string& output, const Build& build, RunReport& report)
 {
     PublishRequest request = InstalledPublishRequest(output, o.player);
     request.writePage = o.writeHtml;
     MoviePublication publication(std::move(request));
     if (Result<> prepared = publication.prepare(); !prepared)
-        return fail(prepared.fault());
+        return fail(report, prepared.fault());
 
     int32_t width = 0, height = 0;
     const BeforeMovieCommit writePage = publication.beforeCommit();
@@ -170,16 +190,36 @@ int publish(const CliOptions& o, const std::string& output, const Build& build)
         height = settings.m_nMovieHeight;
         return writePage(settings, stagedMovie);
     });
+    report.slides = built.slides;
+    report.width = width;
+    report.height = height;
+    report.offices = built.offices;
     if (!built.ok)
-        return fail(built.fault);
+        return fail(report, built.fault);
     if (!o.quiet)
-        for (const std::string& note : built.notes)
-            std::fprintf(stderr, "slidora-cli: %s\n", note.c_str());
+        for (const RunWarning& note : built.notes)
+            std::fprintf(stderr, "slidora-cli: %s\n", note.words.c_str());
 
     if (Result<> committed = publication.commit(); !committed)
-        return fail(committed.fault());
-    if (built.unreadableSound)
-        warnOfSound(built.unreadableSound->problem, o.settings.m_nEffectSound);
+        return fail(report, committed.fault());
+    report.written = true;
+    report.warnings = built.notes;
+    if (built.unreadableSound) {
+        const std::string words = soundWarning(built.unreadableSound->problem, o.settings.m_nEffectSound);
+        std::fprintf(stderr, "slidora-cli: %s\n", words.c_str());
+        report.warnings.push_back({"sound-unreadable", words});
+    }
+    const std::string linksLine = say(Word::cliLinksLine, {{"count", std::to_string(OfficeLinksLeftOut())}});
+    if (o.noLinks && !o.deckPath.empty() && OfficeLinksLeftOut() > 0)
+        report.warnings.push_back({"links-left-out", linksLine});
+    std::error_code ec;
+    report.movieBytes = fs::file_size(output, ec);
+    if (publication.writesPage()) {
+        report.page = publication.pagePath();
+        report.pageBytes = fs::file_size(report.page, ec);
+    }
+    if (o.writeHtml && o.player == PagePlayer::ruffle)
+        report.player = (fs::path(output).parent_path() / kRufflePageFolder).string();
     if (publication.writesPage() && o.openPage)
         ShellOpen(publication.pagePath());
     if (!o.quiet) {
@@ -195,22 +235,24 @@ int publish(const CliOptions& o, const std::string& output, const Build& build)
                         say(Word::cliPlayerLine, {{"path", (fs::path(output).parent_path() / kRufflePageFolder).string()}})
                             .c_str());
         if (o.noLinks && !o.deckPath.empty())
-            std::printf("%s\n", say(Word::cliLinksLine, {{"count", std::to_string(OfficeLinksLeftOut())}}).c_str());
+            std::printf("%s\n", linksLine.c_str());
     }
     return 0;
 }
 
-int convertImages(const CliOptions& o, const std::string& output, WorkFolder& work)
+int convertImages(const CliOptions& o, const std::string& output, WorkFolder& work, RunReport& report)
 {
     std::error_code ec;
-    if (!fs::is_directory(o.imagesDir, ec))
-        return fail(say(fs::exists(o.imagesDir, ec) ? Word::cliImagesIsFile : Word::cliImagesMissing,
-                        {{"path", o.imagesDir}}));
+    if (!fs::is_directory(o.imagesDir, ec)) {
+        const bool file = fs::exists(o.imagesDir, ec);
+        return fail(report, file ? FaultKind::notAFolder : FaultKind::folderMissing,
+                    say(file ? Word::cliImagesIsFile : Word::cliImagesMissing, {{"path", o.imagesDir}}));
+    }
 
     // The bytes go from each file into the movie: no working copies.
     SlideImagesResult images = ReadSlideImages(o.imagesDir);
     if (!images.ok)
-        return fail(images.fault);
+        return fail(report, images.fault);
 
     AppSettings settings = o.settings;
     settings.m_strWorkDir = work.path();
@@ -232,7 +274,7 @@ int convertImages(const CliOptions& o, const std::string& output, WorkFolder& wo
         if (built.ok)
             bar.show(100, Word::cliDone);
         return Built{built.ok, built.fault, images.count, {}, built.unreadableSound};
-    });
+    }, report);
 }
 
 // What --size gave without --stretch.
@@ -248,7 +290,8 @@ std::optional<std::string> fittedSizeLine(ImageSize box, int32_t width, int32_t 
     return say(Word::noteFitted, fitted);
 }
 
-int convertDeck(const CliOptions& o, const OfficeOptions& office, const std::string& output, WorkFolder& work)
+int convertDeck(const CliOptions& o, const OfficeOptions& office, const std::string& output, WorkFolder& work,
+                RunReport& report)
 {
     AppSettings settings = o.settings;
     settings.m_strWorkDir = work.path();
@@ -280,23 +323,46 @@ int convertDeck(const CliOptions& o, const OfficeOptions& office, const std::str
         if (job.ok)
             bar.show(100, Word::cliDone);
         // The size asked for was fitted, so any scaling note before it is not told.
-        std::vector<std::string> notes;
+        std::vector<RunWarning> notes;
         if (fitted)
-            notes.push_back(*fitted);
+            notes.push_back({"size-fitted", *fitted});
         for (const Note& note : job.notes)
             if (!(fitted && note.kind == NoteKind::scaledDown))
-                notes.push_back(NoteWords(note, language));
-        return Built{job.ok, job.fault, job.slideCount, notes, job.unreadableSound};
-    });
+                notes.push_back({note.kind == NoteKind::scaledDown ? "slides-scaled-down" : "fewer-offices",
+                                 NoteWords(note, language)});
+        return Built{job.ok, job.fault, job.slideCount, notes, job.unreadableSound, job.offices};
+    }, report);
 }
 
-int run(int argc, char** argv)
+// The report goes beside no input and over none of the run's own files.
+std::optional<std::string> reportProblem(const CliOptions& o, const std::string& report, const std::string& output)
 {
-    const CliParse parsed = ParseCliOptions(std::vector<std::string>(argv + 1, argv + argc));
+    std::vector<std::string> taken = {output, MakeHtmlPath(output)};
+    if (!o.deckPath.empty())
+        taken.push_back(fs::absolute(o.deckPath).lexically_normal().string());
+    else
+        for (const std::string& name : ListSlideImages(o.imagesDir))
+            taken.push_back(fs::absolute(fs::path(o.imagesDir) / name).lexically_normal().string());
+    std::error_code ec;
+    for (const std::string& path : taken)
+        if (report == path || fs::equivalent(report, path, ec))
+            return say(Word::cliReportTaken, {{"path", path}});
+    const fs::path folder = fs::path(report).parent_path();
+    if (!fs::is_directory(folder, ec))
+        return say(Word::cliReportFolderMissing, {{"path", folder.string()}});
+    if (std::optional<Fault> problem = OutputFileProblem(report))
+        return FaultWords(*problem, language);
+    return std::nullopt;
+}
+
+int run(const std::vector<std::string>& args, RunReport& report, std::optional<std::string>& reportPath)
+{
+    const CliParse parsed = ParseCliOptions(args);
     if (!parsed.options) {
         const CliError& error = *parsed.error;
-        std::fprintf(stderr, "slidora-cli: %s\n",
-                     say(error.word, {{"arg", error.value}, {"limit", error.value}}).c_str());
+        const std::string words = say(error.word, {{"arg", error.value}, {"limit", error.value}});
+        std::fprintf(stderr, "slidora-cli: %s\n", words.c_str());
+        report.failure = RunFailure{FaultKindName(FaultKind::usage), words};
         return 1;
     }
     const CliOptions& o = *parsed.options;
@@ -309,13 +375,27 @@ int run(int argc, char** argv)
         return 0;
     }
     const std::string output = fs::absolute(o.outputPath).lexically_normal().string();
+    report.movie = output;
+    if (!o.deckPath.empty())
+        report.deck = fs::absolute(o.deckPath).lexically_normal().string();
+    else
+        report.images = fs::absolute(o.imagesDir).lexically_normal().string();
+    if (!o.reportPath.empty()) {
+        reportPath = fs::absolute(o.reportPath).lexically_normal().string();
+        if (auto problem = reportProblem(o, *reportPath, output)) {
+            // Nowhere to write it: the line on stderr is all there is.
+            reportPath.reset();
+            std::fprintf(stderr, "slidora-cli: %s\n", problem->c_str());
+            return 1;
+        }
+    }
     if (auto problem = checkOutputFolder(output))
-        return fail(*problem);
+        return fail(report, problem->kind, problem->words);
     if (auto problem = checkOutputFiles(o, output))
-        return fail(*problem);
+        return fail(report, *problem);
     if (o.noLinks && !o.deckPath.empty())
         if (auto problem = checkLinksRemovable(o.deckPath))
-            return fail(*problem);
+            return fail(report, *problem);
     RemoveLeftoversOfKilledRuns();
     // The offices of this run, as the command line asks.
     OfficeOptions office;
@@ -325,24 +405,54 @@ int run(int argc, char** argv)
     office.offices = o.jobs > 0 ? o.jobs : DefaultExportOffices();
     WorkFolder work;
     if (!work.ok())
-        return fail(work.error());
-    return o.deckPath.empty() ? convertImages(o, output, work) : convertDeck(o, office, output, work);
+        return fail(report, work.error());
+    return o.deckPath.empty() ? convertImages(o, output, work, report)
+                              : convertDeck(o, office, output, work, report);
+}
+
+// The report of a run that got as far as reading --report; a report that
+// cannot be written fails a run that would have succeeded.
+int finishReport(RunReport& report, const std::optional<std::string>& path, int status,
+                 std::chrono::steady_clock::time_point started)
+{
+    if (!path)
+        return status;
+    report.exitStatus = status;
+    report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    if (Result<> written = WriteRunReport(*path, report); !written) {
+        std::fprintf(stderr, "slidora-cli: %s\n",
+                     say(Word::cliReportNotWritten, {{"reason", FaultWords(written.fault(), language)}}).c_str());
+        return status == 0 ? 2 : status;
+    }
+    return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    const auto started = std::chrono::steady_clock::now();
     // From here on a SIGINT, SIGTERM or SIGHUP removes the working folders and the
     // staged files and ends the office before the program ends.
     language = LocaleLanguage();
     InstallTerminationCleanup();
     InstallCrashReport("slidora-cli");
     InstallEscapedExceptionReport([](const EscapedException& e) { return "slidora-cli: " + escapedWords(e); }, 2);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    RunReport report;
+    // A command line that cannot be read may still name its report.
+    std::optional<std::string> reportPath = ReportPathIn(args);
+    int status = 0;
     try {
-        return run(argc, argv);
+        status = run(args, report, reportPath);
     } catch (...) {
         // Unwound to here, the working folder and the offices are gone already.
+        const EscapedException e = DescribeException(std::current_exception());
+        status = fail(report, e.outOfMemory ? FaultKind::outOfMemory : FaultKind::internal, escapedWords(e));
+    }
+    try {
+        return finishReport(report, reportPath, status, started);
+    } catch (...) {
         return fail(escapedWords(DescribeException(std::current_exception())));
     }
 }

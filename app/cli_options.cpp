@@ -200,6 +200,9 @@ CliParse ParseCliOptions(const std::vector<std::string>& args)
             if (!value(v) || !parseInt(v, n) || n < 1 || n > 86400)
                 return fail(Word::cliTimeoutValues);
             o.timeoutSeconds = n;
+        } else if (a == "--report") {
+            if (!value(o.reportPath) || o.reportPath.empty())
+                return fail(Word::cliReportValue);
         } else if (a == "--quiet" || a == "-q") {
             o.quiet = true;
         } else if (!a.empty() && a[0] == '-') {

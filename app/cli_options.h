@@ -22,6 +22,7 @@ struct CliOptions {
     bool openPage = false;
     int timeoutSeconds = 0;  // --timeout: every office call's limit instead of the built-in ones
     bool noLinks = false;    // --no-links: a deck's linked pictures and documents are left out
+    std::string reportPath;  // --report FILE: the run's outcome as JSON
     bool quiet = false;
     bool help = false;
     bool version = false;

@@ -131,6 +131,7 @@ ConversionOutcome RunConversionJob(const AppSettings& settings, const OfficeOpti
         return job.failed(exported.problem);
     ConversionOutcome outcome =
         job.buildMovie(settings, exported.slideCount, outputPath, beforeCommit, exported.show, workingCopy);
+    outcome.offices = exported.officesRendering;
     if (outcome.ok && exported.memoryNote)
         outcome.notes.push_back(*exported.memoryNote);
     return outcome;
@@ -152,6 +153,7 @@ ConversionOutcome RunConversionJobAtSlideSize(AppSettings& settings, const Offic
     settings.m_nMovieHeight = exported.imageHeight;
     ConversionOutcome outcome =
         job.buildMovie(settings, exported.slideCount, outputPath, beforeCommit, exported.show, workingCopy);
+    outcome.offices = exported.officesRendering;
     if (outcome.ok && box.width == 0 && (exported.imageWidth != exported.slideWidth || exported.imageHeight != exported.slideHeight))
     {
         Note scaled;

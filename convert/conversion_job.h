@@ -22,6 +22,7 @@ struct [[nodiscard]] ConversionOutcome {
     // for the memory), to be told to the user.
     std::vector<Note> notes;
     std::optional<UnreadableSound> unreadableSound = {};  // for the user when ok, as BuildOutcome's
+    int offices = 0;  // the offices that rendered slides
 };
 
 // The export is the first part of the bar, the build the rest: before slide

@@ -219,9 +219,8 @@ std::optional<Failure> exportAtSlideSize(ExportOffices& offices, const AppSettin
                                           : FitWithinStage(result.slideWidth, result.slideHeight);
     result.imageWidth = image.width;
     result.imageHeight = image.height;
-    int rendering = 0;
-    return exportEverySlide(offices, settings, image.width, image.height, progress, result.slideCount, rendering,
-                            result.show, result.memoryNote, check);
+    return exportEverySlide(offices, settings, image.width, image.height, progress, result.slideCount,
+                            result.officesRendering, result.show, result.memoryNote, check);
 }
 
 }  // namespace

@@ -63,6 +63,7 @@ struct [[nodiscard]] PresentationProbeResult {
     // the slide size, or that size scaled down to fit a movie.
     int32_t imageWidth = 0;
     int32_t imageHeight = 0;
+    int officesRendering = 0;        // as in SlideExportResult
     std::optional<Note> memoryNote;  // as in SlideExportResult
 
     bool ok() const { return fault == SlideExportFault::None; }

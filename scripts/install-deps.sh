@@ -28,6 +28,9 @@ apt_packages=(
     pulseaudio
     # expat: the XML parts of a deck whose links are taken out (--no-links)
     libexpat1-dev
+    # the container's root file system, made from Debian packages, and the
+    # sandbox without a network its test converts in
+    mmdebstrap bubblewrap
 )
 
 missing=()
