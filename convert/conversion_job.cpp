@@ -1,5 +1,7 @@
 #include "convert/conversion_job.h"
 
+#include "convert/page_content.h"
+
 #include "convert/slide_export.h"
 #include "convert/slide_show.h"
 #include "platform/cancel_token.h"
@@ -64,6 +66,7 @@ public:
         SlideShowInput input{{}, workingCopy};
         AppSettings builtWith = settings;
         builtWith.m_strDeckLanguage = deck.language;
+        builtWith.m_pageContent = ShownSlideContent(builtWith, n, deck);
         const BuildOutcome built = BuildSlideShow(
             builtWith, n, outputPath,
             [&](int k, int shown) {

@@ -2,6 +2,7 @@
 
 #include "convert/deck_show_read.h"
 #include "convert/office_plan.h"
+#include "convert/page_content.h"
 #include "convert/slide_density.h"
 #include "convert/slide_show.h"
 #include "convert/staged_file.h"
@@ -74,6 +75,7 @@ const std::string start = "시작하는";
 const std::string open = "프레젠테이션 파일을 여는";
 const std::string measure = "슬라이드 수와 크기를 읽는";
 const std::string readShow = "슬라이드 쇼 설정을 읽는";
+const std::string readContent = "슬라이드의 글과 노트를 읽는";
 std::string exportSlide(int32_t slideNumber)
 {
     return std::to_string(slideNumber) + "번 슬라이드를 내보내는";
@@ -745,6 +747,12 @@ std::optional<Failure> exportEverySlide(ExportOffices& offices, const AppSetting
         show = std::move(read.value());
     }
     show.language = ReadDeckLanguage(objects.presentation);
+    if (NeedsSlideContent(settings)) {
+        AutoOutcome<std::vector<SlideContent>> content = ReadDeckContent(objects.slides, slideCount);
+        if (!content)
+            return automationFailed(step::readContent, content.error());
+        show.content = std::move(content.value());
+    }
     return std::nullopt;
 }
 
