@@ -244,9 +244,9 @@ std::string PageContentScript(const PageContent* content)
     std::string script;
     // With key paging the movie reports its slide and answers the keys the
     // page presses: the page's address follows the show, and an address
-    // names the slide to go to. Presses all count, those during a
-    // transition too: the page presses as many as the slides between, then
-    // looks again once the show rests (build steps take presses of their own).
+    // names the slide to go to. Presses during a transition count too: the
+    // page presses as many times as there are slides between, then looks
+    // again once the show rests (build steps take presses of their own).
     script += "  if (show.keyPaging) {\n"
               "    const asked = () => { const m = /^#(\\d+)$/.exec(location.hash); return m ? Number(m[1]) : null; };\n"
               "    let target = asked(), lastPress = 0, settle = 0, rounds = 0, moved = false;\n"
@@ -276,10 +276,21 @@ std::string PageContentScript(const PageContent* content)
               "      clearTimeout(settle);\n"
               "      if (target === null || !slide.count) return;\n"
               "      if (slide.number === goal() || ++rounds > 30) return arrive();\n"
-              "      const difference = goal() - slide.number;\n"
-              "      for (let i = 0; i < Math.abs(difference); i++) press(difference > 0 ? \"PageDown\" : \"PageUp\");\n"
-              "      lastPress = Date.now();\n"
-              "      settle = setTimeout(seek, 1500);\n"
+              "      // The player takes keys only in a window that has the focus (not in a\n"
+              "      // tab opened in the background): the way waits for it.\n"
+              "      if (!document.hasFocus()) {\n"
+              "        rounds--;\n"
+              "        return;\n"
+              "      }\n"
+              "      // One press a frame of the movie (12 a second): two in one frame count once.\n"
+              "      let left = Math.abs(goal() - slide.number);\n"
+              "      const key = goal() > slide.number ? \"PageDown\" : \"PageUp\";\n"
+              "      const next = () => {\n"
+              "        press(key);\n"
+              "        lastPress = Date.now();\n"
+              "        settle = setTimeout(--left > 0 ? next : seek, left > 0 ? 120 : 1500);\n"
+              "      };\n"
+              "      next();\n"
               "    };\n"
               "    onSlide.push(() => {\n"
               "      if (target === null) return follow();\n"
@@ -288,6 +299,7 @@ std::string PageContentScript(const PageContent* content)
               "      // Presses still on their way end a transition or two later.\n"
               "      settle = setTimeout(seek, Math.max(0, lastPress + 1200 - Date.now()));\n"
               "    });\n"
+              "    window.addEventListener(\"focus\", () => setTimeout(seek, 100));\n"
               "    window.addEventListener(\"hashchange\", () => {\n"
               "      const number = asked() ?? 1;\n"
               "      if (number === slide.number && target === null) return;\n"
@@ -298,8 +310,8 @@ std::string PageContentScript(const PageContent* content)
               "  }\n";
     if (!content)
         return script;
-    // The slide's text names the show (a picture of the slide) and is
-    // announced as the slide changes; N shows the notes beside or under the
+    // The deck's name and the current slide's text name the show's region,
+    // and the text is announced as the slide changes; N shows the notes beside or under the
     // show, P opens the presenter's window, which follows the show.
     script += std::string(
               "  if (show.keyPaging) {\n"
@@ -414,11 +426,8 @@ std::string PageContentScript(const PageContent* content)
               "      document.documentElement.classList.toggle(\"slidora-notes-open\", !panel.hidden);\n"
               "      if (!panel.hidden) fillNotes(panelText, slide.number);\n"
               "    };\n"
+              "    document.getElementById(\"slidora-show\").setAttribute(\"aria-labelledby\", \"slidora-title slidora-slide-text\");\n"
               "    onSlide.push(() => {\n"
-              "      if (!player.hasAttribute(\"role\")) {\n"
-              "        player.setAttribute(\"role\", \"img\");\n"
-              "        player.setAttribute(\"aria-labelledby\", \"slidora-slide-number slidora-slide-text\");\n"
-              "      }\n"
               "      if (!panel.hidden) fillNotes(panelText, slide.number);\n"
               "      updatePresenter();\n"
               "    });\n"
