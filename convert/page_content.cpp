@@ -187,7 +187,7 @@ std::string PageContentStyle(int32_t width, int32_t height)
     // The stage keeps its aspect ratio in what the notes panel leaves of the
     // window: beside the show in a wide window, under it in a tall one.
     return "<style>:root { --slidora-notes-w: 0px; --slidora-notes-h: 0px; }\n"
-           ".slidora-notes-open { --slidora-notes-w: min(28em, 36vw); }\n"
+           ".slidora-notes-open { --slidora-notes-w: min(30rem, 36vw); }\n"
            "#slidora-show { right: var(--slidora-notes-w); bottom: var(--slidora-notes-h); }\n"
            "#slideshow { width: min(calc(100vw - var(--slidora-notes-w)), calc((100vh - var(--slidora-notes-h)) * " +
            w + " / " + h + ")); height: min(calc(100vh - var(--slidora-notes-h)), calc((100vw - var(--slidora-notes-w)) * " +
@@ -195,7 +195,7 @@ std::string PageContentStyle(int32_t width, int32_t height)
            "#slidora-outline { display: none; }\n"
            "#slidora-notes { position: fixed; z-index: 2; top: 0; right: 0; bottom: 0; width: var(--slidora-notes-w); "
            "box-sizing: border-box; overflow: auto; padding: 1em 1.25em; background: #F4F4F4; color: #222222; "
-           "border-left: 1px solid #C8C8C8; font-family: sans-serif; font-size: 1.15rem; line-height: 1.5; }\n"
+           "border-left: 1px solid #C8C8C8; font-family: sans-serif; font-size: clamp(1.1rem, 1.2vw, 1.6rem); line-height: 1.5; }\n"
            "#slidora-notes[hidden] { display: none; }\n"
            "#slidora-notes h2 { margin: 0 0 0.6em 0; font-size: 0.95rem; font-weight: normal; color: #555555; }\n"
            "#slidora-notes-text p { margin: 0 0 0.6em 0; overflow-wrap: anywhere; }\n"

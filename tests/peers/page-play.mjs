@@ -25,7 +25,8 @@
 //                the page's announced slide number
 //   --axe        print {"step":N,"axe":[{"id","impact","nodes"}]}: axe-core's findings
 //   --content    print {"step":N,"address":location.hash,"announced":TEXT,"slideText":TEXT,
-//                "notesShown":bool,"notes":[paragraphs],"show":{"role","name","from"}}: the show
+//                "notesShown":bool,"notes":[paragraphs],"playerBox"/"notesBox":[left,top,right,bottom] or
+//                null,"show":{"role","name","from"}}: the show
 //                region's role and name as the accessibility tree has them ("from":"accessibility", Chromium)
 //                or as its ARIA attributes give them ("from":"aria", where puppeteer has no tree)
 //   --back, --forward   the browser's back and forward
@@ -349,7 +350,12 @@ async function contentState(page, evaluate) {
     const region = document.getElementById("slidora-show");
     const named = (region?.getAttribute("aria-labelledby") ?? "").split(/\\s+/).filter((id) => id)
       .map((id) => document.getElementById(id)?.textContent ?? "").join(" ");
-    return {address: location.hash, announced: document.getElementById("slidora-slide-number")?.textContent ?? null,
+    const box = (e) => {
+      const r = e?.getBoundingClientRect();
+      return r && r.width > 0 ? [Math.round(r.left), Math.round(r.top), Math.round(r.right), Math.round(r.bottom)] : null;
+    };
+    return {address: location.hash, playerBox: box(document.querySelector("ruffle-player, ruffle-object, ruffle-embed")),
+      notesBox: box(panel), announced: document.getElementById("slidora-slide-number")?.textContent ?? null,
       slideText: document.getElementById("slidora-slide-text")?.textContent ?? null,
       notesShown: !!panel && !panel.hidden && panel.getClientRects().length > 0,
       notes: [...(document.querySelectorAll("#slidora-notes-text p"))].map((p) => p.textContent),
