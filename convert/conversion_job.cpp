@@ -87,7 +87,7 @@ public:
         if (!built.ok)
             return failed(built.message);
         report(100, JobStep::done, n, n);
-        return {true, "", n, false, "", built.unreadableSound};
+        return {true, "", n, false, "", built.unreadableSound, builtWith.m_pageContent};
     }
 
 private:

@@ -21,6 +21,9 @@ struct [[nodiscard]] ConversionOutcome {
     // scaled down, fewer offices for the memory), else empty.
     std::string notice;
     std::optional<UnreadableSound> unreadableSound = {};  // for the user when ok, as BuildOutcome's
+    // When ok: the slides' words the page was written with, for a later
+    // page of the same movie (AppSettings::m_pageContent).
+    std::shared_ptr<const PageContent> pageContent = {};
 };
 
 // The export is the first part of the bar, the build the rest: before slide

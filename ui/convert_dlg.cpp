@@ -164,6 +164,7 @@ void CConvertDlg::FinishJob(const ConversionOutcome& outcome)
     m_worker.join();
     m_bRunning = false;
     if (outcome.ok) {
+        m_pageContent = outcome.pageContent;
         if (outcome.unreadableSound)
             AfxMessageBox(QString::fromStdString(UnreadableSoundMessage(*outcome.unreadableSound)));
         accept();

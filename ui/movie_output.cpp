@@ -137,6 +137,7 @@ bool PublishMovie(QWidget* parent, AppSettings& settings, const QString& moviePa
     if (convert.DoModal() != QDialog::Accepted)
         return false;
     settings.RememberLastBuild();
+    settings.m_pageContent = convert.GetPageContent();
     if (FileOutcome committed = publication.commit(); !committed) {
         tellFailure(moviePath, committed);
         return false;
