@@ -314,6 +314,12 @@ std::string PageContentScript(const PageContent* content)
     // and the text is announced as the slide changes; N shows the notes beside or under the
     // show, P opens the presenter's window, which follows the show.
     script += std::string(
+              "  if (!show.keyPaging) {\n"
+              "    // The movie does not say where it is: a screen reader gets the whole outline.\n"
+              "    const outline = document.getElementById(\"slidora-outline\");\n"
+              "    outline.style.display = \"block\";\n"
+              "    outline.classList.add(\"slidora-unseen\");\n"
+              "  }\n"
               "  if (show.keyPaging) {\n"
               "    const slides = [...document.querySelectorAll(\"#slidora-outline > article\")];\n"
               "    window.slidoraSlideText = (number) => slides[number - 1]?.dataset.text ?? \"\";\n"
