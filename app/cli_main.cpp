@@ -236,6 +236,7 @@ int convertDeck(const CliOptions& o, const std::string& output, WorkFolder& work
     AppSettings settings = o.settings;
     settings.m_strWorkDir = work.path();
     settings.m_strPptPath = fs::absolute(o.deckPath).lexically_normal().string();
+    settings.m_bWritesPage = o.writeHtml;
 
     return publish(o, output, [&](const BeforeMovieCommit& beforeCommit) {
         ProgressBar bar(o.quiet);

@@ -117,7 +117,7 @@ void appendSlide(std::string& page, const SlideContent& slide, int number, const
 
 bool NeedsSlideContent(const AppSettings& settings)
 {
-    return settings.m_pagePlayer != PagePlayer::plugin;
+    return settings.m_bWritesPage && settings.m_pagePlayer != PagePlayer::plugin;
 }
 
 std::shared_ptr<const PageContent> ShownSlideContent(const AppSettings& settings, int n, const DeckShow& deck)
@@ -301,8 +301,9 @@ std::string PageContentScript(const PageContent* content)
               "    });\n"
               "    window.addEventListener(\"focus\", () => setTimeout(seek, 100));\n"
               "    window.addEventListener(\"hashchange\", () => {\n"
-              "      const number = asked() ?? 1;\n"
-              "      if (number === slide.number && target === null) return;\n"
+              "      // An address that names no slide (another fragment) moves nothing.\n"
+              "      const number = location.hash === \"\" ? 1 : asked();\n"
+              "      if (number === null || (number === slide.number && target === null)) return;\n"
               "      target = number;\n"
               "      rounds = 0;\n"
               "      seek();\n"

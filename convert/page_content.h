@@ -24,7 +24,8 @@ struct PageContent {
 };
 
 // A build with these settings reads each slide's words: the pages for
-// today's browsers carry them, the plug-in page is the classic one.
+// today's browsers carry them, the plug-in page is the classic one, and a
+// movie without a page needs none.
 bool NeedsSlideContent(const AppSettings& settings);
 
 // The words of the slides the movie of n slides shows; none when the deck's

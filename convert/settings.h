@@ -96,6 +96,9 @@ struct AppSettings : BuildValues {
     // The words of the slides shown (page_content.h) as the export read
     // them, for the page; not part of the build.
     std::shared_ptr<const PageContent> m_pageContent;
+    // A page is written with the movie (the command line's --no-html writes
+    // none): only then are the slides' words read. Not part of the build.
+    bool m_bWritesPage = true;
 
     // The build values are compared whole with the last build's.
     bool IsRebuildNeeded() const { return !m_lastBuild || !(buildValues() == *m_lastBuild); }

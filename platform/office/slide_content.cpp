@@ -1,5 +1,7 @@
 #include "platform/office/slide_content.h"
 
+#include <com/sun/star/beans/UnknownPropertyException.hpp>
+#include <com/sun/star/beans/XMultiPropertySet.hpp>
 #include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/drawing/XShape.hpp>
 #include <com/sun/star/drawing/XShapeDescriptor.hpp>
@@ -9,6 +11,8 @@
 #include <com/sun/star/table/XTable.hpp>
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
+
+#include <algorithm>
 
 namespace {
 
@@ -26,16 +30,26 @@ bool isMasterField(const rtl::OUString& type)
            type == "com.sun.star.presentation.SlideNumberShape" || type == "com.sun.star.presentation.HeaderShape";
 }
 
+// Every call goes over the pipe: a property is asked for at once, and one
+// the shape lacks is told by the office's refusal.
 template <class T>
 T propertyOr(const css::uno::Reference<css::beans::XPropertySet>& properties, const char* name, T fallback)
 {
-    const rtl::OUString key = rtl::OUString::createFromAscii(name);
-    if (!properties.is() || !properties->getPropertySetInfo()->hasPropertyByName(key))
+    if (!properties.is())
         return fallback;
     T value = fallback;
-    properties->getPropertyValue(key) >>= value;
+    try {
+        properties->getPropertyValue(rtl::OUString::createFromAscii(name)) >>= value;
+    } catch (const css::beans::UnknownPropertyException&) {
+        return fallback;
+    }
     return value;
 }
+
+// A slide drawn from more shapes than a reader reads (a chart or a map
+// made of shapes) costs some calls to the office for each: its words are
+// those of its first shapes.
+constexpr int kShapesRead = 500;
 
 // One line per paragraph or line break, no other control characters, no
 // blank lines at either end.
@@ -103,10 +117,46 @@ std::string tableText(const css::uno::Reference<css::beans::XPropertySet>& prope
     return out;
 }
 
-std::string altText(const css::uno::Reference<css::beans::XPropertySet>& properties)
+// What a shape's reading needs of its properties, asked in one call.
+struct ShapeFacts {
+    bool visible = true;
+    bool emptyPlaceholder = false;
+    rtl::OUString description;
+    rtl::OUString title;
+};
+
+ShapeFacts factsOf(const css::uno::Reference<css::drawing::XShape>& shape)
 {
-    const std::string description = plainText(propertyOr(properties, "Description", rtl::OUString()));
-    return description.empty() ? plainText(propertyOr(properties, "Title", rtl::OUString())) : description;
+    ShapeFacts facts;
+    const css::uno::Reference<css::beans::XMultiPropertySet> multi(shape, css::uno::UNO_QUERY);
+    if (multi.is()) {
+        // The office answers a name the shape lacks with no value.
+        const rtl::OUString names[] = {"Description", "IsEmptyPresentationObject", "Title", "Visible"};
+        try {
+            const css::uno::Sequence<css::uno::Any> values =
+                multi->getPropertyValues(css::uno::Sequence<rtl::OUString>(names, 4));
+            if (values.getLength() == 4) {
+                values[0] >>= facts.description;
+                values[1] >>= facts.emptyPlaceholder;
+                values[2] >>= facts.title;
+                values[3] >>= facts.visible;
+                return facts;
+            }
+        } catch (const css::beans::UnknownPropertyException&) {
+        }
+    }
+    const css::uno::Reference<css::beans::XPropertySet> properties(shape, css::uno::UNO_QUERY);
+    facts.visible = propertyOr<sal_Bool>(properties, "Visible", true);
+    facts.emptyPlaceholder = propertyOr<sal_Bool>(properties, "IsEmptyPresentationObject", false);
+    facts.description = propertyOr(properties, "Description", rtl::OUString());
+    facts.title = propertyOr(properties, "Title", rtl::OUString());
+    return facts;
+}
+
+std::string altText(const ShapeFacts& facts)
+{
+    const std::string description = plainText(facts.description);
+    return description.empty() ? plainText(facts.title) : description;
 }
 
 // The one call that names a shape's kind; supportsService, which the office
@@ -122,21 +172,24 @@ rtl::OUString shapeType(const css::uno::Reference<css::drawing::XShape>& shape)
 struct Reading {
     std::vector<SlideTextPart> titles;
     std::vector<SlideTextPart> others;
+    int shapes = 0;
 };
+
+
 
 void readShapes(const css::uno::Reference<css::drawing::XShapes>& shapes, Reading& reading)
 {
     const sal_Int32 count = shapes->getCount();
-    for (sal_Int32 i = 0; i < count; ++i) {
+    for (sal_Int32 i = 0; i < count && reading.shapes < kShapesRead; ++i) {
+        ++reading.shapes;
         css::uno::Reference<css::drawing::XShape> shape;
         if (!(shapes->getByIndex(i) >>= shape) || !shape.is())
             continue;
         const rtl::OUString type = shapeType(shape);
         if (isMasterField(type))
             continue;
-        const css::uno::Reference<css::beans::XPropertySet> properties(shape, css::uno::UNO_QUERY);
-        if (!propertyOr<sal_Bool>(properties, "Visible", true) ||
-            propertyOr<sal_Bool>(properties, "IsEmptyPresentationObject", false))
+        const ShapeFacts facts = factsOf(shape);
+        if (!facts.visible || facts.emptyPlaceholder)
             continue;
         if (type == kGroupShape) {
             const css::uno::Reference<css::drawing::XShapes> group(shape, css::uno::UNO_QUERY);
@@ -145,7 +198,8 @@ void readShapes(const css::uno::Reference<css::drawing::XShapes>& shapes, Readin
             continue;
         }
         if (type == kTableShape) {
-            if (std::string text = tableText(properties); !text.empty())
+            if (std::string text = tableText(css::uno::Reference<css::beans::XPropertySet>(shape, css::uno::UNO_QUERY));
+                !text.empty())
                 reading.others.push_back({SlideTextPart::Kind::table, std::move(text)});
             continue;
         }
@@ -156,7 +210,7 @@ void readShapes(const css::uno::Reference<css::drawing::XShapes>& shapes, Readin
                 reading.others.push_back({SlideTextPart::Kind::text, std::move(text)});
             continue;
         }
-        if (std::string alt = altText(properties); !alt.empty())
+        if (std::string alt = altText(facts); !alt.empty())
             reading.others.push_back({SlideTextPart::Kind::picture, std::move(alt)});
     }
 }
@@ -170,7 +224,7 @@ std::string notesOf(const css::uno::Reference<css::drawing::XDrawPage>& page)
     if (!notesPage.is())
         return "";
     std::string notes;
-    const sal_Int32 count = notesPage->getCount();
+    const sal_Int32 count = std::min<sal_Int32>(notesPage->getCount(), kShapesRead);
     for (sal_Int32 i = 0; i < count; ++i) {
         css::uno::Reference<css::drawing::XShape> shape;
         if (!(notesPage->getByIndex(i) >>= shape) || !shape.is() || shapeType(shape) != kNotesShape)
