@@ -158,6 +158,30 @@ INSTANTIATE_TEST_SUITE_P(Browsers, PageContent,
                                          Visit{"chromium", "pptx"}, Visit{"firefox", "pptx"}),
                          visitName);
 
+// With transitions the page presses on through them, and in a loop the
+// next slide after the last is the first.
+TEST(PageAddress, OpensItsSlideThroughTransitionsAndInALoop)
+{
+    CliRun cli;
+    const ProcessResult r = cli.run({"convert", kFlatDeck, "-o", cli.out() + "/talk.swf", "--effect", "overlap",
+                                     "--frames", "10", "--loop", "--quiet"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    for (const char* browser : {"chromium", "firefox"}) {
+        SCOPED_TRACE(browser);
+        PageVisit visit{browser, "", cli.out() + "/talk.htm", 1280, 720};
+        visit.hash = "#5";
+        const RuffleRun run = runPage(visit, join({untilSlide(5), {"--content", "--key", "PageDown"}, untilSlide(1),
+                                                   {"--content", "--back"}, untilSlide(5), {"--content"}}));
+        ASSERT_TRUE(run.ok) << run.log;
+        expectAllReached(run);
+        ASSERT_EQ(run.content.size(), 3u);
+        EXPECT_EQ(run.content[0].address, "#5");
+        EXPECT_EQ(run.content[1].address, "#1");
+        EXPECT_EQ(run.content[2].address, "#5");
+        EXPECT_EQ(run.content[2].slideText, "Thank you");
+    }
+}
+
 std::string readText(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
