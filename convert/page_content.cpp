@@ -389,7 +389,7 @@ std::string PageContentScript(const PageContent* content)
               "        return e;\n"
               "      };\n"
               "      make(\"style\", d.head, \"body { margin: 0; padding: 1em; font-family: sans-serif; background: #202020; \" +\n"
-              "        \"color: #F0F0F0; display: grid; grid-template-columns: 3fr 2fr; gap: 1em 2em; } \" +\n"
+              "        \"color: #F0F0F0; display: grid; grid-template-columns: 3fr 2fr; align-content: start; gap: 1em 2em; } \" +\n"
               "        \"header { grid-column: 1 / 3; display: flex; justify-content: space-between; font-size: 1.6em; } \" +\n"
               "        \"h2 { font-size: 0.9em; font-weight: normal; color: #B0B0B0; margin: 0.8em 0 0.3em 0; } \" +\n"
               "        \"canvas { width: 100%; height: auto; background: #000000; } p { margin: 0 0 0.4em 0; } \" +\n"
