@@ -296,6 +296,7 @@ int convertDeck(const CliOptions& o, const OfficeOptions& office, const std::str
     AppSettings settings = o.settings;
     settings.m_strWorkDir = work.path();
     settings.m_strPptPath = fs::absolute(o.deckPath).lexically_normal().string();
+    settings.m_bWritesPage = o.writeHtml;
 
     return publish(o, output, [&](const BeforeMovieCommit& beforeCommit) {
         ProgressBar bar(o.quiet);

@@ -1,6 +1,7 @@
 #include "convert/browser_page.h"
 
 #include "convert/html_page.h"
+#include "convert/page_content.h"
 #include "convert/slide_command.h"
 #include "platform/url.h"
 
@@ -60,18 +61,7 @@ constexpr const char* kProductLanguage = "ko";
 // Text and attribute values: the deck's name may hold any character.
 std::string escapeHtml(const std::string& text)
 {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
+    return EscapeHtml(text);
 }
 
 // The deck's language, else the program's own.
@@ -92,13 +82,19 @@ std::string productLang(const BrowserPageShow& show)
 }
 
 // The loading cover's bar: a share of the page's bytes as they come in
-// (loadingShare), then full once slide 1 is up. A bar without a value is
-// the browser's own "working" animation.
+// (loadingShare), then full once slide 1 is up (or, for a page opened at
+// another slide's address, once that slide is: hold until release). A bar
+// without a value is the browser's own "working" animation.
 constexpr const char* kLoadingScript =
     "<script>\n"
     "window.slidoraLoading = (() => {\n"
-    "  let shown = -1;\n"
+    "  let shown = -1, held = false, waiting = false;\n"
     "  return {\n"
+    "    hold() { held = true; },\n"
+    "    release() {\n"
+    "      held = false;\n"
+    "      if (waiting) this.done();\n"
+    "    },\n"
     "    progress(fraction) {\n"
     "      const bar = document.getElementById(\"slidora-progress\");\n"
     "      const percent = Math.max(0, Math.min(99, Math.floor(fraction * 100)));\n"
@@ -107,6 +103,8 @@ constexpr const char* kLoadingScript =
     "      bar.value = percent;\n"
     "    },\n"
     "    done() {\n"
+    "      waiting = held;\n"
+    "      if (held) return;\n"
     "      const show = document.getElementById(\"slidora-show\");\n"
     "      if (!show.classList.contains(\"slidora-loading\")) return;\n"
     "      document.getElementById(\"slidora-progress\").value = 100;\n"
@@ -175,6 +173,9 @@ std::string head(const BrowserPageShow& show)
             "width: 1px; height: 1px; margin: -1px; padding: 0; overflow: hidden; clip-path: inset(50%); "
             "white-space: nowrap; border: 0; }</style>\n";
     page += "<noscript><style>#slidora-progress, .slidora-working { display: none; }</style></noscript>\n";
+    page += PageContentStyle(show.width, show.height);
+    if (show.content)
+        page += PageContentNoScriptStyle();
     page += kRuffleConfig;
     page += kLoadingScript;
     return page;
@@ -225,6 +226,8 @@ const std::string kSlideReport = std::string(
     "  // The place for each slide's own text; none yet.\n"
     "  window.slidoraSlideText = window.slidoraSlideText || ((number) => \"\");\n"
     "  let slide = {number: 1, count: 0};\n"
+    "  // Called on every report, after the slide's text is in place.\n"
+    "  const onSlide = [];\n"
     "  player.onFSCommand = (command, args) => {\n"
     "    if (command !== \"") + kSlideCommand + "\") return false;\n"
     "    const m = /^(\\d+)\\/(\\d+)$/.exec(args);\n"
@@ -234,6 +237,7 @@ const std::string kSlideReport = std::string(
     "    const number = document.getElementById(\"slidora-slide-number\");\n"
     "    if (number.textContent !== text) number.textContent = text;\n"
     "    document.getElementById(\"slidora-slide-text\").textContent = window.slidoraSlideText(slide.number);\n"
+    "    for (const watch of onSlide) watch(slide);\n"
     "    return true;\n"
     "  };\n";
 
@@ -244,14 +248,17 @@ const std::string kSlideReport = std::string(
 // goes on and on the left half back. Two fingers zoom the page; a drag on a
 // zoomed page moves it and pages nothing. Without key paging the movie's
 // own buttons take the taps.
+// The keys the page pages the movie with (by touch, to a slide's address).
+constexpr const char* kPress =
+    "  const press = (key) => {\n"
+    "    const keyCode = key === \"PageDown\" ? 34 : 33;\n"
+    "    for (const type of [\"keydown\", \"keyup\"])\n"
+    "      player.dispatchEvent(new KeyboardEvent(type, {key, code: key, keyCode, which: keyCode, bubbles: true,\n"
+    "        cancelable: true, composed: true}));\n"
+    "  };\n";
+
 constexpr const char* kTouchPaging =
     "  if (show.keyPaging) {\n"
-    "    const press = (key) => {\n"
-    "      const keyCode = key === \"PageDown\" ? 34 : 33;\n"
-    "      for (const type of [\"keydown\", \"keyup\"])\n"
-    "        player.dispatchEvent(new KeyboardEvent(type, {key, code: key, keyCode, which: keyCode, bubbles: true,\n"
-    "          cancelable: true, composed: true}));\n"
-    "    };\n"
     "    const onPlayer = (event) => event.composedPath().includes(player);\n"
     "    const keepFromPlayer = (event) => {\n"
     "      if (event.pointerType === \"touch\" && onPlayer(event)) event.stopImmediatePropagation();\n"
@@ -339,7 +346,7 @@ std::string playerScript(const BrowserPageShow& show, const std::string& loadArg
            kSmoothedMovie +
            "  Promise.resolve(" + loadArgument + ").then((movie) => player.ruffle().load(movie));\n"
            "  player.focus();\n" +
-           kTouchPaging +
+           kPress + kTouchPaging + PageContentScript(show.content.get()) +
            "  window.addEventListener(\"keydown\", (event) => {\n"
            "    if (event.key !== \"f\" && event.key !== \"F\") return;\n"
            "    if (event.ctrlKey || event.altKey || event.metaKey || document.fullscreenElement) return;\n"
@@ -417,6 +424,7 @@ std::string RufflePageText(const std::string& movieName, uint64_t movieBytes, co
     page += "</head><body>\n";
     // The cover paints before the player's script has come.
     page += showMarkup(show);
+    page += PageContentMarkup(show.content.get(), productLang(show));
     page += std::string("<script src=\"") + kRufflePageFolder + "/ruffle.js\"></script>\n";
     // Percent-encoded, the name holds nothing that could end the string.
     const std::string url = "\"" + PercentEncode(movieName, false) + "\"";
@@ -448,6 +456,7 @@ std::string InlinePageText(const InlinePlayer& player, const std::vector<uint8_t
     page.reserve(page.size() + size);
     page += "</head><body>\n";
     page += showMarkup(show);
+    page += PageContentMarkup(show.content.get(), productLang(show));
     for (const std::string& licence : player.licences) {
         page += "<script type=\"text/plain\" class=\"ruffle-licence\">\n";
         appendScriptData(page, licence);

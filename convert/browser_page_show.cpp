@@ -20,6 +20,7 @@ BrowserPageShow BrowserPageShowOf(const AppSettings& s, const std::string& title
     show.width = s.m_nMovieWidth;
     show.height = s.m_nMovieHeight;
     show.keyPaging = s.m_bKeyNavigation != 0;
+    show.content = s.m_pageContent;
     show.arrows = s.m_bShowNavButtons != 0;
     const ArrowPosition at = ArrowPositions(s.m_nNavCorner, s.m_nMovieWidth, s.m_nMovieHeight, 0);
     show.nextX = at.nextX / 20;

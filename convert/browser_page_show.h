@@ -3,6 +3,7 @@
 // draws its arrows.
 #pragma once
 
+#include "convert/page_content.h"
 #include "convert/settings.h"
 
 #include <cstdint>
@@ -25,6 +26,8 @@ struct BrowserPageShow {
     // its advance width A: each character's share of A, in twips. Empty
     // where the arrows stay put.
     std::map<char, int32_t> counterAdvances;
+    // The words of the slides shown; none when the deck has none.
+    std::shared_ptr<const PageContent> content;
 };
 
 // The name a page shows for a deck: the presentation's file name without

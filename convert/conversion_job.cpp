@@ -1,5 +1,7 @@
 #include "convert/conversion_job.h"
 
+#include "convert/page_content.h"
+
 #include "convert/slide_export.h"
 #include "convert/slide_show.h"
 #include "platform/cancel_token.h"
@@ -62,6 +64,7 @@ public:
         // out), so the count is never 0 here.
         AppSettings builtWith = settings;
         builtWith.m_strDeckLanguage = deck.language;
+        builtWith.m_pageContent = ShownSlideContent(builtWith, n, deck);
         const BuildOutcome built = BuildSlideShow({
             .settings = builtWith,
             .slideCount = n,
@@ -87,6 +90,7 @@ public:
         outcome.ok = true;
         outcome.slideCount = n;
         outcome.unreadableSound = built.unreadableSound;
+        outcome.pageContent = builtWith.m_pageContent;
         return outcome;
     }
 

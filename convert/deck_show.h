@@ -4,6 +4,7 @@
 #pragma once
 
 #include "convert/settings.h"
+#include "platform/automation/slide_content.h"
 
 #include <cstdint>
 #include <string>
@@ -24,6 +25,9 @@ struct DeckShow {
     // The deck's language as a BCP 47 tag, read with every export (for the
     // page); empty when the office names none.
     std::string language;
+    // Each slide's words (index = slide number - 1), read with the export
+    // when the page carries them; empty otherwise.
+    std::vector<SlideContent> content;
 };
 
 // Whether a build with these settings needs the presentation's show read.

@@ -84,6 +84,25 @@ AutoOutcome<DeckShow> ReadDeckShow(PptPresentation& presentation, PptSlides& sli
     return show;
 }
 
+AutoOutcome<std::vector<SlideContent>> ReadDeckContent(PptSlides& slides, int32_t count)
+{
+    std::vector<SlideContent> content;
+    for (int32_t i = 1; i <= count; ++i) {
+        AutoOutcome<PptSlide> slide = slides.Item(AutoValue::int32(i));
+        if (!slide)
+            return slide.error();
+        AutoOutcome<SlideContent> read = slide.value().Content();
+        slide.value().release();
+        if (!read) {
+            if (read.error().fault == AutoFault::UnknownMember)
+                return std::vector<SlideContent>();
+            return read.error();
+        }
+        content.push_back(std::move(read.value()));
+    }
+    return content;
+}
+
 std::string ReadDeckLanguage(PptPresentation& presentation)
 {
     AutoOutcome<std::string> tag = presentation.LanguageTag();

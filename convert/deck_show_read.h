@@ -15,3 +15,8 @@ AutoOutcome<DeckShow> ReadDeckShow(PptPresentation& presentation, PptSlides& sli
 // The presentation's language (LanguageTag), for the page; empty when the
 // application names none or cannot tell: a page without it still plays.
 std::string ReadDeckLanguage(PptPresentation& presentation);
+
+// The words of slides 1..count (Item(i), then our server's own Content),
+// for the page; none from an application that cannot tell (UnknownMember),
+// as the page plays without them.
+AutoOutcome<std::vector<SlideContent>> ReadDeckContent(PptSlides& slides, int32_t count);

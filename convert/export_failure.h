@@ -32,6 +32,7 @@ inline constexpr Doing start{OfficeStep::starting};
 inline constexpr Doing open{OfficeStep::opening};
 inline constexpr Doing measure{OfficeStep::measuring};
 inline constexpr Doing readShow{OfficeStep::readingShow};
+inline constexpr Doing readContent{OfficeStep::readingContent};
 inline Doing exportSlide(int32_t slideNumber)
 {
     return {OfficeStep::exporting, slideNumber};

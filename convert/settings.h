@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -37,6 +38,8 @@ enum EffectSoundCode : int32_t {
 // no page opened from the file system that fetches its files); or the Ruffle
 // player and the movie carried inside the page itself, which plays anywhere.
 enum class PagePlayer { plugin, ruffle, inlined };
+
+struct PageContent;
 
 struct SettingsRect {
     int32_t left, top, right, bottom;
@@ -90,6 +93,12 @@ struct AppSettings : BuildValues {
     // The deck's language (BCP 47) as the export found it, for the page; not
     // part of the build.
     std::string m_strDeckLanguage;
+    // The words of the slides shown (page_content.h) as the export read
+    // them, for the page; not part of the build.
+    std::shared_ptr<const PageContent> m_pageContent;
+    // A page is written with the movie (the command line's --no-html writes
+    // none): only then are the slides' words read. Not part of the build.
+    bool m_bWritesPage = true;
 
     // The build values are compared whole with the last build's.
     bool IsRebuildNeeded() const { return !m_lastBuild || !(buildValues() == *m_lastBuild); }

@@ -4,6 +4,7 @@
 #include "convert/deck_show_read.h"
 #include "convert/export_failure.h"
 #include "convert/office_pool.h"
+#include "convert/page_content.h"
 #include "convert/slide_density.h"
 #include "convert/slide_show.h"
 #include "convert/work_files.h"
@@ -116,6 +117,12 @@ std::optional<Failure> exportEverySlide(ExportOffices& offices, const AppSetting
         show = std::move(read.value());
     }
     show.language = ReadDeckLanguage(objects.presentation);
+    if (NeedsSlideContent(settings)) {
+        AutoOutcome<std::vector<SlideContent>> content = ReadDeckContent(objects.slides, slideCount);
+        if (!content)
+            return automationFailed(step::readContent, content.error());
+        show.content = std::move(content.value());
+    }
     return std::nullopt;
 }
 

@@ -70,7 +70,7 @@ enum class FaultKind {
 };
 
 // What the office was doing when it failed or stopped answering.
-enum class OfficeStep { none, starting, opening, measuring, readingShow, exporting };
+enum class OfficeStep { none, starting, opening, measuring, readingShow, readingContent, exporting };
 
 struct Fault {
     FaultKind kind = FaultKind::internal;

@@ -166,6 +166,7 @@ void CConvertDlg::FinishJob(const ConversionOutcome& outcome)
     m_worker.join();
     m_bRunning = false;
     if (outcome.ok) {
+        m_pageContent = outcome.pageContent;
         if (outcome.unreadableSound)
             AfxMessageBox(UnreadableSoundWords(*outcome.unreadableSound));
         accept();

@@ -47,6 +47,9 @@ public:
     // without waiting for 닫기.
     void CancelAndClose();
 
+    // Once accepted: the slides' words the movie's page was written with.
+    std::shared_ptr<const PageContent> GetPageContent() const { return m_pageContent; }
+
     QProgressBar* GetProgress() const { return m_pProgress; }
     QLabel* GetStepText() const { return m_pStep; }
     QLabel* GetCountText() const { return m_pCount; }
@@ -74,6 +77,7 @@ private:
     const AppSettings& m_settings;
     std::string m_strOutputPath;
     BeforeMovieCommit m_beforeCommit;
+    std::shared_ptr<const PageContent> m_pageContent;
     QProgressBar* m_pProgress = nullptr;  // control 1050, owned by the dialog
     QLabel* m_pStep = nullptr;            // 1052
     QLabel* m_pCount = nullptr;           // 1053

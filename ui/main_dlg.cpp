@@ -248,6 +248,8 @@ void CMainDlg::OnPreview()
         if (result != QDialog::Accepted)
             return;
         m_settings.RememberLastBuild();
+        // A copy saved from the preview gets the page this build would write.
+        m_settings.m_pageContent = convert.GetPageContent();
     }
     CPreviewDlg preview(m_settings, this);
     preview.DoModal();

@@ -139,6 +139,7 @@ bool PublishMovie(QWidget* parent, AppSettings& settings, const QString& moviePa
     if (convert.DoModal() != QDialog::Accepted)
         return false;
     settings.RememberLastBuild();
+    settings.m_pageContent = convert.GetPageContent();
     if (Result<> committed = publication.commit(); !committed) {
         tellFailure(moviePath, committed);
         return false;

@@ -19,6 +19,7 @@ std::string doing(const Fault& f, Language l)
     case OfficeStep::opening: return Text(Word::doingOpen, l);
     case OfficeStep::measuring: return Text(Word::doingMeasure, l);
     case OfficeStep::readingShow: return Text(Word::doingReadShow, l);
+    case OfficeStep::readingContent: return Text(Word::doingReadContent, l);
     case OfficeStep::exporting: return Say(l, Word::doingExport, {{"slide", number(f.slide)}});
     }
     return Text(Word::doingStart, l);

@@ -156,6 +156,20 @@ AutoOutcome<std::string> PptPresentation::LanguageTag()
     return autoError(AutoFault::CallFailed, "expected a string, got " + result.value().describe());
 }
 
+AutoOutcome<SlideContent> PptSlide::Content()
+{
+    AutoResult result = invoke(PptDispId::Content, AutoInvokeKind::PropertyGet);
+    if (!result)
+        return result.error();
+    const std::string* text = result.value().asString();
+    if (!text)
+        return autoError(AutoFault::CallFailed, "expected a string, got " + result.value().describe());
+    std::optional<SlideContent> content = DecodeSlideContent(*text);
+    if (!content)
+        return autoError(AutoFault::CallFailed, "the slide's content is not in the expected form");
+    return std::move(*content);
+}
+
 AutoOutcome<AutoDone> PptPresentation::Close()
 {
     return callMethod(PptDispId::Close);

@@ -5,6 +5,7 @@
 
 #include "platform/automation/dispatch.h"
 #include "platform/automation/office_options.h"
+#include "platform/automation/slide_content.h"
 
 #include <memory>
 #include <string>
@@ -38,6 +39,9 @@ inline constexpr AutoDispId Duration = 2011;             // SlideShowTransition,
 // names none. Our office server's own member: PowerPoint knows no such id
 // and answers it as an unknown member.
 inline constexpr AutoDispId LanguageTag = 29001;
+// Slide, property get: the slide's name, text and notes (slide_content.h).
+// Our office server's own member, like LanguageTag.
+inline constexpr AutoDispId Content = 29002;
 // This platform's own member, outside the object model: the memory the
 // application's process holds, in MiB.
 inline constexpr AutoDispId ResidentMegabytes = 0x5D0001;  // Application, property get
@@ -136,6 +140,7 @@ public:
     AutoOutcome<AutoDone> Export(const std::string& fileName, const std::string& filterName, int32_t width,
                                  int32_t height);
     AutoOutcome<PptSlideShowTransition> SlideShowTransition();
+    AutoOutcome<SlideContent> Content();
 };
 
 class PptSlideShowSettings : public AutoDriver {

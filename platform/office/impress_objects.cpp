@@ -6,6 +6,7 @@
 #include "platform/office/impress_server.h"
 #include "platform/office/interaction_handler.h"
 #include "platform/office/outside_links.h"
+#include "platform/office/slide_content.h"
 #include "platform/url.h"
 
 #include <sys/stat.h>
@@ -470,6 +471,13 @@ AutoResult ImpressSlide::invoke(AutoDispId dispId, AutoInvokeKind kind, const st
         if (!m_session->alive())
             return autoError(AutoFault::Disconnected, "the presentation application has quit");
         return AutoValue::object(std::make_shared<ImpressSlideShowTransition>(m_session, m_page));
+    }
+    if (dispId == PptDispId::Content && kind == AutoInvokeKind::PropertyGet) {
+        if (!expect(args, 0))
+            return autoError(AutoFault::BadArguments, "no arguments expected");
+        return guarded(m_session, [&]() -> AutoResult {
+            return AutoValue::string(EncodeSlideContent(ReadSlideContent(m_page)));
+        });
     }
     if (dispId != PptDispId::Export || kind != AutoInvokeKind::Method)
         return unknownMember(dispId, kind);

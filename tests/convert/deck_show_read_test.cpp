@@ -25,6 +25,8 @@ struct Fixture {
         std::ofstream(deck) << "stands in for a presentation";
         settings.m_strPptPath = deck;
         settings.m_bUseTimings = 1;
+        // The classic page: the slides' words are not read (deck_content_read_test.cpp).
+        settings.m_pagePlayer = PagePlayer::plugin;
     }
 };
 

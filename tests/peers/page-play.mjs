@@ -24,7 +24,19 @@
 //   --announced  print {"step":N,"announced":TEXT,"live":POLITENESS,"slideText":TEXT}:
 //                the page's announced slide number
 //   --axe        print {"step":N,"axe":[{"id","impact","nodes"}]}: axe-core's findings
-// Options: --device phone (an iPhone 13: touch, a phone's viewport and
+//   --content    print {"step":N,"address":location.hash,"announced":TEXT,"slideText":TEXT,
+//                "notesShown":bool,"notes":[paragraphs],"playerBox"/"notesBox":[left,top,right,bottom] or
+//                null,"show":{"role","name","from"}}: the show
+//                region's role and name as the accessibility tree has them ("from":"accessibility", Chromium)
+//                or as its ARIA attributes give them ("from":"aria", where puppeteer has no tree)
+//   --back, --forward   the browser's back and forward
+//   --front      the show's window in front again (after --presenter)
+//   --until-slide N,MS  wait up to MS for the page to announce slide N; prints {"step":N,"slide":N,
+//                "reached":bool,"ms":MS}
+//   --presenter MS  press P, wait up to MS for the presenter window, print {"step":N,"presenter":
+//                {"title","count","current":[..],"next":[..],"notes":[..],"clock"}} (again: the open one)
+//   --presenter-key KEY,MS   press KEY in the open presenter window, then as --presenter
+// Options: --hash #FRAGMENT (opens the page at that address); --device phone (an iPhone 13: touch, a phone's viewport and
 // pixels, in place of --viewport) or laptop-2x (1440 x 900 at 2x pixels); --throttle BYTES_PER_S (serve only: the
 // server sends no faster); --loading (print {"loading":{...}} as soon as the
 // page has painted: its first contentful paint, title, bar, and the bar's
@@ -84,7 +96,7 @@ async function launch(kind, viewport, session) {
   return browser;
 }
 
-async function run({positionals, steps, viewport, device, throttle, loading}, session) {
+async function run({positionals, steps, viewport, device, throttle, loading, hash}, session) {
   const [kind, mode, ...where] = positionals;
   if (!BROWSERS[kind]) throw new UsageError(`unknown browser "${kind ?? ""}"`);
   if (device && !DEVICES[device]) throw new UsageError(`unknown device "${device}"`);
@@ -100,6 +112,7 @@ async function run({positionals, steps, viewport, device, throttle, loading}, se
   } else {
     throw new UsageError("expected serve FOLDER PAGE or file PAGE");
   }
+  url += hash;
 
   const browser = await launch(kind, viewport, session);
   const page = (await browser.pages())[0] ?? await browser.newPage();
@@ -136,6 +149,10 @@ async function run({positionals, steps, viewport, device, throttle, loading}, se
   } else {
     await page.goto(url);
   }
+  // A page opened at an address is the tab in front, as a visitor's link
+  // opens it: the player takes keys only in a window with the focus, which
+  // Chromium's first headless page lacks.
+  if (hash) await page.bringToFront();
 
   const start = Date.now();
   let box;
@@ -154,7 +171,7 @@ async function run({positionals, steps, viewport, device, throttle, loading}, se
   await evaluate("new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r(true))))");
   const origin = {x: Math.round(box.x), y: Math.round(box.y)};
   print({player: {x: origin.x, y: origin.y, width: Math.round(box.width), height: Math.round(box.height)}});
-  await runSteps(page, steps, origin, null, pageSteps(page, evaluate, origin));
+  await runSteps(page, steps, origin, null, pageSteps(page, evaluate, origin, browser));
   const state = await pageState(evaluate);
   if (state.overlays.includes("panic")) session.problems.push("Ruffle shows its error panel");
 }
@@ -252,8 +269,39 @@ async function watchLoading(evaluate) {
 }
 
 // The page's own steps; the rest are those of every harness.
-function pageSteps(page, evaluate, origin) {
+function pageSteps(page, evaluate, origin, browser) {
+  let presenter = null;
   return {
+    content: async (step, n) => print({step: n, ...await contentState(page, evaluate)}),
+    front: () => page.bringToFront(),
+    back: () => evaluate("(setTimeout(() => history.back()), true)"),
+    forward: () => evaluate("(setTimeout(() => history.forward()), true)"),
+    untilSlide: async (step, n) => {
+      const start = Date.now();
+      let reached;
+      while (!(reached = await evaluate(`document.getElementById("slidora-slide-number")?.textContent?.startsWith(
+        "${step.number} / ") ?? false`)) && Date.now() - start < step.ms) await sleep(50);
+      print({step: n, slide: step.number, reached, ms: Date.now() - start});
+    },
+    presenter: async (step, n) => {
+      if (presenter && step.key) await presenter.keyboard.press(step.key);
+      if (!presenter) {
+        const opened = new Promise((resolve) => page.once("popup", resolve));
+        await page.keyboard.press("p");
+        presenter = await Promise.race([opened, sleep(step.ms).then(() => null)]);
+        if (!presenter) throw new Error("--presenter: no window opened");
+      }
+      // Its parts are filled by the page that opened it, a moment after the slide changed.
+      await sleep(Math.min(step.ms, 600));
+      print({step: n, presenter: await presenter.evaluate(() => {
+        const texts = (e) => [...(e?.querySelectorAll("p") ?? [])].map((p) => p.textContent);
+        const [main, side] = [document.querySelector("main"), document.querySelector("section")];
+        const parts = side ? [...side.children] : [];
+        return {title: document.title, count: document.querySelector("header span")?.textContent ?? null,
+          clock: document.querySelector("header span:last-child")?.textContent ?? null,
+          current: texts(main), notes: texts(parts[1]), next: texts(parts[3])};
+      })});
+    },
     tap: async (step) => page.touchscreen.tap(step.x + origin.x, step.y + origin.y),
     swipe: async (step) => {
       await page.touchscreen.touchStart(step.x + origin.x, step.y + origin.y);
@@ -292,6 +340,35 @@ function pageSteps(page, evaluate, origin) {
       print({step: n, ...state});
     },
   };
+}
+
+// What the page shows of the deck's words now, and how the accessibility
+// tree names the show.
+async function contentState(page, evaluate) {
+  const state = await evaluate(`(() => {
+    const panel = document.getElementById("slidora-notes");
+    const region = document.getElementById("slidora-show");
+    const named = (region?.getAttribute("aria-labelledby") ?? "").split(/\\s+/).filter((id) => id)
+      .map((id) => document.getElementById(id)?.textContent ?? "").join(" ");
+    const box = (e) => {
+      const r = e?.getBoundingClientRect();
+      return r && r.width > 0 ? [Math.round(r.left), Math.round(r.top), Math.round(r.right), Math.round(r.bottom)] : null;
+    };
+    return {address: location.hash, playerBox: box(document.querySelector("ruffle-player, ruffle-object, ruffle-embed")),
+      notesBox: box(panel), announced: document.getElementById("slidora-slide-number")?.textContent ?? null,
+      slideText: document.getElementById("slidora-slide-text")?.textContent ?? null,
+      notesShown: !!panel && !panel.hidden && panel.getClientRects().length > 0,
+      notes: [...(document.querySelectorAll("#slidora-notes-text p"))].map((p) => p.textContent),
+      show: {role: region?.tagName.toLowerCase() ?? null, name: named.replace(/\\s+/g, " ").trim(), from: "aria"}};
+  })()`);
+  try {
+    const region = await page.$("#slidora-show");
+    const node = await page.accessibility.snapshot({root: region, interestingOnly: false});
+    if (node) state.show = {role: node.role, name: (node.name ?? "").replace(/\s+/g, " ").trim(), from: "accessibility"};
+  } catch {
+    // No accessibility tree through this browser's protocol: the ARIA attributes stand in.
+  }
+  return state;
 }
 
 function running(state) {

@@ -53,6 +53,42 @@ RuffleRun runHarness(std::vector<std::string> argv, const std::vector<std::strin
             run.loading = loading;
             continue;
         }
+        const auto text = [](const nlohmann::json& v) { return v.is_string() ? v.get<std::string>() : std::string(); };
+        const auto texts = [&](const nlohmann::json& v) {
+            std::vector<std::string> out;
+            if (v.is_array())
+                for (const auto& t : v)
+                    out.push_back(text(t));
+            return out;
+        };
+        if (!j.is_discarded() && j.contains("address")) {
+            PageContentLook look;
+            look.step = j.value("step", 0);
+            look.address = text(j["address"]);
+            look.announced = text(j["announced"]);
+            look.slideText = text(j["slideText"]);
+            look.notesShown = j.value("notesShown", false);
+            look.notes = texts(j["notes"]);
+            if (j["playerBox"].is_array())
+                look.playerBox = j["playerBox"].get<std::vector<int>>();
+            if (j["notesBox"].is_array())
+                look.notesBox = j["notesBox"].get<std::vector<int>>();
+            look.showRole = text(j["show"]["role"]);
+            look.showName = text(j["show"]["name"]);
+            look.showNameFrom = text(j["show"]["from"]);
+            run.content.push_back(look);
+            continue;
+        }
+        if (!j.is_discarded() && j.contains("presenter")) {
+            const auto& p = j["presenter"];
+            run.presenter.push_back({j.value("step", 0), text(p["title"]), text(p["count"]), text(p["clock"]),
+                                     texts(p["current"]), texts(p["notes"]), texts(p["next"])});
+            continue;
+        }
+        if (!j.is_discarded() && j.contains("slide") && j.contains("reached")) {
+            run.slides.push_back({j.value("step", 0), j.value("slide", 0), j.value("reached", false)});
+            continue;
+        }
         if (!j.is_discarded() && j.contains("announced")) {
             run.announced.push_back({j.value("step", 0), j["announced"].is_string() ? j["announced"].get<std::string>() : "",
                                      j["live"].is_string() ? j["live"].get<std::string>() : ""});
@@ -142,6 +178,8 @@ RuffleRun runPage(const PageVisit& visit, const std::vector<std::string>& steps)
         argv.insert(argv.end(), {"--throttle", std::to_string(visit.throttle)});
     if (visit.loading)
         argv.push_back("--loading");
+    if (!visit.hash.empty())
+        argv.insert(argv.end(), {"--hash", visit.hash});
     if (visit.folder.empty())
         argv.insert(argv.end(), {"file", visit.page});
     else

@@ -68,6 +68,40 @@ struct AxeFinding {
     std::vector<std::string> nodes;
 };
 
+// The deck's words on the page (--content): the address, the announced
+// slide and its text, the notes panel, and how the show's region is named.
+struct PageContentLook {
+    int step = 0;
+    std::string address;    // location.hash
+    std::string announced;  // "3 / 5"
+    std::string slideText;
+    bool notesShown = false;
+    std::vector<std::string> notes;    // the panel's paragraphs
+    std::vector<int> playerBox;        // left, top, right, bottom (CSS pixels); empty when not shown
+    std::vector<int> notesBox;
+    std::string showRole;
+    std::string showName;
+    std::string showNameFrom;  // "accessibility" (the browser's tree) or "aria" (the attributes)
+};
+
+// The presenter window (--presenter, --presenter-key).
+struct PresenterLook {
+    int step = 0;
+    std::string title;
+    std::string count;
+    std::string clock;
+    std::vector<std::string> current;
+    std::vector<std::string> notes;
+    std::vector<std::string> next;
+};
+
+// --until-slide
+struct SlideWait {
+    int step = 0;
+    int number = 0;
+    bool reached = false;
+};
+
 struct RuffleRun {
     bool ran = false;      // the harness ran and played (or tried to play) the movie
     bool ok = false;       // loaded, and Ruffle logged no warning or error
@@ -79,6 +113,9 @@ struct RuffleRun {
     std::optional<PageLoading> loading;
     std::vector<PageAnnouncement> announced;
     std::vector<std::vector<AxeFinding>> axe;  // one list per --axe step
+    std::vector<PageContentLook> content;
+    std::vector<PresenterLook> presenter;
+    std::vector<SlideWait> slides;
 };
 
 RuffleRun runRuffle(const std::string& swf, const std::vector<std::string>& steps);
@@ -108,5 +145,6 @@ struct PageVisit {
     std::string device;
     int throttle = 0;
     bool loading = false;
+    std::string hash;  // "#3": the page opened at that address
 };
 RuffleRun runPage(const PageVisit& visit, const std::vector<std::string>& steps);

@@ -44,6 +44,7 @@ export function parseArgs(argv) {
   let device;
   let throttle = 0;
   let loading = false;
+  let hash = "";
   const point = (v) => {
     const m = /^(\d+),(\d+)$/.exec(v ?? "");
     if (!m) throw new UsageError(`expected X,Y, got "${v}"`);
@@ -111,6 +112,28 @@ export function parseArgs(argv) {
       }
       case "--announced": steps.push({kind: "announced"}); break;
       case "--axe": steps.push({kind: "axe"}); break;
+      case "--content": steps.push({kind: "content"}); break;
+      case "--back": steps.push({kind: "back"}); break;
+      case "--front": steps.push({kind: "front"}); break;
+      case "--forward": steps.push({kind: "forward"}); break;
+      case "--until-slide": {
+        const m = /^(\d+),(\d+)$/.exec(value() ?? "");
+        if (!m) throw new UsageError("--until-slide takes N,MS");
+        steps.push({kind: "untilSlide", number: Number(m[1]), ms: Number(m[2])});
+        break;
+      }
+      case "--presenter": steps.push({kind: "presenter", ms: ms(value())}); break;
+      case "--presenter-key": {
+        const m = /^([^,]+),(\d+)$/.exec(value() ?? "");
+        if (!m) throw new UsageError("--presenter-key takes KEY,MS");
+        steps.push({kind: "presenter", key: m[1], ms: Number(m[2])});
+        break;
+      }
+      case "--hash": {
+        hash = value() ?? "";
+        if (!/^#[^\s]*$/.test(hash)) throw new UsageError("--hash takes #FRAGMENT");
+        break;
+      }
       case "--device": {
         device = value();
         if (!device) throw new UsageError("--device needs a name");
@@ -130,7 +153,7 @@ export function parseArgs(argv) {
         positionals.push(a);
     }
   }
-  return {positionals, steps, timeout, viewport, device, throttle, loading};
+  return {positionals, steps, timeout, viewport, device, throttle, loading, hash};
 }
 
 // A fresh headless Chromium with a page whose complaints land in

@@ -1,0 +1,250 @@
+// The deck's own words on the page, from a deck LibreOffice reads and from
+// the .pptx LibreOffice makes of it, in Chromium and Firefox as a first
+// visit opens the page: the show's region is named by the current slide's
+// text, N shows that slide's notes, the address follows the show and opens
+// its slide, back goes to the slide seen before, the presenter window
+// follows, and the page's outline holds the table and the alt text.
+#include "tests/app/cli_run.h"
+#include "tests/support/ruffle.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kFlatDeck = std::string(SLIDORA_SOURCE_DIR) + "/tests/decks/content.fodp";
+// Made by LibreOffice from the flat deck when the tests are built (tests/decks/make-decks.sh).
+const std::string kPptxDeck = std::string(SLIDORA_DECK_DIR) + "/content.pptx";
+
+const std::vector<std::string> kNotes1 = {"Greet the room first.", "Then open the example site."};
+const std::vector<std::string> kNotes2 = {"Say that 3 < 5 & \"pears win\".", "<script>alert(1)</script> is only text."};
+
+struct Visit {
+    const char* browser;
+    const char* deck;  // "fodp" or "pptx"
+};
+
+void PrintTo(const Visit& v, std::ostream* out)
+{
+    *out << v.browser << " " << v.deck;
+}
+
+std::string visitName(const testing::TestParamInfo<Visit>& info)
+{
+    return std::string(info.param.browser) + "_" + info.param.deck;
+}
+
+// The self-contained page of the deck: out()/talk.htm.
+std::string convertDeck(const CliRun& cli, const std::string& deck)
+{
+    const ProcessResult r =
+        cli.run({"convert", deck == "pptx" ? kPptxDeck : kFlatDeck, "-o", cli.out() + "/talk.swf", "--quiet"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return cli.out() + "/talk.htm";
+}
+
+std::vector<std::string> untilSlide(int number)
+{
+    return {"--until-slide", std::to_string(number) + ",15000"};
+}
+
+std::vector<std::string> join(std::initializer_list<std::vector<std::string>> parts)
+{
+    std::vector<std::string> out;
+    for (const auto& part : parts)
+        out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
+
+void expectAllReached(const RuffleRun& run)
+{
+    for (const SlideWait& wait : run.slides)
+        EXPECT_TRUE(wait.reached) << "slide " << wait.number << " (step " << wait.step << ") was not announced";
+}
+
+class PageContent : public testing::TestWithParam<Visit> {};
+
+TEST_P(PageContent, NamesTheShowWithTheSlidesTextShowsItsNotesAndFollowsTheAddress)
+{
+    CliRun cli;
+    const std::string page = convertDeck(cli, GetParam().deck);
+    PageVisit visit{GetParam().browser, "", page, 1280, 720};
+    const RuffleRun run = runPage(visit, join({untilSlide(1), {"--content", "--key", "n", "--content", "--key",
+                                                               "PageDown"},
+                                               untilSlide(2), {"--content", "--back"}, untilSlide(1), {"--content"}}));
+    ASSERT_TRUE(run.ok) << run.log;
+    expectAllReached(run);
+    ASSERT_EQ(run.content.size(), 4u);
+
+    const PageContentLook& first = run.content[0];
+    EXPECT_EQ(first.announced, "1 / 5");
+    EXPECT_EQ(first.address, "") << "a page opened without an address keeps it until the show moves";
+    EXPECT_FALSE(first.notesShown);
+    EXPECT_EQ(first.showRole, "main");
+    EXPECT_EQ(first.showName, "content Links to the web Read more at example.org today. Open example.com")
+        << "from " << first.showNameFrom;
+    EXPECT_EQ(first.slideText, "Links to the web\nRead more at example.org today.\nOpen example.com");
+
+    const PageContentLook& notes = run.content[1];
+    EXPECT_TRUE(notes.notesShown);
+    EXPECT_EQ(notes.notes, kNotes1);
+
+    // The notes follow the show; the deck's markup-like text stays text.
+    const PageContentLook& second = run.content[2];
+    EXPECT_EQ(second.address, "#2");
+    EXPECT_TRUE(second.notesShown);
+    EXPECT_EQ(second.notes, kNotes2);
+    EXPECT_EQ(second.showName, "content Fruit & counts Fruit, Count; Apples, 3; Pears, 5 Go to the picture");
+
+    const PageContentLook& back = run.content[3];
+    EXPECT_EQ(back.announced, "1 / 5");
+    EXPECT_EQ(back.address, "#1");
+    EXPECT_EQ(back.notes, kNotes1);
+}
+
+TEST_P(PageContent, AnAddressOpensItsSlideAndTheBrowsersHistoryGoesThroughTheSlidesSeen)
+{
+    CliRun cli;
+    const std::string page = convertDeck(cli, GetParam().deck);
+    PageVisit visit{GetParam().browser, "", page, 1280, 720};
+    visit.hash = "#3";
+    const RuffleRun run =
+        runPage(visit, join({untilSlide(3), {"--content", "--key", "PageDown"}, untilSlide(4),
+                             {"--key", "PageDown"}, untilSlide(5), {"--content", "--back"}, untilSlide(4),
+                             {"--back"}, untilSlide(3), {"--content", "--forward"}, untilSlide(4), {"--content"}}));
+    ASSERT_TRUE(run.ok) << run.log;
+    expectAllReached(run);
+    ASSERT_EQ(run.content.size(), 4u);
+    EXPECT_EQ(run.content[0].address, "#3");
+    EXPECT_EQ(run.content[0].slideText, "A picture\nA red square standing for the company logo");
+    EXPECT_EQ(run.content[1].address, "#5");
+    EXPECT_EQ(run.content[2].address, "#3");
+    EXPECT_EQ(run.content[2].announced, "3 / 5");
+    EXPECT_EQ(run.content[3].address, "#4");
+    EXPECT_EQ(run.content[3].announced, "4 / 5");
+}
+
+TEST_P(PageContent, ThePresenterWindowFollowsTheShow)
+{
+    CliRun cli;
+    const std::string page = convertDeck(cli, GetParam().deck);
+    PageVisit visit{GetParam().browser, "", page, 1280, 720};
+    const RuffleRun run = runPage(visit, join({untilSlide(1), {"--presenter", "5000", "--front", "--key", "PageDown"},
+                                               untilSlide(2), {"--presenter", "3000", "--front", "--key", "End"},
+                                               untilSlide(5), {"--presenter", "3000"}}));
+    ASSERT_TRUE(run.ok) << run.log;
+    expectAllReached(run);
+    ASSERT_EQ(run.presenter.size(), 3u);
+    EXPECT_EQ(run.presenter[0].count, "1 / 5");
+    EXPECT_EQ(run.presenter[0].notes, kNotes1);
+    EXPECT_EQ(run.presenter[0].next,
+              (std::vector<std::string>{"Fruit & counts", "Fruit, Count; Apples, 3; Pears, 5", "Go to the picture"}));
+    EXPECT_EQ(run.presenter[1].count, "2 / 5");
+    EXPECT_EQ(run.presenter[1].notes, kNotes2);
+    EXPECT_EQ(run.presenter[1].current.front(), "Fruit & counts");
+    EXPECT_EQ(run.presenter[2].count, "5 / 5");
+    EXPECT_EQ(run.presenter[2].notes, std::vector<std::string>{"질문을 받습니다."});
+    EXPECT_EQ(run.presenter[2].next, std::vector<std::string>{"마지막 슬라이드입니다."});
+    EXPECT_FALSE(run.presenter[2].clock.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Browsers, PageContent,
+                         testing::Values(Visit{"chromium", "fodp"}, Visit{"firefox", "fodp"},
+                                         Visit{"chromium", "pptx"}, Visit{"firefox", "pptx"}),
+                         visitName);
+
+// With transitions the page presses on through them, and in a loop the
+// next slide after the last is the first.
+TEST(PageAddress, OpensItsSlideThroughTransitionsAndInALoop)
+{
+    CliRun cli;
+    const ProcessResult r = cli.run({"convert", kFlatDeck, "-o", cli.out() + "/talk.swf", "--effect", "overlap",
+                                     "--frames", "10", "--loop", "--quiet"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    for (const char* browser : {"chromium", "firefox"}) {
+        SCOPED_TRACE(browser);
+        PageVisit visit{browser, "", cli.out() + "/talk.htm", 1280, 720};
+        visit.hash = "#5";
+        const RuffleRun run = runPage(visit, join({untilSlide(5), {"--content", "--key", "PageDown"}, untilSlide(1),
+                                                   {"--content", "--back"}, untilSlide(5), {"--content"}}));
+        ASSERT_TRUE(run.ok) << run.log;
+        expectAllReached(run);
+        ASSERT_EQ(run.content.size(), 3u);
+        EXPECT_EQ(run.content[0].address, "#5");
+        EXPECT_EQ(run.content[1].address, "#1");
+        EXPECT_EQ(run.content[2].address, "#5");
+        EXPECT_EQ(run.content[2].slideText, "Thank you");
+    }
+}
+
+std::string readText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Without JavaScript, and for a search engine, the whole deck is the
+// page's outline: the table's cells, the picture's alt text, the notes,
+// the markup-like notes as text.
+TEST(PageOutline, HoldsEverySlidesWordsAsText)
+{
+    for (const char* deck : {"fodp", "pptx"}) {
+        SCOPED_TRACE(deck);
+        CliRun cli;
+        const std::string page = readText(convertDeck(cli, deck));
+        const size_t outline = page.find("<section id=\"slidora-outline\"");
+        ASSERT_NE(outline, std::string::npos);
+        const std::string text = page.substr(outline, page.find("</section>", outline) - outline);
+        for (const char* expected :
+             {"<h3>Fruit &amp; counts</h3>", "<tr><td>Fruit</td><td>Count</td></tr>", "<tr><td>Pears</td><td>5</td></tr>",
+              "A red square standing for the company logo", "<p>Greet the room first.</p>",
+              "<p>&lt;script&gt;alert(1)&lt;/script&gt; is only text.</p>", "<p>질문을 받습니다.</p>",
+              "<p>Third bullet</p>"})
+            EXPECT_NE(text.find(expected), std::string::npos) << expected;
+        EXPECT_EQ(text.find("<script"), std::string::npos);
+        EXPECT_EQ(page.find("alert(1)</script>"), std::string::npos);
+    }
+}
+
+// The notes panel takes its room beside the show on a wide screen and under
+// it on a phone: the stage shrinks to what is left, nothing overlaps.
+TEST(PageNotesPanel, SitsBesideTheShowOnAScreenAndUnderItOnAPhone)
+{
+    CliRun cli;
+    const std::string page = convertDeck(cli, "fodp");
+    const std::string shots = std::string(SLIDORA_BINARY_DIR) + "/tests/screenshots";
+    fs::create_directories(shots);
+    for (const bool phone : {false, true}) {
+        SCOPED_TRACE(phone ? "phone" : "screen");
+        PageVisit visit{"chromium", "", page, 1920, 1080};
+        if (phone)
+            visit.device = "phone";
+        const std::string shot = shots + (phone ? "/notes-phone.png" : "/notes-1920x1080.png");
+        const RuffleRun run = runPage(visit, join({untilSlide(1), {"--key", "n", "--wait", "500", "--content", "--shot",
+                                                                   shot}}));
+        ASSERT_TRUE(run.ok) << run.log;
+        ASSERT_EQ(run.content.size(), 1u);
+        const PageContentLook& look = run.content[0];
+        ASSERT_TRUE(look.notesShown);
+        ASSERT_EQ(look.playerBox.size(), 4u);
+        ASSERT_EQ(look.notesBox.size(), 4u);
+        EXPECT_EQ(look.notes, kNotes1);
+        if (phone) {
+            EXPECT_LE(look.playerBox[3], look.notesBox[1]) << "the show runs under the notes";
+            EXPECT_GE(look.notesBox[3] - look.notesBox[1], 200) << "the notes have too little room";
+        } else {
+            EXPECT_LE(look.playerBox[2], look.notesBox[0]) << "the show runs under the notes";
+            EXPECT_GE(look.playerBox[2] - look.playerBox[0], 1200) << "the show shrank more than the notes need";
+        }
+        EXPECT_TRUE(fs::exists(shot));
+    }
+}
+
+}  // namespace
