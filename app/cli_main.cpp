@@ -125,6 +125,7 @@ struct Built {
     int slides = 0;
     std::string notice;  // a change made to fit, said once the movie is there
     std::optional<UnreadableSound> unreadableSound = {};  // said once the movie is there, even when quiet
+    int addressesLeftOut = 0;  // links to web addresses the movie does not open
 };
 
 // The build reads the sound through the working folder's link to the
@@ -179,6 +180,10 @@ int publish(const CliOptions& o, const std::string& output, const Build& build)
                         (fs::path(output).parent_path() / kRufflePageFolder).c_str());
         if (o.noLinks && !o.deckPath.empty())
             std::printf("links: %d left out (--no-links)\n", OfficeLinksLeftOut());
+        if (o.noLinks && !o.deckPath.empty())
+            std::printf("web links: %d left out (--no-links)\n", built.addressesLeftOut);
+        else if (built.addressesLeftOut > 0)
+            std::printf("web links: %d left out (only http, https and mailto open)\n", built.addressesLeftOut);
     }
     return 0;
 }
@@ -257,7 +262,7 @@ int convertDeck(const CliOptions& o, const std::string& output, WorkFolder& work
         }
         if (job.ok)
             bar.show(100, "done");
-        return Built{job.ok, job.message, job.slideCount, job.notice, job.unreadableSound};
+        return Built{job.ok, job.message, job.slideCount, job.notice, job.unreadableSound, job.addressesLeftOut};
     });
 }
 

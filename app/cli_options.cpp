@@ -30,8 +30,9 @@ const char* const kCliUsage =
     "  --no-links     for a deck you did not make: no file outside the deck is\n"
     "                 read and no network request made for its linked (not\n"
     "                 embedded) pictures, fills, sounds, videos, fonts and\n"
-    "                 documents, which stay empty; a line says how many links\n"
-    "                 were left out. ODF and OOXML decks only (not .ppt)\n"
+    "                 documents, which stay empty; and links to web addresses do\n"
+    "                 nothing in the movie. A line says how many links were left\n"
+    "                 out. ODF and OOXML decks only (not .ppt)\n"
     "  -o OUT.swf     the movie to write; an existing file is replaced (through a\n"
     "                 link, the file it names), and so are its page (OUT.htm) and,\n"
     "                 with --player ruffle, the ruffle/ folder beside it; never\n"
@@ -68,6 +69,9 @@ const char* const kCliUsage =
     "                 show setting loops the movie\n"
     "  --skip-hidden  leave hidden slides out; the counter counts the slides shown\n"
     "  --loop         after the last slide go on to the first\n"
+    "  --no-builds    each slide whole at once; by default a slide whose shapes\n"
+    "                 appear on clicks rests once per click, \"next\" showing the\n"
+    "                 next of them (as it ends) before the next slide\n"
     "\n"
     "Output:\n"
     "  --no-html      write no HTML page\n"
@@ -266,6 +270,8 @@ CliParse ParseCliOptions(const std::vector<std::string>& args)
             o.settings.m_bSkipHidden = 1;
         } else if (a == "--loop") {
             o.settings.m_bLoop = 1;
+        } else if (a == "--no-builds") {
+            o.settings.m_bBuildSteps = 0;
         } else if (a == "--no-html") {
             o.writeHtml = false;
         } else if (a == "--player") {
@@ -276,6 +282,7 @@ CliParse ParseCliOptions(const std::vector<std::string>& args)
                                        : PagePlayer::inlined;
         } else if (a == "--no-links") {
             o.noLinks = true;
+            o.settings.m_bWebLinks = 0;
         } else if (a == "--open") {
             o.openPage = true;
         } else if (a == "--timeout") {

@@ -124,6 +124,7 @@ ConversionOutcome RunConversionJob(const AppSettings& settings, const std::strin
         return job.failed(exported.message);
     ConversionOutcome outcome =
         job.buildMovie(settings, exported.slideCount, outputPath, beforeCommit, exported.show, workingCopy);
+    outcome.addressesLeftOut = exported.show.interaction.addressesLeftOut;
     if (outcome.ok)
         outcome.notice = exported.notice;
     return outcome;
@@ -145,6 +146,7 @@ ConversionOutcome RunConversionJobAtSlideSize(AppSettings& settings, const std::
     settings.m_nMovieHeight = exported.imageHeight;
     ConversionOutcome outcome =
         job.buildMovie(settings, exported.slideCount, outputPath, beforeCommit, exported.show, workingCopy);
+    outcome.addressesLeftOut = exported.show.interaction.addressesLeftOut;
     if (outcome.ok && box.width == 0 && (exported.imageWidth != exported.slideWidth || exported.imageHeight != exported.slideHeight))
         outcome.notice = "슬라이드 크기 " + std::to_string(exported.slideWidth) + " x " +
                          std::to_string(exported.slideHeight) + "이(가) 무비의 한계(가로, 세로 " +

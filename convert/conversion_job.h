@@ -21,6 +21,7 @@ struct [[nodiscard]] ConversionOutcome {
     // scaled down, fewer offices for the memory), else empty.
     std::string notice;
     std::optional<UnreadableSound> unreadableSound = {};  // for the user when ok, as BuildOutcome's
+    int addressesLeftOut = 0;  // links to web addresses the movie leaves out (DeckInteraction)
 };
 
 // The export is the first part of the bar, the build the rest: before slide

@@ -3,6 +3,7 @@
 // a slide's transition to the nearest effect of the movie.
 #pragma once
 
+#include "convert/deck_interaction.h"
 #include "convert/settings.h"
 
 #include <cstdint>
@@ -24,6 +25,8 @@ struct DeckShow {
     // The deck's language as a BCP 47 tag, read with every export (for the
     // page); empty when the office names none.
     std::string language;
+    // Links and build steps, read with every export from a deck.
+    DeckInteraction interaction;
 };
 
 // Whether a build with these settings needs the presentation's show read.

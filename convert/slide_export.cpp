@@ -1,5 +1,6 @@
 #include "convert/slide_export.h"
 
+#include "convert/deck_interaction_read.h"
 #include "convert/deck_show_read.h"
 #include "convert/office_plan.h"
 #include "convert/slide_density.h"
@@ -745,6 +746,13 @@ std::optional<Failure> exportEverySlide(ExportOffices& offices, const AppSetting
         show = std::move(read.value());
     }
     show.language = ReadDeckLanguage(objects.presentation);
+    const SlideBitmapSize render = SlideBitmapSizeFor(width, height, slideCount, settings.m_pagePlayer);
+    InteractionReadResult read =
+        ReadDeckInteraction(objects.presentation, objects.slides, slideCount, settings, render.width, render.height);
+    if (read.failure)
+        return read.failure->imagePath.empty() ? showUnreadable(read.failure->error)
+                                               : exportFailed(read.failure->slide, read.failure->error, read.failure->imagePath);
+    show.interaction = std::move(read.interaction);
     return std::nullopt;
 }
 

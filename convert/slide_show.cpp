@@ -7,6 +7,7 @@
 #include "convert/show_plan.h"
 #include "convert/slide_command.h"
 #include "convert/slide_jpeg.h"
+#include "convert/slide_links.h"
 #include "convert/transition_steps.h"
 #include "convert/work_files.h"
 #include "movie/action_maker.h"
@@ -273,11 +274,13 @@ BuildOutcome BuildSlideShow(const AppSettings& s, int n, const std::string& outp
         if (progress)
             progress(k, shown);
         SlideImageHolder holder;
-        const int number = plan.slides[size_t(k) - 1].number;
+        const PlannedSlide& entry = plan.slides[size_t(k) - 1];
+        const int number = entry.number;
         if (given) {
             holder.jpeg = std::move((*given)[size_t(number) - 1]);
         } else {
-            const std::string path = SlideImagePath(s.m_strWorkDir, number);
+            const std::string path = entry.isBuildStep() ? SlideStepImagePath(s.m_strWorkDir, number, entry.step)
+                                                         : SlideImagePath(s.m_strWorkDir, number);
             if (!ReadWholeFile(path, holder.jpeg))
                 return {false, "슬라이드 그림을 읽을 수 없습니다: " + path};
         }
@@ -342,7 +345,7 @@ BuildOutcome BuildSlideShow(const AppSettings& s, int n, const std::string& outp
             movie.getFrame(a).addAction(SwfStopMaker());
         // Tells the page which slide is up (its announcement for screen readers).
         if (s.m_bKeyNavigation)
-            movie.getFrame(a).addAction(SwfGetURLMaker(kSlideCommandUrl, SlideCommandArgs(k + 1, shown)));
+            movie.getFrame(a).addAction(SwfGetURLMaker(kSlideCommandUrl, SlideCommandArgs(planned.ordinal, plan.shownSlides)));
 
         const SwfGotoFrameMaker gotoNext(t), gotoPrevious(k > 0 ? int(plan.slides[size_t(k) - 1].start) : 0);
         const SwfPlayMaker play;
@@ -353,12 +356,17 @@ BuildOutcome BuildSlideShow(const AppSettings& s, int n, const std::string& outp
 
         int32_t counterWidth = 0;
         if (counterGlyphs)
-            counterWidth = AddPageCounter(movie, a, k + 1, shown, *counterGlyphs, s);
+            counterWidth = AddPageCounter(movie, a, planned.ordinal, plan.shownSlides, *counterGlyphs, s);
+        const SlideInteraction* links = deck ? deck->interaction.slide(planned.number) : nullptr;
+        if (links && s.m_bShowNavButtons)
+            AddSlideLinks(movie, plan, size_t(k), *links, s);
         // In a loop the last slide's next arrow leads on to the first.
         AddNavigation(movie, a, k, shown, goesOn ? &next : nullptr, k > 0 ? &previous : nullptr,
                       counterWidth, s, &jumps, int(planned.rest));
+        if (links && !s.m_bShowNavButtons)
+            AddSlideLinks(movie, plan, size_t(k), *links, s);
 
-        if (effectSound) {
+        if (effectSound && !planned.isBuildStep()) {
             SwfSound sound(*effectSound);
             movie.getFrame(t).add(sound);
         }

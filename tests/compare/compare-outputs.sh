@@ -43,8 +43,9 @@ build_targets "$base/build"
 build_targets "$build"
 
 # One input for both: the slide pictures come from the older build's data folder.
-fixture=$work/fixture-$sha
-rm -rf "$fixture"
+# Each run its own folder, so that two runs at once (two worktrees) do not meet.
+run=$(mktemp -d "$work/run.XXXXXX")
+fixture=$run/fixture
 mkdir -p "$fixture/numbered" "$fixture/natural"
 pictures=$base/build/share/slidora/ImageTemp
 cp "$pictures/a.jpg" "$fixture/numbered/Slide1.jpg"
@@ -91,13 +92,14 @@ generate() {  # BUILD-FOLDER OUT
     fi
 }
 
-generate "$base/build" "$work/out-base"
-generate "$build" "$work/out-tree"
-count=$(find "$work/out-base" -type f | wc -l)
-if diff -r "$work/out-base" "$work/out-tree" >"$work/diff.txt"; then
+generate "$base/build" "$run/out-base"
+generate "$build" "$run/out-tree"
+count=$(find "$run/out-base" -type f | wc -l)
+if diff -r "$run/out-base" "$run/out-tree" >"$run/diff.txt"; then
     echo "compare-outputs: $count files, all identical"
+    rm -rf "$run"
 else
-    cat "$work/diff.txt"
-    echo "compare-outputs: the outputs differ ($work/out-base and $work/out-tree)" >&2
+    cat "$run/diff.txt"
+    echo "compare-outputs: the outputs differ ($run/out-base and $run/out-tree)" >&2
     exit 1
 fi
