@@ -200,7 +200,6 @@ int convertImages(const CliOptions& o, const std::string& output, WorkFolder& wo
     SlideImagesResult images = ReadSlideImages(o.imagesDir);
     if (!images.ok)
         return fail(images.message);
-    SlideShowInput input{std::move(images.jpegs), false};
 
     AppSettings settings = o.settings;
     settings.m_strWorkDir = work.path();
@@ -210,9 +209,15 @@ int convertImages(const CliOptions& o, const std::string& output, WorkFolder& wo
     return publish(o, output, [&](const BeforeMovieCommit& beforeCommit) {
         ProgressBar bar(o.quiet);
         const int step = 100 / images.count;
-        const BuildOutcome built = BuildSlideShow(
-            settings, images.count, output,
-            [&](int k, int) { bar.show((k - 1) * step, "building the movie"); }, beforeCommit, nullptr, &input);
+        const BuildOutcome built = BuildSlideShow({
+            .settings = settings,
+            .slideCount = images.count,
+            .outputPath = output,
+            .progress = [&](int k, int) { bar.show((k - 1) * step, "building the movie"); },
+            .beforeCommit = beforeCommit,
+            .jpegs = std::move(images.jpegs),
+            .workingCopy = false,
+        });
         if (built.ok)
             bar.show(100, "done");
         return Built{built.ok, built.message, images.count, "", built.unreadableSound};

@@ -253,8 +253,12 @@ void BM_SlideShow200(benchmark::State& state)
     bool ok = true, refused = true;
     for (auto _ : state) {
         const double read = seconds([&] { ok = readSlides(settings) && ok; });
-        const double model = seconds([&] { refused = !BuildSlideShow(settings, kSlides, unwritable).ok && refused; });
-        const double full = seconds([&] { ok = BuildSlideShow(settings, kSlides, "").ok && ok; });
+        const double model = seconds([&] {
+            refused = !BuildSlideShow({.settings = settings, .slideCount = kSlides, .outputPath = unwritable}).ok &&
+                      refused;
+        });
+        const double full =
+            seconds([&] { ok = BuildSlideShow({.settings = settings, .slideCount = kSlides}).ok && ok; });
         state.SetIterationTime(full);
         if (movieBytes.empty() && !ReadWholeFile(movie, movieBytes))
             ok = false;
@@ -263,9 +267,14 @@ void BM_SlideShow200(benchmark::State& state)
         const double cat = seconds([&] { ok = catSlides(folder.path / "source", catted) && ok; });
         const double fromFolder = seconds([&] {
             SlideImagesResult images = ReadSlideImages((folder.path / "source").string());
-            SlideShowInput input{std::move(images.jpegs), false};
             ok = images.ok && images.count == kSlides &&
-                 BuildSlideShow(settings, kSlides, folderMovie, {}, {}, nullptr, &input).ok && ok;
+                 BuildSlideShow({.settings = settings,
+                                 .slideCount = kSlides,
+                                 .outputPath = folderMovie,
+                                 .jpegs = std::move(images.jpegs),
+                                 .workingCopy = false})
+                     .ok &&
+                 ok;
         });
         cats.push_back(cat);
         folders.push_back(fromFolder);

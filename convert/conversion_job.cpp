@@ -61,22 +61,26 @@ public:
         // The export refuses a presentation without slides, and the build
         // reports slides only when it shows some (hidden ones may be left
         // out), so the count is never 0 here.
-        SlideShowInput input{{}, workingCopy};
         AppSettings builtWith = settings;
         builtWith.m_strDeckLanguage = deck.language;
-        const BuildOutcome built = BuildSlideShow(
-            builtWith, n, outputPath,
-            [&](int k, int shown) {
-                report(kExportPercent + percentOf(k - 1, shown, 100 - kExportPercent), JobStep::building, k - 1,
-                       shown);
-            },
-            [&](const AppSettings& s, const std::string& stagedMovie) -> FileOutcome {
+        const BuildOutcome built = BuildSlideShow({
+            .settings = builtWith,
+            .slideCount = n,
+            .outputPath = outputPath,
+            .progress =
+                [&](int k, int shown) {
+                    report(kExportPercent + percentOf(k - 1, shown, 100 - kExportPercent), JobStep::building,
+                           k - 1, shown);
+                },
+            .beforeCommit = [&](const AppSettings& s, const std::string& stagedMovie) -> FileOutcome {
                 // The last moment a cancel can keep the older movie.
                 if (cancelled())
                     return {false, kCancelled};
                 return beforeCommit ? beforeCommit(s, stagedMovie) : FileOutcome{true, ""};
             },
-            &deck, &input);
+            .deck = deck,
+            .workingCopy = workingCopy,
+        });
         if (!built.ok)
             return failed(built.message);
         report(100, JobStep::done, n, n);

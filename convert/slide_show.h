@@ -9,24 +9,9 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-class SwfImage;
-
-// One slide's bitmap character and the JPEG bytes it refers to; both live
-// until the movie has been written.
-struct SlideImageHolder {
-    std::vector<uint8_t> jpeg;
-    std::unique_ptr<SwfImage> image;
-
-    SlideImageHolder();
-    ~SlideImageHolder();
-    SlideImageHolder(SlideImageHolder&&) noexcept;
-    SlideImageHolder& operator=(SlideImageHolder&&) noexcept;
-};
 
 // The transition sound a movie was built without: the file could not be read.
 // A missing file gives a movie without sounds, an unreadable one silent sounds.
@@ -54,27 +39,32 @@ using SlideProgress = std::function<void(int slideNumber, int slideCount)>;
 using BeforeMovieCommit =
     std::function<FileOutcome(const AppSettings& settings, const std::string& stagedMovie)>;
 
-// What a caller may hand the build in place of the working folder's files.
-struct SlideShowInput {
+// One build: what it makes, from what, and whom it tells.
+struct SlideShowRequest {
+    AppSettings settings = {};
+    int slideCount = 0;
+    // The movie's path; empty writes the working copy
+    // "/ImageTemp/PreviewTemp.swf" only.
+    std::string outputPath = {};
+    SlideProgress progress = {};
+    BeforeMovieCommit beforeCommit = {};
+    // The presentation's own show, for --effect deck, the timings and the
+    // hidden slides (see show_plan.h); without it every slide waits for a click.
+    std::optional<DeckShow> deck = {};
     // The slides' JPEG bytes, slide k at index k - 1, read by the caller
     // already (the command line's image folder): taken over by the build and
     // kept until the movie is written. Empty: "/ImageTemp/Slide%d.jpg".
-    std::vector<std::vector<uint8_t>> jpegs;
+    std::vector<std::vector<uint8_t>> jpegs = {};
     // The working copy "/ImageTemp/PreviewTemp.swf" of a movie written to an
     // output path, which only the desktop program uses.
     bool workingCopy = true;
 };
 
-// Builds the movie of slides 1..slideCount from the working folder's
-// "/ImageTemp/Slide%d.jpg" and writes it to outputPath, then copies it to
-// "/ImageTemp/PreviewTemp.swf"; an empty outputPath writes the working copy only.
-// deck is the presentation's own show, for --effect deck, the timings and
-// the hidden slides (see show_plan.h); without it every slide waits for a click.
-// input, when given, as described there.
-BuildOutcome BuildSlideShow(const AppSettings& settings, int slideCount,
-                            const std::string& outputPath, const SlideProgress& progress = {},
-                            const BeforeMovieCommit& beforeCommit = {}, const DeckShow* deck = nullptr,
-                            SlideShowInput* input = nullptr);
+// Builds the movie of slides 1..slideCount and writes it to outputPath, then
+// copies it to "/ImageTemp/PreviewTemp.swf" (workingCopy): it checks the
+// request, loads the slides, the sound and the counter's font, composes the
+// movie in memory (slide_show_steps.h), stages it and puts it in place.
+BuildOutcome BuildSlideShow(SlideShowRequest request);
 
 // The largest stage side that fits the movie header's 16-bit twips fields.
 constexpr int32_t kMaxStagePixels = 1638;

@@ -75,7 +75,7 @@ std::map<int, std::vector<nlohmann::json>> placementsOfJpeg(const nlohmann::json
 
 nlohmann::json build(ShowFolder& folder, int slides, const DeckShow& deck)
 {
-    const BuildOutcome built = BuildSlideShow(folder.settings, slides, "", {}, {}, &deck);
+    const BuildOutcome built = BuildSlideShow({.settings = folder.settings, .slideCount = slides, .deck = deck});
     EXPECT_TRUE(built.ok) << built.message;
     return checkedMovie(folder.preview());
 }
@@ -144,7 +144,7 @@ TEST(DeckShowBuild, HiddenSlidesAreLeftOutAndTheCounterCountsTheShownOnes)
     ShowFolder shown(2);
     std::filesystem::copy_file(folder.slidePath(3), shown.slidePath(2),
                                std::filesystem::copy_options::overwrite_existing);
-    ASSERT_TRUE(BuildSlideShow(shown.settings, 2, "").ok);
+    ASSERT_TRUE(BuildSlideShow({.settings = shown.settings, .slideCount = 2}).ok);
     EXPECT_EQ(bytesOf(folder.preview()), bytesOf(shown.preview()));
 }
 
@@ -233,7 +233,7 @@ TEST(DeckShowBuild, RefusesTimingsTooLongAsSuch)
         const int slides = int(c.deck.slides.size());
         ShowFolder folder(slides);
         folder.settings.m_bUseTimings = 1;
-        const BuildOutcome built = BuildSlideShow(folder.settings, slides, "", {}, {}, &c.deck);
+        const BuildOutcome built = BuildSlideShow({.settings = folder.settings, .slideCount = slides, .deck = c.deck});
         EXPECT_FALSE(built.ok);
         EXPECT_EQ(built.message, c.message);
         EXPECT_FALSE(std::filesystem::exists(folder.preview()));
@@ -246,7 +246,7 @@ TEST(DeckShowBuild, RefusesWhatTheMovieCannotHold)
         ShowFolder folder(2);
         folder.settings.m_bSkipHidden = 1;
         const DeckShow deck{{hidden(), hidden()}, false};
-        const BuildOutcome built = BuildSlideShow(folder.settings, 2, "", {}, {}, &deck);
+        const BuildOutcome built = BuildSlideShow({.settings = folder.settings, .slideCount = 2, .deck = deck});
         EXPECT_FALSE(built.ok);
         EXPECT_EQ(built.message, "변환할 슬라이드가 없습니다.");
     }

@@ -136,7 +136,8 @@ TEST(KeyPaging, FramePlanLetsEveryPressCount)
         ShowFolder folder(c.slides);
         folder.settings.m_bKeyNavigation = 1;
         c.set(folder.settings);
-        ASSERT_TRUE(BuildSlideShow(folder.settings, c.slides, "", {}, {}, c.deck ? &*c.deck : nullptr).ok) << c.what;
+        ASSERT_TRUE(BuildSlideShow({.settings = folder.settings, .slideCount = c.slides, .deck = c.deck}).ok)
+            << c.what;
         const auto movie = checkedMovie(folder.preview());
         EXPECT_EQ(framesWithAStop(movie), c.stops) << c.what;
         EXPECT_EQ(frameJumps(movie), c.jumps) << c.what;
@@ -151,7 +152,7 @@ TEST(KeyPaging, JumpFramesStartTheSound)
     ShowFolder folder(3);
     folder.settings.m_bKeyNavigation = 1;
     folder.settings.m_nEffectSound = EffectSound2;
-    ASSERT_TRUE(BuildSlideShow(folder.settings, 3, "").ok);
+    ASSERT_TRUE(BuildSlideShow({.settings = folder.settings, .slideCount = 3}).ok);
     const auto movie = checkedMovie(folder.preview());
     std::vector<int> starts;
     for (const auto& start : tagsNamed(movie, "StartSound"))
@@ -169,7 +170,7 @@ TEST(KeyPaging, NextArrowsHitAreaReachesHigher)
         ShowFolder folder(3);
         folder.settings.m_bKeyNavigation = 1;
         folder.settings.m_nNavCorner = corner;
-        ASSERT_TRUE(BuildSlideShow(folder.settings, 3, "").ok);
+        ASSERT_TRUE(BuildSlideShow({.settings = folder.settings, .slideCount = 3}).ok);
         const auto movie = checkedMovie(folder.preview());
         const auto buttons = tagsIn(movie, 2, "DefineButton2");
         ASSERT_EQ(buttons.size(), 2u);

@@ -45,7 +45,7 @@ TEST(Navigation, ArrowGeometryByCorner)
         ShowFolder folder(3);
         folder.settings.m_nNavCorner = c.corner;
         folder.settings.m_bShowPageCount = c.counter;
-        ASSERT_TRUE(BuildSlideShow(folder.settings, 3, "").ok);
+        ASSERT_TRUE(BuildSlideShow({.settings = folder.settings, .slideCount = 3}).ok);
         const auto movie = checkedMovie(folder.preview());
         const auto shapes = buttonUpShapes(movie, 11);  // slide 2: next, then previous
         ASSERT_EQ(shapes.size(), 2u);
@@ -70,7 +70,7 @@ TEST(Navigation, LeftCornersMakeRoomForTheCounter)
 {
     ShowFolder folder(3);
     folder.settings.m_nNavCorner = NavBottomLeft;
-    ASSERT_TRUE(BuildSlideShow(folder.settings, 3, "").ok);
+    ASSERT_TRUE(BuildSlideShow({.settings = folder.settings, .slideCount = 3}).ok);
     const auto movie = checkedMovie(folder.preview());
 
     DeviceContext dc;
@@ -89,7 +89,7 @@ TEST(Navigation, HalvesPageWhenArrowsAreOff)
 {
     ShowFolder folder(3);
     folder.settings.m_bShowNavButtons = 0;
-    ASSERT_TRUE(BuildSlideShow(folder.settings, 3, "").ok);
+    ASSERT_TRUE(BuildSlideShow({.settings = folder.settings, .slideCount = 3}).ok);
     const auto movie = checkedMovie(folder.preview());
     struct Half { int frame; size_t buttons; };
     // First slide: only the right half acts; middle: both; last: only the left.
@@ -116,7 +116,7 @@ TEST(PageCounter, GlyphsPerCharacterInTheChosenCorner)
         ShowFolder folder(30, 320, 240);
         folder.settings.m_nNavCorner = corner;
         folder.settings.m_nEffectFrames = 2;
-        ASSERT_TRUE(BuildSlideShow(folder.settings, 30, "").ok);
+        ASSERT_TRUE(BuildSlideShow({.settings = folder.settings, .slideCount = 30}).ok);
         const auto movie = checkedMovie(folder.preview());
 
         // Slide 12 of 30 rests in frame 33: "12/30" is five glyphs at a tenth of their size.
@@ -256,7 +256,7 @@ TEST(Navigation, KeysPageThroughTheButtons)
         ShowFolder folder(4);
         folder.settings.m_bShowNavButtons = arrows;
         folder.settings.m_bKeyNavigation = 1;
-        ASSERT_TRUE(BuildSlideShow(folder.settings, 4, "").ok);
+        ASSERT_TRUE(BuildSlideShow({.settings = folder.settings, .slideCount = 4}).ok);
         const auto movie = checkedMovie(folder.preview());
         using Entries = std::vector<std::pair<int, int>>;
         // With no effect every transition is a jump frame: slides rest at
@@ -271,7 +271,7 @@ TEST(Navigation, KeysPageThroughTheButtons)
                   (std::vector<Entries>{{{0, 4}, {16, 4}, {1, 4}, {14, 4}, {8, 4}, {3, 0}}}));
 
         folder.settings.m_bKeyNavigation = 0;
-        ASSERT_TRUE(BuildSlideShow(folder.settings, 4, "").ok);
+        ASSERT_TRUE(BuildSlideShow({.settings = folder.settings, .slideCount = 4}).ok);
         const auto plain = checkedMovie(folder.preview());
         EXPECT_EQ(buttonEntries(plain, 22), (std::vector<Entries>{{{0, 23}}, {{0, 11}}}));
     }

@@ -31,7 +31,7 @@ TEST(SlideCommand, EveryRestingFrameTellsThePageItsSlideWithKeyPaging)
         ShowFolder folder(3);
         folder.settings.m_bKeyNavigation = keys;
         folder.settings.m_nEffectFrames = 2;  // without an effect, a slide jumps on in one frame
-        ASSERT_TRUE(BuildSlideShow(folder.settings, 3, "").ok);
+        ASSERT_TRUE(BuildSlideShow({.settings = folder.settings, .slideCount = 3}).ok);
         const auto sent = slideCommands(checkedMovie(folder.preview()));
         if (keys)
             EXPECT_EQ(sent, (std::map<int, std::string>{{0, "1/3"}, {2, "2/3"}, {4, "3/3"}}));
@@ -47,7 +47,7 @@ TEST(SlideCommand, CountsTheSlidesShown)
     folder.settings.m_nEffectFrames = 2;
     folder.settings.m_bSkipHidden = 1;
     const DeckShow deck{{{}, {0, 0.0f, false, 0.0f, true}, {}, {}}, false};
-    ASSERT_TRUE(BuildSlideShow(folder.settings, 4, "", {}, {}, &deck).ok);
+    ASSERT_TRUE(BuildSlideShow({.settings = folder.settings, .slideCount = 4, .deck = deck}).ok);
     const auto sent = slideCommands(checkedMovie(folder.preview()));
     EXPECT_EQ(sent, (std::map<int, std::string>{{0, "1/3"}, {2, "2/3"}, {4, "3/3"}}));
 }

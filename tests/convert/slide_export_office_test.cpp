@@ -169,7 +169,7 @@ TEST(ExportSlidesWithOffice, FourOfficesMakeTheMovieOneOfficeMakes)
         }
         expectNoOfficeLeft(before);
         const std::string movie = work.file("movie" + std::to_string(offices) + ".swf");
-        ASSERT_TRUE(BuildSlideShow(settings, result.slideCount, movie).ok);
+        ASSERT_TRUE(BuildSlideShow({.settings = settings, .slideCount = result.slideCount, .outputPath = movie}).ok);
         ASSERT_TRUE(ReadWholeFile(movie, movies[offices > 1]));
         for (int k = 1; k <= kSlides; ++k)
             std::filesystem::remove(work.file("ImageTemp/Slide" + std::to_string(k) + ".jpg"));

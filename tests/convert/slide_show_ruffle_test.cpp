@@ -80,7 +80,7 @@ TEST_P(EffectInRuffle, PagesBothWays)
         folder.settings.m_nEffectFrames = 4;
         folder.settings.m_nNavCorner = (effect - 1) % 4 + 1;
         folder.settings.m_bShowPageCount = effect % 2;
-        ASSERT_TRUE(BuildSlideShow(folder.settings, 3, "").ok);
+        ASSERT_TRUE(BuildSlideShow({.settings = folder.settings, .slideCount = 3}).ok);
 
         const ArrowPoints one = arrowPoints(folder.settings, 1, 3);
         const ArrowPoints two = arrowPoints(folder.settings, 2, 3);
@@ -106,7 +106,7 @@ TEST(SlideShowInRuffle, HalvesPageWithoutArrows)
     ShowFolder folder(3, W, H);
     folder.settings.m_bShowNavButtons = 0;
     folder.settings.m_nEffectFrames = 2;
-    ASSERT_TRUE(BuildSlideShow(folder.settings, 3, "").ok);
+    ASSERT_TRUE(BuildSlideShow({.settings = folder.settings, .slideCount = 3}).ok);
     std::vector<std::string> steps;
     expectSlide(steps, kSlideColors[0]);
     steps.insert(steps.end(), {"--click", at(W / 4, H / 2)});  // nothing before slide 1
@@ -125,7 +125,7 @@ TEST(SlideShowInRuffle, CounterGlyphsAreFilledWithEmptyHoles)
     ShowFolder folder(10, W, H);
     folder.settings.m_nNavCorner = NavTopLeft;
     folder.settings.m_clrArrow = 0x00FF0000;  // blue
-    ASSERT_TRUE(BuildSlideShow(folder.settings, 10, "").ok);
+    ASSERT_TRUE(BuildSlideShow({.settings = folder.settings, .slideCount = 10}).ok);
     const auto movie = checkedMovie(folder.preview());
 
     // The glyph with two contours is the 0; its inner contour's centre is the hole.

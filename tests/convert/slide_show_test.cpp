@@ -12,7 +12,7 @@ namespace {
 
 BuildOutcome build(ShowFolder& folder, int slides, const std::string& out)
 {
-    return BuildSlideShow(folder.settings, slides, out);
+    return BuildSlideShow({.settings = folder.settings, .slideCount = slides, .outputPath = out});
 }
 
 // Frames whose DoAction holds a Stop.

@@ -155,7 +155,7 @@ TEST(FailedWrites, AFullWorkingFolderKeepsTheOlderMovie)
     ShowFolder::writeFile(output, olderMovie);
     ASSERT_TRUE(work.fill(0));
 
-    const BuildOutcome r = BuildSlideShow(show.settings, 3, output);
+    const BuildOutcome r = BuildSlideShow({.settings = show.settings, .slideCount = 3, .outputPath = output});
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.message.find("공간"), std::string::npos) << r.message;
     EXPECT_EQ(fileBytes(output), olderMovie);
