@@ -100,13 +100,18 @@ void addClickAction(const Reference<css::drawing::XShape>& shape, const Referenc
                     std::vector<OfficeSlideLink>& links)
 {
     Reference<css::beans::XPropertySet> props(shape, UNO_QUERY);
-    if (!hasProperty(props, "OnClick"))
-        return;
     css::presentation::ClickAction action = css::presentation::ClickAction_NONE;
-    props->getPropertyValue("OnClick") >>= action;
+    if (hasProperty(props, "OnClick"))
+        props->getPropertyValue("OnClick") >>= action;
     rtl::OUString bookmark;
-    if (hasProperty(props, "Bookmark"))
+    if (action != css::presentation::ClickAction_NONE && hasProperty(props, "Bookmark"))
         props->getPropertyValue("Bookmark") >>= bookmark;
+    // A hyperlink around the shape (what a .pptx keeps of a click on it).
+    if (action == css::presentation::ClickAction_NONE && hasProperty(props, "Hyperlink")) {
+        props->getPropertyValue("Hyperlink") >>= bookmark;
+        if (!bookmark.isEmpty())
+            action = css::presentation::ClickAction_DOCUMENT;
+    }
     OfficeSlideLink link = boxOf(shape);
     switch (action) {
     case css::presentation::ClickAction_DOCUMENT:
