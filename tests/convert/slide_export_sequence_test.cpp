@@ -72,6 +72,14 @@ Log closing()
             "Application 2021 method ()", "release Application"};
 }
 
+// Last before them, the links and builds: the slide size, then the first
+// slide's links, which a server without them does not know; nothing more is asked.
+Log interactionOfAServerWithout()
+{
+    return {"Presentation 2012 get ()", "PageSetup 2005 get ()", "PageSetup 2004 get ()", "release PageSetup",
+            "Slides 0 method (1)", "Slide#1 29010 get ()", "release Slide#1"};
+}
+
 Log concat(Log a, const Log& b)
 {
     a.insert(a.end(), b.begin(), b.end());
@@ -108,7 +116,7 @@ TEST(ExportSlides, AsksTheCountBeforeEveryPassAndOnceMoreAtTheEnd)
             "Slides 11 get ()",
             "Presentation 29001 get ()",  // the deck's language, for the page
         },
-        closing());
+        concat(interactionOfAServerWithout(), closing()));
     EXPECT_EQ(server.log(), expected);
     EXPECT_EQ(server.liveObjects(), 0);
 }
@@ -441,7 +449,7 @@ TEST(ExportSlidesAtSlideSize, MeasuresThenExportsEverySlideAtTheSlideSizeInOneAp
     EXPECT_EQ(result.slideWidth, 960);  // truncated, not rounded
     EXPECT_EQ(result.slideHeight, 539);
     const Log expected = concat(
-        concat(concat(concat(f.measured(), f.pass(1)), f.pass(2)), {"Slides 11 get ()", "Slides 11 get ()", "Presentation 29001 get ()"}),
+        concat(concat(concat(f.measured(), f.pass(1)), f.pass(2)), concat({"Slides 11 get ()", "Slides 11 get ()", "Presentation 29001 get ()"}, interactionOfAServerWithout())),
         SizedFixture::closingAll());
     EXPECT_EQ(server.log(), expected);
     EXPECT_EQ(server.liveObjects(), 0);
