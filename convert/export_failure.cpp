@@ -117,6 +117,14 @@ Failure showUnreadable(const AutoError& error)
                 "프레젠테이션의 슬라이드 쇼 설정(화면 전환, 시간, 숨긴 슬라이드)을 읽지 못했습니다.", error.detail);
 }
 
+Failure interactionUnreadable(const AutoError& error)
+{
+    if (auto trouble = applicationTrouble("슬라이드의 링크와 애니메이션 단계를 읽는", error))
+        return *trouble;
+    return fail(SlideExportFault::AutomationFailed, "슬라이드의 링크와 애니메이션 단계를 읽지 못했습니다.",
+                error.detail);
+}
+
 Failure openFailed(const std::string& path, const AutoError& error)
 {
     if (auto trouble = applicationTrouble(step::open, error))

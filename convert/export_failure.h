@@ -38,6 +38,8 @@ std::optional<Failure> applicationTrouble(const std::string& doing, const AutoEr
 Failure applicationUnavailable(const AutoError& error);
 Failure automationFailed(const std::string& doing, const AutoError& error);
 Failure showUnreadable(const AutoError& error);
+// The slides' links and build steps could not be read.
+Failure interactionUnreadable(const AutoError& error);
 Failure openFailed(const std::string& path, const AutoError& error);
 // imagePath: the file the slide was to be written to, when it was the writing that failed.
 Failure exportFailed(int32_t slideNumber, const AutoError& error, const std::string& imagePath = {});

@@ -121,7 +121,7 @@ std::optional<Failure> exportEverySlide(ExportOffices& offices, const AppSetting
     InteractionReadResult read =
         ReadDeckInteraction(objects.presentation, objects.slides, slideCount, settings, render.width, render.height);
     if (read.failure)
-        return read.failure->imagePath.empty() ? showUnreadable(read.failure->error)
+        return read.failure->imagePath.empty() ? interactionUnreadable(read.failure->error)
                                                : exportFailed(read.failure->slide, read.failure->error, read.failure->imagePath);
     show.interaction = std::move(read.interaction);
     return std::nullopt;
