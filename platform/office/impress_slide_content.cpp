@@ -7,6 +7,7 @@
 #include <com/sun/star/animations/XAnimationNodeSupplier.hpp>
 #include <com/sun/star/animations/XIterateContainer.hpp>
 #include <com/sun/star/beans/NamedValue.hpp>
+#include <com/sun/star/beans/UnknownPropertyException.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XNamed.hpp>
@@ -39,11 +40,6 @@ OfficeSlideLink boxOf(const Reference<css::drawing::XShape>& shape)
     link.width = points(size.Width);
     link.height = points(size.Height);
     return link;
-}
-
-bool hasProperty(const Reference<css::beans::XPropertySet>& props, const char* name)
-{
-    return props.is() && props->getPropertySetInfo()->hasPropertyByName(rtl::OUString::createFromAscii(name));
 }
 
 // "Slide 3" and "page3", the names the office gives slides it was not given
@@ -96,21 +92,31 @@ int32_t slideOfBookmark(const Reference<css::drawing::XDrawPages>& pages, rtl::O
     return 0;
 }
 
-void addClickAction(const Reference<css::drawing::XShape>& shape, const Reference<css::drawing::XDrawPages>& pages,
-                    std::vector<OfficeSlideLink>& links)
+// A property every shape of a presentation has; others answer nothing.
+css::uno::Any propertyOf(const Reference<css::beans::XPropertySet>& props, const char* name)
 {
-    Reference<css::beans::XPropertySet> props(shape, UNO_QUERY);
+    try {
+        return props->getPropertyValue(rtl::OUString::createFromAscii(name));
+    } catch (const css::beans::UnknownPropertyException&) {
+        return {};
+    }
+}
+
+// One call a property: a slide may hold thousands of shapes, each asked over the bridge.
+void addClickAction(const Reference<css::drawing::XShape>& shape, const Reference<css::beans::XPropertySet>& props,
+                    const Reference<css::drawing::XDrawPages>& pages, std::vector<OfficeSlideLink>& links)
+{
     css::presentation::ClickAction action = css::presentation::ClickAction_NONE;
-    if (hasProperty(props, "OnClick"))
-        props->getPropertyValue("OnClick") >>= action;
+    propertyOf(props, "OnClick") >>= action;
     rtl::OUString bookmark;
-    if (action != css::presentation::ClickAction_NONE && hasProperty(props, "Bookmark"))
-        props->getPropertyValue("Bookmark") >>= bookmark;
+    if (action != css::presentation::ClickAction_NONE)
+        propertyOf(props, "Bookmark") >>= bookmark;
     // A hyperlink around the shape (what a .pptx keeps of a click on it).
-    if (action == css::presentation::ClickAction_NONE && hasProperty(props, "Hyperlink")) {
-        props->getPropertyValue("Hyperlink") >>= bookmark;
-        if (!bookmark.isEmpty())
-            action = css::presentation::ClickAction_DOCUMENT;
+    if (action == css::presentation::ClickAction_NONE) {
+        propertyOf(props, "Hyperlink") >>= bookmark;
+        if (bookmark.isEmpty())
+            return;
+        action = css::presentation::ClickAction_DOCUMENT;
     }
     OfficeSlideLink link = boxOf(shape);
     switch (action) {
@@ -151,24 +157,20 @@ Reference<css::container::XEnumeration> enumerationOf(const css::uno::Any& objec
 void addTextFields(const Reference<css::drawing::XShape>& shape, std::vector<OfficeSlideLink>& links)
 {
     Reference<css::text::XText> text(shape, UNO_QUERY);
-    if (!text.is())
+    if (!text.is() || text->getString().isEmpty())
         return;
     Reference<css::container::XEnumeration> paragraphs = enumerationOf(css::uno::Any(text));
     while (paragraphs.is() && paragraphs->hasMoreElements()) {
         Reference<css::container::XEnumeration> portions = enumerationOf(paragraphs->nextElement());
         while (portions.is() && portions->hasMoreElements()) {
             Reference<css::beans::XPropertySet> portion(portions->nextElement(), UNO_QUERY);
-            if (!hasProperty(portion, "TextPortionType") || !hasProperty(portion, "TextField"))
-                continue;
             rtl::OUString type;
-            portion->getPropertyValue("TextPortionType") >>= type;
-            if (type != "TextField")
+            if (!portion.is() || !(propertyOf(portion, "TextPortionType") >>= type) || type != "TextField")
                 continue;
-            Reference<css::beans::XPropertySet> field(portion->getPropertyValue("TextField"), UNO_QUERY);
-            if (!hasProperty(field, "URL"))
-                continue;
+            Reference<css::beans::XPropertySet> field(propertyOf(portion, "TextField"), UNO_QUERY);
             rtl::OUString url;
-            field->getPropertyValue("URL") >>= url;
+            if (!field.is() || !(propertyOf(field, "URL") >>= url))
+                continue;
             OfficeSlideLink link = boxOf(shape);
             link.kind = PptLinkKind::Address;
             link.address = fromOUString(url);
@@ -182,9 +184,10 @@ void addLinksOf(const Reference<css::drawing::XShapes>& shapes, const Reference<
 {
     for (sal_Int32 i = 0; i < shapes->getCount(); ++i) {
         Reference<css::drawing::XShape> shape(shapes->getByIndex(i), UNO_QUERY);
-        if (!shape.is())
+        Reference<css::beans::XPropertySet> props(shape, UNO_QUERY);
+        if (!shape.is() || !props.is())
             continue;
-        addClickAction(shape, pages, links);
+        addClickAction(shape, props, pages, links);
         Reference<css::drawing::XShapes> group(shape, UNO_QUERY);
         if (group.is())
             addLinksOf(group, pages, links);
