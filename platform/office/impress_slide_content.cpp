@@ -383,24 +383,28 @@ HiddenTargets::~HiddenTargets()
 
 void HiddenTargets::hide(const std::vector<BuildTarget>& targets)
 {
-    for (const BuildTarget& target : targets) {
-        Kept kept;
-        if (target.paragraph < 0) {
-            kept.object.set(target.shape, UNO_QUERY);
-            kept.property = "Visible";
-        } else {
-            // A paragraph keeps its place: its text and bullet go clear.
-            kept.object = paragraphOf(target);
-            kept.property = "CharTransparence";
-        }
-        if (!kept.object.is() || !kept.object->getPropertySetInfo()->hasPropertyByName(kept.property))
-            continue;
-        kept.value = kept.object->getPropertyValue(kept.property);
-        if (target.paragraph < 0)
-            kept.object->setPropertyValue(kept.property, css::uno::Any(false));
-        else
-            kept.object->setPropertyValue(kept.property, css::uno::Any(sal_Int16(100)));
+    auto keep = [this](Reference<css::beans::XPropertySet> object, const char* property, const css::uno::Any& value) {
+        const rtl::OUString name = rtl::OUString::createFromAscii(property);
+        if (!object.is() || !object->getPropertySetInfo()->hasPropertyByName(name))
+            return;
+        Kept kept{object, name, object->getPropertyValue(name)};
+        object->setPropertyValue(name, value);
         m_kept.push_back(std::move(kept));
+    };
+    for (const BuildTarget& target : targets) {
+        if (target.paragraph < 0) {
+            keep(Reference<css::beans::XPropertySet>(target.shape, UNO_QUERY), "Visible", css::uno::Any(false));
+            continue;
+        }
+        // A paragraph keeps its place: each run of its text goes clear (the
+        // runs' own formatting would win over the paragraph's).
+        const Reference<css::beans::XPropertySet> paragraph = paragraphOf(target);
+        // Its bullet too, its indent kept.
+        keep(paragraph, "NumberingIsNumber", css::uno::Any(false));
+        Reference<css::container::XEnumeration> portions = enumerationOf(css::uno::Any(paragraph));
+        while (portions.is() && portions->hasMoreElements())
+            keep(Reference<css::beans::XPropertySet>(portions->nextElement(), UNO_QUERY), "CharTransparence",
+                 css::uno::Any(sal_Int16(100)));
     }
 }
 
