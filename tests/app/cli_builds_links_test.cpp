@@ -77,7 +77,7 @@ TEST(CliBuildsAndLinks, AddressesOtherThanTheWebAndMailAreLeftOutAndCounted)
     EXPECT_NE(r.out.find("web links: 1 left out (only http, https and mailto open)\n"), std::string::npos) << r.out;
     const MovieLinks links = linksOf(movie);
     EXPECT_EQ(links.opened, (std::vector<std::string>{"https://example.com/", "https://example.org/"}));
-    EXPECT_EQ(links.jpegs, 4 + 3);
+    EXPECT_EQ(links.jpegs, 4 + 3 + 3);
 }
 
 }  // namespace

@@ -129,6 +129,40 @@ TEST_P(DeckInteractionOffice, WithoutBuildsOrWebLinksNothingMoreIsRenderedAndThe
     EXPECT_EQ(deck.slides[1].links[0].slide, 3);
 }
 
+// Dark pixels in the white box (2..23.4 cm, 2..14 cm) of links_builds' slide 4.
+int listInk(const std::string& path)
+{
+    const JpegFile image = readJpegFile(path);
+    EXPECT_TRUE(image.decoded) << path;
+    return image.decoded ? darkPixels(image, 2.2, 2.2, 21, 11.6) : -1;
+}
+
+TEST(DeckInteractionOfficeParagraphs, AParagraphNotYetShownHasNeitherTextNorBullet)
+{
+    TempDir work;
+    AppSettings settings = MakeDefaultSettings(work.path().string());
+    settings.m_strPptPath = testDeck("links_builds.odp");
+    settings.m_nMovieWidth = W;
+    settings.m_nMovieHeight = H;
+    settings.m_pagePlayer = PagePlayer::plugin;
+    const SlideExportResult result = ExportSlides(settings);
+    ASSERT_TRUE(result.ok()) << result.message << " (" << result.detail << ")";
+    ASSERT_EQ(result.show.interaction.slides.size(), 4u);
+    EXPECT_EQ(result.show.interaction.slides[1].buildSteps, 3);
+    ASSERT_EQ(result.show.interaction.slides[3].buildSteps, 3);
+    // The grey box's file: link is no web address.
+    EXPECT_EQ(result.show.interaction.addressesLeftOut, 1);
+
+    std::vector<int> ink;
+    for (int step = 0; step < 3; ++step)
+        ink.push_back(listInk(SlideStepImagePath(settings.m_strWorkDir, 4, step)));
+    ink.push_back(listInk(SlideImagePath(settings.m_strWorkDir, 4)));
+    EXPECT_EQ(ink[0], 0) << "a bullet or text before the first click";
+    for (size_t i = 1; i < ink.size(); ++i)
+        EXPECT_GT(ink[i], ink[i - 1] + 20) << "step " << i;
+}
+
+
 INSTANTIATE_TEST_SUITE_P(Decks, DeckInteractionOffice, testing::Values("odp", "pptx"));
 
 }  // namespace
