@@ -126,8 +126,29 @@ bool IsOpenableAddress(const std::string& address)
     return address.size() > (startsWithIgnoringCase(address, "mailto:") ? 7u : 8u);
 }
 
+std::optional<InteractionReadFailure> RenderBuildSteps(PptSlide& slide, int32_t number, const AppSettings& s,
+                                                       int32_t width, int32_t height, bool& asking)
+{
+    if (!s.m_bBuildSteps || !asking)
+        return std::nullopt;
+    AutoOutcome<int32_t> steps = slide.BuildSteps();
+    if (!steps && steps.error().fault == AutoFault::UnknownMember) {
+        asking = false;
+        return std::nullopt;
+    }
+    if (!steps)
+        return InteractionReadFailure{steps.error(), number, {}};
+    for (int32_t step = 0; step < steps.value(); ++step) {
+        const std::string path = SlideStepImagePath(s.m_strWorkDir, number, step);
+        AutoOutcome<AutoDone> rendered = slide.ExportBuildStep(path, "JPG", width, height, step);
+        if (!rendered)
+            return InteractionReadFailure{rendered.error(), number, path};
+    }
+    return std::nullopt;
+}
+
 InteractionReadResult ReadDeckInteraction(PptPresentation& presentation, PptSlides& slides, int32_t count,
-                                          const AppSettings& s, int32_t width, int32_t height)
+                                          const AppSettings& s)
 {
     InteractionReadResult result;
     SlideSize size;
@@ -157,12 +178,6 @@ InteractionReadResult ReadDeckInteraction(PptPresentation& presentation, PptSlid
             if (!steps)
                 return failed(steps.error());
             into.buildSteps = std::max(steps.value(), 0);
-            for (int32_t step = 0; step < into.buildSteps; ++step) {
-                const std::string path = SlideStepImagePath(s.m_strWorkDir, number, step);
-                AutoOutcome<AutoDone> rendered = slide.value().ExportBuildStep(path, "JPG", width, height, step);
-                if (!rendered)
-                    return failed(rendered.error(), number, path);
-            }
         }
         deck.slides.push_back(std::move(into));
     }

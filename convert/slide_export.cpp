@@ -78,6 +78,7 @@ std::optional<Failure> exportEverySlide(ExportOffices& offices, const AppSetting
         // 4: every slide, with the count asked again before every pass; the
         // first count decides the slides' pixel size.
         SlideBitmapSize render;
+        bool askSteps = true;
         for (int32_t i = 1;; ++i) {
             AutoOutcome<int32_t> count = objects.slides.Count();
             if (!count)
@@ -96,6 +97,8 @@ std::optional<Failure> exportEverySlide(ExportOffices& offices, const AppSetting
             AutoOutcome<AutoDone> exported = slide.value().Export(imagePath, "JPG", render.width, render.height);
             if (!exported)
                 return exportFailed(i, exported.error(), imagePath);
+            if (auto steps = RenderBuildSteps(slide.value(), i, settings, render.width, render.height, askSteps))
+                return exportFailed(i, steps->error, steps->imagePath);
             slide.value().release();
             index = AutoValue();
         }
@@ -117,12 +120,9 @@ std::optional<Failure> exportEverySlide(ExportOffices& offices, const AppSetting
         show = std::move(read.value());
     }
     show.language = ReadDeckLanguage(objects.presentation);
-    const SlideBitmapSize render = SlideBitmapSizeFor(width, height, slideCount, settings.m_pagePlayer);
-    InteractionReadResult read =
-        ReadDeckInteraction(objects.presentation, objects.slides, slideCount, settings, render.width, render.height);
+    InteractionReadResult read = ReadDeckInteraction(objects.presentation, objects.slides, slideCount, settings);
     if (read.failure)
-        return read.failure->imagePath.empty() ? interactionUnreadable(read.failure->error)
-                                               : exportFailed(read.failure->slide, read.failure->error, read.failure->imagePath);
+        return interactionUnreadable(read.failure->error);
     show.interaction = std::move(read.interaction);
     return std::nullopt;
 }

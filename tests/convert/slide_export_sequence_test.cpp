@@ -103,6 +103,7 @@ TEST(ExportSlides, AsksTheCountBeforeEveryPassAndOnceMoreAtTheEnd)
             "Slides 11 get ()",
             "Slides 0 method (1)",
             f.exportCall(1),
+            "Slide#1 29011 get ()",  // the slide\'s build steps, unknown here
             "release Slide#1",
             "Slides 11 get ()",
             "Slides 0 method (2)",
@@ -211,7 +212,7 @@ TEST(ExportSlides, AFailingCallStillClosesAndQuits)
          SlideExportFault::ExportFailed,
          "2번 슬라이드를 그림으로 내보내지 못했습니다.",
          concat({"create Application", "Application 2001 get ()", f.open(), "Presentation 2011 get ()",
-                 "Slides 11 get ()", "Slides 0 method (1)", f.exportCall(1), "release Slide#1", "Slides 11 get ()",
+                 "Slides 11 get ()", "Slides 0 method (1)", f.exportCall(1), "Slide#1 29011 get ()", "release Slide#1", "Slides 11 get ()",
                  "Slides 0 method (2)", f.exportCall(2), "release Slide#2"},
                 closing())},
         {"the second slide's image finds the disk full",
@@ -219,7 +220,7 @@ TEST(ExportSlides, AFailingCallStillClosesAndQuits)
          SlideExportFault::DiskFull,
          "디스크에 남은 공간이 없어 2번 슬라이드 그림을 쓰지 못했습니다: " + f.work + "/ImageTemp",
          concat({"create Application", "Application 2001 get ()", f.open(), "Presentation 2011 get ()",
-                 "Slides 11 get ()", "Slides 0 method (1)", f.exportCall(1), "release Slide#1", "Slides 11 get ()",
+                 "Slides 11 get ()", "Slides 0 method (1)", f.exportCall(1), "Slide#1 29011 get ()", "release Slide#1", "Slides 11 get ()",
                  "Slides 0 method (2)", f.exportCall(2), "release Slide#2"},
                 closing())},
         {"the second slide's image finds its folder gone",
@@ -227,7 +228,7 @@ TEST(ExportSlides, AFailingCallStillClosesAndQuits)
          SlideExportFault::WorkFolder,
          "폴더가 없습니다: " + f.work + "/ImageTemp",
          concat({"create Application", "Application 2001 get ()", f.open(), "Presentation 2011 get ()",
-                 "Slides 11 get ()", "Slides 0 method (1)", f.exportCall(1), "release Slide#1", "Slides 11 get ()",
+                 "Slides 11 get ()", "Slides 0 method (1)", f.exportCall(1), "Slide#1 29011 get ()", "release Slide#1", "Slides 11 get ()",
                  "Slides 0 method (2)", f.exportCall(2), "release Slide#2"},
                 closing())},
         // An application that hangs or ends is named, with the step it was at.
@@ -236,7 +237,7 @@ TEST(ExportSlides, AFailingCallStillClosesAndQuits)
          SlideExportFault::TimedOut,
          "프레젠테이션 프로그램(LibreOffice Impress)이 2번 슬라이드를 내보내는 중 응답이 없어 중단했습니다.",
          concat({"create Application", "Application 2001 get ()", f.open(), "Presentation 2011 get ()",
-                 "Slides 11 get ()", "Slides 0 method (1)", f.exportCall(1), "release Slide#1", "Slides 11 get ()",
+                 "Slides 11 get ()", "Slides 0 method (1)", f.exportCall(1), "Slide#1 29011 get ()", "release Slide#1", "Slides 11 get ()",
                  "Slides 0 method (2)", f.exportCall(2), "release Slide#2"},
                 closing())},
         {"the application ends while it opens the file",
@@ -255,7 +256,7 @@ TEST(ExportSlides, AFailingCallStillClosesAndQuits)
          SlideExportFault::ExportFailed,
          "3번 슬라이드를 그림으로 내보내지 못했습니다.",
          concat({"create Application", "Application 2001 get ()", f.open(), "Presentation 2011 get ()",
-                 "Slides 11 get ()", "Slides 0 method (1)", f.exportCall(1), "release Slide#1", "Slides 11 get ()",
+                 "Slides 11 get ()", "Slides 0 method (1)", f.exportCall(1), "Slide#1 29011 get ()", "release Slide#1", "Slides 11 get ()",
                  "Slides 0 method (2)", f.exportCall(2), "release Slide#2", "Slides 11 get ()",
                  "Slides 0 method (3)"},
                 closing())},
@@ -264,7 +265,7 @@ TEST(ExportSlides, AFailingCallStillClosesAndQuits)
          SlideExportFault::AutomationFailed,
          "프레젠테이션 프로그램과 통신하는 중에 오류가 났습니다.",
          concat({"create Application", "Application 2001 get ()", f.open(), "Presentation 2011 get ()",
-                 "Slides 11 get ()", "Slides 0 method (1)", f.exportCall(1), "release Slide#1", "Slides 11 get ()",
+                 "Slides 11 get ()", "Slides 0 method (1)", f.exportCall(1), "Slide#1 29011 get ()", "release Slide#1", "Slides 11 get ()",
                  "Slides 0 method (2)", f.exportCall(2), "release Slide#2", "Slides 11 get ()",
                  "Slides 0 method (3)", f.exportCall(3), "release Slide#3", "Slides 11 get ()"},
                 closing())},
@@ -419,10 +420,14 @@ struct SizedFixture : Fixture {
     }
     Log pass(int slide) const
     {
-        return {"Slides 11 get ()", "Slides 0 method (" + std::to_string(slide) + ")",
+        Log log = {"Slides 11 get ()", "Slides 0 method (" + std::to_string(slide) + ")",
                 "Slide#" + std::to_string(slide) + " 2025 method (\"" + work + "/ImageTemp/Slide" +
-                    std::to_string(slide) + ".jpg\", \"JPG\", 960, 539)",
-                "release Slide#" + std::to_string(slide)};
+                    std::to_string(slide) + ".jpg\", \"JPG\", 960, 539)"};
+        // The first slide's build steps, which this server does not know: asked once.
+        if (slide == 1)
+            log.push_back("Slide#1 29011 get ()");
+        log.push_back("release Slide#" + std::to_string(slide));
+        return log;
     }
     static Log closingAll()
     {
