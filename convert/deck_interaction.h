@@ -20,6 +20,7 @@ struct SlideLink {
     std::string address;  // kind address: http, https or mailto only
     int32_t slide = 0;    // kind slide: the slide number in the deck
     SlideLinkBox box;
+    int32_t fromStep = 0;  // its shape comes in at this build step: before, the link is not there
 };
 
 struct SlideInteraction {

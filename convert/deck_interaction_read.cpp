@@ -59,14 +59,17 @@ std::optional<AutoError> readLink(PptSlideLink& item, const SlideSize& size, int
     std::optional<AutoError> error;
     int32_t code = 0;
     float left = 0, top = 0, width = 0, height = 0;
+    int32_t fromStep = 0;
     if (!take(item.Kind(), code, error) || !take(item.Left(), left, error) || !take(item.Top(), top, error) ||
-        !take(item.Width(), width, error) || !take(item.Height(), height, error))
+        !take(item.Width(), width, error) || !take(item.Height(), height, error) ||
+        (s.m_bBuildSteps && !take(item.FromStep(), fromStep, error)))
         return error;
     const std::optional<SlideLinkKind> kind = kindOf(code);
     if (!kind)
         return std::nullopt;
     SlideLink link;
     link.kind = *kind;
+    link.fromStep = std::max(fromStep, 0);
     link.box = {fraction(left, size.width), fraction(top, size.height), 0, 0};
     link.box.width = std::min(fraction(width, size.width), 1 - link.box.left);
     link.box.height = std::min(fraction(height, size.height), 1 - link.box.top);

@@ -72,6 +72,8 @@ void AddSlideLinks(SwfMovie& movie, const ShowPlan& plan, size_t k, const SlideI
     const SwfRgba invisible(255, 255, 255, 0);
     const SwfPlayMaker play;
     for (const SlideLink& link : links.links) {
+        if (link.fromStep > here.step)
+            continue;
         std::unique_ptr<SwfActionMaker> go;
         if (link.kind == SlideLinkKind::address) {
             if (!IsOpenableAddress(link.address))

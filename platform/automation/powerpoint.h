@@ -53,6 +53,7 @@ inline constexpr AutoDispId LinkLeft = 29023;
 inline constexpr AutoDispId LinkTop = 29024;
 inline constexpr AutoDispId LinkWidth = 29025;
 inline constexpr AutoDispId LinkHeight = 29026;
+inline constexpr AutoDispId LinkFromStep = 29027;  // the build step from which it acts
 // This platform's own member, outside the object model: the memory the
 // application's process holds, in MiB.
 inline constexpr AutoDispId ResidentMegabytes = 0x5D0001;  // Application, property get

@@ -75,6 +75,11 @@ AutoOutcome<float> PptSlideLink::Width()
     return getReal(PptDispId::LinkWidth);
 }
 
+AutoOutcome<int32_t> PptSlideLink::FromStep()
+{
+    return getInt32(PptDispId::LinkFromStep);
+}
+
 AutoOutcome<float> PptSlideLink::Height()
 {
     return getReal(PptDispId::LinkHeight);

@@ -13,6 +13,7 @@ public:
     AutoOutcome<float> Top();
     AutoOutcome<float> Width();
     AutoOutcome<float> Height();
+    AutoOutcome<int32_t> FromStep();
 };
 
 class PptSlideLinks : public AutoDriver {

@@ -493,7 +493,9 @@ AutoResult ImpressSlide::contentMember(AutoDispId dispId, AutoInvokeKind kind, c
 {
     if (dispId == PptDispId::Links && kind == AutoInvokeKind::PropertyGet && expect(args, 0))
         return guarded(m_session, [&]() -> AutoResult {
-            return AutoValue::object(std::make_shared<ImpressSlideLinks>(ReadOfficeSlideLinks(m_page, m_pages)));
+            std::vector<OfficeSlideLink> links = ReadOfficeSlideLinks(m_page, m_pages);
+            SetLinkSteps(links, ReadBuildPlan(m_page));
+            return AutoValue::object(std::make_shared<ImpressSlideLinks>(std::move(links)));
         });
     if (dispId == PptDispId::BuildSteps && kind == AutoInvokeKind::PropertyGet && expect(args, 0))
         return guarded(m_session, [&]() -> AutoResult { return AutoValue::int32(ReadBuildPlan(m_page).steps()); });

@@ -33,6 +33,7 @@ float points(sal_Int32 hundredthsOfMm)
 OfficeSlideLink boxOf(const Reference<css::drawing::XShape>& shape)
 {
     OfficeSlideLink link;
+    link.shape = shape;
     const css::awt::Point at = shape->getPosition();
     const css::awt::Size size = shape->getSize();
     link.left = points(at.X);
@@ -348,6 +349,15 @@ BuildPlan ReadBuildPlan(const Reference<css::drawing::XDrawPage>& page)
     return plan;
 }
 
+void SetLinkSteps(std::vector<OfficeSlideLink>& links, const BuildPlan& plan)
+{
+    for (OfficeSlideLink& link : links)
+        for (size_t step = 0; step < plan.hidden.size(); ++step)
+            for (const BuildTarget& hidden : plan.hidden[step])
+                if (hidden.paragraph < 0 && hidden.shape == link.shape)
+                    link.fromStep = int32_t(step) + 1;
+}
+
 namespace {
 
 Reference<css::beans::XPropertySet> paragraphOf(const BuildTarget& target)
@@ -438,6 +448,7 @@ public:
         case PptDispId::LinkTop: return AutoValue::real(m_link.top);
         case PptDispId::LinkWidth: return AutoValue::real(m_link.width);
         case PptDispId::LinkHeight: return AutoValue::real(m_link.height);
+        case PptDispId::LinkFromStep: return AutoValue::int32(m_link.fromStep);
         default: return autoError(AutoFault::UnknownMember, "no member " + std::to_string(dispId));
         }
     }

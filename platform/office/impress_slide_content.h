@@ -18,6 +18,9 @@ struct OfficeSlideLink {
     std::string address;  // a web address (kind Address)
     int32_t slide = 0;    // the slide number of kind Slide
     float left = 0, top = 0, width = 0, height = 0;
+    // The build step from which its shape is seen (0: from the start).
+    int32_t fromStep = 0;
+    css::uno::Reference<css::drawing::XShape> shape;
 };
 
 // The links of `page`, slide `number` of `pages`: shapes whose click goes to
@@ -41,6 +44,10 @@ struct BuildPlan {
     int32_t steps() const { return hidden.empty() ? 0 : int32_t(hidden.size()) - 1; }
 };
 BuildPlan ReadBuildPlan(const css::uno::Reference<css::drawing::XDrawPage>& page);
+
+// Sets each link's fromStep: a link on a shape that comes in on a click
+// does nothing before it is there.
+void SetLinkSteps(std::vector<OfficeSlideLink>& links, const BuildPlan& plan);
 
 // Hides targets for one rendering and shows them again when it goes; the
 // document is the office's read-only copy, but a later step of the same

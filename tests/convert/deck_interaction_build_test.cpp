@@ -329,3 +329,29 @@ TEST(BuildStepMovie, EveryStepRestsWithItsPictureAndPagingGoesAStepAtATime)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BuildStepMovie, ALinkOnAShapeStillToComeActsFromItsStepOn)
+{
+    ShowFolder folder(2);
+    ShowFolder::writeFile(SlideStepImagePath(folder.settings.m_strWorkDir, 2, 0), makeSolidJpeg(640, 480, 255, 0, 0));
+    DeckShow deck = deckWithSteps(2, 2, 1);
+    deck.interaction.slides[1].links = {link(SlideLinkKind::address, {0.1, 0.1, 0.2, 0.2}, "https://example.com/")};
+    deck.interaction.slides[1].links[0].fromStep = 1;
+    const BuildOutcome built = BuildSlideShow({.settings = folder.settings, .slideCount = 2, .deck = deck});
+    ASSERT_TRUE(built.ok) << built.message;
+    const nlohmann::json movie = checkedMovie(folder.preview());
+    // Slide 2 rests at 11 (its step 0, a jump) and 13 (whole).
+    auto opens = [&](int frame) {
+        int count = 0;
+        for (const auto& button : tagsIn(movie, frame, "DefineButton2"))
+            count += button.at("condActions")[0].at("actions")[0].at("action") == "GetUrl";
+        return count;
+    };
+    EXPECT_EQ(framesWithAStop(movie), (std::vector<int>{0, 11, 13}));
+    EXPECT_EQ(opens(11), 0);
+    EXPECT_EQ(opens(13), 1);
+}
+
+}  // namespace
