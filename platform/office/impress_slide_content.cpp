@@ -25,6 +25,8 @@ namespace {
 using css::uno::Reference;
 using css::uno::UNO_QUERY;
 
+constexpr sal_Int32 kMostShapesSearched = 1000;
+
 float points(sal_Int32 hundredthsOfMm)
 {
     return float(double(hundredthsOfMm) * 72.0 / 2540.0);
@@ -305,7 +307,9 @@ std::vector<OfficeSlideLink> ReadOfficeSlideLinks(const Reference<css::drawing::
 {
     std::vector<OfficeSlideLink> links;
     Reference<css::drawing::XShapes> shapes(page, UNO_QUERY);
-    if (shapes.is())
+    // Every shape costs a few calls over the bridge: a slide of drawings
+    // made of thousands of them would take minutes.
+    if (shapes.is() && shapes->getCount() <= kMostShapesSearched)
         addLinksOf(shapes, pages, links);
     return links;
 }

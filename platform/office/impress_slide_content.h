@@ -26,7 +26,9 @@ struct OfficeSlideLink {
 // The links of `page`, slide `number` of `pages`: shapes whose click goes to
 // an address, a slide or the next, previous, first or last one (also inside
 // groups), and the URL fields of shapes' text with the box of their shape.
-// A target slide that cannot be found leaves its link out. Throws what UNO throws.
+// A target slide that cannot be found leaves its link out; a slide of more
+// than 1000 shapes (a drawing, not a slide to click) is not searched.
+// Throws what UNO throws.
 std::vector<OfficeSlideLink> ReadOfficeSlideLinks(const css::uno::Reference<css::drawing::XDrawPage>& page,
                                                   const css::uno::Reference<css::drawing::XDrawPages>& pages);
 

@@ -152,6 +152,10 @@ TEST(DeckInteractionOfficeParagraphs, AParagraphNotYetShownHasNeitherTextNorBull
     ASSERT_EQ(result.show.interaction.slides[3].buildSteps, 3);
     // The grey box's file: link is no web address.
     EXPECT_EQ(result.show.interaction.addressesLeftOut, 1);
+    // The first bar goes on to the next slide once it is there, after the first click.
+    ASSERT_EQ(result.show.interaction.slides[1].links.size(), 1u);
+    EXPECT_EQ(result.show.interaction.slides[1].links[0].kind, SlideLinkKind::nextSlide);
+    EXPECT_EQ(result.show.interaction.slides[1].links[0].fromStep, 1);
 
     std::vector<int> ink;
     for (int step = 0; step < 3; ++step)
