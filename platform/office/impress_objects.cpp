@@ -494,7 +494,9 @@ AutoResult ImpressSlide::contentMember(AutoDispId dispId, AutoInvokeKind kind, c
     if (dispId == PptDispId::Links && kind == AutoInvokeKind::PropertyGet && expect(args, 0))
         return guarded(m_session, [&]() -> AutoResult {
             std::vector<OfficeSlideLink> links = ReadOfficeSlideLinks(m_page, m_pages);
-            SetLinkSteps(links, ReadBuildPlan(m_page));
+            // The animations are read only for a slide that has links: most have none.
+            if (!links.empty())
+                SetLinkSteps(links, ReadBuildPlan(m_page));
             return AutoValue::object(std::make_shared<ImpressSlideLinks>(std::move(links)));
         });
     if (dispId == PptDispId::BuildSteps && kind == AutoInvokeKind::PropertyGet && expect(args, 0))
