@@ -159,6 +159,7 @@ struct Built {
     std::vector<RunWarning> notes;  // the changes made to fit, said once the movie is there
     std::optional<UnreadableSound> unreadableSound = {};  // said once the movie is there, even when quiet
     int offices = 0;                // office processes that rendered slides
+    int addressesLeftOut = 0;       // links to web addresses the movie does not open
 };
 
 // The build reads the sound through the working folder's link to the
@@ -212,6 +213,11 @@ int publish(const CliOptions& o, const std::string& output, const Build& build, 
     const std::string linksLine = say(Word::cliLinksLine, {{"count", std::to_string(OfficeLinksLeftOut())}});
     if (o.noLinks && !o.deckPath.empty() && OfficeLinksLeftOut() > 0)
         report.warnings.push_back({"links-left-out", linksLine});
+    if (built.addressesLeftOut > 0)
+        report.warnings.push_back(
+            {"web-links-left-out",
+             say(o.noLinks ? Word::cliWebLinksLine : Word::cliUnsafeWebLinksLine,
+                 {{"count", std::to_string(built.addressesLeftOut)}})});
     std::error_code ec;
     report.movieBytes = fs::file_size(output, ec);
     if (publication.writesPage()) {
@@ -236,6 +242,11 @@ int publish(const CliOptions& o, const std::string& output, const Build& build, 
                             .c_str());
         if (o.noLinks && !o.deckPath.empty())
             std::printf("%s\n", linksLine.c_str());
+        if (o.noLinks && !o.deckPath.empty())
+            std::printf("%s\n", say(Word::cliWebLinksLine, {{"count", std::to_string(built.addressesLeftOut)}}).c_str());
+        else if (built.addressesLeftOut > 0)
+            std::printf("%s\n",
+                        say(Word::cliUnsafeWebLinksLine, {{"count", std::to_string(built.addressesLeftOut)}}).c_str());
     }
     return 0;
 }
@@ -331,7 +342,8 @@ int convertDeck(const CliOptions& o, const OfficeOptions& office, const std::str
             if (!(fitted && note.kind == NoteKind::scaledDown))
                 notes.push_back({note.kind == NoteKind::scaledDown ? "slides-scaled-down" : "fewer-offices",
                                  NoteWords(note, language)});
-        return Built{job.ok, job.fault, job.slideCount, notes, job.unreadableSound, job.offices};
+        return Built{job.ok,           job.fault,   job.slideCount, notes, job.unreadableSound,
+                     job.offices,      job.addressesLeftOut};
     }, report);
 }
 

@@ -183,6 +183,8 @@ CliParse ParseCliOptions(const std::vector<std::string>& args)
             o.settings.m_bSkipHidden = 1;
         } else if (a == "--loop") {
             o.settings.m_bLoop = 1;
+        } else if (a == "--no-builds") {
+            o.settings.m_bBuildSteps = 0;
         } else if (a == "--no-html") {
             o.writeHtml = false;
         } else if (a == "--player") {
@@ -193,6 +195,7 @@ CliParse ParseCliOptions(const std::vector<std::string>& args)
                                        : PagePlayer::inlined;
         } else if (a == "--no-links") {
             o.noLinks = true;
+            o.settings.m_bWebLinks = 0;
         } else if (a == "--open") {
             o.openPage = true;
         } else if (a == "--timeout") {

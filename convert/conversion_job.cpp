@@ -136,6 +136,7 @@ ConversionOutcome RunConversionJob(const AppSettings& settings, const OfficeOpti
     ConversionOutcome outcome =
         job.buildMovie(settings, exported.slideCount, outputPath, beforeCommit, exported.show, workingCopy);
     outcome.offices = exported.officesRendering;
+    outcome.addressesLeftOut = exported.show.interaction.addressesLeftOut;
     if (outcome.ok && exported.memoryNote)
         outcome.notes.push_back(*exported.memoryNote);
     return outcome;
@@ -158,6 +159,7 @@ ConversionOutcome RunConversionJobAtSlideSize(AppSettings& settings, const Offic
     ConversionOutcome outcome =
         job.buildMovie(settings, exported.slideCount, outputPath, beforeCommit, exported.show, workingCopy);
     outcome.offices = exported.officesRendering;
+    outcome.addressesLeftOut = exported.show.interaction.addressesLeftOut;
     if (outcome.ok && box.width == 0 && (exported.imageWidth != exported.slideWidth || exported.imageHeight != exported.slideHeight))
     {
         Note scaled;

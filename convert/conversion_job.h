@@ -26,6 +26,7 @@ struct [[nodiscard]] ConversionOutcome {
     // When ok: the slides' words the page was written with, for a later
     // page of the same movie (AppSettings::m_pageContent).
     std::shared_ptr<const PageContent> pageContent = {};
+    int addressesLeftOut = 0;  // links to web addresses the movie leaves out (DeckInteraction)
 };
 
 // The export is the first part of the bar, the build the rest: before slide

@@ -3,6 +3,7 @@
 // a slide's transition to the nearest effect of the movie.
 #pragma once
 
+#include "convert/deck_interaction.h"
 #include "convert/settings.h"
 #include "platform/automation/slide_content.h"
 
@@ -28,6 +29,8 @@ struct DeckShow {
     // Each slide's words (index = slide number - 1), read with the export
     // when the page carries them; empty otherwise.
     std::vector<SlideContent> content;
+    // Links and build steps, read with every export from a deck.
+    DeckInteraction interaction;
 };
 
 // Whether a build with these settings needs the presentation's show read.

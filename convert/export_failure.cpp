@@ -104,6 +104,14 @@ Failure showUnreadable(const AutoError& error)
     return fail(SlideExportFault::AutomationFailed, FaultKind::showUnreadable, step::readShow, {}, error.detail);
 }
 
+Failure interactionUnreadable(const AutoError& error)
+{
+    if (auto trouble = applicationTrouble(step::readInteraction, error))
+        return *trouble;
+    return fail(SlideExportFault::AutomationFailed, FaultKind::interactionUnreadable, step::readInteraction, {},
+                error.detail);
+}
+
 Failure openFailed(const std::string& path, const AutoError& error)
 {
     if (auto trouble = applicationTrouble(step::open, error))

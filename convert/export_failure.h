@@ -33,6 +33,7 @@ inline constexpr Doing open{OfficeStep::opening};
 inline constexpr Doing measure{OfficeStep::measuring};
 inline constexpr Doing readShow{OfficeStep::readingShow};
 inline constexpr Doing readContent{OfficeStep::readingContent};
+inline constexpr Doing readInteraction{OfficeStep::readingInteraction};
 inline Doing exportSlide(int32_t slideNumber)
 {
     return {OfficeStep::exporting, slideNumber};
@@ -47,6 +48,8 @@ std::optional<Failure> applicationTrouble(Doing doing, const AutoError& error);
 Failure applicationUnavailable(const AutoError& error);
 Failure automationFailed(Doing doing, const AutoError& error);
 Failure showUnreadable(const AutoError& error);
+// The slides' links and build steps could not be read.
+Failure interactionUnreadable(const AutoError& error);
 Failure openFailed(const std::string& path, const AutoError& error);
 // imagePath: the file the slide was to be written to, when it was the writing that failed.
 Failure exportFailed(int32_t slideNumber, const AutoError& error, const std::string& imagePath = {});

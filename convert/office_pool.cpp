@@ -1,5 +1,7 @@
 #include "convert/office_pool.h"
 
+#include "convert/deck_interaction_read.h"
+
 #include "convert/work_files.h"
 
 namespace slide_export {
@@ -43,6 +45,7 @@ std::string slideImagePath(const AppSettings& settings, int32_t slideNumber)
 void exportFromQueue(PptSlides& slides, const AppSettings& settings, const SlideShare& share, SlideQueue& queue,
                      bool helper)
 {
+    bool askSteps = true;
     for (bool first = true; const int32_t i = queue.take(helper); first = false) {
         AutoValue index = AutoValue::int32(i);
         AutoOutcome<PptSlide> slide = slides.Item(index);
@@ -54,6 +57,10 @@ void exportFromQueue(PptSlides& slides, const AppSettings& settings, const Slide
         AutoOutcome<AutoDone> exported = slide.value().Export(imagePath, "JPG", share.width, share.height);
         if (!exported) {
             queue.fail(exportFailed(i, exported.error(), imagePath));
+            return;
+        }
+        if (auto steps = RenderBuildSteps(slide.value(), i, settings, share.width, share.height, askSteps)) {
+            queue.fail(exportFailed(i, steps->error, steps->imagePath));
             return;
         }
         if (first)

@@ -74,6 +74,11 @@ struct BuildValues {
     // The page written beside the movie: the pages for today's browsers get
     // denser slide bitmaps (slide_density.h), so it counts for a rebuild.
     PagePlayer m_pagePlayer = PagePlayer::inlined;
+    // A slide's clicks that reveal its shapes one after another become a
+    // resting frame each; off, every slide is shown whole at once.
+    int32_t m_bBuildSteps = 1;
+    // Links to web addresses open them; off (--no-links), they are left out.
+    int32_t m_bWebLinks = 1;
 
     bool operator==(const BuildValues& other) const = default;
 };

@@ -43,6 +43,16 @@ ShowPlan MakeShowPlan(const AppSettings& s, int n, const DeckShow* deck)
             slide.stops = false;
             slide.rest = restFrames(own->advanceTime);
         }
+        slide.ordinal = int(++plan.shownSlides);
+        const SlideInteraction* builds = deck && s.m_bBuildSteps ? deck->interaction.slide(number) : nullptr;
+        for (int32_t step = 0; builds && step < builds->buildSteps; ++step) {
+            PlannedSlide shown = slide;
+            shown.step = step;
+            shown.steps = builds->buildSteps;
+            plan.slides.push_back(shown);
+        }
+        if (builds)
+            slide.step = slide.steps = builds->buildSteps;
         plan.slides.push_back(slide);
     }
     plan.loops = s.m_bLoop || (s.m_bUseTimings && deck && deck->loopUntilStopped);
@@ -53,6 +63,15 @@ ShowPlan MakeShowPlan(const AppSettings& s, int n, const DeckShow* deck)
     for (size_t k = 0; k < count; ++k) {
         PlannedSlide& slide = plan.slides[k];
         const bool last = k + 1 == count;
+        // A step goes on to the next one at once, without a sound or an effect.
+        if (slide.isBuildStep()) {
+            slide.effect = EffectNone;
+            slide.frames = kJumpFrames;
+            slide.jumps = true;
+            slide.start = start;
+            start += slide.rest + slide.frames;
+            continue;
+        }
         // The transition belongs to the slide it leads into, as in the presentation.
         if (s.m_nEffect == EffectDeck) {
             const PlannedSlide& next = plan.slides[last ? 0 : k + 1];

@@ -19,6 +19,14 @@ struct PlannedSlide {
     // its one frame starts the sound and goes straight on to the next
     // resting frame, so the next slide shows at the press.
     bool jumps = false;
+    // Build steps: the slide rests once per step, each step's picture
+    // showing what its clicks have revealed; step == steps is the slide
+    // whole, the entry that leads on to the next slide. The steps before
+    // it go on to the next step at once (a jump of one frame).
+    int32_t step = 0;
+    int32_t steps = 0;
+    int ordinal = 1;  // the slide's place among the slides shown, from 1
+    bool isBuildStep() const { return step < steps; }
     // The first frame of that transition: start + rest.
     int64_t transitionStart() const { return start + rest; }
 };
@@ -30,6 +38,7 @@ struct ShowPlan {
     bool loops = false;
     // Key paging: every press counts, those during a transition too.
     bool countsPresses = false;
+    int shownSlides = 0;  // slides, not steps: what the counter counts
     int64_t loopFrame() const
     {
         return slides.empty() ? 0 : slides.back().transitionStart() + slides.back().frames;
@@ -37,5 +46,7 @@ struct ShowPlan {
 };
 
 // The plan of slides 1..n. Without a deck show (or without the options that
-// use it) every slide stops and every transition is the settings' one.
+// use it) every slide stops and every transition is the settings' one. With
+// m_bBuildSteps, a slide with build steps in the deck's interaction gets an
+// entry per step before its own.
 ShowPlan MakeShowPlan(const AppSettings& settings, int n, const DeckShow* deck);

@@ -1,6 +1,7 @@
 #include "convert/slide_export.h"
 
 #include "convert/deck_check.h"
+#include "convert/deck_interaction_read.h"
 #include "convert/deck_show_read.h"
 #include "convert/export_failure.h"
 #include "convert/office_pool.h"
@@ -78,6 +79,7 @@ std::optional<Failure> exportEverySlide(ExportOffices& offices, const AppSetting
         // 4: every slide, with the count asked again before every pass; the
         // first count decides the slides' pixel size.
         SlideBitmapSize render;
+        bool askSteps = true;
         for (int32_t i = 1;; ++i) {
             AutoOutcome<int32_t> count = objects.slides.Count();
             if (!count)
@@ -96,6 +98,8 @@ std::optional<Failure> exportEverySlide(ExportOffices& offices, const AppSetting
             AutoOutcome<AutoDone> exported = slide.value().Export(imagePath, "JPG", render.width, render.height);
             if (!exported)
                 return exportFailed(i, exported.error(), imagePath);
+            if (auto steps = RenderBuildSteps(slide.value(), i, settings, render.width, render.height, askSteps))
+                return exportFailed(i, steps->error, steps->imagePath);
             slide.value().release();
             index = AutoValue();
         }
@@ -123,6 +127,10 @@ std::optional<Failure> exportEverySlide(ExportOffices& offices, const AppSetting
             return automationFailed(step::readContent, content.error());
         show.content = std::move(content.value());
     }
+    InteractionReadResult read = ReadDeckInteraction(objects.presentation, objects.slides, slideCount, settings);
+    if (read.failure)
+        return interactionUnreadable(read.failure->error);
+    show.interaction = std::move(read.interaction);
     return std::nullopt;
 }
 

@@ -2,6 +2,7 @@
 
 #include "convert/navigation.h"
 #include "convert/slide_command.h"
+#include "convert/slide_links.h"
 #include "convert/transition_steps.h"
 #include "movie/action_maker.h"
 #include "movie/movie.h"
@@ -47,7 +48,7 @@ std::optional<Fault> ComposeSlideShow(const AppSettings& s, const ShowPlan& plan
             movie.getFrame(a).addAction(SwfStopMaker());
         // Tells the page which slide is up (its announcement for screen readers).
         if (s.m_bKeyNavigation)
-            movie.getFrame(a).addAction(SwfGetURLMaker(kSlideCommandUrl, SlideCommandArgs(k + 1, shown)));
+            movie.getFrame(a).addAction(SwfGetURLMaker(kSlideCommandUrl, SlideCommandArgs(planned.ordinal, plan.shownSlides)));
 
         const SwfGotoFrameMaker gotoNext(t), gotoPrevious(k > 0 ? int(plan.slides[size_t(k) - 1].start) : 0);
         const SwfPlayMaker play;
@@ -58,12 +59,17 @@ std::optional<Fault> ComposeSlideShow(const AppSettings& s, const ShowPlan& plan
 
         int32_t counterWidth = 0;
         if (parts.counterGlyphs)
-            counterWidth = AddPageCounter(movie, a, k + 1, shown, *parts.counterGlyphs, s);
+            counterWidth = AddPageCounter(movie, a, planned.ordinal, plan.shownSlides, *parts.counterGlyphs, s);
+        const SlideInteraction* links = parts.interaction ? parts.interaction->slide(planned.number) : nullptr;
+        if (links && s.m_bShowNavButtons)
+            AddSlideLinks(movie, plan, size_t(k), *links, s);
         // In a loop the last slide's next arrow leads on to the first.
         AddNavigation(movie, a, k, shown, goesOn ? &next : nullptr, k > 0 ? &previous : nullptr,
                       counterWidth, s, &jumps, int(planned.rest));
+        if (links && !s.m_bShowNavButtons)
+            AddSlideLinks(movie, plan, size_t(k), *links, s);
 
-        if (parts.effectSound) {
+        if (parts.effectSound && !planned.isBuildStep()) {
             SwfSound sound(movie, *parts.effectSound);
             movie.getFrame(t).add(sound);
         }

@@ -13,6 +13,8 @@ std::optional<Fault> LoadSlideShow(SlideShowRequest& request, const ShowPlan& pl
     std::vector<std::vector<uint8_t>>* given = request.jpegs.empty() ? nullptr : &request.jpegs;
     const int32_t w = s.m_nMovieWidth, h = s.m_nMovieHeight;
     const int shown = int(plan.slides.size());
+    if (request.deck)
+        parts.interaction = &request.deck->interaction;
 
     if (s.m_bShowPageCount) {
         DeviceContext dc;
@@ -27,11 +29,13 @@ std::optional<Fault> LoadSlideShow(SlideShowRequest& request, const ShowPlan& pl
         if (request.progress)
             request.progress(k, shown);
         SlideBitmap slide;
-        const int number = plan.slides[size_t(k) - 1].number;
+        const PlannedSlide& entry = plan.slides[size_t(k) - 1];
+        const int number = entry.number;
         if (given) {
             slide.jpeg = std::move((*given)[size_t(number) - 1]);
         } else {
-            const std::string path = SlideImagePath(s.m_strWorkDir, number);
+            const std::string path = entry.isBuildStep() ? SlideStepImagePath(s.m_strWorkDir, number, entry.step)
+                                                         : SlideImagePath(s.m_strWorkDir, number);
             if (!ReadWholeFile(path, slide.jpeg))
                 return MakeFault(FaultKind::imageUnreadable, path);
         }

@@ -42,6 +42,7 @@ struct SlideShowParts {
     std::optional<CounterGlyphs> counterGlyphs;  // when the counter is shown
     std::optional<SwfEncodedSound> effectSound;  // when the transition sound was found
     std::optional<UnreadableSound> unreadableSound;
+    const DeckInteraction* interaction = nullptr;  // the deck's links, when it has a show
 };
 
 // Reads the slides' bytes (or takes the request's), the transition sound

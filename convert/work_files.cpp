@@ -22,6 +22,11 @@ std::string SlideImagePath(const std::string& folder, int number)
     return imageTemp(folder, "Slide" + std::to_string(number) + ".jpg");
 }
 
+std::string SlideStepImagePath(const std::string& folder, int number, int step)
+{
+    return imageTemp(folder, "Slide" + std::to_string(number) + "-" + std::to_string(step) + ".jpg");
+}
+
 std::string MainThumbPath(const std::string& folder)
 {
     return imageTemp(folder, "MainSlide.jpg");

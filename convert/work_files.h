@@ -13,6 +13,9 @@ extern const char* const kEffectSoundName;
 std::string ImageTempFolder(const std::string& folder);
 // <folder>/ImageTemp/Slide<number>.jpg: slide `number` (from 1) as the office renders it.
 std::string SlideImagePath(const std::string& folder, int number);
+// <folder>/ImageTemp/Slide<number>-<step>.jpg: the slide after `step` clicks
+// of its build (from 0), for the steps before its last, whole state.
+std::string SlideStepImagePath(const std::string& folder, int number, int step);
 // <folder>/ImageTemp/MainSlide.jpg and ScreenSlide.jpg: the first slide at the
 // main window's and the screen settings page's thumbnail sizes.
 std::string MainThumbPath(const std::string& folder);

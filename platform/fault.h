@@ -20,6 +20,7 @@ enum class FaultKind {
     deckChanged,  // the file changed while it was being converted
     noSlides,
     showUnreadable,  // the deck's own show (transitions, timings, hidden slides)
+    interactionUnreadable,  // the slides' links and build steps
     linksNotRemovable,  // --no-links on a deck it cannot take the links out of
     oldDeckLinks,  // the same for a PowerPoint 97-2003 deck
     // the office
@@ -70,7 +71,7 @@ enum class FaultKind {
 };
 
 // What the office was doing when it failed or stopped answering.
-enum class OfficeStep { none, starting, opening, measuring, readingShow, readingContent, exporting };
+enum class OfficeStep { none, starting, opening, measuring, readingShow, readingContent, readingInteraction, exporting };
 
 struct Fault {
     FaultKind kind = FaultKind::internal;
@@ -124,6 +125,7 @@ inline const char* FaultKindName(FaultKind kind)
     case FaultKind::deckChanged: return "deck-changed";
     case FaultKind::noSlides: return "no-slides";
     case FaultKind::showUnreadable: return "show-unreadable";
+    case FaultKind::interactionUnreadable: return "interaction-unreadable";
     case FaultKind::linksNotRemovable: return "links-not-removable";
     case FaultKind::oldDeckLinks: return "old-deck-links";
     case FaultKind::officeUnavailable: return "office-unavailable";

@@ -19,6 +19,7 @@ constexpr int IDC_SPEED = 1032;
 constexpr int IDC_STOP = 1039;
 constexpr int IDC_FLASH = 1045;
 constexpr int IDC_SKIP_HIDDEN = 1047;
+constexpr int IDC_BUILD_STEPS = 1058;
 
 struct RadioCode {
     int radio;
@@ -83,6 +84,8 @@ bool CConvertEffectPage::Create()
             connect(radio, &QRadioButton::clicked, this, [this, player = r.player] { m_pagePlayer = player; });
     if (auto* skipHidden = qobject_cast<QCheckBox*>(GetDlgItem(*this, IDC_SKIP_HIDDEN)))
         connect(skipHidden, &QCheckBox::toggled, this, [this](bool on) { m_bSkipHidden = on ? 1 : 0; });
+    if (auto* buildSteps = qobject_cast<QCheckBox*>(GetDlgItem(*this, IDC_BUILD_STEPS)))
+        connect(buildSteps, &QCheckBox::toggled, this, [this](bool on) { m_bBuildSteps = on ? 1 : 0; });
     connect(m_btnPlay, &QAbstractButton::clicked, this, &CConvertEffectPage::OnPlaySound);
     connect(m_btnStop, &QAbstractButton::clicked, this, &CConvertEffectPage::OnStopSound);
 
@@ -122,6 +125,9 @@ void CConvertEffectPage::OnInitDialog()
     m_bSkipHidden = m_settings.m_bSkipHidden;
     if (auto* skipHidden = qobject_cast<QCheckBox*>(GetDlgItem(*this, IDC_SKIP_HIDDEN)))
         skipHidden->setChecked(m_bSkipHidden != 0);
+    m_bBuildSteps = m_settings.m_bBuildSteps;
+    if (auto* buildSteps = qobject_cast<QCheckBox*>(GetDlgItem(*this, IDC_BUILD_STEPS)))
+        buildSteps->setChecked(m_bBuildSteps != 0);
 
     for (const RadioCode& r : kSoundRadios)
         if (r.code == m_nEffectSound)

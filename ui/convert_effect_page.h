@@ -51,6 +51,7 @@ public:
     int32_t m_nEffectFrames = 10;
     PagePlayer m_pagePlayer = PagePlayer::inlined;
     int32_t m_bSkipHidden = 0;  // 1047: hidden slides left out
+    int32_t m_bBuildSteps = 1;  // 1058: a slide's shapes appear click by click
 
 private:
     void OnInitDialog();

@@ -83,6 +83,7 @@ const std::vector<KeptField>& Fields()
          }},
         Number("Transition/Sound", &AppSettings::m_nEffectSound, EffectSound1, EffectSoundNone),
         Number("Transition/SkipHidden", &AppSettings::m_bSkipHidden, 0, 1),
+        Number("Transition/BuildSteps", &AppSettings::m_bBuildSteps, 0, 1),
         {"Transition/Page", [](const AppSettings& s) { return QString(PlayerName(s.m_pagePlayer)); },
          [](const QString& text, AppSettings& s) {
              for (const PagePlayer player : {PagePlayer::inlined, PagePlayer::ruffle, PagePlayer::plugin})

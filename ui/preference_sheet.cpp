@@ -25,6 +25,7 @@ bool RunPreferenceSheet(QWidget* parent, AppSettings& settings, int32_t slideCou
         settings.m_nEffect = effect.m_nEffect;
         settings.m_pagePlayer = effect.m_pagePlayer;
         settings.m_bSkipHidden = effect.m_bSkipHidden;
+        settings.m_bBuildSteps = effect.m_bBuildSteps;
     }
     settings.m_nMovieWidth = SizeTextValue(screen.m_strWidth);
     settings.m_nMovieHeight = SizeTextValue(screen.m_strHeight);

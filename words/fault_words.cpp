@@ -20,6 +20,7 @@ std::string doing(const Fault& f, Language l)
     case OfficeStep::measuring: return Text(Word::doingMeasure, l);
     case OfficeStep::readingShow: return Text(Word::doingReadShow, l);
     case OfficeStep::readingContent: return Text(Word::doingReadContent, l);
+    case OfficeStep::readingInteraction: return Text(Word::doingReadInteraction, l);
     case OfficeStep::exporting: return Say(l, Word::doingExport, {{"slide", number(f.slide)}});
     }
     return Text(Word::doingStart, l);
@@ -37,6 +38,7 @@ Word wordFor(const Fault& f)
     case FaultKind::deckChanged: return Word::faultDeckChanged;
     case FaultKind::noSlides: return Word::faultNoSlides;
     case FaultKind::showUnreadable: return Word::faultShowUnreadable;
+    case FaultKind::interactionUnreadable: return Word::faultInteractionUnreadable;
     case FaultKind::linksNotRemovable: return Word::faultLinksNotRemovable;
     case FaultKind::oldDeckLinks: return Word::faultOldDeckLinks;
     case FaultKind::officeUnavailable: return Word::faultOfficeUnavailable;

@@ -42,6 +42,23 @@ inline constexpr AutoDispId LanguageTag = 29001;
 // Slide, property get: the slide's name, text and notes (slide_content.h).
 // Our office server's own member, like LanguageTag.
 inline constexpr AutoDispId Content = 29002;
+// Slide, property get and method, this server's own as LanguageTag: the
+// slide's links (a collection of SlideLink with Count and Item), the clicks
+// of its main animation sequence that change what is seen, and Export of the
+// slide as it is after that many of them (file, filter, width, height, step).
+inline constexpr AutoDispId Links = 29010;
+inline constexpr AutoDispId BuildSteps = 29011;
+inline constexpr AutoDispId ExportBuildStep = 29012;
+// SlideLink, property get: PptLinkKind, the address, the target slide
+// number and the box in points from the slide's top left corner.
+inline constexpr AutoDispId LinkKind = 29020;
+inline constexpr AutoDispId LinkAddress = 29021;
+inline constexpr AutoDispId LinkSlide = 29022;
+inline constexpr AutoDispId LinkLeft = 29023;
+inline constexpr AutoDispId LinkTop = 29024;
+inline constexpr AutoDispId LinkWidth = 29025;
+inline constexpr AutoDispId LinkHeight = 29026;
+inline constexpr AutoDispId LinkFromStep = 29027;  // the build step from which it acts
 // This platform's own member, outside the object model: the memory the
 // application's process holds, in MiB.
 inline constexpr AutoDispId ResidentMegabytes = 0x5D0001;  // Application, property get
@@ -94,6 +111,16 @@ inline constexpr int32_t Wheel1Spoke = 3857;
 inline constexpr int32_t Zoom = 3859;
 }  // namespace PptEffect
 
+// What a slide link does on a click.
+namespace PptLinkKind {
+inline constexpr int32_t Address = 1;  // opens a web (or other) address
+inline constexpr int32_t Slide = 2;    // goes to a slide by number
+inline constexpr int32_t NextSlide = 3;
+inline constexpr int32_t PreviousSlide = 4;
+inline constexpr int32_t FirstSlide = 5;
+inline constexpr int32_t LastSlide = 6;
+}  // namespace PptLinkKind
+
 struct AutoDone {};
 
 // The owned reference and the typed calls every wrapper is built from.
@@ -134,6 +161,8 @@ public:
     AutoOutcome<int32_t> Hidden();
 };
 
+class PptSlideLinks;
+
 class PptSlide : public AutoDriver {
 public:
     using AutoDriver::AutoDriver;
@@ -141,6 +170,11 @@ public:
                                  int32_t height);
     AutoOutcome<PptSlideShowTransition> SlideShowTransition();
     AutoOutcome<SlideContent> Content();
+    // Our server's own members (slide_links.h).
+    AutoOutcome<PptSlideLinks> Links();
+    AutoOutcome<int32_t> BuildSteps();
+    AutoOutcome<AutoDone> ExportBuildStep(const std::string& fileName, const std::string& filterName,
+                                          int32_t width, int32_t height, int32_t step);
 };
 
 class PptSlideShowSettings : public AutoDriver {

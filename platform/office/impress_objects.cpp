@@ -1,4 +1,5 @@
 #include "platform/office/impress_objects.h"
+#include "platform/office/slide_interaction.h"
 
 #include "platform/automation/powerpoint.h"
 #include "platform/image/rgb_image.h"
@@ -319,7 +320,7 @@ AutoResult ImpressSlides::invoke(AutoDispId dispId, AutoInvokeKind kind, const s
             if (number < 1 || number > m_pages->getCount())
                 return autoError(AutoFault::IndexOutOfRange, "no slide " + std::to_string(number));
             css::uno::Reference<css::drawing::XDrawPage> page(m_pages->getByIndex(number - 1), css::uno::UNO_QUERY_THROW);
-            return AutoValue::object(std::make_shared<ImpressSlide>(m_session, page));
+            return AutoValue::object(std::make_shared<ImpressSlide>(m_session, page, m_pages));
         });
     }
     return unknownMember(dispId, kind);
@@ -479,6 +480,8 @@ AutoResult ImpressSlide::invoke(AutoDispId dispId, AutoInvokeKind kind, const st
             return AutoValue::string(EncodeSlideContent(ReadSlideContent(m_page)));
         });
     }
+    if (dispId == PptDispId::Links || dispId == PptDispId::BuildSteps || dispId == PptDispId::ExportBuildStep)
+        return contentMember(dispId, kind, args);
     if (dispId != PptDispId::Export || kind != AutoInvokeKind::Method)
         return unknownMember(dispId, kind);
     // file name, filter name, width, height
@@ -492,6 +495,44 @@ AutoResult ImpressSlide::invoke(AutoDispId dispId, AutoInvokeKind kind, const st
         return autoError(AutoFault::BadArguments,
                          "image size " + std::to_string(width) + " x " + std::to_string(height) + " out of range");
     return exportImage(*args[0].asString(), width, height);
+}
+
+AutoResult ImpressSlide::contentMember(AutoDispId dispId, AutoInvokeKind kind, const std::vector<AutoValue>& args)
+{
+    if (dispId == PptDispId::Links && kind == AutoInvokeKind::PropertyGet && expect(args, 0))
+        return guarded(m_session, [&]() -> AutoResult {
+            std::vector<OfficeSlideLink> links = ReadOfficeSlideLinks(m_page, m_pages);
+            // The animations are read only for a slide that has links: most have none.
+            if (!links.empty())
+                SetLinkSteps(links, ReadBuildPlan(m_page));
+            return AutoValue::object(std::make_shared<ImpressSlideLinks>(std::move(links)));
+        });
+    if (dispId == PptDispId::BuildSteps && kind == AutoInvokeKind::PropertyGet && expect(args, 0))
+        return guarded(m_session, [&]() -> AutoResult { return AutoValue::int32(ReadBuildPlan(m_page).steps()); });
+    if (dispId != PptDispId::ExportBuildStep || kind != AutoInvokeKind::Method)
+        return unknownMember(dispId, kind);
+    // file name, filter name, width, height, step
+    if (!expect(args, 5) || !args[4].asInt32())
+        return autoError(AutoFault::BadArguments, "ExportBuildStep takes Export's arguments and a step");
+    const int32_t step = *args[4].asInt32();
+    std::unique_ptr<HiddenTargets> hidden;
+    AutoResult hid = guarded(m_session, [&]() -> AutoResult {
+        const BuildPlan plan = ReadBuildPlan(m_page);
+        if (step < 0 || step > plan.steps())
+            return autoError(AutoFault::IndexOutOfRange, "no build step " + std::to_string(step));
+        hidden = std::make_unique<HiddenTargets>(plan.hidden[size_t(step)]);
+        return AutoValue();
+    });
+    if (!hid)
+        return hid;
+    AutoResult exported =
+        invoke(PptDispId::Export, AutoInvokeKind::Method, std::vector<AutoValue>(args.begin(), args.begin() + 4));
+    // Shown again under a watch of its own: the office may hang there too.
+    (void)guarded(m_session, [&]() -> AutoResult {
+        hidden.reset();
+        return AutoValue();
+    });
+    return exported;
 }
 
 namespace {

@@ -104,14 +104,18 @@ private:
 
 class ImpressSlide : public AutoDispatch {
 public:
-    ImpressSlide(std::shared_ptr<ImpressSession> session, css::uno::Reference<css::drawing::XDrawPage> page)
-        : m_session(std::move(session)), m_page(std::move(page))
+    // pages: the deck's slides, which the page's links are resolved against.
+    ImpressSlide(std::shared_ptr<ImpressSession> session, css::uno::Reference<css::drawing::XDrawPage> page,
+                 css::uno::Reference<css::drawing::XDrawPages> pages = {})
+        : m_session(std::move(session)), m_page(std::move(page)), m_pages(std::move(pages))
     {
     }
     AutoResult invoke(AutoDispId dispId, AutoInvokeKind kind, const std::vector<AutoValue>& args) override;
 
 private:
     AutoResult exportImage(const std::string& fileName, int32_t width, int32_t height);
+    AutoResult contentMember(AutoDispId dispId, AutoInvokeKind kind, const std::vector<AutoValue>& args);
     std::shared_ptr<ImpressSession> m_session;
     css::uno::Reference<css::drawing::XDrawPage> m_page;
+    css::uno::Reference<css::drawing::XDrawPages> m_pages;
 };

@@ -39,11 +39,12 @@ std::string visitName(const testing::TestParamInfo<Visit>& info)
     return std::string(info.param.browser) + "_" + info.param.deck;
 }
 
-// The self-contained page of the deck: out()/talk.htm.
+// The self-contained page of the deck: out()/talk.htm. Each "next" goes to
+// the next slide: the bullet slide's clicks are the build steps' tests.
 std::string convertDeck(const CliRun& cli, const std::string& deck)
 {
-    const ProcessResult r =
-        cli.run({"convert", deck == "pptx" ? kPptxDeck : kFlatDeck, "-o", cli.out() + "/talk.swf", "--quiet"});
+    const ProcessResult r = cli.run(
+        {"convert", deck == "pptx" ? kPptxDeck : kFlatDeck, "-o", cli.out() + "/talk.swf", "--no-builds", "--quiet"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     return cli.out() + "/talk.htm";
 }
@@ -164,7 +165,7 @@ TEST(PageAddress, OpensItsSlideThroughTransitionsAndInALoop)
 {
     CliRun cli;
     const ProcessResult r = cli.run({"convert", kFlatDeck, "-o", cli.out() + "/talk.swf", "--effect", "overlap",
-                                     "--frames", "10", "--loop", "--quiet"});
+                                     "--frames", "10", "--loop", "--no-builds", "--quiet"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     for (const char* browser : {"chromium", "firefox"}) {
         SCOPED_TRACE(browser);

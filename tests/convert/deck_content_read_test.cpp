@@ -27,11 +27,14 @@ struct Fixture {
     }
 };
 
-// The log after the language, up to the closing calls.
+// The log after the language, up to the read of the links and build steps
+// (which asks for the page setup first) or the closing calls.
 Log afterLanguage(const Log& log)
 {
     auto language = std::find(log.begin(), log.end(), "Presentation 29001 get ()");
-    auto close = std::find(log.begin(), log.end(), "release Slides");
+    auto close = std::find(language, log.end(), "Presentation 2012 get ()");
+    if (close == log.end())
+        close = std::find(language, log.end(), "release Slides");
     return language == log.end() ? Log() : Log(language + 1, close);
 }
 

@@ -80,11 +80,14 @@ Log showCalls()
     };
 }
 
-// The log from the export's last count on, up to the closing calls.
+// The log from the export's last count on, up to the links and builds,
+// which are read last (from the page setup on), or the closing calls.
 Log afterLastCount(const Log& log)
 {
     auto last = std::find(log.rbegin(), log.rend(), "Slides 11 get ()");
-    auto close = std::find(log.begin(), log.end(), "release Slides");
+    auto close = std::find(last.base(), log.end(), "Presentation 2012 get ()");
+    if (close == log.end())
+        close = std::find(last.base(), log.end(), "release Slides");
     return Log(last.base(), close);
 }
 

@@ -94,6 +94,14 @@ Log closing()
             "Application 2021 method ()", "release Application"};
 }
 
+// Last before them, the links and builds: the slide size, then the first
+// slide's links, which a server without them does not know; nothing more is asked.
+Log interactionOfAServerWithout()
+{
+    return {"Presentation 2012 get ()", "PageSetup 2005 get ()", "PageSetup 2004 get ()", "release PageSetup",
+            "Slides 0 method (1)", "Slide#1 29010 get ()", "release Slide#1"};
+}
+
 Log concat(Log a, const Log& b)
 {
     a.insert(a.end(), b.begin(), b.end());
@@ -139,6 +147,7 @@ TEST(ExportSlides, AsksTheCountBeforeEveryPassAndOnceMoreAtTheEnd)
             "Slides 11 get ()",
             "Slides 0 method (1)",
             f.exportCall(1),
+            "Slide#1 29011 get ()",  // the slide\'s build steps, unknown here
             "release Slide#1",
             "Slides 11 get ()",
             "Slides 0 method (2)",
@@ -152,7 +161,7 @@ TEST(ExportSlides, AsksTheCountBeforeEveryPassAndOnceMoreAtTheEnd)
             "Slides 11 get ()",
             "Presentation 29001 get ()",  // the deck's language, for the page
         },
-        closing());
+        concat(interactionOfAServerWithout(), closing()));
     EXPECT_EQ(server.log(), expected);
     EXPECT_EQ(server.liveObjects(), 0);
 }
@@ -247,7 +256,7 @@ TEST(ExportSlides, AFailingCallStillClosesAndQuits)
          SlideExportFault::ExportFailed,
          ExpectedFault{FaultKind::exportFailed, "", 2},
          concat({"create Application", "Application 2001 get ()", f.open(), "Presentation 2011 get ()",
-                 "Slides 11 get ()", "Slides 0 method (1)", f.exportCall(1), "release Slide#1", "Slides 11 get ()",
+                 "Slides 11 get ()", "Slides 0 method (1)", f.exportCall(1), "Slide#1 29011 get ()", "release Slide#1", "Slides 11 get ()",
                  "Slides 0 method (2)", f.exportCall(2), "release Slide#2"},
                 closing())},
         {"the second slide's image finds the disk full",
@@ -255,7 +264,7 @@ TEST(ExportSlides, AFailingCallStillClosesAndQuits)
          SlideExportFault::DiskFull,
          ExpectedFault{FaultKind::diskFull, f.work + "/ImageTemp", 2},
          concat({"create Application", "Application 2001 get ()", f.open(), "Presentation 2011 get ()",
-                 "Slides 11 get ()", "Slides 0 method (1)", f.exportCall(1), "release Slide#1", "Slides 11 get ()",
+                 "Slides 11 get ()", "Slides 0 method (1)", f.exportCall(1), "Slide#1 29011 get ()", "release Slide#1", "Slides 11 get ()",
                  "Slides 0 method (2)", f.exportCall(2), "release Slide#2"},
                 closing())},
         {"the second slide's image finds its folder gone",
@@ -263,7 +272,7 @@ TEST(ExportSlides, AFailingCallStillClosesAndQuits)
          SlideExportFault::WorkFolder,
          ExpectedFault{FaultKind::folderMissing, f.work + "/ImageTemp"},
          concat({"create Application", "Application 2001 get ()", f.open(), "Presentation 2011 get ()",
-                 "Slides 11 get ()", "Slides 0 method (1)", f.exportCall(1), "release Slide#1", "Slides 11 get ()",
+                 "Slides 11 get ()", "Slides 0 method (1)", f.exportCall(1), "Slide#1 29011 get ()", "release Slide#1", "Slides 11 get ()",
                  "Slides 0 method (2)", f.exportCall(2), "release Slide#2"},
                 closing())},
         // An application that hangs or ends is named, with the step it was at.
@@ -272,7 +281,7 @@ TEST(ExportSlides, AFailingCallStillClosesAndQuits)
          SlideExportFault::TimedOut,
          ExpectedFault{FaultKind::timeout, "", 2, OfficeStep::exporting},
          concat({"create Application", "Application 2001 get ()", f.open(), "Presentation 2011 get ()",
-                 "Slides 11 get ()", "Slides 0 method (1)", f.exportCall(1), "release Slide#1", "Slides 11 get ()",
+                 "Slides 11 get ()", "Slides 0 method (1)", f.exportCall(1), "Slide#1 29011 get ()", "release Slide#1", "Slides 11 get ()",
                  "Slides 0 method (2)", f.exportCall(2), "release Slide#2"},
                 closing())},
         {"the application ends while it opens the file",
@@ -290,7 +299,7 @@ TEST(ExportSlides, AFailingCallStillClosesAndQuits)
          SlideExportFault::ExportFailed,
          ExpectedFault{FaultKind::exportFailed, "", 3},
          concat({"create Application", "Application 2001 get ()", f.open(), "Presentation 2011 get ()",
-                 "Slides 11 get ()", "Slides 0 method (1)", f.exportCall(1), "release Slide#1", "Slides 11 get ()",
+                 "Slides 11 get ()", "Slides 0 method (1)", f.exportCall(1), "Slide#1 29011 get ()", "release Slide#1", "Slides 11 get ()",
                  "Slides 0 method (2)", f.exportCall(2), "release Slide#2", "Slides 11 get ()",
                  "Slides 0 method (3)"},
                 closing())},
@@ -299,7 +308,7 @@ TEST(ExportSlides, AFailingCallStillClosesAndQuits)
          SlideExportFault::AutomationFailed,
          ExpectedFault{FaultKind::officeFailed},
          concat({"create Application", "Application 2001 get ()", f.open(), "Presentation 2011 get ()",
-                 "Slides 11 get ()", "Slides 0 method (1)", f.exportCall(1), "release Slide#1", "Slides 11 get ()",
+                 "Slides 11 get ()", "Slides 0 method (1)", f.exportCall(1), "Slide#1 29011 get ()", "release Slide#1", "Slides 11 get ()",
                  "Slides 0 method (2)", f.exportCall(2), "release Slide#2", "Slides 11 get ()",
                  "Slides 0 method (3)", f.exportCall(3), "release Slide#3", "Slides 11 get ()"},
                 closing())},
@@ -454,10 +463,14 @@ struct SizedFixture : Fixture {
     }
     Log pass(int slide) const
     {
-        return {"Slides 11 get ()", "Slides 0 method (" + std::to_string(slide) + ")",
+        Log log = {"Slides 11 get ()", "Slides 0 method (" + std::to_string(slide) + ")",
                 "Slide#" + std::to_string(slide) + " 2025 method (\"" + work + "/ImageTemp/Slide" +
-                    std::to_string(slide) + ".jpg\", \"JPG\", 960, 539)",
-                "release Slide#" + std::to_string(slide)};
+                    std::to_string(slide) + ".jpg\", \"JPG\", 960, 539)"};
+        // The first slide's build steps, which this server does not know: asked once.
+        if (slide == 1)
+            log.push_back("Slide#1 29011 get ()");
+        log.push_back("release Slide#" + std::to_string(slide));
+        return log;
     }
     static Log closingAll()
     {
@@ -484,7 +497,7 @@ TEST(ExportSlidesAtSlideSize, MeasuresThenExportsEverySlideAtTheSlideSizeInOneAp
     EXPECT_EQ(result.slideWidth, 960);  // truncated, not rounded
     EXPECT_EQ(result.slideHeight, 539);
     const Log expected = concat(
-        concat(concat(concat(f.measured(), f.pass(1)), f.pass(2)), {"Slides 11 get ()", "Slides 11 get ()", "Presentation 29001 get ()"}),
+        concat(concat(concat(f.measured(), f.pass(1)), f.pass(2)), concat({"Slides 11 get ()", "Slides 11 get ()", "Presentation 29001 get ()"}, interactionOfAServerWithout())),
         SizedFixture::closingAll());
     EXPECT_EQ(server.log(), expected);
     EXPECT_EQ(server.liveObjects(), 0);

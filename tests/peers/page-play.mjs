@@ -141,6 +141,17 @@ async function run({positionals, steps, viewport, device, throttle, loading, has
       };
     }
   });
+  // Every address another tab or window is opened at: a link must open
+  // one of its own and leave the show's tab where it is.
+  const opened = [];
+  const note = (target) => {
+    if (target.type() !== "page" || target === page.target() || !target.url() || target.url() === "about:blank") return;
+    // Firefox names a tab it could not load by its error page, which carries the address.
+    const url = new URL(target.url());
+    opened.push(url.protocol === "about:" && url.searchParams.has("u") ? url.searchParams.get("u") : target.url());
+  };
+  browser.on("targetcreated", note);
+  browser.on("targetchanged", note);
   const evaluate = await quietEvaluator(page, kind);
   if (loading) {
     const navigation = page.goto(url);
@@ -171,7 +182,13 @@ async function run({positionals, steps, viewport, device, throttle, loading, has
   await evaluate("new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r(true))))");
   const origin = {x: Math.round(box.x), y: Math.round(box.y)};
   print({player: {x: origin.x, y: origin.y, width: Math.round(box.width), height: Math.round(box.height)}});
-  await runSteps(page, steps, origin, null, pageSteps(page, evaluate, origin, browser));
+  await runSteps(page, steps, origin, null, {...pageSteps(page, evaluate, origin, browser), tabs: async (step, n) => {
+    const start = Date.now();
+    while (opened.length === 0 && Date.now() - start < step.ms) await sleep(50);
+    print({step: n, tabs: [...new Set(opened)], show: page.url()});
+    // The visitor comes back to the show's tab.
+    await page.bringToFront();
+  }});
   const state = await pageState(evaluate);
   if (state.overlays.includes("panic")) session.problems.push("Ruffle shows its error panel");
 }
@@ -380,4 +397,6 @@ function print(line) {
 }
 
 process.exitCode = await harnessMain("page-play",
-  "page-play.mjs (chromium|firefox) (serve FOLDER PAGE | file PAGE) --viewport WxH [--timeout MS] STEP...", run);
+  "page-play.mjs (chromium|firefox) (serve FOLDER PAGE | file PAGE) --viewport WxH [--timeout MS] STEP...\n" +
+  "  --tabs MS: waits up to MS for another tab, prints the addresses other tabs were opened at and goes\n" +
+  "            back to the show's tab", run);

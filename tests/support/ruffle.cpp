@@ -102,6 +102,10 @@ RuffleRun runHarness(std::vector<std::string> argv, const std::vector<std::strin
             run.axe.push_back(findings);
             continue;
         }
+        if (!j.is_discarded() && j.contains("tabs")) {
+            run.tabs.push_back({j.value("step", 0), j["tabs"].get<std::vector<std::string>>(), j.value("show", "")});
+            continue;
+        }
         if (!j.is_discarded() && j.contains("overlays")) {
             PageState state;
             state.step = j.value("step", 0);

@@ -102,6 +102,13 @@ struct SlideWait {
     bool reached = false;
 };
 
+// The addresses other tabs were opened at by then, and the show's own (--tabs).
+struct PageTabs {
+    int step = 0;
+    std::vector<std::string> opened;
+    std::string show;
+};
+
 struct RuffleRun {
     bool ran = false;      // the harness ran and played (or tried to play) the movie
     bool ok = false;       // loaded, and Ruffle logged no warning or error
@@ -116,6 +123,7 @@ struct RuffleRun {
     std::vector<PageContentLook> content;
     std::vector<PresenterLook> presenter;
     std::vector<SlideWait> slides;
+    std::vector<PageTabs> tabs;                // one per --tabs step
 };
 
 RuffleRun runRuffle(const std::string& swf, const std::vector<std::string>& steps);
@@ -135,7 +143,7 @@ RuffleRun runFilePage(const std::string& browser, const std::string& pagePath, i
 // "phone": touch, its viewport and pixels, in place of width x height), a
 // slow line (throttle bytes a second, served pages only), and the look at
 // the page from its first paint (loading). Steps also take {"--tap", "X,Y"},
-// {"--swipe", "X1,Y1,X2,Y2"}, {"--announced"} and {"--axe"}.
+// {"--swipe", "X1,Y1,X2,Y2"}, {"--announced"}, {"--axe"} and {"--tabs", "MS"}.
 struct PageVisit {
     std::string browser = "chromium";
     std::string folder;  // served: the folder and the page in it

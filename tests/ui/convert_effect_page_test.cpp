@@ -239,6 +239,16 @@ TEST_F(EffectPageTest, EachSlidesOwnTransitionAndLeavingHiddenSlidesOut)
     EXPECT_EQ(page().m_bSkipHidden, 1);
     Click(1047);
     EXPECT_EQ(page().m_bSkipHidden, 0);
+
+    // Build steps are on until the box is cleared.
+    auto* buildSteps = qobject_cast<QCheckBox*>(GetDlgItem(page(), 1058));
+    ASSERT_TRUE(buildSteps);
+    EXPECT_EQ(buildSteps->text(), QString("단계별로 보이기"));
+    EXPECT_TRUE(buildSteps->isChecked());
+    Click(1058);
+    EXPECT_EQ(page().m_bBuildSteps, 0);
+    Click(1058);
+    EXPECT_EQ(page().m_bBuildSteps, 1);
     EXPECT_TRUE(boxes.texts.empty());
 }
 

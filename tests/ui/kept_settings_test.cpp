@@ -83,6 +83,7 @@ AppSettings Changed(AppSettings s)
     s.m_nEffectFrames = 14;
     s.m_nEffectSound = EffectSound3;
     s.m_bSkipHidden = 1;
+    s.m_bBuildSteps = 0;
     s.m_pagePlayer = PagePlayer::ruffle;
     return s;
 }

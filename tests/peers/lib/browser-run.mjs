@@ -111,6 +111,7 @@ export function parseArgs(argv) {
         break;
       }
       case "--announced": steps.push({kind: "announced"}); break;
+      case "--tabs": steps.push({kind: "tabs", ms: ms(value())}); break;
       case "--axe": steps.push({kind: "axe"}); break;
       case "--content": steps.push({kind: "content"}); break;
       case "--back": steps.push({kind: "back"}); break;
