@@ -43,7 +43,7 @@ Language language = Language::english;
 
 std::string say(Word word, const WordValues& values = {})
 {
-    return Say(language, word, values);
+    return sayIn(language, word, values);
 }
 
 int fail(const std::string& message)
@@ -54,19 +54,19 @@ int fail(const std::string& message)
 
 int fail(const Fault& fault)
 {
-    return fail(FaultWords(fault, language));
+    return fail(faultWords(fault, language));
 }
 
 // The same, kept for the run's report by its kind.
 int fail(RunReport& report, FaultKind kind, const std::string& words)
 {
-    report.failure = RunFailure{FaultKindName(kind), words};
+    report.failure = RunFailure{faultKindName(kind), words};
     return fail(words);
 }
 
 int fail(RunReport& report, const Fault& fault)
 {
-    return fail(report, fault.kind, FaultWords(fault, language));
+    return fail(report, fault.kind, faultWords(fault, language));
 }
 
 // The last line of defence: whatever escaped is one failure like the others.
@@ -89,7 +89,7 @@ public:
             return;
         const int width = 30, filled = percent * width / 100;
         std::fprintf(stderr, "\r[%.*s%.*s] %3d%% %s", filled, "##############################",
-                     width - filled, "                              ", percent, Text(what, language));
+                     width - filled, "                              ", percent, catalogueText(what, language));
         std::fflush(stderr);
         m_open = true;
     }
@@ -131,9 +131,9 @@ std::optional<Fault> checkOutputFiles(const CliOptions& o, const std::string& ou
     if (!o.deckPath.empty())
         inputs.push_back(o.deckPath);
     else
-        for (const std::string& name : ListSlideImages(o.imagesDir))
+        for (const std::string& name : listSlideImages(o.imagesDir))
             inputs.push_back((fs::path(o.imagesDir) / name).string());
-    return OutputsProblem(output, o.writeHtml, inputs);
+    return outputsProblem(output, o.writeHtml, inputs);
 }
 
 // --no-links takes the links out of a copy of the deck; a deck it cannot
@@ -144,12 +144,12 @@ std::optional<Fault> checkLinksRemovable(const std::string& deck)
     std::error_code ec;
     if (!fs::is_regular_file(deck, ec) || fs::file_size(deck, ec) == 0 || ec)
         return std::nullopt;
-    const DeckKind kind = ClassifyDeck(deck);
-    if (IsEncryptedDeck(kind) || DeckLinksCanBeRemoved(deck))
+    const DeckKind kind = classifyDeck(deck);
+    if (isEncryptedDeck(kind) || deckLinksCanBeRemoved(deck))
         return std::nullopt;
-    if (kind == DeckKind::CompoundFile)
-        return MakeFault(FaultKind::oldDeckLinks, deck);
-    return MakeFault(FaultKind::linksNotRemovable, deck);
+    if (kind == DeckKind::compoundFile)
+        return makeFault(FaultKind::oldDeckLinks, deck);
+    return makeFault(FaultKind::linksNotRemovable, deck);
 }
 
 struct Built {
@@ -167,7 +167,7 @@ struct Built {
 std::string soundWarning(WaveProblem problem, int32_t code)
 {
     return say(Word::cliSoundWarning,
-               {{"path", EffectSoundPath(DataDirectory(), code)}, {"reason", WaveProblemWords(problem, language)}});
+               {{"path", effectSoundPath(dataDirectory(), code)}, {"reason", waveProblemWords(problem, language)}});
 }
 
 // Runs the build; the callback is handed on to the movie writer.
@@ -178,7 +178,7 @@ using Build = std::function<Built(const BeforeMovieCommit&)>;
 // everything put in place after it.
 int publish(const CliOptions& o, const std::string& output, const Build& build, RunReport& report)
 {
-    PublishRequest request = InstalledPublishRequest(output, o.player);
+    PublishRequest request = installedPublishRequest(output, o.player);
     request.writePage = o.writeHtml;
     MoviePublication publication(std::move(request));
     if (Result<> prepared = publication.prepare(); !prepared)
@@ -210,8 +210,8 @@ int publish(const CliOptions& o, const std::string& output, const Build& build, 
         std::fprintf(stderr, "slidora-cli: %s\n", words.c_str());
         report.warnings.push_back({"sound-unreadable", words});
     }
-    const std::string linksLine = say(Word::cliLinksLine, {{"count", std::to_string(OfficeLinksLeftOut())}});
-    if (o.noLinks && !o.deckPath.empty() && OfficeLinksLeftOut() > 0)
+    const std::string linksLine = say(Word::cliLinksLine, {{"count", std::to_string(officeLinksLeftOut())}});
+    if (o.noLinks && !o.deckPath.empty() && officeLinksLeftOut() > 0)
         report.warnings.push_back({"links-left-out", linksLine});
     if (built.addressesLeftOut > 0)
         report.warnings.push_back(
@@ -261,7 +261,7 @@ int convertImages(const CliOptions& o, const std::string& output, WorkFolder& wo
     }
 
     // The bytes go from each file into the movie: no working copies.
-    SlideImagesResult images = ReadSlideImages(o.imagesDir);
+    SlideImagesResult images = readSlideImages(o.imagesDir);
     if (!images.ok)
         return fail(report, images.fault);
 
@@ -319,18 +319,18 @@ int convertDeck(const CliOptions& o, const OfficeOptions& office, const std::str
         if (o.stretch) {
             settings.m_nMovieWidth = o.sizeWidth;
             settings.m_nMovieHeight = o.sizeHeight;
-            job = RunConversionJob(settings, office, output, progress, beforeCommit, nullptr, false);
+            job = runConversionJob(settings, office, output, progress, beforeCommit, nullptr, false);
         } else if (o.sizeWidth > 0) {
             // The slides keep their shape inside the size asked for.
             const ImageSize box{o.sizeWidth, o.sizeHeight};
-            job = RunConversionJobAtSlideSize(settings, office, output, progress, beforeCommit, nullptr, false,
+            job = runConversionJobAtSlideSize(settings, office, output, progress, beforeCommit, nullptr, false,
                                               box);
             if (job.ok)
                 fitted = fittedSizeLine(box, settings.m_nMovieWidth, settings.m_nMovieHeight);
         } else {
             // The slide size in points, as opening the presentation in the desktop
             // program sets it; read in the same application session as the export.
-            job = RunConversionJobAtSlideSize(settings, office, output, progress, beforeCommit, nullptr, false);
+            job = runConversionJobAtSlideSize(settings, office, output, progress, beforeCommit, nullptr, false);
         }
         if (job.ok)
             bar.show(100, Word::cliDone);
@@ -341,7 +341,7 @@ int convertDeck(const CliOptions& o, const OfficeOptions& office, const std::str
         for (const Note& note : job.notes)
             if (!(fitted && note.kind == NoteKind::scaledDown))
                 notes.push_back({note.kind == NoteKind::scaledDown ? "slides-scaled-down" : "fewer-offices",
-                                 NoteWords(note, language)});
+                                 noteWords(note, language)});
         return Built{job.ok,           job.fault,   job.slideCount, notes, job.unreadableSound,
                      job.offices,      job.addressesLeftOut};
     }, report);
@@ -354,7 +354,7 @@ std::optional<std::string> reportProblem(const CliOptions& o, const std::string&
     if (!o.deckPath.empty())
         taken.push_back(fs::absolute(o.deckPath).lexically_normal().string());
     else
-        for (const std::string& name : ListSlideImages(o.imagesDir))
+        for (const std::string& name : listSlideImages(o.imagesDir))
             taken.push_back(fs::absolute(fs::path(o.imagesDir) / name).lexically_normal().string());
     std::error_code ec;
     for (const std::string& path : taken)
@@ -363,24 +363,24 @@ std::optional<std::string> reportProblem(const CliOptions& o, const std::string&
     const fs::path folder = fs::path(report).parent_path();
     if (!fs::is_directory(folder, ec))
         return say(Word::cliReportFolderMissing, {{"path", folder.string()}});
-    if (std::optional<Fault> problem = OutputFileProblem(report))
-        return FaultWords(*problem, language);
+    if (std::optional<Fault> problem = outputFileProblem(report))
+        return faultWords(*problem, language);
     return std::nullopt;
 }
 
 int run(const std::vector<std::string>& args, RunReport& report, std::optional<std::string>& reportPath)
 {
-    const CliParse parsed = ParseCliOptions(args);
+    const CliParse parsed = parseCliOptions(args);
     if (!parsed.options) {
         const CliError& error = *parsed.error;
         const std::string words = say(error.word, {{"arg", error.value}, {"limit", error.value}});
         std::fprintf(stderr, "slidora-cli: %s\n", words.c_str());
-        report.failure = RunFailure{FaultKindName(FaultKind::usage), words};
+        report.failure = RunFailure{faultKindName(FaultKind::usage), words};
         return 1;
     }
     const CliOptions& o = *parsed.options;
     if (o.help) {
-        std::fputs(Text(Word::cliUsage, language), stdout);
+        std::fputs(catalogueText(Word::cliUsage, language), stdout);
         return 0;
     }
     if (o.version) {
@@ -409,13 +409,13 @@ int run(const std::vector<std::string>& args, RunReport& report, std::optional<s
     if (o.noLinks && !o.deckPath.empty())
         if (auto problem = checkLinksRemovable(o.deckPath))
             return fail(report, *problem);
-    RemoveLeftoversOfKilledRuns();
+    removeLeftoversOfKilledRuns();
     // The offices of this run, as the command line asks.
     OfficeOptions office;
     if (o.timeoutSeconds > 0)
         office.timeLimits.setAllTimeouts(o.timeoutSeconds * 1000);
     office.blockLinks = o.noLinks;
-    office.offices = o.jobs > 0 ? o.jobs : DefaultExportOffices();
+    office.offices = o.jobs > 0 ? o.jobs : defaultExportOffices();
     WorkFolder work;
     if (!work.ok())
         return fail(report, work.error());
@@ -432,9 +432,9 @@ int finishReport(RunReport& report, const std::optional<std::string>& path, int 
         return status;
     report.exitStatus = status;
     report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    if (Result<> written = WriteRunReport(*path, report); !written) {
+    if (Result<> written = writeRunReport(*path, report); !written) {
         std::fprintf(stderr, "slidora-cli: %s\n",
-                     say(Word::cliReportNotWritten, {{"reason", FaultWords(written.fault(), language)}}).c_str());
+                     say(Word::cliReportNotWritten, {{"reason", faultWords(written.fault(), language)}}).c_str());
         return status == 0 ? 2 : status;
     }
     return status;
@@ -447,25 +447,25 @@ int main(int argc, char** argv)
     const auto started = std::chrono::steady_clock::now();
     // From here on a SIGINT, SIGTERM or SIGHUP removes the working folders and the
     // staged files and ends the office before the program ends.
-    language = LocaleLanguage();
-    InstallTerminationCleanup();
-    InstallCrashReport("slidora-cli");
-    InstallEscapedExceptionReport([](const EscapedException& e) { return "slidora-cli: " + escapedWords(e); }, 2);
+    language = localeLanguage();
+    installTerminationCleanup();
+    installCrashReport("slidora-cli");
+    installEscapedExceptionReport([](const EscapedException& e) { return "slidora-cli: " + escapedWords(e); }, 2);
     const std::vector<std::string> args(argv + 1, argv + argc);
     RunReport report;
     // A command line that cannot be read may still name its report.
-    std::optional<std::string> reportPath = ReportPathIn(args);
+    std::optional<std::string> reportPath = reportPathIn(args);
     int status = 0;
     try {
         status = run(args, report, reportPath);
     } catch (...) {
         // Unwound to here, the working folder and the offices are gone already.
-        const EscapedException e = DescribeException(std::current_exception());
+        const EscapedException e = describeException(std::current_exception());
         status = fail(report, e.outOfMemory ? FaultKind::outOfMemory : FaultKind::internal, escapedWords(e));
     }
     try {
         return finishReport(report, reportPath, status, started);
     } catch (...) {
-        return fail(escapedWords(DescribeException(std::current_exception())));
+        return fail(escapedWords(describeException(std::current_exception())));
     }
 }

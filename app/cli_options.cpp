@@ -27,10 +27,10 @@ bool parseInt(const std::string& text, int& value)
 bool parseEffect(const std::string& text, int32_t& effect)
 {
     static const std::map<std::string, int32_t> names = {
-        {"left", EffectSlideFromLeft}, {"right", EffectSlideFromRight},
-        {"top", EffectSlideFromTop},   {"bottom", EffectSlideFromBottom},
-        {"overlap", EffectOverlap},    {"none", EffectNone},
-        {"deck", EffectDeck}};
+        {"left", effectSlideFromLeft}, {"right", effectSlideFromRight},
+        {"top", effectSlideFromTop},   {"bottom", effectSlideFromBottom},
+        {"overlap", effectOverlap},    {"none", effectNone},
+        {"deck", effectDeck}};
     if (auto it = names.find(text); it != names.end()) {
         effect = it->second;
         return true;
@@ -45,10 +45,10 @@ bool parseEffect(const std::string& text, int32_t& effect)
 
 bool parseCorner(const std::string& text, int32_t& corner)
 {
-    static const std::map<std::string, int32_t> names = {{"top-left", NavTopLeft},
-                                                         {"top-right", NavTopRight},
-                                                         {"bottom-left", NavBottomLeft},
-                                                         {"bottom-right", NavBottomRight}};
+    static const std::map<std::string, int32_t> names = {{"top-left", navTopLeft},
+                                                         {"top-right", navTopRight},
+                                                         {"bottom-left", navBottomLeft},
+                                                         {"bottom-right", navBottomRight}};
     if (auto it = names.find(text); it != names.end()) {
         corner = it->second;
         return true;
@@ -64,7 +64,7 @@ bool parseColor(const std::string& text, uint32_t& color)
     if (hex.size() != 6 || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
         return false;
     const uint32_t rgb = uint32_t(std::strtoul(hex.c_str(), nullptr, 16));
-    color = JoinColor({uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb)});
+    color = joinColor({uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb)});
     return true;
 }
 
@@ -83,7 +83,7 @@ bool parseSize(const std::string& text, int& width, int& height)
 
 }  // namespace
 
-CliParse ParseCliOptions(const std::vector<std::string>& args)
+CliParse parseCliOptions(const std::vector<std::string>& args)
 {
     CliParse result;
     CliOptions o;
@@ -150,7 +150,7 @@ CliParse ParseCliOptions(const std::vector<std::string>& args)
             if (!value(v))
                 return fail(Word::cliSoundValues);
             if (v == "none")
-                o.settings.m_nEffectSound = EffectSoundNone;
+                o.settings.m_nEffectSound = effectSoundNone;
             else if (parseInt(v, n) && n >= 1 && n <= 4)
                 o.settings.m_nEffectSound = n;
             else
@@ -232,7 +232,7 @@ CliParse ParseCliOptions(const std::vector<std::string>& args)
         return fail(Word::cliTimeoutForDecks);
     if (o.jobs > 0 && !o.imagesDir.empty())
         return fail(Word::cliJobsForDecks);
-    if (!o.imagesDir.empty() && NeedsDeckShow(o.settings))
+    if (!o.imagesDir.empty() && needsDeckShow(o.settings))
         return fail(Word::cliShowForDecks);
     if (o.outputPath.empty())
         return fail(Word::cliNoOutput);

@@ -42,4 +42,4 @@ struct CliParse {
     std::optional<CliError> error;  // when options is empty
 };
 
-CliParse ParseCliOptions(const std::vector<std::string>& args);
+CliParse parseCliOptions(const std::vector<std::string>& args);

@@ -17,7 +17,7 @@ int main(int argc, char** argv)
 {
     // Answered before anything starts: no display, no working folder needed.
     if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        std::fputs(Text(Word::appUsage, kDesktopLanguage), stdout);
+        std::fputs(catalogueText(Word::appUsage, kDesktopLanguage), stdout);
         return 0;
     }
     if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
@@ -26,17 +26,17 @@ int main(int argc, char** argv)
     }
     // Before any thread starts, the web engine's included: each inherits the
     // blocked termination signals, which only the watcher takes.
-    InstallTerminationCleanup();
-    InstallCrashReport("slidora");
+    installTerminationCleanup();
+    installCrashReport("slidora");
     QuietStartUnlessDebugging();
     // Whatever escaped ends the program with one line, its working files
     // removed as on a termination signal.
-    InstallEscapedExceptionReport(
+    installEscapedExceptionReport(
         [](const EscapedException& e) {
             if (e.outOfMemory)
-                return Say(kDesktopLanguage, Word::appOutOfMemory);
-            return e.what.empty() ? Say(kDesktopLanguage, Word::appInternalError)
-                                  : Say(kDesktopLanguage, Word::appInternalErrorBecause, {{"reason", e.what}});
+                return sayIn(kDesktopLanguage, Word::appOutOfMemory);
+            return e.what.empty() ? sayIn(kDesktopLanguage, Word::appInternalError)
+                                  : sayIn(kDesktopLanguage, Word::appInternalErrorBecause, {{"reason", e.what}});
         },
         1);
     PrepareFlashPlayer();

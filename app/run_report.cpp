@@ -61,12 +61,12 @@ std::string secondsText(double seconds)
 
 std::string stringOrNull(const std::string& text)
 {
-    return text.empty() ? "null" : JsonQuoted(text);
+    return text.empty() ? "null" : jsonQuoted(text);
 }
 
 }  // namespace
 
-std::string JsonQuoted(const std::string& text)
+std::string jsonQuoted(const std::string& text)
 {
     std::string out = "\"";
     out.reserve(text.size() + 2);
@@ -104,7 +104,7 @@ std::string JsonQuoted(const std::string& text)
     return out + "\"";
 }
 
-std::string RunReportJson(const RunReport& r)
+std::string runReportJson(const RunReport& r)
 {
     std::string j = "{\n";
     j += "  \"report\": 1,\n";
@@ -127,29 +127,29 @@ std::string RunReportJson(const RunReport& r)
     j += "  \"offices\": " + std::to_string(r.offices) + ",\n";
     j += "  \"warnings\": [";
     for (size_t k = 0; k < r.warnings.size(); ++k)
-        j += std::string(k ? "," : "") + "\n    {\"kind\": " + JsonQuoted(r.warnings[k].kind) +
-             ", \"words\": " + JsonQuoted(r.warnings[k].words) + "}";
+        j += std::string(k ? "," : "") + "\n    {\"kind\": " + jsonQuoted(r.warnings[k].kind) +
+             ", \"words\": " + jsonQuoted(r.warnings[k].words) + "}";
     j += r.warnings.empty() ? "],\n" : "\n  ],\n";
     if (r.failure)
-        j += "  \"failure\": {\"kind\": " + JsonQuoted(r.failure->kind) + ", \"words\": " +
-             JsonQuoted(r.failure->words) + "}\n";
+        j += "  \"failure\": {\"kind\": " + jsonQuoted(r.failure->kind) + ", \"words\": " +
+             jsonQuoted(r.failure->words) + "}\n";
     else
         j += "  \"failure\": null\n";
     return j + "}\n";
 }
 
-Result<> WriteRunReport(const std::string& path, const RunReport& report)
+Result<> writeRunReport(const std::string& path, const RunReport& report)
 {
     StagedFile file(path);
     if (!file.status())
         return file.status();
-    const std::string json = RunReportJson(report);
+    const std::string json = runReportJson(report);
     if (Result<> written = file.write(json.data(), json.size()); !written)
         return written;
     return file.commit();
 }
 
-std::optional<std::string> ReportPathIn(const std::vector<std::string>& args)
+std::optional<std::string> reportPathIn(const std::vector<std::string>& args)
 {
     std::optional<std::string> path;
     size_t at = 0;

@@ -17,7 +17,7 @@ struct RunWarning {
 };
 
 struct RunFailure {
-    std::string kind;   // FaultKindName: the same in every release and language
+    std::string kind;   // faultKindName: the same in every release and language
     std::string words;  // the line the run printed
 };
 
@@ -39,17 +39,17 @@ struct RunReport {
 };
 
 // The report as one JSON object and a newline.
-std::string RunReportJson(const RunReport& report);
+std::string runReportJson(const RunReport& report);
 
 // A JSON string literal of text: quotes, backslashes and control characters
 // escaped, UTF-8 kept as it is, a byte that is no UTF-8 given as U+FFFD.
-std::string JsonQuoted(const std::string& text);
+std::string jsonQuoted(const std::string& text);
 
 // Writes the report at path: the older file or the whole new one, never a part.
-Result<> WriteRunReport(const std::string& path, const RunReport& report);
+Result<> writeRunReport(const std::string& path, const RunReport& report);
 
 // The file --report names in args, absolute, when the option can be read
 // there even though the rest of the command line cannot: before "--", with
 // a value, and neither another argument (nor its page) nor an existing file
 // other than a .json one.
-std::optional<std::string> ReportPathIn(const std::vector<std::string>& args);
+std::optional<std::string> reportPathIn(const std::vector<std::string>& args);

@@ -11,21 +11,21 @@ namespace fs = std::filesystem;
 
 WorkFolder::WorkFolder()
 {
-    const std::string root = TempRoot();
-    m_path = CreateTempFolder(root, "slidora-");
+    const std::string root = tempRoot();
+    m_path = createTempFolder(root, "slidora-");
     if (m_path.empty()) {
-        m_error = MakeFault(FaultKind::workFolder, root, errno);
+        m_error = makeFault(FaultKind::workFolder, root, errno);
         return;
     }
     std::error_code ec;
     fs::create_directory(imageTemp(), ec);
-    const fs::path sounds = EffectSoundFolder(DataDirectory());
+    const fs::path sounds = effectSoundFolder(dataDirectory());
     if (!ec && fs::is_directory(sounds))
-        fs::create_directory_symlink(sounds, EffectSoundFolder(m_path), ec);
+        fs::create_directory_symlink(sounds, effectSoundFolder(m_path), ec);
     if (ec) {
-        m_error = MakeFault(FaultKind::workFolder, m_path, ec.value());
+        m_error = makeFault(FaultKind::workFolder, m_path, ec.value());
         fs::remove_all(m_path, ec);
-        ForgetTempPath(m_path);
+        forgetTempPath(m_path);
         m_path.clear();
     }
 }
@@ -35,6 +35,6 @@ WorkFolder::~WorkFolder()
     std::error_code ec;
     if (!m_path.empty()) {
         fs::remove_all(m_path, ec);
-        ForgetTempPath(m_path);
+        forgetTempPath(m_path);
     }
 }

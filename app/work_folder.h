@@ -17,7 +17,7 @@ public:
     bool ok() const { return !m_path.empty(); }
     const Fault& error() const { return m_error; }
     const std::string& path() const { return m_path; }
-    std::string imageTemp() const { return ImageTempFolder(m_path); }
+    std::string imageTemp() const { return imageTempFolder(m_path); }
 
 private:
     std::string m_path;

@@ -4,7 +4,7 @@
 //
 // What is reported, per iteration, from three timed calls:
 //   read   a plain read of the 200 slide files with the helper the build
-//          reads them with (ReadWholeFile);
+//          reads them with (readWholeFile);
 //   model  BuildSlideShow with an output path in a folder that does not
 //          exist: it reads the files and builds the whole movie model, and
 //          gives up when it cannot create the output file, before writing;
@@ -12,7 +12,7 @@
 //          so the movie is written once and not copied.
 //   cat    the 200 slide files read and written one after another into one
 //          file, as `cat Slide*.jpg > one` does: the reference;
-//   folder the command line's image-folder path: ReadSlideImages of a folder
+//   folder the command line's image-folder path: readSlideImages of a folder
 //          of the 200 JPEG files, then BuildSlideShow from those bytes writing
 //          the movie to an output path, without the working copy.
 // folder_over_cat = folder / cat is the target ratio (at most 3).
@@ -161,10 +161,10 @@ const WorkFolder& workFolder()
 
 AppSettings benchSettings()
 {
-    AppSettings settings = MakeDefaultSettings(workFolder().path.string());
+    AppSettings settings = makeDefaultSettings(workFolder().path.string());
     settings.m_nMovieWidth = kWidth;
     settings.m_nMovieHeight = kHeight;
-    settings.m_nEffect = EffectOverlap;
+    settings.m_nEffect = effectOverlap;
     settings.m_nEffectFrames = 20;
     settings.m_nEffectSound = 2;
     settings.m_bShowPageCount = 1;
@@ -184,7 +184,7 @@ bool readSlides(const AppSettings& settings)
     bool ok = true;
     for (int k = 1; k <= kSlides; ++k) {
         std::vector<uint8_t> bytes;
-        ok = ReadWholeFile(settings.workPath("/ImageTemp/Slide" + std::to_string(k) + ".jpg"), bytes) && ok;
+        ok = readWholeFile(settings.workPath("/ImageTemp/Slide" + std::to_string(k) + ".jpg"), bytes) && ok;
         benchmark::DoNotOptimize(bytes.data());
     }
     return ok;
@@ -260,13 +260,13 @@ void BM_SlideShow200(benchmark::State& state)
         const double full =
             seconds([&] { ok = BuildSlideShow({.settings = settings, .slideCount = kSlides}).ok && ok; });
         state.SetIterationTime(full);
-        if (movieBytes.empty() && !ReadWholeFile(movie, movieBytes))
+        if (movieBytes.empty() && !readWholeFile(movie, movieBytes))
             ok = false;
         const double plainWrite = seconds([&] { ok = writePlain(plain, movieBytes) && ok; });
         const double syncedWrite = seconds([&] { ok = writePlain(plain, movieBytes, true) && ok; });
         const double cat = seconds([&] { ok = catSlides(folder.path / "source", catted) && ok; });
         const double fromFolder = seconds([&] {
-            SlideImagesResult images = ReadSlideImages((folder.path / "source").string());
+            SlideImagesResult images = readSlideImages((folder.path / "source").string());
             ok = images.ok && images.count == kSlides &&
                  BuildSlideShow({.settings = settings,
                                  .slideCount = kSlides,

@@ -9,7 +9,7 @@
 
 namespace {
 
-// Text inside a script element ends at the first "</script"; "<!--" there
+// catalogueText inside a script element ends at the first "</script"; "<!--" there
 // changes how the element is parsed. Both are spelled with an escape, which
 // means the same in a script's strings, expressions and comments.
 void appendScriptData(std::string& out, const std::string& text)
@@ -58,10 +58,10 @@ constexpr const char* kNoScriptText =
     "이 슬라이드 쇼는 JavaScript로 재생됩니다. 브라우저에서 JavaScript를 켜 주십시오.";
 constexpr const char* kProductLanguage = "ko";
 
-// Text and attribute values: the deck's name may hold any character.
+// catalogueText and attribute values: the deck's name may hold any character.
 std::string escapeHtml(const std::string& text)
 {
-    return EscapeHtml(text);
+    return htmlEscaped(text);
 }
 
 // The deck's language, else the program's own.
@@ -173,9 +173,9 @@ std::string head(const BrowserPageShow& show)
             "width: 1px; height: 1px; margin: -1px; padding: 0; overflow: hidden; clip-path: inset(50%); "
             "white-space: nowrap; border: 0; }</style>\n";
     page += "<noscript><style>#slidora-progress, .slidora-working { display: none; }</style></noscript>\n";
-    page += PageContentStyle(show.width, show.height);
+    page += pageContentStyle(show.width, show.height);
     if (show.content)
-        page += PageContentNoScriptStyle();
+        page += pageContentNoScriptStyle();
     page += kRuffleConfig;
     page += kLoadingScript;
     return page;
@@ -346,7 +346,7 @@ std::string playerScript(const BrowserPageShow& show, const std::string& loadArg
            kSmoothedMovie +
            "  Promise.resolve(" + loadArgument + ").then((movie) => player.ruffle().load(movie));\n"
            "  player.focus();\n" +
-           kPress + kTouchPaging + PageContentScript(show.content.get()) +
+           kPress + kTouchPaging + pageContentScript(show.content.get()) +
            "  window.addEventListener(\"keydown\", (event) => {\n"
            "    if (event.key !== \"f\" && event.key !== \"F\") return;\n"
            "    if (event.ctrlKey || event.altKey || event.metaKey || document.fullscreenElement) return;\n"
@@ -408,7 +408,7 @@ void appendCarried(std::string& page, const char* name, const std::vector<uint8_
     do {
         const size_t part = std::min(kCarriedPart, bytes.size() - at);
         page += std::string("<script type=\"application/octet-stream\" class=\"") + name + "\">";
-        AppendBase64(page, bytes.data() + at, part);
+        appendBase64(page, bytes.data() + at, part);
         page += "</script>\n";
         appendProgress(page, loading, part);
         at += part;
@@ -417,17 +417,17 @@ void appendCarried(std::string& page, const char* name, const std::vector<uint8_
 
 }  // namespace
 
-std::string RufflePageText(const std::string& movieName, uint64_t movieBytes, const BrowserPageShow& show)
+std::string rufflePageText(const std::string& movieName, uint64_t movieBytes, const BrowserPageShow& show)
 {
     std::string page = head(show);
     page += fetchCounterScript(movieBytes);
     page += "</head><body>\n";
     // The cover paints before the player's script has come.
     page += showMarkup(show);
-    page += PageContentMarkup(show.content.get(), productLang(show));
+    page += pageContentMarkup(show.content.get(), productLang(show));
     page += std::string("<script src=\"") + kRufflePageFolder + "/ruffle.js\"></script>\n";
     // Percent-encoded, the name holds nothing that could end the string.
-    const std::string url = "\"" + PercentEncode(movieName, false) + "\"";
+    const std::string url = "\"" + percentEncode(movieName, false) + "\"";
     // Fetched here to be smoothed; should the fetch fail, Ruffle tries and
     // shows why.
     page += playerScript(show, "fetch(" + url + ").then((r) => r.ok ? r.arrayBuffer() : Promise.reject())"
@@ -437,7 +437,7 @@ std::string RufflePageText(const std::string& movieName, uint64_t movieBytes, co
     return page;
 }
 
-std::string InlinePageText(const InlinePlayer& player, const std::vector<uint8_t>& movie,
+std::string inlinePageText(const InlinePlayer& player, const std::vector<uint8_t>& movie,
                            const BrowserPageShow& show)
 {
     // Every part is appended in place into one string sized up front: the
@@ -456,7 +456,7 @@ std::string InlinePageText(const InlinePlayer& player, const std::vector<uint8_t
     page.reserve(page.size() + size);
     page += "</head><body>\n";
     page += showMarkup(show);
-    page += PageContentMarkup(show.content.get(), productLang(show));
+    page += pageContentMarkup(show.content.get(), productLang(show));
     for (const std::string& licence : player.licences) {
         page += "<script type=\"text/plain\" class=\"ruffle-licence\">\n";
         appendScriptData(page, licence);

@@ -16,10 +16,10 @@
 
 // The page beside the movie movieName (movieBytes long) that loads Ruffle
 // from the player folder kRufflePageFolder next to it, for a web server.
-std::string RufflePageText(const std::string& movieName, uint64_t movieBytes, const BrowserPageShow& show);
+std::string rufflePageText(const std::string& movieName, uint64_t movieBytes, const BrowserPageShow& show);
 
 // The self-contained page: the player and the movie inside it, Ruffle's
 // fetch of its WebAssembly build answered by the page itself, so that it plays
 // from the file system, offline and moved alone.
-std::string InlinePageText(const InlinePlayer& player, const std::vector<uint8_t>& movie,
+std::string inlinePageText(const InlinePlayer& player, const std::vector<uint8_t>& movie,
                            const BrowserPageShow& show);

@@ -6,13 +6,13 @@
 
 #include <filesystem>
 
-std::string DeckTitle(const std::string& presentationPath, const std::string& movieName)
+std::string deckTitle(const std::string& presentationPath, const std::string& movieName)
 {
     const std::string& named = presentationPath.empty() ? movieName : presentationPath;
     return std::filesystem::path(named).stem().string();
 }
 
-BrowserPageShow BrowserPageShowOf(const AppSettings& s, const std::string& title, const std::string& language)
+BrowserPageShow browserPageShowOf(const AppSettings& s, const std::string& title, const std::string& language)
 {
     BrowserPageShow show;
     show.title = title;
@@ -22,15 +22,15 @@ BrowserPageShow BrowserPageShowOf(const AppSettings& s, const std::string& title
     show.keyPaging = s.m_bKeyNavigation != 0;
     show.content = s.m_pageContent;
     show.arrows = s.m_bShowNavButtons != 0;
-    const ArrowPosition at = ArrowPositions(s.m_nNavCorner, s.m_nMovieWidth, s.m_nMovieHeight, 0);
+    const ArrowPosition at = arrowPositions(s.m_nNavCorner, s.m_nMovieWidth, s.m_nMovieHeight, 0);
     show.nextX = at.nextX / 20;
     show.nextY = at.nextY / 20;
     show.previousX = at.previousX / 20;
     show.previousY = at.previousY / 20;
-    const bool leftCorner = s.m_nNavCorner == NavTopLeft || s.m_nNavCorner == NavBottomLeft;
+    const bool leftCorner = s.m_nNavCorner == navTopLeft || s.m_nNavCorner == navBottomLeft;
     if (show.arrows && s.m_bShowPageCount && leftCorner) {
         DeviceContext dc;
-        if (const std::optional<CounterFont> font = PrepareCounterFont(dc))
+        if (const std::optional<CounterFont> font = prepareCounterFont(dc))
             for (char c : std::string("0123456789/"))
                 show.counterAdvances[c] = MeasureText(dc, font->description, std::string(1, c)).width;
     }

@@ -33,8 +33,8 @@ struct BrowserPageShow {
 // The name a page shows for a deck: the presentation's file name without
 // its folder and extension, or, with no presentation (an image folder), the
 // movie's.
-std::string DeckTitle(const std::string& presentationPath, const std::string& movieName);
+std::string deckTitle(const std::string& presentationPath, const std::string& movieName);
 
 // The page's show for a movie built with these settings. language as above.
-BrowserPageShow BrowserPageShowOf(const AppSettings& settings, const std::string& title,
+BrowserPageShow browserPageShowOf(const AppSettings& settings, const std::string& title,
                                   const std::string& language);

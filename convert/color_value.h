@@ -8,12 +8,12 @@ struct ColorParts {
     uint8_t red, green, blue;
 };
 
-constexpr ColorParts SplitColor(uint32_t color)
+constexpr ColorParts splitColor(uint32_t color)
 {
     return {uint8_t(color & 0xFF), uint8_t((color >> 8) & 0xFF), uint8_t((color >> 16) & 0xFF)};
 }
 
-constexpr uint32_t JoinColor(ColorParts parts)
+constexpr uint32_t joinColor(ColorParts parts)
 {
     return uint32_t(parts.red) | uint32_t(parts.green) << 8 | uint32_t(parts.blue) << 16;
 }

@@ -13,9 +13,9 @@ namespace {
 SlideCountCheck movieLimits(const AppSettings& settings)
 {
     return [settings](int32_t count, int32_t width, int32_t height) -> std::optional<Fault> {
-        if (auto problem = StageSizeProblem(width, height))
+        if (auto problem = stageSizeProblem(width, height))
             return problem;
-        return SlideShowLimitProblem(settings, count);
+        return slideShowLimitProblem(settings, count);
     };
 }
 
@@ -47,7 +47,7 @@ public:
     {
         ConversionOutcome outcome;
         outcome.cancelled = cancelled();
-        outcome.fault = outcome.cancelled ? MakeFault(FaultKind::cancelled) : fault;
+        outcome.fault = outcome.cancelled ? makeFault(FaultKind::cancelled) : fault;
         return outcome;
     }
 
@@ -57,14 +57,14 @@ public:
                                  bool workingCopy) const
     {
         if (cancelled())
-            return failed(MakeFault(FaultKind::cancelled));
+            return failed(makeFault(FaultKind::cancelled));
         report(kExportPercent, JobStep::exporting, n, n);
         // The export refuses a presentation without slides, and the build
         // reports slides only when it shows some (hidden ones may be left
         // out), so the count is never 0 here.
         AppSettings builtWith = settings;
         builtWith.m_strDeckLanguage = deck.language;
-        builtWith.m_pageContent = ShownSlideContent(builtWith, n, deck);
+        builtWith.m_pageContent = shownSlideContent(builtWith, n, deck);
         const BuildOutcome built = BuildSlideShow({
             .settings = builtWith,
             .slideCount = n,
@@ -77,7 +77,7 @@ public:
             .beforeCommit = [&](const AppSettings& s, const std::string& stagedMovie) -> Result<> {
                 // The last moment a cancel can keep the older movie.
                 if (cancelled())
-                    return MakeFault(FaultKind::cancelled);
+                    return makeFault(FaultKind::cancelled);
                 return beforeCommit ? beforeCommit(s, stagedMovie) : Result<>();
             },
             .deck = deck,
@@ -115,15 +115,15 @@ JobStatusReport percentOnly(const JobProgress& progress)
 
 }  // namespace
 
-ConversionOutcome RunConversionJob(const AppSettings& settings, const OfficeOptions& office,
+ConversionOutcome runConversionJob(const AppSettings& settings, const OfficeOptions& office,
                                    const std::string& outputPath, const JobProgress& progress,
                                    const BeforeMovieCommit& beforeCommit, CancelToken* cancel, bool workingCopy)
 {
-    return RunConversionJob(settings, office, outputPath, percentOnly(progress), beforeCommit, cancel,
+    return runConversionJob(settings, office, outputPath, percentOnly(progress), beforeCommit, cancel,
                             workingCopy);
 }
 
-ConversionOutcome RunConversionJob(const AppSettings& settings, const OfficeOptions& office,
+ConversionOutcome runConversionJob(const AppSettings& settings, const OfficeOptions& office,
                                    const std::string& outputPath, const JobStatusReport& status,
                                    const BeforeMovieCommit& beforeCommit, CancelToken* cancel, bool workingCopy)
 {
@@ -142,7 +142,7 @@ ConversionOutcome RunConversionJob(const AppSettings& settings, const OfficeOpti
     return outcome;
 }
 
-ConversionOutcome RunConversionJobAtSlideSize(AppSettings& settings, const OfficeOptions& office,
+ConversionOutcome runConversionJobAtSlideSize(AppSettings& settings, const OfficeOptions& office,
                                               const std::string& outputPath, const JobProgress& progress,
                                               const BeforeMovieCommit& beforeCommit, CancelToken* cancel,
                                               bool workingCopy, ImageSize box)
@@ -150,7 +150,7 @@ ConversionOutcome RunConversionJobAtSlideSize(AppSettings& settings, const Offic
     const JobStatusReport status = percentOnly(progress);
     const Job job(status, cancel);
     job.report(0);
-    const PresentationProbeResult exported = ExportSlidesAtSlideSize(settings, office, job.exportProgress(),
+    const PresentationProbeResult exported = exportSlidesAtSlideSize(settings, office, job.exportProgress(),
                                                                      movieLimits(settings), &job.shutdown, box);
     if (!exported.ok())
         return job.failed(exported.problem);

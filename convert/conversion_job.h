@@ -54,23 +54,23 @@ using JobStatusReport = std::function<void(const JobStatus& status)>;
 // without one the job follows the CancelScope it runs in, if any. office as
 // for ExportSlides. workingCopy false leaves out the working copy of a movie
 // written to outputPath (only the desktop program's preview uses it).
-ConversionOutcome RunConversionJob(const AppSettings& settings, const OfficeOptions& office,
+ConversionOutcome runConversionJob(const AppSettings& settings, const OfficeOptions& office,
                                    const std::string& outputPath, const JobProgress& progress = {},
                                    const BeforeMovieCommit& beforeCommit = {}, CancelToken* cancel = nullptr,
                                    bool workingCopy = true);
 // The same, telling the step and the slides done as well as the bar.
-ConversionOutcome RunConversionJob(const AppSettings& settings, const OfficeOptions& office,
+ConversionOutcome runConversionJob(const AppSettings& settings, const OfficeOptions& office,
                                    const std::string& outputPath, const JobStatusReport& status,
                                    const BeforeMovieCommit& beforeCommit, CancelToken* cancel = nullptr,
                                    bool workingCopy = true);
 
 // The command line's job when no movie size is given: the slides exported at
 // the slide size in points within one application instance
-// (ExportSlidesAtSlideSize), then the movie built as above. The movie size in
+// (exportSlidesAtSlideSize), then the movie built as above. The movie size in
 // settings becomes the slide size, scaled down to fit a movie when it is
-// larger (a note says so). With a box (see ExportSlidesAtSlideSize) the
+// larger (a note says so). With a box (see exportSlidesAtSlideSize) the
 // movie size is the slide size fitted into it, and the caller says so.
-ConversionOutcome RunConversionJobAtSlideSize(AppSettings& settings, const OfficeOptions& office,
+ConversionOutcome runConversionJobAtSlideSize(AppSettings& settings, const OfficeOptions& office,
                                               const std::string& outputPath, const JobProgress& progress = {},
                                               const BeforeMovieCommit& beforeCommit = {},
                                               CancelToken* cancel = nullptr, bool workingCopy = true,

@@ -9,15 +9,15 @@ namespace slide_export {
 // an empty file would open as a new blank presentation.
 std::optional<Failure> checkPresentationFile(const std::string& path)
 {
-    const FileInfo info = LookAtFile(path);
+    const FileInfo info = lookAtFile(path);
     if (!info)
-        return fail(SlideExportFault::FileMissing, FaultKind::fileMissing, path);
+        return fail(SlideExportFault::fileMissing, FaultKind::fileMissing, path);
     if (info.kind != FileKind::regular)
-        return fail(SlideExportFault::NotAPresentation, FaultKind::notAFile, path);
+        return fail(SlideExportFault::notAPresentation, FaultKind::notAFile, path);
     if (info.size == 0)
-        return fail(SlideExportFault::FileEmpty, FaultKind::fileEmpty, path);
+        return fail(SlideExportFault::fileEmpty, FaultKind::fileEmpty, path);
     // The office reports some encrypted decks as damaged ones.
-    if (IsEncryptedDeck(ClassifyDeck(path)))
+    if (isEncryptedDeck(classifyDeck(path)))
         return passwordProtected(path, "encrypted, found before the office started");
     return std::nullopt;
 }

@@ -26,7 +26,7 @@ struct SlideLink {
 struct SlideInteraction {
     std::vector<SlideLink> links;
     // Build steps: the slide is rendered once per click before its last
-    // state ("/ImageTemp/Slide%d-%d.jpg", SlideStepImagePath); 0 without builds.
+    // state ("/ImageTemp/Slide%d-%d.jpg", slideStepImagePath); 0 without builds.
     int32_t buildSteps = 0;
 };
 
@@ -43,4 +43,4 @@ struct DeckInteraction {
 // Whether a link's address may be opened from a movie: http, https and
 // mailto only, without control characters or spaces (a GetURL string ends
 // at a zero byte, and a browser would read other schemes as commands).
-bool IsOpenableAddress(const std::string& address);
+bool isOpenableAddress(const std::string& address);

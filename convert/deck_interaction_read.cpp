@@ -78,7 +78,7 @@ std::optional<AutoError> readLink(PptSlideLink& item, const SlideSize& size, int
     if (link.kind == SlideLinkKind::address) {
         if (!take(item.Address(), link.address, error))
             return error;
-        if (!s.m_bWebLinks || !IsOpenableAddress(link.address)) {
+        if (!s.m_bWebLinks || !isOpenableAddress(link.address)) {
             ++leftOut;
             return std::nullopt;
         }
@@ -118,7 +118,7 @@ InteractionReadResult failed(AutoError error, int32_t slide = 0, std::string ima
 
 }  // namespace
 
-bool IsOpenableAddress(const std::string& address)
+bool isOpenableAddress(const std::string& address)
 {
     if (!startsWithIgnoringCase(address, "http://") && !startsWithIgnoringCase(address, "https://") &&
         !startsWithIgnoringCase(address, "mailto:"))
@@ -129,20 +129,20 @@ bool IsOpenableAddress(const std::string& address)
     return address.size() > (startsWithIgnoringCase(address, "mailto:") ? 7u : 8u);
 }
 
-std::optional<InteractionReadFailure> RenderBuildSteps(PptSlide& slide, int32_t number, const AppSettings& s,
+std::optional<InteractionReadFailure> renderBuildSteps(PptSlide& slide, int32_t number, const AppSettings& s,
                                                        int32_t width, int32_t height, bool& asking)
 {
     if (!s.m_bBuildSteps || !asking)
         return std::nullopt;
     AutoOutcome<int32_t> steps = slide.BuildSteps();
-    if (!steps && steps.error().fault == AutoFault::UnknownMember) {
+    if (!steps && steps.error().fault == AutoFault::unknownMember) {
         asking = false;
         return std::nullopt;
     }
     if (!steps)
         return InteractionReadFailure{steps.error(), number, {}};
     for (int32_t step = 0; step < steps.value(); ++step) {
-        const std::string path = SlideStepImagePath(s.m_strWorkDir, number, step);
+        const std::string path = slideStepImagePath(s.m_strWorkDir, number, step);
         AutoOutcome<AutoDone> rendered = slide.ExportBuildStep(path, "JPG", width, height, step);
         if (!rendered)
             return InteractionReadFailure{rendered.error(), number, path};
@@ -150,7 +150,7 @@ std::optional<InteractionReadFailure> RenderBuildSteps(PptSlide& slide, int32_t 
     return std::nullopt;
 }
 
-InteractionReadResult ReadDeckInteraction(PptPresentation& presentation, PptSlides& slides, int32_t count,
+InteractionReadResult readDeckInteraction(PptPresentation& presentation, PptSlides& slides, int32_t count,
                                           const AppSettings& s)
 {
     InteractionReadResult result;
@@ -172,7 +172,7 @@ InteractionReadResult ReadDeckInteraction(PptPresentation& presentation, PptSlid
         SlideInteraction into;
         if (auto error = readLinks(slide.value(), size, count, s, into, deck.addressesLeftOut)) {
             // An application that knows no links has neither links nor builds.
-            if (error->fault == AutoFault::UnknownMember && number == 1)
+            if (error->fault == AutoFault::unknownMember && number == 1)
                 return {};
             return failed(*error);
         }

@@ -23,14 +23,14 @@ struct [[nodiscard]] InteractionReadResult {
 // Slides 1..count of an opened presentation: each slide's Links (addresses
 // other than http, https and mailto are left out and counted, and all of
 // them without m_bWebLinks), and with m_bBuildSteps its BuildSteps, whose
-// pictures RenderBuildSteps made with the slide's. A server without these
+// pictures renderBuildSteps made with the slide's. A server without these
 // members gives a deck without links or builds.
-InteractionReadResult ReadDeckInteraction(PptPresentation& presentation, PptSlides& slides, int32_t count,
+InteractionReadResult readDeckInteraction(PptPresentation& presentation, PptSlides& slides, int32_t count,
                                           const AppSettings& settings);
 
 // With m_bBuildSteps, slide `number`'s steps before its last, rendered with
-// ExportBuildStep to SlideStepImagePath at width x height: by the office
+// ExportBuildStep to slideStepImagePath at width x height: by the office
 // that renders the slide, right after it. A server without build steps has
 // none: `asking` turns false, and the caller asks it no more.
-std::optional<InteractionReadFailure> RenderBuildSteps(PptSlide& slide, int32_t number, const AppSettings& settings,
+std::optional<InteractionReadFailure> renderBuildSteps(PptSlide& slide, int32_t number, const AppSettings& settings,
                                                        int32_t width, int32_t height, bool& asking);

@@ -16,24 +16,24 @@ struct EffectMapping {
 // dissolves and the other blends become the cross-fade; a cut is no
 // transition. Any code not listed here is a cross-fade too.
 constexpr EffectMapping kEffectTable[] = {
-    {PptEffect::None, EffectNone},
-    {PptEffect::Cut, EffectNone},
-    {PptEffect::PushLeft, EffectSlideFromRight},
-    {PptEffect::PushRight, EffectSlideFromLeft},
-    {PptEffect::PushUp, EffectSlideFromBottom},
-    {PptEffect::PushDown, EffectSlideFromTop},
-    {PptEffect::CoverLeft, EffectSlideFromRight},
-    {PptEffect::CoverRight, EffectSlideFromLeft},
-    {PptEffect::CoverUp, EffectSlideFromBottom},
-    {PptEffect::CoverDown, EffectSlideFromTop},
-    {PptEffect::WipeLeft, EffectSlideFromRight},
-    {PptEffect::WipeRight, EffectSlideFromLeft},
-    {PptEffect::WipeUp, EffectSlideFromBottom},
-    {PptEffect::WipeDown, EffectSlideFromTop},
-    {PptEffect::FadeSmoothly, EffectOverlap},
-    {PptEffect::FadeThroughBlack, EffectOverlap},
-    {PptEffect::CutThroughBlack, EffectOverlap},
-    {PptEffect::Dissolve, EffectOverlap},
+    {PptEffect::None, effectNone},
+    {PptEffect::Cut, effectNone},
+    {PptEffect::PushLeft, effectSlideFromRight},
+    {PptEffect::PushRight, effectSlideFromLeft},
+    {PptEffect::PushUp, effectSlideFromBottom},
+    {PptEffect::PushDown, effectSlideFromTop},
+    {PptEffect::CoverLeft, effectSlideFromRight},
+    {PptEffect::CoverRight, effectSlideFromLeft},
+    {PptEffect::CoverUp, effectSlideFromBottom},
+    {PptEffect::CoverDown, effectSlideFromTop},
+    {PptEffect::WipeLeft, effectSlideFromRight},
+    {PptEffect::WipeRight, effectSlideFromLeft},
+    {PptEffect::WipeUp, effectSlideFromBottom},
+    {PptEffect::WipeDown, effectSlideFromTop},
+    {PptEffect::FadeSmoothly, effectOverlap},
+    {PptEffect::FadeThroughBlack, effectOverlap},
+    {PptEffect::CutThroughBlack, effectOverlap},
+    {PptEffect::Dissolve, effectOverlap},
 };
 
 constexpr int32_t kFramesPerSecond = 12;
@@ -42,20 +42,20 @@ constexpr int32_t kMaxFrames = 20;
 
 }  // namespace
 
-bool NeedsDeckShow(const AppSettings& s)
+bool needsDeckShow(const AppSettings& s)
 {
-    return s.m_nEffect == EffectDeck || s.m_bUseTimings || s.m_bSkipHidden;
+    return s.m_nEffect == effectDeck || s.m_bUseTimings || s.m_bSkipHidden;
 }
 
-int32_t EffectOfEntryEffect(int32_t entryEffect)
+int32_t effectOfEntryEffect(int32_t entryEffect)
 {
     for (const EffectMapping& m : kEffectTable)
         if (m.entryEffect == entryEffect)
             return m.effect;
-    return EffectOverlap;
+    return effectOverlap;
 }
 
-int32_t FramesOfDuration(float seconds, int32_t fallback)
+int32_t framesOfDuration(float seconds, int32_t fallback)
 {
     if (!std::isfinite(seconds) || seconds <= 0.0f)
         return fallback;

@@ -34,11 +34,11 @@ struct DeckShow {
 };
 
 // Whether a build with these settings needs the presentation's show read.
-bool NeedsDeckShow(const AppSettings& settings);
+bool needsDeckShow(const AppSettings& settings);
 
 // The nearest of the six effects (EffectCode) to an entry effect.
-int32_t EffectOfEntryEffect(int32_t entryEffect);
+int32_t effectOfEntryEffect(int32_t entryEffect);
 
 // The frames of a transition that takes `seconds`: 12 a second, even, 2..20;
 // `fallback` when the presentation gives no usable length.
-int32_t FramesOfDuration(float seconds, int32_t fallback);
+int32_t framesOfDuration(float seconds, int32_t fallback);

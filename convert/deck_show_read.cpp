@@ -11,7 +11,7 @@ float secondsOfSpeed(int32_t speed)
 AutoOutcome<float> transitionSeconds(PptSlideShowTransition& transition)
 {
     AutoOutcome<float> duration = transition.Duration();
-    if (duration || duration.error().fault != AutoFault::UnknownMember)
+    if (duration || duration.error().fault != AutoFault::unknownMember)
         return duration;
     // Older applications know only the three speeds.
     AutoOutcome<int32_t> speed = transition.Speed();
@@ -64,7 +64,7 @@ AutoOutcome<DeckSlideShow> readSlide(PptSlides& slides, int32_t number)
 
 }  // namespace
 
-AutoOutcome<DeckShow> ReadDeckShow(PptPresentation& presentation, PptSlides& slides, int32_t count)
+AutoOutcome<DeckShow> readDeckShow(PptPresentation& presentation, PptSlides& slides, int32_t count)
 {
     DeckShow show;
     for (int32_t i = 1; i <= count; ++i) {
@@ -84,7 +84,7 @@ AutoOutcome<DeckShow> ReadDeckShow(PptPresentation& presentation, PptSlides& sli
     return show;
 }
 
-AutoOutcome<std::vector<SlideContent>> ReadDeckContent(PptSlides& slides, int32_t count)
+AutoOutcome<std::vector<SlideContent>> readDeckContent(PptSlides& slides, int32_t count)
 {
     std::vector<SlideContent> content;
     for (int32_t i = 1; i <= count; ++i) {
@@ -94,7 +94,7 @@ AutoOutcome<std::vector<SlideContent>> ReadDeckContent(PptSlides& slides, int32_
         AutoOutcome<SlideContent> read = slide.value().Content();
         slide.value().release();
         if (!read) {
-            if (read.error().fault == AutoFault::UnknownMember)
+            if (read.error().fault == AutoFault::unknownMember)
                 return std::vector<SlideContent>();
             return read.error();
         }
@@ -103,7 +103,7 @@ AutoOutcome<std::vector<SlideContent>> ReadDeckContent(PptSlides& slides, int32_
     return content;
 }
 
-std::string ReadDeckLanguage(PptPresentation& presentation)
+std::string readDeckLanguage(PptPresentation& presentation)
 {
     AutoOutcome<std::string> tag = presentation.LanguageTag();
     return tag ? tag.value() : std::string();

@@ -25,7 +25,7 @@ struct SampleImage {
 bool loadSample(SwfMovie& movie, const AppSettings& s, SamplePicture which, SampleImage& picture)
 {
     const int32_t w = s.m_rcScreenThumb.width(), h = s.m_rcScreenThumb.height();
-    const bool ok = bool(ReadWholeFile(SamplePicturePath(s.m_strWorkDir, which), picture.jpeg));
+    const bool ok = bool(readWholeFile(samplePicturePath(s.m_strWorkDir, which), picture.jpeg));
     if (ok)
         picture.image = std::make_unique<SwfImage>(movie, -10 * w, -10 * h, 10 * w, 10 * h, w, h,
                                                    picture.jpeg.data(),
@@ -35,19 +35,19 @@ bool loadSample(SwfMovie& movie, const AppSettings& s, SamplePicture which, Samp
 
 Result<> missingSample(const AppSettings& s, SamplePicture which)
 {
-    return MakeFault(FaultKind::sampleUnreadable, SamplePicturePath(s.m_strWorkDir, which));
+    return makeFault(FaultKind::sampleUnreadable, samplePicturePath(s.m_strWorkDir, which));
 }
 
 Result<> writePreview(SwfMovie& movie, const AppSettings& s, const std::string& path)
 {
     // The movie goes to its full path; the current folder stays as it is.
-    const std::string folder = ImageTempFolder(s.m_strWorkDir);
+    const std::string folder = imageTempFolder(s.m_strWorkDir);
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec))
-        return MakeFault(FaultKind::workFolderMissing, folder);
+        return makeFault(FaultKind::workFolderMissing, folder);
     movie.width = 20 * s.m_rcScreenThumb.width();
     movie.height = 20 * s.m_rcScreenThumb.height();
-    return WriteMovieFile(movie, path);
+    return writeMovieFile(movie, path);
 }
 
 }  // namespace
@@ -62,7 +62,7 @@ Result<> BuildDefaultEffectMovie(const AppSettings& s)
     a.image->x = 10 * w;
     a.image->y = 10 * h;
     movie.getFrame(0).add(*a.image);
-    return writePreview(movie, s, DefaultEffectMoviePath(s.m_strWorkDir));
+    return writePreview(movie, s, defaultEffectMoviePath(s.m_strWorkDir));
 }
 
 Result<> BuildEffectPreview(const AppSettings& s, int effect, int steps,
@@ -81,7 +81,7 @@ Result<> BuildEffectPreview(const AppSettings& s, int effect, int steps,
 
     // The outgoing sample rests under a slide-in and alone for no transition;
     // the cross-fade places it on every step.
-    if (effect != EffectOverlap) {
+    if (effect != effectOverlap) {
         outgoing.x = 10 * w;
         outgoing.y = 10 * h;
         movie.getFrame(0).add(outgoing);
@@ -95,17 +95,17 @@ Result<> BuildEffectPreview(const AppSettings& s, int effect, int steps,
                                      .divisor = n,
                                      .restRemovedAfter = 10,
                                      .incomingOnTop = false};
-    AddTransitionSteps(movie, transition, outgoing, incoming);
+    addTransitionSteps(movie, transition, outgoing, incoming);
     // The cross-fade's last frame shows the outgoing sample whole, as the
     // slide-ins leave it: with both samples gone, the loop would flash the
     // empty stage once a round.
-    if (effect == EffectOverlap) {
+    if (effect == effectOverlap) {
         outgoing.setColorTransform(0, 0, 0, 0);
         movie.getFrame(transition.firstFrame + n - 1 + transition.restRemovedAfter).add(outgoing);
     }
 
-    Result<> written = writePreview(movie, s, EffectPreviewPath(s.m_strWorkDir));
+    Result<> written = writePreview(movie, s, effectPreviewPath(s.m_strWorkDir));
     if (written.ok() && host)
-        host->RecreatePlayer(EffectPreviewPath(s.m_strWorkDir));
+        host->recreatePlayer(effectPreviewPath(s.m_strWorkDir));
     return written;
 }

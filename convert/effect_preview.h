@@ -12,7 +12,7 @@
 class EffectPlayerHost {
 public:
     virtual ~EffectPlayerHost() = default;
-    virtual void RecreatePlayer(const std::string& moviePath) = 0;
+    virtual void recreatePlayer(const std::string& moviePath) = 0;
 };
 
 // Writes "/ImageTemp/DefaultEffect.swf" from "/ImageTemp/a.jpg".

@@ -12,7 +12,7 @@ namespace slide_export {
 
 Failure fail(SlideExportFault fault, FaultKind kind, std::string path, std::string detail)
 {
-    Fault problem = MakeFault(kind, std::move(path));
+    Fault problem = makeFault(kind, std::move(path));
     problem.detail = std::move(detail);
     return {fault, std::move(problem)};
 }
@@ -27,7 +27,7 @@ Failure fail(SlideExportFault fault, FaultKind kind, Doing doing, std::string pa
 
 Failure passwordProtected(const std::string& path, std::string detail)
 {
-    return fail(SlideExportFault::PasswordProtected, FaultKind::password, path, std::move(detail));
+    return fail(SlideExportFault::passwordProtected, FaultKind::password, path, std::move(detail));
 }
 
 // Below this much room on the disk of its temporary files an office cannot
@@ -39,12 +39,12 @@ constexpr uint64_t kOfficeRoomBytes = 1 << 20;
 // while that disk is all but full is put down to it.
 std::optional<Failure> officeDiskFull(Doing doing, const AutoError& error)
 {
-    const std::string root = TempRoot();
-    const std::optional<uint64_t> room = FreeDiskBytes(root);
+    const std::string root = tempRoot();
+    const std::optional<uint64_t> room = freeDiskBytes(root);
     if (!room || *room >= kOfficeRoomBytes)
         return std::nullopt;
     // Told of the office, not of a slide image.
-    Failure full = fail(SlideExportFault::DiskFull, FaultKind::diskFull, doing, root, error.detail);
+    Failure full = fail(SlideExportFault::diskFull, FaultKind::diskFull, doing, root, error.detail);
     full.problem.slide = 0;
     if (full.problem.step == OfficeStep::none)
         full.problem.step = OfficeStep::starting;
@@ -56,28 +56,28 @@ std::optional<Failure> officeDiskFull(Doing doing, const AutoError& error)
 std::optional<Failure> applicationTrouble(Doing doing, const AutoError& error)
 {
     switch (error.fault) {
-    case AutoFault::TimedOut:
-    case AutoFault::Cancelled:
-    case AutoFault::FileNotFound:
-    case AutoFault::FileEmpty:
-    case AutoFault::PasswordProtected:
-    case AutoFault::BadArguments:
-    case AutoFault::UnknownMember:
-    case AutoFault::IndexOutOfRange:
+    case AutoFault::timedOut:
+    case AutoFault::cancelled:
+    case AutoFault::fileNotFound:
+    case AutoFault::fileEmpty:
+    case AutoFault::passwordProtected:
+    case AutoFault::badArguments:
+    case AutoFault::unknownMember:
+    case AutoFault::indexOutOfRange:
         break;
     default:
         if (auto full = officeDiskFull(doing, error))
             return full;
     }
     switch (error.fault) {
-    case AutoFault::TimedOut:
-        return fail(SlideExportFault::TimedOut, FaultKind::timeout, doing, {}, error.detail);
-    case AutoFault::Disconnected:
-        return fail(SlideExportFault::ApplicationEnded, FaultKind::officeEnded, doing, {}, error.detail);
-    case AutoFault::Cancelled:
-        return fail(SlideExportFault::Cancelled, FaultKind::cancelled, doing, {}, error.detail);
-    case AutoFault::OutOfMemory:
-        return fail(SlideExportFault::OutOfMemory, FaultKind::outOfMemory, doing, {}, error.detail);
+    case AutoFault::timedOut:
+        return fail(SlideExportFault::timedOut, FaultKind::timeout, doing, {}, error.detail);
+    case AutoFault::disconnected:
+        return fail(SlideExportFault::applicationEnded, FaultKind::officeEnded, doing, {}, error.detail);
+    case AutoFault::cancelled:
+        return fail(SlideExportFault::cancelled, FaultKind::cancelled, doing, {}, error.detail);
+    case AutoFault::outOfMemory:
+        return fail(SlideExportFault::outOfMemory, FaultKind::outOfMemory, doing, {}, error.detail);
     default:
         return std::nullopt;
     }
@@ -87,28 +87,28 @@ Failure applicationUnavailable(const AutoError& error)
 {
     if (auto trouble = applicationTrouble(step::start, error))
         return *trouble;
-    return fail(SlideExportFault::ApplicationUnavailable, FaultKind::officeUnavailable, {}, error.detail);
+    return fail(SlideExportFault::applicationUnavailable, FaultKind::officeUnavailable, {}, error.detail);
 }
 
 Failure automationFailed(Doing doing, const AutoError& error)
 {
     if (auto trouble = applicationTrouble(doing, error))
         return *trouble;
-    return fail(SlideExportFault::AutomationFailed, FaultKind::officeFailed, doing, {}, error.detail);
+    return fail(SlideExportFault::automationFailed, FaultKind::officeFailed, doing, {}, error.detail);
 }
 
 Failure showUnreadable(const AutoError& error)
 {
     if (auto trouble = applicationTrouble(step::readShow, error))
         return *trouble;
-    return fail(SlideExportFault::AutomationFailed, FaultKind::showUnreadable, step::readShow, {}, error.detail);
+    return fail(SlideExportFault::automationFailed, FaultKind::showUnreadable, step::readShow, {}, error.detail);
 }
 
 Failure interactionUnreadable(const AutoError& error)
 {
     if (auto trouble = applicationTrouble(step::readInteraction, error))
         return *trouble;
-    return fail(SlideExportFault::AutomationFailed, FaultKind::interactionUnreadable, step::readInteraction, {},
+    return fail(SlideExportFault::automationFailed, FaultKind::interactionUnreadable, step::readInteraction, {},
                 error.detail);
 }
 
@@ -117,22 +117,22 @@ Failure openFailed(const std::string& path, const AutoError& error)
     if (auto trouble = applicationTrouble(step::open, error))
         return *trouble;
     switch (error.fault) {
-    case AutoFault::FileNotFound:
-        return fail(SlideExportFault::FileMissing, FaultKind::fileMissing, path, error.detail);
-    case AutoFault::FileEmpty:
-        return fail(SlideExportFault::FileEmpty, FaultKind::fileEmpty, path, error.detail);
-    case AutoFault::NotAPresentation:
-        return fail(SlideExportFault::NotAPresentation, FaultKind::damaged, path, error.detail);
-    case AutoFault::PasswordProtected:
+    case AutoFault::fileNotFound:
+        return fail(SlideExportFault::fileMissing, FaultKind::fileMissing, path, error.detail);
+    case AutoFault::fileEmpty:
+        return fail(SlideExportFault::fileEmpty, FaultKind::fileEmpty, path, error.detail);
+    case AutoFault::notAPresentation:
+        return fail(SlideExportFault::notAPresentation, FaultKind::damaged, path, error.detail);
+    case AutoFault::passwordProtected:
         // An encrypted compound file was found before the office started;
         // a password request for any other is the office misreading a damaged one.
-        if (ClassifyDeck(path) == DeckKind::CompoundFile)
-            return fail(SlideExportFault::NotAPresentation, FaultKind::damaged, path, error.detail);
+        if (classifyDeck(path) == DeckKind::compoundFile)
+            return fail(SlideExportFault::notAPresentation, FaultKind::damaged, path, error.detail);
         return passwordProtected(path, error.detail);
-    case AutoFault::ServerUnavailable:
+    case AutoFault::serverUnavailable:
         return applicationUnavailable(error);
     default:
-        return fail(SlideExportFault::CannotOpen, FaultKind::cannotOpen, path, error.detail);
+        return fail(SlideExportFault::cannotOpen, FaultKind::cannotOpen, path, error.detail);
     }
 }
 
@@ -142,29 +142,29 @@ Failure exportFailed(int32_t slideNumber, const AutoError& error, const std::str
     if (error.systemError != 0 && !imagePath.empty()) {
         const std::string folder = std::filesystem::path(imagePath).parent_path().string();
         if (error.systemError == ENOSPC || error.systemError == EDQUOT) {
-            Failure full = fail(SlideExportFault::DiskFull, FaultKind::diskFull, folder, error.detail);
+            Failure full = fail(SlideExportFault::diskFull, FaultKind::diskFull, folder, error.detail);
             full.problem.slide = slideNumber;
             full.problem.error = error.systemError;
             return full;
         }
-        Failure failure{SlideExportFault::WorkFolder, FileProblem(imagePath, error.systemError)};
+        Failure failure{SlideExportFault::workFolder, fileProblem(imagePath, error.systemError)};
         failure.problem.detail = error.detail;
         return failure;
     }
     if (auto trouble = applicationTrouble(step::exportSlide(slideNumber), error))
         return *trouble;
-    return fail(SlideExportFault::ExportFailed, FaultKind::exportFailed, step::exportSlide(slideNumber), {},
+    return fail(SlideExportFault::exportFailed, FaultKind::exportFailed, step::exportSlide(slideNumber), {},
                 error.detail);
 }
 
 Failure noSlides(const std::string& path)
 {
-    return fail(SlideExportFault::NoSlides, FaultKind::noSlides, path);
+    return fail(SlideExportFault::noSlides, FaultKind::noSlides, path);
 }
 
 Failure deckChanged(const std::string& path)
 {
-    return fail(SlideExportFault::CannotOpen, FaultKind::deckChanged, path);
+    return fail(SlideExportFault::cannotOpen, FaultKind::deckChanged, path);
 }
 
 }  // namespace slide_export

@@ -14,7 +14,7 @@ constexpr const char* kPreviewCp949 = "\xB9\xCC\xB8\xAE\xBA\xB8\xB1\xE2";
 // The file name as a relative URL, so that no name can end an attribute or start markup.
 std::string urlOfFileName(const std::string& name)
 {
-    return PercentEncode(name, false);
+    return percentEncode(name, false);
 }
 
 std::string pageText(const std::string& movieUrl, int32_t width, int32_t height)
@@ -60,28 +60,28 @@ std::string MakeHtmlPath(const std::string& moviePath)
     return moviePath + ".htm";
 }
 
-std::optional<std::string> HtmlPageText(const std::string& pagePath, const std::string& movieName,
+std::optional<std::string> htmlPageText(const std::string& pagePath, const std::string& movieName,
                                         int32_t width, int32_t height, PagePlayer player)
 {
-    if (PageWouldReplaceMovie(pagePath, movieName))
+    if (pageWouldReplaceMovie(pagePath, movieName))
         return std::nullopt;
     if (player == PagePlayer::ruffle) {
         // Without the build's settings: named after the movie, no touch paging.
         BrowserPageShow show;
-        show.title = DeckTitle("", movieName);
+        show.title = deckTitle("", movieName);
         show.width = width;
         show.height = height;
-        return RufflePageText(movieName, 0, show);
+        return rufflePageText(movieName, 0, show);
     }
     return pageText(urlOfFileName(movieName), width, height);
 }
 
-bool PageWouldReplaceMovie(const std::string& pagePath, const std::string& movieName)
+bool pageWouldReplaceMovie(const std::string& pagePath, const std::string& movieName)
 {
     return std::filesystem::path(pagePath).filename() == movieName;
 }
 
-Fault PageReplacesMovie(const std::string& pagePath)
+Fault pageReplacesMovie(const std::string& pagePath)
 {
-    return MakeFault(FaultKind::pageIsMovie, pagePath);
+    return makeFault(FaultKind::pageIsMovie, pagePath);
 }

@@ -20,10 +20,10 @@ std::string MakeHtmlPath(const std::string& moviePath);
 // name in the same folder) at width x height pixels; none when the page would
 // replace the movie itself. The plug-in page and the Ruffle page (see
 // browser_page.h); the self-contained page carries the movie and is written
-// by InlinePageText.
-std::optional<std::string> HtmlPageText(const std::string& pagePath, const std::string& movieName,
+// by inlinePageText.
+std::optional<std::string> htmlPageText(const std::string& pagePath, const std::string& movieName,
                                         int32_t width, int32_t height,
                                         PagePlayer player = PagePlayer::plugin);
 // A movie whose name ends in "htm" has the page's own path.
-bool PageWouldReplaceMovie(const std::string& pagePath, const std::string& movieName);
-Fault PageReplacesMovie(const std::string& pagePath);
+bool pageWouldReplaceMovie(const std::string& pagePath, const std::string& movieName);
+Fault pageReplacesMovie(const std::string& pagePath);

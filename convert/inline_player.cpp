@@ -10,20 +10,20 @@
 
 namespace fs = std::filesystem;
 
-std::string InstalledInlineWasm()
+std::string installedInlineWasm()
 {
-    return DataDirectory() + "/ruffle-inline/ruffle.wasm.gz";
+    return dataDirectory() + "/ruffle-inline/ruffle.wasm.gz";
 }
 
-InlinePlayer ReadInlinePlayer(const std::string& playerFolder, const std::string& wasmGzipPath)
+InlinePlayer readInlinePlayer(const std::string& playerFolder, const std::string& wasmGzipPath)
 {
     InlinePlayer player;
-    std::vector<std::string> names = RufflePlayerFiles(playerFolder);
+    std::vector<std::string> names = rufflePlayerFiles(playerFolder);
     if (names.empty()) {
-        player.fault = MakeFault(FaultKind::playerMissing, playerFolder);
+        player.fault = makeFault(FaultKind::playerMissing, playerFolder);
         return player;
     }
-    // RufflePlayerFiles gives ruffle.js last; the page runs it first, its
+    // rufflePlayerFiles gives ruffle.js last; the page runs it first, its
     // chunks after it.
     names.insert(names.begin(), names.back());
     names.pop_back();
@@ -33,22 +33,22 @@ InlinePlayer ReadInlinePlayer(const std::string& playerFolder, const std::string
             continue;
         std::vector<uint8_t> bytes;
         const std::string path = playerFolder + "/" + name;
-        if (!ReadWholeFile(path, bytes)) {
-            player.fault = MakeFault(FaultKind::readFailed, path);
+        if (!readWholeFile(path, bytes)) {
+            player.fault = makeFault(FaultKind::readFailed, path);
             return player;
         }
         std::string text(bytes.begin(), bytes.end());
         (ext == ".js" ? player.scripts : player.licences).push_back(std::move(text));
     }
-    if (!ReadWholeFile(wasmGzipPath, player.wasmGzip)) {
-        player.fault = MakeFault(FaultKind::playerMissing, wasmGzipPath);
+    if (!readWholeFile(wasmGzipPath, player.wasmGzip)) {
+        player.fault = makeFault(FaultKind::playerMissing, wasmGzipPath);
         return player;
     }
     player.ok = true;
     return player;
 }
 
-void AppendBase64(std::string& out, const uint8_t* data, size_t size)
+void appendBase64(std::string& out, const uint8_t* data, size_t size)
 {
     static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     // Written in place: the movie and the player are tens of megabytes, and

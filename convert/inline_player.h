@@ -19,12 +19,12 @@ struct InlinePlayer {
 
 // The compressed WebAssembly build the data folder holds beside the player
 // folder.
-std::string InstalledInlineWasm();
+std::string installedInlineWasm();
 
 // Reads the scripts and licences from playerFolder and the compressed build
 // from wasmGzipPath.
-InlinePlayer ReadInlinePlayer(const std::string& playerFolder, const std::string& wasmGzipPath);
+InlinePlayer readInlinePlayer(const std::string& playerFolder, const std::string& wasmGzipPath);
 
 // RFC 4648 base64, no line breaks; appended in place, as a page is tens of
 // megabytes.
-void AppendBase64(std::string& out, const uint8_t* data, size_t size);
+void appendBase64(std::string& out, const uint8_t* data, size_t size);

@@ -2,7 +2,7 @@
 
 #include "platform/run_record.h"
 
-void RemoveLeftoversOfKilledRuns()
+void removeLeftoversOfKilledRuns()
 {
-    RemoveLeftoversOfDeadRuns(DefaultRunRecordFolder());
+    removeLeftoversOfDeadRuns(defaultRunRecordFolder());
 }

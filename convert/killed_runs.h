@@ -7,4 +7,4 @@
 // and nothing is taken for ours by its name.
 #pragma once
 
-void RemoveLeftoversOfKilledRuns();
+void removeLeftoversOfKilledRuns();

@@ -2,7 +2,7 @@
 
 #include "movie/movie.h"
 
-Result<> WriteStagedMovie(SwfMovie& movie, StagedFile& file)
+Result<> writeStagedMovie(SwfMovie& movie, StagedFile& file)
 {
     if (!file.status())
         return file.status();
@@ -17,15 +17,15 @@ Result<> WriteStagedMovie(SwfMovie& movie, StagedFile& file)
     return file.finish(written ? 0 : written.fault().error);
 }
 
-Result<> WriteMovieFile(SwfMovie& movie, const std::string& path)
+Result<> writeMovieFile(SwfMovie& movie, const std::string& path)
 {
     StagedFile file(path);
-    if (Result<> written = WriteStagedMovie(movie, file); !written)
+    if (Result<> written = writeStagedMovie(movie, file); !written)
         return written;
     return file.commit();
 }
 
-Result<> CopyFileReplacing(const std::string& from, const std::string& to)
+Result<> copyFileReplacing(const std::string& from, const std::string& to)
 {
     StagedFile file(to);
     if (Result<> copied = file.copyFrom(from); !copied)

@@ -9,11 +9,11 @@
 class SwfMovie;
 
 // Writes the movie into the staged file (not yet committed).
-Result<> WriteStagedMovie(SwfMovie& movie, StagedFile& file);
+Result<> writeStagedMovie(SwfMovie& movie, StagedFile& file);
 
 // Writes the movie to a temporary file beside `path` and renames it into
 // place; on failure the old file, if any, is left as it was.
-Result<> WriteMovieFile(SwfMovie& movie, const std::string& path);
+Result<> writeMovieFile(SwfMovie& movie, const std::string& path);
 
 // Copies `from` over `to` the same way.
-Result<> CopyFileReplacing(const std::string& from, const std::string& to);
+Result<> copyFileReplacing(const std::string& from, const std::string& to);

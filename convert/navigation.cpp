@@ -13,11 +13,11 @@
 
 namespace {
 
-constexpr int kReleaseInside = SwfCondOverDownToOverUp;
+constexpr int kReleaseInside = swfCondOverDownToOverUp;
 
 SwfRgba arrowColor(const AppSettings& s)
 {
-    const ColorParts c = SplitColor(s.m_clrArrow);
+    const ColorParts c = splitColor(s.m_clrArrow);
     return SwfRgba(c.red, c.green, c.blue, 255);
 }
 
@@ -61,8 +61,8 @@ struct ButtonKeys {
     const PageActions* jump;
 };
 
-constexpr uint8_t kNextKeys[] = {SwfKeyPageDown, SwfKeyRight, SwfKeyDown, SwfKeySpace, SwfKeyEnter};
-constexpr uint8_t kPreviousKeys[] = {SwfKeyPageUp, SwfKeyLeft, SwfKeyUp, SwfKeyBackspace};
+constexpr uint8_t kNextKeys[] = {swfKeyPageDown, swfKeyRight, swfKeyDown, swfKeySpace, swfKeyEnter};
+constexpr uint8_t kPreviousKeys[] = {swfKeyPageUp, swfKeyLeft, swfKeyUp, swfKeyBackspace};
 
 void addKeyActions(SwfButton& button, uint8_t key, const PageActions& actions)
 {
@@ -133,14 +133,14 @@ std::unique_ptr<SwfRectangle> nextHitArea(const ArrowPosition& at, const SwfRgba
 
 }  // namespace
 
-ArrowPosition ArrowPositions(int32_t corner, int32_t width, int32_t height, int32_t d)
+ArrowPosition arrowPositions(int32_t corner, int32_t width, int32_t height, int32_t d)
 {
     switch (corner) {
-    case NavTopLeft:
+    case navTopLeft:
         return {(d + 60) * 20, 200, (d + 40) * 20, 500};
-    case NavTopRight:
+    case navTopRight:
         return {(width - 40) * 20, 200, (width - 60) * 20, 500};
-    case NavBottomLeft:
+    case navBottomLeft:
         return {(d + 60) * 20, (height - 40) * 20, (d + 40) * 20, (height - 25) * 20};
     default:
         return {(width - 40) * 20, (height - 40) * 20, (width - 60) * 20, (height - 25) * 20};
@@ -154,14 +154,14 @@ void AddNavigation(SwfMovie& movie, int frame, [[maybe_unused]] int k, [[maybe_u
     const int rest = restFrames > 0 ? restFrames : 1;
     const int32_t w = settings.m_nMovieWidth, h = settings.m_nMovieHeight;
     const bool keys = settings.m_bKeyNavigation && jumps;
-    const ButtonKeys nextKeys{kNextKeys, std::size(kNextKeys), SwfKeyEnd, keys ? jumps->last : nullptr};
-    const ButtonKeys previousKeys{kPreviousKeys, std::size(kPreviousKeys), SwfKeyHome,
+    const ButtonKeys nextKeys{kNextKeys, std::size(kNextKeys), swfKeyEnd, keys ? jumps->last : nullptr};
+    const ButtonKeys previousKeys{kPreviousKeys, std::size(kPreviousKeys), swfKeyHome,
                                   keys ? jumps->first : nullptr};
     const ButtonKeys* forNext = keys ? &nextKeys : nullptr;
     const ButtonKeys* forPrevious = keys ? &previousKeys : nullptr;
     if (settings.m_bShowNavButtons) {
         const int32_t d = settings.m_bShowPageCount ? counterWidth / 10 : 0;
-        const ArrowPosition at = ArrowPositions(settings.m_nNavCorner, w, h, d);
+        const ArrowPosition at = arrowPositions(settings.m_nNavCorner, w, h, d);
         const SwfRgba color = arrowColor(settings);
         auto nextState = [&](int state) -> std::unique_ptr<SwfShape> {
             if (keys && state == 3)
@@ -188,17 +188,17 @@ void AddNavigation(SwfMovie& movie, int frame, [[maybe_unused]] int k, [[maybe_u
         placePlain(movie, frame, rest, leftHalf);
 }
 
-void AddTransitionNavigation(SwfMovie& movie, int frame, int frames, const PageActions& next,
+void addTransitionNavigation(SwfMovie& movie, int frame, int frames, const PageActions& next,
                              const PageActions& previous, int32_t counterWidth, const AppSettings& settings,
                              const PageJumps& jumps)
 {
     const int32_t w = settings.m_nMovieWidth, h = settings.m_nMovieHeight;
-    const ButtonKeys nextKeys{kNextKeys, std::size(kNextKeys), SwfKeyEnd, jumps.last};
-    const ButtonKeys previousKeys{kPreviousKeys, std::size(kPreviousKeys), SwfKeyHome, jumps.first};
+    const ButtonKeys nextKeys{kNextKeys, std::size(kNextKeys), swfKeyEnd, jumps.last};
+    const ButtonKeys previousKeys{kPreviousKeys, std::size(kPreviousKeys), swfKeyHome, jumps.first};
     const SwfRgba invisible(255, 255, 255, 0);
     if (settings.m_bShowNavButtons) {
         const int32_t d = settings.m_bShowPageCount ? counterWidth / 10 : 0;
-        const ArrowPosition at = ArrowPositions(settings.m_nNavCorner, w, h, d);
+        const ArrowPosition at = arrowPositions(settings.m_nNavCorner, w, h, d);
         placeHiddenButton(movie, frame, frames, next, [&] { return nextHitArea(at, invisible); }, nextKeys);
         placeHiddenButton(movie, frame, frames, previous,
                           [&] { return previousArrow(at.previousX, at.previousY, invisible); }, previousKeys);

@@ -35,11 +35,11 @@ void AddNavigation(SwfMovie& movie, int frame, int k, int n, const PageActions* 
 // The buttons of a transition in frames frame .. frame + frames - 1, so that
 // a press during it counts: invisible, with the hit areas of the arrows (or
 // the halves) of the slide it leaves, and the keys and jumps of AddNavigation.
-void AddTransitionNavigation(SwfMovie& movie, int frame, int frames, const PageActions& next,
+void addTransitionNavigation(SwfMovie& movie, int frame, int frames, const PageActions& next,
                              const PageActions& previous, int32_t counterWidth, const AppSettings& settings,
                              const PageJumps& jumps);
 
 struct ArrowPosition {
     int32_t nextX, nextY, previousX, previousY;  // twips; previous is the tip
 };
-ArrowPosition ArrowPositions(int32_t corner, int32_t width, int32_t height, int32_t d);
+ArrowPosition arrowPositions(int32_t corner, int32_t width, int32_t height, int32_t d);

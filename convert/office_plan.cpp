@@ -12,7 +12,7 @@ int helpersForSlides(int32_t slides, int offices)
 
 }  // namespace
 
-int HelpersBeforeOpening(const DeckSize& deck, int offices, std::optional<long long> availableBytes)
+int helpersBeforeOpening(const DeckSize& deck, int offices, std::optional<long long> availableBytes)
 {
     int wanted = std::max(0, offices - 1);
     if (deck.slides)
@@ -26,7 +26,7 @@ int HelpersBeforeOpening(const DeckSize& deck, int offices, std::optional<long l
     return int(std::clamp<long long>(affordable, 0, wanted));
 }
 
-OfficePlan HelpersAfterOpening(int32_t slides, int offices, int started, std::optional<long long> officeBytes,
+OfficePlan helpersAfterOpening(int32_t slides, int offices, int started, std::optional<long long> officeBytes,
                                std::optional<long long> availableBytes)
 {
     OfficePlan plan;
@@ -57,14 +57,14 @@ OfficePlan HelpersAfterOpening(int32_t slides, int offices, int started, std::op
     return plan;
 }
 
-int32_t SlideWork(int32_t slides, int32_t width, int32_t height)
+int32_t slideWork(int32_t slides, int32_t width, int32_t height)
 {
     const long long pixels = (long long)std::max(width, 1) * std::max(height, 1);
     const long long perSlide = std::max(1LL, (pixels + kSlidePixelsMeasured / 2) / kSlidePixelsMeasured);
     return int32_t(std::min<long long>((long long)std::max(slides, 0) * perSlide, INT32_MAX));
 }
 
-Note MemoryNote(const OfficePlan& plan)
+Note memoryNoteFor(const OfficePlan& plan)
 {
     Note note;
     note.kind = NoteKind::fewerOffices;

@@ -39,7 +39,7 @@ inline constexpr long long kHelperMemoryFloor = 2 * kMemoryKeptFree;
 // it: only for a deck whose file tells its size, while that many offices at
 // the most it may cost take at most half the memory left. `offices`
 // counts the first.
-int HelpersBeforeOpening(const DeckSize& deck, int offices, std::optional<long long> availableBytes);
+int helpersBeforeOpening(const DeckSize& deck, int offices, std::optional<long long> availableBytes);
 
 struct OfficePlan {
     int helpers = 0;           // the helpers that take part
@@ -51,13 +51,13 @@ struct OfficePlan {
 // Once the first office holds the deck (officeBytes, nullopt when it cannot
 // tell) and `started` helpers are on their way, each still to grow to that
 // and to what rendering adds: the helpers take at most half the memory left.
-OfficePlan HelpersAfterOpening(int32_t slides, int offices, int started, std::optional<long long> officeBytes,
+OfficePlan helpersAfterOpening(int32_t slides, int offices, int started, std::optional<long long> officeBytes,
                                std::optional<long long> availableBytes);
 
 // What `slides` slides rendered at width x height cost, counted in slides of
 // kSlidePixelsMeasured: a deck rendered denser than that (the pages for
 // today's browsers) asks for more offices.
-int32_t SlideWork(int32_t slides, int32_t width, int32_t height);
+int32_t slideWork(int32_t slides, int32_t width, int32_t height);
 
 // The note that says so, when the memory allows fewer offices than the slides use.
-Note MemoryNote(const OfficePlan& plan);
+Note memoryNoteFor(const OfficePlan& plan);

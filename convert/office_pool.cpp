@@ -39,7 +39,7 @@ std::optional<Failure> openPresentation(OpenedObjects& objects, const std::strin
 
 std::string slideImagePath(const AppSettings& settings, int32_t slideNumber)
 {
-    return SlideImagePath(settings.m_strWorkDir, slideNumber);
+    return slideImagePathIn(settings.m_strWorkDir, slideNumber);
 }
 
 void exportFromQueue(PptSlides& slides, const AppSettings& settings, const SlideShare& share, SlideQueue& queue,
@@ -59,7 +59,7 @@ void exportFromQueue(PptSlides& slides, const AppSettings& settings, const Slide
             queue.fail(exportFailed(i, exported.error(), imagePath));
             return;
         }
-        if (auto steps = RenderBuildSteps(slide.value(), i, settings, share.width, share.height, askSteps)) {
+        if (auto steps = renderBuildSteps(slide.value(), i, settings, share.width, share.height, askSteps)) {
             queue.fail(exportFailed(i, steps->error, steps->imagePath));
             return;
         }

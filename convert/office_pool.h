@@ -246,32 +246,32 @@ struct ExportOffices {
     {
         if (wanted > 1) {
             helpers.emplace(settings, office, queue);
-            DeckSize deck = MeasureDeckFile(settings.m_strPptPath);
+            DeckSize deck = measureDeckFile(settings.m_strPptPath);
             // Before the deck is open, its slides' pixel size is what the
             // stage asked for gives them.
             if (deck.slides) {
-                const SlideBitmapSize render = SlideBitmapSizeFor(settings.m_nMovieWidth, settings.m_nMovieHeight,
+                const SlideBitmapSize render = slideBitmapSizeFor(settings.m_nMovieWidth, settings.m_nMovieHeight,
                                                                   *deck.slides, settings.m_pagePlayer);
-                deck.slides = SlideWork(*deck.slides, render.width, render.height);
+                deck.slides = slideWork(*deck.slides, render.width, render.height);
             }
-            helpers->start(HelpersBeforeOpening(deck, wanted, AvailableMemoryBytes()));
+            helpers->start(helpersBeforeOpening(deck, wanted, availableMemoryBytes()));
         }
         return startApplication(*first, office);
     }
 
     // Once the first office has opened the deck, whose slides cost
-    // `slides` (SlideWork): how many helpers take part, and the line for the
+    // `slides` (slideWork): how many helpers take part, and the line for the
     // user when its memory allows fewer than the slides would use.
     OfficePlan helpersTaking(int32_t slides, std::optional<Note>& memoryNote)
     {
         AutoOutcome<int32_t> megabytes = first->application.ResidentMegabytes();
-        const OfficePlan plan = HelpersAfterOpening(slides, wanted, helpers->started(),
+        const OfficePlan plan = helpersAfterOpening(slides, wanted, helpers->started(),
                                                     megabytes ? std::optional<long long>(
                                                                     (long long)(megabytes.value()) << 20)
                                                               : std::nullopt,
-                                                    AvailableMemoryBytes());
+                                                    availableMemoryBytes());
         if (plan.helpers < plan.helpersForSlides)
-            memoryNote = MemoryNote(plan);
+            memoryNote = memoryNoteFor(plan);
         return plan;
     }
 

@@ -12,9 +12,9 @@ namespace {
 
 bool sameFile(const std::string& a, const std::string& b)
 {
-    const FileInfo first = LookAtFile(a), second = LookAtFile(b);
+    const FileInfo first = lookAtFile(a), second = lookAtFile(b);
     if (first && second)
-        return IsSameFile(first, second);
+        return isSameFile(first, second);
     std::error_code ec, ec2;
     const fs::path x = fs::weakly_canonical(fs::absolute(a), ec);
     const fs::path y = fs::weakly_canonical(fs::absolute(b), ec2);
@@ -23,24 +23,24 @@ bool sameFile(const std::string& a, const std::string& b)
 
 }  // namespace
 
-std::optional<Fault> OutputReplacesInput(const std::string& output, const std::vector<std::string>& inputs)
+std::optional<Fault> outputReplacesInput(const std::string& output, const std::vector<std::string>& inputs)
 {
     for (const std::string& input : inputs)
         if (!input.empty() && sameFile(output, input))
-            return MakeFault(FaultKind::outputIsInput, output);
+            return makeFault(FaultKind::outputIsInput, output);
     return std::nullopt;
 }
 
-std::optional<Fault> OutputsProblem(const std::string& moviePath, bool writesPage,
+std::optional<Fault> outputsProblem(const std::string& moviePath, bool writesPage,
                                           const std::vector<std::string>& inputs)
 {
     std::vector<std::string> outputs = {moviePath};
     if (writesPage)
         outputs.push_back(MakeHtmlPath(moviePath));
     for (const std::string& path : outputs) {
-        if (auto problem = OutputFileProblem(path))
+        if (auto problem = outputFileProblem(path))
             return problem;
-        if (auto problem = OutputReplacesInput(path, inputs))
+        if (auto problem = outputReplacesInput(path, inputs))
             return problem;
     }
     return std::nullopt;

@@ -70,12 +70,12 @@ std::string jsString(const std::string& text)
 void appendSlide(std::string& page, const SlideContent& slide, int number, const std::string& ko)
 {
     page += "<article id=\"slidora-slide-" + std::to_string(number) + "\" data-text=\"" +
-            EscapeHtml(SlideTextAlternative(slide)) + "\">\n";
+            htmlEscaped(slideTextAlternative(slide)) + "\">\n";
     bool titled = false;
     for (const SlideTextPart& part : slide.parts) {
         if (part.kind != SlideTextPart::Kind::title)
             continue;
-        page += "<h3>" + EscapeHtml(part.text) + "</h3>\n";
+        page += "<h3>" + htmlEscaped(part.text) + "</h3>\n";
         titled = true;
     }
     if (!titled)
@@ -86,28 +86,28 @@ void appendSlide(std::string& page, const SlideContent& slide, int number, const
             break;
         case SlideTextPart::Kind::text:
             for (const std::string& line : lines(part.text))
-                page += "<p>" + EscapeHtml(line) + "</p>\n";
+                page += "<p>" + htmlEscaped(line) + "</p>\n";
             break;
         case SlideTextPart::Kind::table:
             page += "<table><tbody>\n";
             for (const std::string& row : lines(part.text)) {
                 page += "<tr>";
                 for (const std::string& cell : cells(row))
-                    page += "<td>" + EscapeHtml(cell) + "</td>";
+                    page += "<td>" + htmlEscaped(cell) + "</td>";
                 page += "</tr>\n";
             }
             page += "</tbody></table>\n";
             break;
         case SlideTextPart::Kind::picture:
             page += "<p class=\"slidora-picture\"><span" + ko + ">" + kPictureWord + "</span> " +
-                    EscapeHtml(part.text) + "</p>\n";
+                    htmlEscaped(part.text) + "</p>\n";
             break;
         }
     }
     if (!slide.notes.empty()) {
         page += "<div class=\"slidora-slide-notes\">\n<h4" + ko + ">" + kNotesWord + "</h4>\n";
         for (const std::string& line : lines(slide.notes))
-            page += "<p>" + EscapeHtml(line) + "</p>\n";
+            page += "<p>" + htmlEscaped(line) + "</p>\n";
         page += "</div>\n";
     }
     page += "</article>\n";
@@ -115,18 +115,18 @@ void appendSlide(std::string& page, const SlideContent& slide, int number, const
 
 }  // namespace
 
-bool NeedsSlideContent(const AppSettings& settings)
+bool needsSlideContent(const AppSettings& settings)
 {
     return settings.m_bWritesPage && settings.m_pagePlayer != PagePlayer::plugin;
 }
 
-std::shared_ptr<const PageContent> ShownSlideContent(const AppSettings& settings, int n, const DeckShow& deck)
+std::shared_ptr<const PageContent> shownSlideContent(const AppSettings& settings, int n, const DeckShow& deck)
 {
     if (deck.content.empty())
         return nullptr;
     auto content = std::make_shared<PageContent>();
     bool any = false;
-    for (const PlannedSlide& planned : MakeShowPlan(settings, n, &deck).slides) {
+    for (const PlannedSlide& planned : makeShowPlan(settings, n, &deck).slides) {
         const size_t index = size_t(planned.number) - 1;
         content->slides.push_back(index < deck.content.size() ? deck.content[index] : SlideContent{});
         any = any || hasWords(content->slides.back());
@@ -134,7 +134,7 @@ std::shared_ptr<const PageContent> ShownSlideContent(const AppSettings& settings
     return any ? content : nullptr;
 }
 
-std::string EscapeHtml(const std::string& text)
+std::string htmlEscaped(const std::string& text)
 {
     std::string out;
     out.reserve(text.size());
@@ -150,7 +150,7 @@ std::string EscapeHtml(const std::string& text)
     return out;
 }
 
-std::string SlideTextAlternative(const SlideContent& slide)
+std::string slideTextAlternative(const SlideContent& slide)
 {
     std::string out;
     auto add = [&](const std::string& line) {
@@ -181,7 +181,7 @@ std::string SlideTextAlternative(const SlideContent& slide)
     return out;
 }
 
-std::string PageContentStyle(int32_t width, int32_t height)
+std::string pageContentStyle(int32_t width, int32_t height)
 {
     const std::string w = std::to_string(width), h = std::to_string(height);
     // The stage keeps its aspect ratio in what the notes panel leaves of the
@@ -208,7 +208,7 @@ std::string PageContentStyle(int32_t width, int32_t height)
            "}</style>\n";
 }
 
-std::string PageContentNoScriptStyle()
+std::string pageContentNoScriptStyle()
 {
     // Without JavaScript the show cannot play: the page is the outline.
     return "<noscript><style>html, body { height: auto; overflow: auto; }\n"
@@ -221,7 +221,7 @@ std::string PageContentNoScriptStyle()
            ".slidora-slide-notes { color: #555555; }</style></noscript>\n";
 }
 
-std::string PageContentMarkup(const PageContent* content, const std::string& ko)
+std::string pageContentMarkup(const PageContent* content, const std::string& ko)
 {
     if (!content)
         return "";
@@ -239,7 +239,7 @@ std::string PageContentMarkup(const PageContent* content, const std::string& ko)
     return page;
 }
 
-std::string PageContentScript(const PageContent* content)
+std::string pageContentScript(const PageContent* content)
 {
     std::string script;
     // With key paging the movie reports its slide and answers the keys the

@@ -26,25 +26,25 @@ struct PageContent {
 // A build with these settings reads each slide's words: the pages for
 // today's browsers carry them, the plug-in page is the classic one, and a
 // movie without a page needs none.
-bool NeedsSlideContent(const AppSettings& settings);
+bool needsSlideContent(const AppSettings& settings);
 
 // The words of the slides the movie of n slides shows; none when the deck's
 // were not read or hold no word at all.
-std::shared_ptr<const PageContent> ShownSlideContent(const AppSettings& settings, int n, const DeckShow& deck);
+std::shared_ptr<const PageContent> shownSlideContent(const AppSettings& settings, int n, const DeckShow& deck);
 
-// Text and attribute values: any deck text may hold any character.
-std::string EscapeHtml(const std::string& text);
+// catalogueText and attribute values: any deck text may hold any character.
+std::string htmlEscaped(const std::string& text);
 
 // What the show says for a slide: its parts, a line each; a table's cells
 // joined by commas, its rows by semicolons.
-std::string SlideTextAlternative(const SlideContent& slide);
+std::string slideTextAlternative(const SlideContent& slide);
 
 // The page's parts. languageAttribute: the lang attribute for the product's
 // own (Korean) words, empty where the page speaks Korean.
 // The style sizes the stage of width x height pixels beside the notes panel.
-std::string PageContentStyle(int32_t width, int32_t height);
-std::string PageContentNoScriptStyle();
-std::string PageContentMarkup(const PageContent* content, const std::string& languageAttribute);
+std::string pageContentStyle(int32_t width, int32_t height);
+std::string pageContentNoScriptStyle();
+std::string pageContentMarkup(const PageContent* content, const std::string& languageAttribute);
 // Inside the player's script, where `player`, `show`, `slide`, `press` and
 // `onSlide` are in scope.
-std::string PageContentScript(const PageContent* content);
+std::string pageContentScript(const PageContent* content);

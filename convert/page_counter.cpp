@@ -48,7 +48,7 @@ MeasuredText textCodes(const std::string& text)
 
 }  // namespace
 
-std::optional<CounterFont> PrepareCounterFont(DeviceContext& dc)
+std::optional<CounterFont> prepareCounterFont(DeviceContext& dc)
 {
     std::optional<LogFont> message = GetMessageFont();
     if (!message)
@@ -86,7 +86,7 @@ MeasuredText MeasureText(DeviceContext& dc, const LogFont& description, const st
     return measured;
 }
 
-WalkedGlyph WalkGlyphOutline(const uint8_t* outline, uint32_t size, bool isSpace, bool wide,
+WalkedGlyph walkGlyphOutline(const uint8_t* outline, uint32_t size, bool isSpace, bool wide,
                              int32_t incX)
 {
     WalkedGlyph walked;
@@ -197,7 +197,7 @@ WalkedGlyph WalkGlyphOutline(const uint8_t* outline, uint32_t size, bool isSpace
     return walked;
 }
 
-GlyphShape ShapeWalkedGlyph(const WalkedGlyph& walked, int32_t f, int32_t g)
+GlyphShape shapeWalkedGlyph(const WalkedGlyph& walked, int32_t f, int32_t g)
 {
     GlyphShape glyph;
     glyph.incX = walked.incX;
@@ -276,7 +276,7 @@ WalkedGlyph walkOutline(DeviceContext& dc, const LogFont& description, uint32_t 
             GDI_ERROR)
             outline.clear();
     }
-    return WalkGlyphOutline(outline.data(), uint32_t(outline.size()), code == 0x20,
+    return walkGlyphOutline(outline.data(), uint32_t(outline.size()), code == 0x20,
                             isWide(description, code), gm.gmCellIncX);
 }
 
@@ -289,7 +289,7 @@ GlyphShape BuildGlyphShape(DeviceContext& dc, const LogFont& description, uint32
     Font* previous = dc.SelectObject(font.get());
     const WalkedGlyph walked = walkOutline(dc, description, code);
     dc.SelectObject(previous);
-    return ShapeWalkedGlyph(walked, f, g);
+    return shapeWalkedGlyph(walked, f, g);
 }
 
 CounterGlyphs::CounterGlyphs(const CounterFont& font) : m_font(font) {}
@@ -346,15 +346,15 @@ GlyphShape CounterGlyphs::shape(uint32_t code, int32_t f, int32_t g)
         m_dc.SelectObject(nullptr);
         it = m_glyphs.emplace(code, std::move(walked)).first;
     }
-    return ShapeWalkedGlyph(it->second, f, g);
+    return shapeWalkedGlyph(it->second, f, g);
 }
 
-CounterBox PageCounterBox(int32_t corner, int32_t width, int32_t height, int32_t a,
+CounterBox pageCounterBox(int32_t corner, int32_t width, int32_t height, int32_t a,
                           int32_t tmHeight)
 {
     CounterBox box{};
-    const bool right = corner == NavTopRight || corner == NavBottomRight;
-    const bool bottom = corner == NavBottomLeft || corner == NavBottomRight;
+    const bool right = corner == navTopRight || corner == navBottomRight;
+    const bool bottom = corner == navBottomLeft || corner == navBottomRight;
     box.left = right ? width - a / 10 - 75 : 25;
     box.top = bottom ? height - 25 : 25;
     box.right = int32_t(0.05 * a + box.left);
@@ -371,14 +371,14 @@ int32_t AddPageCounter(SwfMovie& movie, int frame, int number, int count, Counte
     const MeasuredText measured = glyphs.measure(text);
     const int32_t a = measured.width;
 
-    const CounterBox box = PageCounterBox(settings.m_nNavCorner, settings.m_nMovieWidth,
+    const CounterBox box = pageCounterBox(settings.m_nNavCorner, settings.m_nMovieWidth,
                                           settings.m_nMovieHeight, a, font.tmHeight);
     const int32_t w10 = 10 * (box.right - box.left);
     const int32_t h10 = 10 * (box.bottom - box.top);
     const int32_t l20 = 20 * box.left;
     const int32_t baseY = int32_t(20.0 * (box.top + font.tmHeight) - 0.9 * h10 - 20.0 * font.lead);
 
-    const ColorParts c = SplitColor(settings.m_clrArrow);
+    const ColorParts c = splitColor(settings.m_clrArrow);
     const SwfRgba color(c.red, c.green, c.blue, 255);
     double pen = 0;
     for (uint32_t code : measured.codes) {

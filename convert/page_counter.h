@@ -23,7 +23,7 @@ struct CounterFont {
     int32_t lead = 0;  // internal + external leading, pixels
 };
 
-std::optional<CounterFont> PrepareCounterFont(DeviceContext& dc);
+std::optional<CounterFont> prepareCounterFont(DeviceContext& dc);
 
 struct MeasuredText {
     std::vector<uint32_t> codes;
@@ -59,9 +59,9 @@ struct WalkedGlyph {
     int32_t incX = 0;
     bool wide = false;
 };
-WalkedGlyph WalkGlyphOutline(const uint8_t* outline, uint32_t size, bool isSpace, bool wide,
+WalkedGlyph walkGlyphOutline(const uint8_t* outline, uint32_t size, bool isSpace, bool wide,
                              int32_t incX);
-GlyphShape ShapeWalkedGlyph(const WalkedGlyph& walked, int32_t f, int32_t g);
+GlyphShape shapeWalkedGlyph(const WalkedGlyph& walked, int32_t f, int32_t g);
 
 // The counter's font and glyphs for one build. Each character is measured and
 // walked once, and its fonts are made once, so a movie of many slides pays
@@ -103,5 +103,5 @@ int32_t AddPageCounter(SwfMovie& movie, int frame, int number, int count, Counte
 struct CounterBox {
     int32_t left, top, right, bottom;
 };
-CounterBox PageCounterBox(int32_t corner, int32_t width, int32_t height, int32_t a,
+CounterBox pageCounterBox(int32_t corner, int32_t width, int32_t height, int32_t a,
                           int32_t tmHeight);

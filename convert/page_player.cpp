@@ -11,7 +11,7 @@
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> RufflePlayerFiles(const std::string& playerFolder)
+std::vector<std::string> rufflePlayerFiles(const std::string& playerFolder)
 {
     std::vector<std::string> names;
     bool hasScript = false;
@@ -35,9 +35,9 @@ std::vector<std::string> RufflePlayerFiles(const std::string& playerFolder)
 
 Result<> StagedRufflePlayer::stage(const std::string& playerFolder, const std::string& pageFolder)
 {
-    const std::vector<std::string> names = RufflePlayerFiles(playerFolder);
+    const std::vector<std::string> names = rufflePlayerFiles(playerFolder);
     if (names.empty())
-        return MakeFault(FaultKind::playerMissing, playerFolder);
+        return makeFault(FaultKind::playerMissing, playerFolder);
     Result<> staged = stageInto(playerFolder, pageFolder, names);
     // The folder was there, empty, and went with another run that made it
     // and was interrupted meanwhile: this run makes it anew.
@@ -52,19 +52,19 @@ Result<> StagedRufflePlayer::stageInto(const std::string& playerFolder, const st
                                           const std::vector<std::string>& names)
 {
     const std::string folder = (fs::path(pageFolder) / kRufflePageFolder).string();
-    if (const FileInfo info = LookAtFile(folder)) {
+    if (const FileInfo info = lookAtFile(folder)) {
         if (info.kind != FileKind::folder)
-            return MakeFault(FaultKind::playerInTheWay, folder);
+            return makeFault(FaultKind::playerInTheWay, folder);
     } else {
         // Registered only when it is ours to make, and removed on a signal
         // only while empty: an older folder, or the player another run
         // stages or publishes in this one meanwhile, is never removed.
-        if (!RegisterCleanupPath(folder, CleanupKind::emptyFolder))
-            return FileProblem(folder, EINTR);
-        if (const int error = MakeFolder(folder); error != 0) {
-            ForgetCleanupPath(folder);
+        if (!registerCleanupPath(folder, CleanupKind::emptyFolder))
+            return fileProblem(folder, EINTR);
+        if (const int error = makeFolder(folder); error != 0) {
+            forgetCleanupPath(folder);
             if (error != EEXIST)
-                return FileProblem(folder + "/ruffle.js", error);
+                return fileProblem(folder + "/ruffle.js", error);
         } else {
             m_createdFolder = folder;
         }
@@ -84,7 +84,7 @@ Result<> StagedRufflePlayer::commit()
             return committed;
     m_files.clear();
     if (!m_createdFolder.empty())
-        ForgetCleanupPath(m_createdFolder);
+        forgetCleanupPath(m_createdFolder);
     m_createdFolder.clear();
     return {};
 }
@@ -94,7 +94,7 @@ StagedRufflePlayer::~StagedRufflePlayer()
     m_files.clear();
     if (!m_createdFolder.empty()) {
         // Only while it is still empty: nothing of anybody else's goes with it.
-        RemoveEmptyFolder(m_createdFolder);
-        ForgetCleanupPath(m_createdFolder);
+        removeEmptyFolder(m_createdFolder);
+        forgetCleanupPath(m_createdFolder);
     }
 }

@@ -37,4 +37,4 @@ private:
 
 // The files of an installed player folder, ruffle.js last; empty when the
 // folder holds no ruffle.js.
-std::vector<std::string> RufflePlayerFiles(const std::string& playerFolder);
+std::vector<std::string> rufflePlayerFiles(const std::string& playerFolder);

@@ -9,13 +9,13 @@
 
 namespace fs = std::filesystem;
 
-PublishRequest InstalledPublishRequest(const std::string& moviePath, PagePlayer player)
+PublishRequest installedPublishRequest(const std::string& moviePath, PagePlayer player)
 {
     PublishRequest request;
     request.moviePath = moviePath;
     request.player = player;
-    request.playerFolder = DataDirectory() + "/ruffle";
-    request.inlineWasm = InstalledInlineWasm();
+    request.playerFolder = dataDirectory() + "/ruffle";
+    request.inlineWasm = installedInlineWasm();
     return request;
 }
 
@@ -30,10 +30,10 @@ Result<> MoviePublication::prepare()
 {
     if (!m_request.writePage)
         return {};
-    if (PageWouldReplaceMovie(m_pagePath, m_movieName))
-        return PageReplacesMovie(m_pagePath);
+    if (pageWouldReplaceMovie(m_pagePath, m_movieName))
+        return pageReplacesMovie(m_pagePath);
     if (m_request.player == PagePlayer::inlined) {
-        m_inline = ReadInlinePlayer(m_request.playerFolder, m_request.inlineWasm);
+        m_inline = readInlinePlayer(m_request.playerFolder, m_request.inlineWasm);
         if (!m_inline.ok)
             return m_inline.fault;
     }
@@ -50,23 +50,23 @@ Result<> MoviePublication::writePage(const AppSettings& settings, const std::str
     if (!m_page)
         return {};
     const auto show = [&] {
-        return BrowserPageShowOf(settings, DeckTitle(settings.m_strPptPath, m_movieName), settings.m_strDeckLanguage);
+        return browserPageShowOf(settings, deckTitle(settings.m_strPptPath, m_movieName), settings.m_strDeckLanguage);
     };
     std::string text;
     if (m_request.player == PagePlayer::inlined) {
         std::vector<uint8_t> movie;
-        if (!ReadWholeFile(stagedMovie, movie))
-            return MakeFault(FaultKind::readFailed, stagedMovie);
-        text = InlinePageText(m_inline, movie, show());
+        if (!readWholeFile(stagedMovie, movie))
+            return makeFault(FaultKind::readFailed, stagedMovie);
+        text = inlinePageText(m_inline, movie, show());
     } else if (m_request.player == PagePlayer::ruffle) {
         std::error_code ec;
         const uintmax_t movieBytes = fs::file_size(stagedMovie, ec);
-        text = RufflePageText(m_movieName, ec ? 0 : uint64_t(movieBytes), show());
+        text = rufflePageText(m_movieName, ec ? 0 : uint64_t(movieBytes), show());
     } else {
         const std::optional<std::string> page =
-            HtmlPageText(m_pagePath, m_movieName, settings.m_nMovieWidth, settings.m_nMovieHeight, m_request.player);
+            htmlPageText(m_pagePath, m_movieName, settings.m_nMovieWidth, settings.m_nMovieHeight, m_request.player);
         if (!page)
-            return PageReplacesMovie(m_pagePath);
+            return pageReplacesMovie(m_pagePath);
         text = *page;
     }
     return m_page->write(text.data(), text.size());
@@ -91,7 +91,7 @@ Result<> MoviePublication::commit()
     return {};
 }
 
-Result<> PublishWorkingMovie(const AppSettings& settings, MoviePublication& publication)
+Result<> publishWorkingMovie(const AppSettings& settings, MoviePublication& publication)
 {
     StagedFile movie(publication.request().moviePath);
     if (Result<> copied = movie.copyFrom(settings.workPath("/ImageTemp/PreviewTemp.swf"));

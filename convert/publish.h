@@ -28,7 +28,7 @@ struct PublishRequest {
 
 // The installed player's folder and build, as the build tree or an
 // installation lays them out.
-PublishRequest InstalledPublishRequest(const std::string& moviePath, PagePlayer player);
+PublishRequest installedPublishRequest(const std::string& moviePath, PagePlayer player);
 
 class MoviePublication {
 public:
@@ -62,4 +62,4 @@ private:
 // Publishes the working copy "/ImageTemp/PreviewTemp.swf" of an earlier
 // build (settings as it was built with) at the publication's movie path: the
 // movie copied under a temporary name, the page written, both put in place.
-Result<> PublishWorkingMovie(const AppSettings& settings, MoviePublication& publication);
+Result<> publishWorkingMovie(const AppSettings& settings, MoviePublication& publication);

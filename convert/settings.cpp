@@ -1,6 +1,6 @@
 #include "convert/settings.h"
 
-AppSettings MakeDefaultSettings(const std::string& workDir)
+AppSettings makeDefaultSettings(const std::string& workDir)
 {
     AppSettings settings;
     settings.m_strWorkDir = workDir;

@@ -8,28 +8,28 @@
 #include <string>
 
 enum EffectCode : int32_t {
-    EffectSlideFromLeft = 1,
-    EffectSlideFromRight = 2,
-    EffectSlideFromTop = 3,
-    EffectSlideFromBottom = 4,
-    EffectOverlap = 5,
-    EffectNone = 6,
-    EffectDeck = 7,  // each slide's own transition, mapped to the nearest of 1..6
+    effectSlideFromLeft = 1,
+    effectSlideFromRight = 2,
+    effectSlideFromTop = 3,
+    effectSlideFromBottom = 4,
+    effectOverlap = 5,
+    effectNone = 6,
+    effectDeck = 7,  // each slide's own transition, mapped to the nearest of 1..6
 };
 
 enum NavCorner : int32_t {
-    NavTopLeft = 1,
-    NavTopRight = 2,
-    NavBottomLeft = 3,
-    NavBottomRight = 4,
+    navTopLeft = 1,
+    navTopRight = 2,
+    navBottomLeft = 3,
+    navBottomRight = 4,
 };
 
 enum EffectSoundCode : int32_t {
-    EffectSound1 = 1,
-    EffectSound2 = 2,
-    EffectSound3 = 3,
-    EffectSound4 = 4,
-    EffectSoundNone = 5,
+    effectSound1 = 1,
+    effectSound2 = 2,
+    effectSound3 = 3,
+    effectSound4 = 4,
+    effectSoundNone = 5,
 };
 
 // What plays the movie: the browser's Flash plug-in (the classic page, which
@@ -53,10 +53,10 @@ struct BuildValues {
     std::string m_strPptPath;
     int32_t m_nMovieWidth = 640;
     int32_t m_nMovieHeight = 480;
-    int32_t m_nNavCorner = NavBottomRight;
-    int32_t m_nEffect = EffectNone;
+    int32_t m_nNavCorner = navBottomRight;
+    int32_t m_nEffect = effectNone;
     int32_t m_nEffectFrames = 10;
-    int32_t m_nEffectSound = EffectSoundNone;
+    int32_t m_nEffectSound = effectSoundNone;
     uint32_t m_clrArrow = 0x000000FF;  // 0x00BBGGRR
     int32_t m_bShowPageCount = 1;
     int32_t m_bShowNavButtons = 1;
@@ -115,4 +115,4 @@ struct AppSettings : BuildValues {
 };
 
 // A working folder's settings with every other field at its default.
-AppSettings MakeDefaultSettings(const std::string& workDir);
+AppSettings makeDefaultSettings(const std::string& workDir);

@@ -27,7 +27,7 @@ int64_t restFrames(float seconds)
 
 }  // namespace
 
-ShowPlan MakeShowPlan(const AppSettings& s, int n, const DeckShow* deck)
+ShowPlan makeShowPlan(const AppSettings& s, int n, const DeckShow* deck)
 {
     ShowPlan plan;
     const int32_t settingsFrames = s.m_nEffectFrames > 0 ? s.m_nEffectFrames : 1;
@@ -65,7 +65,7 @@ ShowPlan MakeShowPlan(const AppSettings& s, int n, const DeckShow* deck)
         const bool last = k + 1 == count;
         // A step goes on to the next one at once, without a sound or an effect.
         if (slide.isBuildStep()) {
-            slide.effect = EffectNone;
+            slide.effect = effectNone;
             slide.frames = kJumpFrames;
             slide.jumps = true;
             slide.start = start;
@@ -73,16 +73,16 @@ ShowPlan MakeShowPlan(const AppSettings& s, int n, const DeckShow* deck)
             continue;
         }
         // The transition belongs to the slide it leads into, as in the presentation.
-        if (s.m_nEffect == EffectDeck) {
+        if (s.m_nEffect == effectDeck) {
             const PlannedSlide& next = plan.slides[last ? 0 : k + 1];
             const DeckSlideShow* into = slideOf(deck, next.number);
-            slide.effect = into ? EffectOfEntryEffect(into->entryEffect) : EffectNone;
-            slide.frames = into ? FramesOfDuration(into->duration, settingsFrames) : settingsFrames;
+            slide.effect = into ? effectOfEntryEffect(into->entryEffect) : effectNone;
+            slide.frames = into ? framesOfDuration(into->duration, settingsFrames) : settingsFrames;
             // A slide without a transition comes as soon as the movie can show it.
-            if (into && slide.effect == EffectNone)
+            if (into && slide.effect == effectNone)
                 slide.frames = kShortestTransition;
             if (last && !plan.loops) {
-                slide.effect = EffectNone;
+                slide.effect = effectNone;
                 slide.frames = settingsFrames;
             }
         }
@@ -91,7 +91,7 @@ ShowPlan MakeShowPlan(const AppSettings& s, int n, const DeckShow* deck)
             slide.stops = true;
             slide.rest = 1;
         }
-        if (plan.countsPresses && slide.effect == EffectNone) {
+        if (plan.countsPresses && slide.effect == effectNone) {
             slide.jumps = true;
             slide.frames = kJumpFrames;
         }

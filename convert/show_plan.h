@@ -13,7 +13,7 @@ struct PlannedSlide {
     int64_t start = 0;    // its first resting frame
     int64_t rest = 1;     // resting frames; the slide waits for a click when it stops
     bool stops = true;
-    int32_t effect = EffectNone;  // the transition to the next slide shown
+    int32_t effect = effectNone;  // the transition to the next slide shown
     int32_t frames = 10;          // its frame count, 2..20 and even, or 1 for a jump
     // With key paging and no transition effect the transition is a jump:
     // its one frame starts the sound and goes straight on to the next
@@ -49,4 +49,4 @@ struct ShowPlan {
 // use it) every slide stops and every transition is the settings' one. With
 // m_bBuildSteps, a slide with build steps in the deck's interaction gets an
 // entry per step before its own.
-ShowPlan MakeShowPlan(const AppSettings& settings, int n, const DeckShow* deck);
+ShowPlan makeShowPlan(const AppSettings& settings, int n, const DeckShow* deck);

@@ -8,7 +8,7 @@
 inline constexpr const char* kSlideCommand = "slide";
 inline constexpr const char* kSlideCommandUrl = "FSCommand:slide";
 
-inline std::string SlideCommandArgs(int number, int count)
+inline std::string slideCommandArgs(int number, int count)
 {
     return std::to_string(number) + "/" + std::to_string(count);
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-SlideBitmapSize SlideBitmapSizeFor(int32_t w, int32_t h, int32_t slideCount, PagePlayer player)
+SlideBitmapSize slideBitmapSizeFor(int32_t w, int32_t h, int32_t slideCount, PagePlayer player)
 {
     const SlideBitmapSize stage{w, h};
     if (player == PagePlayer::plugin || w < 1 || h < 1)

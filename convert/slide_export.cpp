@@ -26,11 +26,11 @@ namespace {
 // attribute to give it here).
 std::optional<Failure> makeImageFolder(const AppSettings& settings)
 {
-    const std::string folder = ImageTempFolder(settings.m_strWorkDir);
+    const std::string folder = imageTempFolder(settings.m_strWorkDir);
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec || !std::filesystem::is_directory(folder, ec))
-        return fail(SlideExportFault::WorkFolder, FaultKind::workFolder, folder, ec.message());
+        return fail(SlideExportFault::workFolder, FaultKind::workFolder, folder, ec.message());
     return std::nullopt;
 }
 
@@ -54,7 +54,7 @@ std::optional<Failure> exportEverySlide(ExportOffices& offices, const AppSetting
         if (!count)
             return automationFailed(step::measure, count.error());
         if (std::optional<Fault> problem = check(count.value(), width, height))
-            return Failure{SlideExportFault::Refused, *problem};
+            return Failure{SlideExportFault::refused, *problem};
     }
 
     // 3: the image folder.
@@ -67,9 +67,9 @@ std::optional<Failure> exportEverySlide(ExportOffices& offices, const AppSetting
         if (!count)
             return automationFailed(step::exportSlide(1), count.error());
         if (count.value() > 0) {
-            const SlideBitmapSize render = SlideBitmapSizeFor(width, height, count.value(), settings.m_pagePlayer);
+            const SlideBitmapSize render = slideBitmapSizeFor(width, height, count.value(), settings.m_pagePlayer);
             const OfficePlan plan =
-                offices.helpersTaking(SlideWork(count.value(), render.width, render.height), memoryNote);
+                offices.helpersTaking(slideWork(count.value(), render.width, render.height), memoryNote);
             if (auto failure = exportWithHelpers(objects, settings, {count.value(), render.width, render.height},
                                                  *offices.helpers, plan, offices.queue, rendering))
                 return failure;
@@ -87,7 +87,7 @@ std::optional<Failure> exportEverySlide(ExportOffices& offices, const AppSetting
             if (i > count.value())
                 break;
             if (i == 1)
-                render = SlideBitmapSizeFor(width, height, count.value(), settings.m_pagePlayer);
+                render = slideBitmapSizeFor(width, height, count.value(), settings.m_pagePlayer);
             if (progress)
                 progress(i, count.value());
             AutoValue index = AutoValue::int32(i);
@@ -98,7 +98,7 @@ std::optional<Failure> exportEverySlide(ExportOffices& offices, const AppSetting
             AutoOutcome<AutoDone> exported = slide.value().Export(imagePath, "JPG", render.width, render.height);
             if (!exported)
                 return exportFailed(i, exported.error(), imagePath);
-            if (auto steps = RenderBuildSteps(slide.value(), i, settings, render.width, render.height, askSteps))
+            if (auto steps = renderBuildSteps(slide.value(), i, settings, render.width, render.height, askSteps))
                 return exportFailed(i, steps->error, steps->imagePath);
             slide.value().release();
             index = AutoValue();
@@ -114,20 +114,20 @@ std::optional<Failure> exportEverySlide(ExportOffices& offices, const AppSetting
     slideCount = count.value();
 
     // The presentation's own show, once, by this office, for the slides counted last.
-    if (NeedsDeckShow(settings)) {
-        AutoOutcome<DeckShow> read = ReadDeckShow(objects.presentation, objects.slides, slideCount);
+    if (needsDeckShow(settings)) {
+        AutoOutcome<DeckShow> read = readDeckShow(objects.presentation, objects.slides, slideCount);
         if (!read)
             return showUnreadable(read.error());
         show = std::move(read.value());
     }
-    show.language = ReadDeckLanguage(objects.presentation);
-    if (NeedsSlideContent(settings)) {
-        AutoOutcome<std::vector<SlideContent>> content = ReadDeckContent(objects.slides, slideCount);
+    show.language = readDeckLanguage(objects.presentation);
+    if (needsSlideContent(settings)) {
+        AutoOutcome<std::vector<SlideContent>> content = readDeckContent(objects.slides, slideCount);
         if (!content)
             return automationFailed(step::readContent, content.error());
         show.content = std::move(content.value());
     }
-    InteractionReadResult read = ReadDeckInteraction(objects.presentation, objects.slides, slideCount, settings);
+    InteractionReadResult read = readDeckInteraction(objects.presentation, objects.slides, slideCount, settings);
     if (read.failure)
         return interactionUnreadable(read.failure->error);
     show.interaction = std::move(read.interaction);
@@ -198,12 +198,12 @@ std::optional<Failure> probe(OpenedObjects& objects, const std::string& path, co
         return exportFailed(1, slide.error());
     if (auto failure = makeImageFolder(settings))
         return failure;
-    const std::string mainThumb = MainThumbPath(settings.m_strWorkDir);
+    const std::string mainThumb = mainThumbPath(settings.m_strWorkDir);
     AutoOutcome<AutoDone> main = slide.value().Export(mainThumb, "JPG", settings.m_rcMainThumb.width(),
                                                       settings.m_rcMainThumb.height());
     if (!main)
         return exportFailed(1, main.error(), mainThumb);
-    const std::string screenThumb = ScreenThumbPath(settings.m_strWorkDir);
+    const std::string screenThumb = screenThumbPath(settings.m_strWorkDir);
     AutoOutcome<AutoDone> screen = slide.value().Export(screenThumb, "JPG", settings.m_rcScreenThumb.width(),
                                                         settings.m_rcScreenThumb.height());
     if (!screen)
@@ -230,8 +230,8 @@ std::optional<Failure> exportAtSlideSize(ExportOffices& offices, const AppSettin
         return failure;
     // Fitted before any rendering: the office is never asked for an image
     // larger than the movie.
-    const ImageSize image = box.width > 0 ? FitWithinBox(result.slideWidth, result.slideHeight, box)
-                                          : FitWithinStage(result.slideWidth, result.slideHeight);
+    const ImageSize image = box.width > 0 ? fitWithinBox(result.slideWidth, result.slideHeight, box)
+                                          : fitWithinStage(result.slideWidth, result.slideHeight);
     result.imageWidth = image.width;
     result.imageHeight = image.height;
     return exportEverySlide(offices, settings, image.width, image.height, progress, result.slideCount,
@@ -240,7 +240,7 @@ std::optional<Failure> exportAtSlideSize(ExportOffices& offices, const AppSettin
 
 }  // namespace
 
-ImageSize FitWithinStage(int32_t width, int32_t height)
+ImageSize fitWithinStage(int32_t width, int32_t height)
 {
     const int32_t longer = std::max(width, height);
     if (longer <= kMaxStagePixels || width < 1 || height < 1)
@@ -251,10 +251,10 @@ ImageSize FitWithinStage(int32_t width, int32_t height)
     return {scaled(width), scaled(height)};
 }
 
-ImageSize FitWithinBox(int32_t width, int32_t height, ImageSize box)
+ImageSize fitWithinBox(int32_t width, int32_t height, ImageSize box)
 {
     if (width < 1 || height < 1 || box.width < 1)
-        return FitWithinStage(width, height);
+        return fitWithinStage(width, height);
     auto scaled = [](int32_t side, int32_t to, int32_t from) {
         return std::max<int32_t>(1, int32_t(std::lround(double(side) * to / from)));
     };
@@ -262,17 +262,17 @@ ImageSize FitWithinBox(int32_t width, int32_t height, ImageSize box)
     const bool byHeight = box.height > 0 && int64_t(width) * box.height < int64_t(height) * box.width;
     const ImageSize fitted = byHeight ? ImageSize{scaled(width, box.height, height), box.height}
                                       : ImageSize{box.width, scaled(height, box.width, width)};
-    return FitWithinStage(fitted.width, fitted.height);
+    return fitWithinStage(fitted.width, fitted.height);
 }
 
-int DefaultExportOffices()
+int defaultExportOffices()
 {
     // About what an office takes on a long deck (420 MB), with room to spare.
     constexpr long long kOfficeBytes = 1LL << 30;
     // The processors and memory this process may use: under `taskset` or in
     // a container with a CPU quota, offices beyond them only slow each other.
-    long long offices = UsableProcessors();
-    if (const std::optional<long long> memory = AvailableMemoryBytes())
+    long long offices = usableProcessors();
+    if (const std::optional<long long> memory = availableMemoryBytes())
         offices = std::min(offices, *memory / kOfficeBytes);
     return int(std::clamp(offices, 1LL, 8LL));
 }
@@ -324,7 +324,7 @@ PresentationProbeResult ProbePresentation(const std::string& path, const AppSett
     return failure ? probeFailure(std::move(*failure)) : result;
 }
 
-PresentationProbeResult ExportSlidesAtSlideSize(const AppSettings& settings, const OfficeOptions& office,
+PresentationProbeResult exportSlidesAtSlideSize(const AppSettings& settings, const OfficeOptions& office,
                                                 const ExportProgress& progress, const SlideCountCheck& check,
                                                 OfficeShutdown* shutdown, ImageSize box)
 {

@@ -18,23 +18,23 @@
 
 // Which step of the export failed, for callers and tests; the problem holds its data.
 enum class SlideExportFault {
-    None,
-    ApplicationUnavailable,  // the presentation application cannot be started
-    FileMissing,
-    FileEmpty,
-    NotAPresentation,  // unreadable, damaged or another kind of document
-    PasswordProtected,
-    CannotOpen,        // the application refused the file for another reason
-    WorkFolder,        // "/ImageTemp" cannot be created, or a slide image not written there
-    DiskFull,          // no room left for a slide image
-    ExportFailed,      // a slide could not be rendered into its image file
-    NoSlides,
-    AutomationFailed,  // any other automation call failed
-    TimedOut,          // the application did not answer within a call's time limit and was ended
-    ApplicationEnded,  // the application ended (crashed, was killed) during the sequence
-    Cancelled,         // the sequence was cancelled (CancelScope) and its application ended
-    Refused,           // the caller's check refused the slide count or size before any export
-    OutOfMemory,       // the application outgrew the memory left to it and was ended
+    none,
+    applicationUnavailable,  // the presentation application cannot be started
+    fileMissing,
+    fileEmpty,
+    notAPresentation,  // unreadable, damaged or another kind of document
+    passwordProtected,
+    cannotOpen,        // the application refused the file for another reason
+    workFolder,        // "/ImageTemp" cannot be created, or a slide image not written there
+    diskFull,          // no room left for a slide image
+    exportFailed,      // a slide could not be rendered into its image file
+    noSlides,
+    automationFailed,  // any other automation call failed
+    timedOut,          // the application did not answer within a call's time limit and was ended
+    applicationEnded,  // the application ended (crashed, was killed) during the sequence
+    cancelled,         // the sequence was cancelled (CancelScope) and its application ended
+    refused,           // the caller's check refused the slide count or size before any export
+    outOfMemory,       // the application outgrew the memory left to it and was ended
 };
 
 // Asked once the slide count and the size the slides are rendered at are
@@ -42,31 +42,31 @@ enum class SlideExportFault {
 using SlideCountCheck = std::function<std::optional<Fault>(int32_t count, int32_t width, int32_t height)>;
 
 struct [[nodiscard]] SlideExportResult {
-    SlideExportFault fault = SlideExportFault::None;
+    SlideExportFault fault = SlideExportFault::none;
     Fault problem;  // what went wrong, when not ok; its detail is the automation layer's reason
     int32_t slideCount = 0;
     int officesRendering = 0;  // the offices that rendered at least one slide
-    DeckShow show;  // read only when the settings need it (NeedsDeckShow)
+    DeckShow show;  // read only when the settings need it (needsDeckShow)
     std::optional<Note> memoryNote;  // when ok: fewer offices than asked for, as the memory allows
 
-    bool ok() const { return fault == SlideExportFault::None; }
+    bool ok() const { return fault == SlideExportFault::none; }
 };
 
 struct [[nodiscard]] PresentationProbeResult {
-    SlideExportFault fault = SlideExportFault::None;
+    SlideExportFault fault = SlideExportFault::none;
     Fault problem;
     int32_t slideCount = 0;
     int32_t slideWidth = 0;   // points, truncated toward zero
     int32_t slideHeight = 0;  // points, truncated toward zero
     DeckShow show;            // as in SlideExportResult, for the export at slide size
-    // ExportSlidesAtSlideSize: the movie size the images were rendered for,
+    // exportSlidesAtSlideSize: the movie size the images were rendered for,
     // the slide size, or that size scaled down to fit a movie.
     int32_t imageWidth = 0;
     int32_t imageHeight = 0;
     int officesRendering = 0;        // as in SlideExportResult
     std::optional<Note> memoryNote;  // as in SlideExportResult
 
-    bool ok() const { return fault == SlideExportFault::None; }
+    bool ok() const { return fault == SlideExportFault::none; }
 };
 
 // Called before slide `slideNumber` of `slideCount` is rendered.
@@ -76,13 +76,13 @@ using ExportProgress = std::function<void(int32_t slideNumber, int32_t slideCoun
 // time limits and links; for an export, office.offices). Every sequence below checks the file first: a presentation encrypted with
 // a password is refused before the application starts. Inside a CancelScope
 // whose token is cancelled, the application is ended and the sequence fails
-// with SlideExportFault::Cancelled.
+// with SlideExportFault::cancelled.
 
 // How many office processes an export may run side by side on this machine:
 // one per processor this process may use, as many as the memory it may
 // still take affords at about 1 GiB each, at most 8, at least 1. An export
 // uses no more than its deck's slides and memory allow (office_plan.h).
-int DefaultExportOffices();
+int defaultExportOffices();
 
 // Offices done with an export that still close the presentation and quit,
 // each on a thread of its own, while the caller goes on (builds the movie).
@@ -145,21 +145,21 @@ PresentationProbeResult ProbePresentation(const std::string& path, const AppSett
 // count returned is the one the export asks last. A slide larger than a
 // movie (kMaxStagePixels a side) is rendered for a movie scaled down to fit,
 // with its aspect ratio; imageWidth and imageHeight tell the movie's size.
-// With a box (width above 0) the slides are rendered for FitWithinBox of the
+// With a box (width above 0) the slides are rendered for fitWithinBox of the
 // slide size instead.
 struct ImageSize {
     int32_t width = 0;
     int32_t height = 0;
 };
-PresentationProbeResult ExportSlidesAtSlideSize(const AppSettings& settings, const OfficeOptions& office,
+PresentationProbeResult exportSlidesAtSlideSize(const AppSettings& settings, const OfficeOptions& office,
                                                 const ExportProgress& progress = {},
                                                 const SlideCountCheck& check = {},
                                                 OfficeShutdown* shutdown = nullptr, ImageSize box = {});
 
 // The size w x h scaled down to fit a movie's stage, keeping the aspect
 // ratio (the longer side becomes kMaxStagePixels); a size that fits stays.
-ImageSize FitWithinStage(int32_t width, int32_t height);
+ImageSize fitWithinStage(int32_t width, int32_t height);
 // The size w x h scaled to the largest that fits inside box, keeping the
 // aspect ratio; a box of height 0 gives the box's width and the height that
 // goes with it. The result then fits within the stage, as above.
-ImageSize FitWithinBox(int32_t width, int32_t height, ImageSize box);
+ImageSize fitWithinBox(int32_t width, int32_t height, ImageSize box);

@@ -112,7 +112,7 @@ SlideImagesResult refuse(Fault fault)
 
 Fault sized(FaultKind kind, const std::string& name, int width, int height)
 {
-    Fault fault = MakeFault(kind, name);
+    Fault fault = makeFault(kind, name);
     fault.width = width;
     fault.height = height;
     fault.count = kMaxStagePixels;
@@ -121,7 +121,7 @@ Fault sized(FaultKind kind, const std::string& name, int width, int height)
 
 }  // namespace
 
-std::vector<std::string> ListSlideImages(const std::string& folder)
+std::vector<std::string> listSlideImages(const std::string& folder)
 {
     std::vector<std::string> names;
     if (isFile(fs::path(folder) / slideName(1))) {
@@ -139,7 +139,7 @@ std::vector<std::string> ListSlideImages(const std::string& folder)
     return names;
 }
 
-std::string FirstMissingSlideImage(const std::string& folder)
+std::string firstMissingSlideImage(const std::string& folder)
 {
     if (!isFile(fs::path(folder) / slideName(1)))
         return {};
@@ -152,21 +152,21 @@ std::string FirstMissingSlideImage(const std::string& folder)
     return {};
 }
 
-SlideImagesResult ReadSlideImages(const std::string& sourceFolder)
+SlideImagesResult readSlideImages(const std::string& sourceFolder)
 {
     std::error_code ec;
     if (!fs::is_directory(sourceFolder, ec))
-        return refuse(MakeFault(fs::exists(sourceFolder, ec) ? FaultKind::notAFolder : FaultKind::folderMissing,
+        return refuse(makeFault(fs::exists(sourceFolder, ec) ? FaultKind::notAFolder : FaultKind::folderMissing,
                                 sourceFolder));
-    if (const std::string missing = FirstMissingSlideImage(sourceFolder); !missing.empty())
+    if (const std::string missing = firstMissingSlideImage(sourceFolder); !missing.empty())
     {
-        Fault gap = MakeFault(FaultKind::imageGap, sourceFolder);
+        Fault gap = makeFault(FaultKind::imageGap, sourceFolder);
         gap.other = missing;
         return refuse(gap);
     }
-    const std::vector<std::string> names = ListSlideImages(sourceFolder);
+    const std::vector<std::string> names = listSlideImages(sourceFolder);
     if (names.empty())
-        return refuse(MakeFault(FaultKind::noImages, sourceFolder));
+        return refuse(makeFault(FaultKind::noImages, sourceFolder));
 
     SlideImagesResult result;
     result.jpegs.reserve(names.size());
@@ -175,25 +175,25 @@ SlideImagesResult ReadSlideImages(const std::string& sourceFolder)
         std::vector<uint8_t> data;
         // Nothing is read of a file too long for any slide or not starting as a JPEG.
         const WholeFile read =
-            ReadWholeFile(fs::path(sourceFolder) / name, data, kMaxSlideImageBytes, "\xFF\xD8");
+            readWholeFile(fs::path(sourceFolder) / name, data, kMaxSlideImageBytes, "\xFF\xD8");
         switch (read.verdict) {
         case WholeFile::unreadable:
-            return refuse(MakeFault(FaultKind::imageUnreadable, name, read.error));
+            return refuse(makeFault(FaultKind::imageUnreadable, name, read.error));
         case WholeFile::tooLong: {
             Fault large = sized(FaultKind::imageTooLarge, name, 0, 0);
             large.limit = int64_t(kMaxSlideImageBytes >> 20);
             return refuse(large);
         }
         case WholeFile::otherStart:
-            return refuse(MakeFault(FaultKind::notJpeg, name));
+            return refuse(makeFault(FaultKind::notJpeg, name));
         case WholeFile::read:
             break;
         }
-        SlideJpeg image = ReadSlideJpeg(data.data(), data.size(), kMaxStagePixels);
+        SlideJpeg image = readSlideJpeg(data.data(), data.size(), kMaxStagePixels);
         if (image.verdict == SlideJpeg::notJpeg)
-            return refuse(MakeFault(FaultKind::notJpeg, name));
+            return refuse(makeFault(FaultKind::notJpeg, name));
         if (image.verdict == SlideJpeg::unreadable) {
-            Fault unreadable = MakeFault(FaultKind::notJpeg, name);
+            Fault unreadable = makeFault(FaultKind::notJpeg, name);
             unreadable.detail = image.error;
             return refuse(unreadable);
         }

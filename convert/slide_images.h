@@ -19,7 +19,7 @@ struct [[nodiscard]] SlideImagesResult {
     int width = 0;  // pixels, the same for every slide
     int height = 0;
     Fault fault;  // why the folder was refused
-    // ReadSlideImages: each slide's JPEG, as it goes into the movie.
+    // readSlideImages: each slide's JPEG, as it goes into the movie.
     std::vector<std::vector<uint8_t>> jpegs;
 };
 
@@ -27,16 +27,16 @@ struct [[nodiscard]] SlideImagesResult {
 // SlideN.jpg by its number when Slide1.jpg exists;
 // otherwise every *.jpg and *.jpeg (any case, hidden files left out) in
 // natural order, so "2.jpg" comes before "10.jpg".
-std::vector<std::string> ListSlideImages(const std::string& folder);
+std::vector<std::string> listSlideImages(const std::string& folder);
 
 // The first number missing among Slide1.jpg .. SlideN.jpg ("Slide3.jpg"
 // when Slide1, Slide2 and Slide4 are there); empty when there is no gap or
 // no Slide1.jpg.
-std::string FirstMissingSlideImage(const std::string& folder);
+std::string firstMissingSlideImage(const std::string& folder);
 
 // Refuses a folder with a gap in its numbered slides, then checks every
 // slide image of sourceFolder (no longer than kMaxSlideImageBytes, a JPEG
 // by content, complete, all of one pixel size, at most kMaxJpegScans scans)
 // and gives their bytes in slide order: baseline images unchanged,
 // progressive ones losslessly rewritten as baseline. Each file is read once.
-SlideImagesResult ReadSlideImages(const std::string& sourceFolder);
+SlideImagesResult readSlideImages(const std::string& sourceFolder);

@@ -82,7 +82,7 @@ bool walkToEndOfImage(const uint8_t* p, size_t n, std::string& error)
 // Reads the header and, for a baseline image, walks its markers to the end;
 // for a progressive or arithmetic-coded one, reads every scan's coefficients
 // and writes them again as a baseline Huffman stream.
-SlideJpeg ReadSlideJpeg(const uint8_t* data, size_t size, int maxSide)
+SlideJpeg readSlideJpeg(const uint8_t* data, size_t size, int maxSide)
 {
     SlideJpeg image;
     if (size < 2 || data[0] != 0xFF || data[1] != 0xD8)
@@ -100,7 +100,7 @@ SlideJpeg ReadSlideJpeg(const uint8_t* data, size_t size, int maxSide)
             return JpegWork{JpegWork::refuse};
         return JpegWork{image.rewritten ? JpegWork::baseline : JpegWork::header};
     };
-    JpegDecoded decoded = DecodeJpeg(data, size, reading);
+    JpegDecoded decoded = decodeJpeg(data, size, reading);
     if (decoded.verdict == JpegDecoded::refused) {
         image.verdict = SlideJpeg::tooLarge;
         return image;
@@ -120,7 +120,7 @@ SlideJpeg ReadSlideJpeg(const uint8_t* data, size_t size, int maxSide)
     return image;
 }
 
-JpegPixelSize ReadJpegPixelSize(const uint8_t* data, size_t size)
+JpegPixelSize readJpegPixelSize(const uint8_t* data, size_t size)
 {
     if (size < 4 || data[0] != 0xFF || data[1] != 0xD8)
         return {};

@@ -32,10 +32,10 @@ struct JpegPixelSize {
     int width = 0;
     int height = 0;
 };
-JpegPixelSize ReadJpegPixelSize(const uint8_t* data, size_t size);
+JpegPixelSize readJpegPixelSize(const uint8_t* data, size_t size);
 
 // Trusts none of the bytes: any stream, however damaged, gives a verdict.
 // An image wider or taller than maxSide pixels is refused from its header,
 // before its coefficients (2 bytes a pixel and component) are allocated; one
 // of more than kMaxJpegScans scans as soon as the scan after the last is met.
-SlideJpeg ReadSlideJpeg(const uint8_t* data, size_t size, int maxSide);
+SlideJpeg readSlideJpeg(const uint8_t* data, size_t size, int maxSide);

@@ -52,7 +52,7 @@ int32_t twips(double fraction, int32_t pixels)
 
 }  // namespace
 
-std::optional<int64_t> SlideLinkFrame(const ShowPlan& plan, size_t k, const SlideLink& link)
+std::optional<int64_t> slideLinkFrame(const ShowPlan& plan, size_t k, const SlideLink& link)
 {
     if (k >= plan.slides.size())
         return std::nullopt;
@@ -62,7 +62,7 @@ std::optional<int64_t> SlideLinkFrame(const ShowPlan& plan, size_t k, const Slid
     return plan.slides[*entry].start;
 }
 
-void AddSlideLinks(SwfMovie& movie, const ShowPlan& plan, size_t k, const SlideInteraction& links,
+void addSlideLinks(SwfMovie& movie, const ShowPlan& plan, size_t k, const SlideInteraction& links,
                    const AppSettings& s)
 {
     const PlannedSlide& here = plan.slides[k];
@@ -76,10 +76,10 @@ void AddSlideLinks(SwfMovie& movie, const ShowPlan& plan, size_t k, const SlideI
             continue;
         std::unique_ptr<SwfActionMaker> go;
         if (link.kind == SlideLinkKind::address) {
-            if (!IsOpenableAddress(link.address))
+            if (!isOpenableAddress(link.address))
                 continue;
             go = std::make_unique<SwfGetURLMaker>(link.address, kNewWindow);
-        } else if (const std::optional<int64_t> target = SlideLinkFrame(plan, k, link)) {
+        } else if (const std::optional<int64_t> target = slideLinkFrame(plan, k, link)) {
             go = std::make_unique<SwfGotoFrameMaker>(int32_t(*target));
         } else {
             continue;
@@ -93,9 +93,9 @@ void AddSlideLinks(SwfMovie& movie, const ShowPlan& plan, size_t k, const SlideI
         area.setFillColor(invisible);
         area.setLineColor(invisible);
         SwfButton button(area, area, area, area);
-        button.addAction(*go, SwfCondOverDownToOverUp);
+        button.addAction(*go, swfCondOverDownToOverUp);
         if (link.kind != SlideLinkKind::address)
-            button.addAction(play, SwfCondOverDownToOverUp);
+            button.addAction(play, swfCondOverDownToOverUp);
         movie.getFrame(frame).add(button);
         movie.getFrame(frame + rest).remove(button);
     }

@@ -114,7 +114,7 @@ private:
         const auto now = std::chrono::steady_clock::now();
         if (now >= m_nextMemoryLook) {
             m_nextMemoryLook = now + std::chrono::milliseconds(kMemoryLookMs);
-            const std::optional<long long> available = AvailableMemoryBytes();
+            const std::optional<long long> available = availableMemoryBytes();
             m_memoryShort = available && *available < kHelperMemoryFloor;
         }
         return m_memoryShort;

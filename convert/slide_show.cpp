@@ -17,21 +17,21 @@ std::optional<Fault> stageAndCommit(const SlideShowRequest& request, SwfMovie& m
     const AppSettings& s = request.settings;
     // Every path is a full one; the current folder is never changed, so that
     // two builds on two threads do not meet.
-    const std::string imageTemp = ImageTempFolder(s.m_strWorkDir);
+    const std::string imageTemp = imageTempFolder(s.m_strWorkDir);
     std::error_code ec;
     if (!std::filesystem::is_directory(imageTemp, ec))
-        return MakeFault(FaultKind::workFolderMissing, imageTemp);
+        return makeFault(FaultKind::workFolderMissing, imageTemp);
 
-    const std::string preview = PreviewMoviePath(s.m_strWorkDir);
+    const std::string preview = previewMoviePath(s.m_strWorkDir);
     StagedFile file(request.outputPath.empty() ? preview : request.outputPath);
-    if (Result<> written = WriteStagedMovie(movie, file); !written)
+    if (Result<> written = writeStagedMovie(movie, file); !written)
         return written.fault();
     if (request.beforeCommit) {
         if (Result<> staged = request.beforeCommit(s, file.tempPath()); !staged)
             return staged.fault();
     }
     if (!request.outputPath.empty() && request.workingCopy) {
-        if (Result<> copied = CopyFileReplacing(file.tempPath(), preview); !copied)
+        if (Result<> copied = copyFileReplacing(file.tempPath(), preview); !copied)
             return copied.fault();
     }
     if (Result<> committed = file.commit(); !committed)
@@ -43,14 +43,14 @@ std::optional<Fault> stageAndCommit(const SlideShowRequest& request, SwfMovie& m
 
 BuildOutcome BuildSlideShow(SlideShowRequest request)
 {
-    const CheckedSlideShow checked = CheckSlideShow(request);
+    const CheckedSlideShow checked = checkSlideShow(request);
     if (checked.problem)
         return {false, *checked.problem};
     SlideShowParts parts;
-    if (auto problem = LoadSlideShow(request, checked.plan, parts))
+    if (auto problem = loadSlideShow(request, checked.plan, parts))
         return {false, *problem};
     SwfMovie movie;
-    if (auto problem = ComposeSlideShow(request.settings, checked.plan, parts, movie))
+    if (auto problem = composeSlideShow(request.settings, checked.plan, parts, movie))
         return {false, *problem};
     if (auto problem = stageAndCommit(request, movie))
         return {false, *problem};

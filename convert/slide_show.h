@@ -68,7 +68,7 @@ BuildOutcome BuildSlideShow(SlideShowRequest request);
 constexpr int32_t kMaxStagePixels = 1638;
 
 // The refusal of a stage size outside 1..kMaxStagePixels.
-std::optional<Fault> StageSizeProblem(int32_t width, int32_t height);
+std::optional<Fault> stageSizeProblem(int32_t width, int32_t height);
 // What the movie of slideCount slides holds with these settings, known
 // before any slide is exported or read: exactly, unless the deck's own show
 // (its timings, transitions and hidden slides) makes it longer or shorter.
@@ -77,7 +77,7 @@ struct MovieNeeds {
     int64_t characters = 0;
     int64_t placements = 0;
 };
-MovieNeeds SlideShowNeeds(const AppSettings& settings, int slideCount);
+MovieNeeds slideShowNeeds(const AppSettings& settings, int slideCount);
 // The refusal of a slide count whose movie would pass the frame, character
 // id or placement limits with these settings.
-std::optional<Fault> SlideShowLimitProblem(const AppSettings& settings, int slideCount);
+std::optional<Fault> slideShowLimitProblem(const AppSettings& settings, int slideCount);

@@ -11,9 +11,9 @@
 #include <cmath>
 #include <cstdio>
 
-Fault TooManyFrames(int64_t frames, int slides)
+Fault tooManyFramesFault(int64_t frames, int slides)
 {
-    Fault fault = MakeFault(FaultKind::tooManyFrames);
+    Fault fault = makeFault(FaultKind::tooManyFrames);
     fault.count = frames;
     fault.limit = kMaxFrames;
     fault.slides = slides;
@@ -34,8 +34,8 @@ Fault planTooLong(const ShowPlan& plan, const DeckShow* deck)
             longest = &slide;
     }
     if (framesWithoutRests > kMaxFrames || !longest || !deck || size_t(longest->number) > deck->slides.size())
-        return TooManyFrames(plan.loopFrame() + 1);
-    Fault fault = MakeFault(FaultKind::slideTooLong);
+        return tooManyFramesFault(plan.loopFrame() + 1);
+    Fault fault = makeFault(FaultKind::slideTooLong);
     fault.slide = longest->number;
     const double seconds = deck->slides[size_t(longest->number) - 1].advanceTime;
     fault.count = seconds >= 9e15 ? int64_t(9e15) : int64_t(std::llround(seconds));
@@ -45,7 +45,7 @@ Fault planTooLong(const ShowPlan& plan, const DeckShow* deck)
 
 Fault stageLimit(int32_t w, int32_t h)
 {
-    Fault fault = MakeFault(FaultKind::stageSize);
+    Fault fault = makeFault(FaultKind::stageSize);
     fault.width = w;
     fault.height = h;
     fault.limit = kMaxStagePixels;
@@ -57,7 +57,7 @@ uint64_t slideBytes(const AppSettings& s, int n)
 {
     uint64_t total = 0;
     for (int k = 1; k <= n; ++k) {
-        if (const FileInfo info = LookAtFile(SlideImagePath(s.m_strWorkDir, k)))
+        if (const FileInfo info = lookAtFile(slideImagePathIn(s.m_strWorkDir, k)))
             total += info.size;
     }
     return total;
@@ -65,7 +65,7 @@ uint64_t slideBytes(const AppSettings& s, int n)
 
 }  // namespace
 
-std::optional<Fault> StageSizeProblem(int32_t w, int32_t h)
+std::optional<Fault> stageSizeProblem(int32_t w, int32_t h)
 {
     if (w <= 0 || h <= 0 || w > kMaxStagePixels || h > kMaxStagePixels)
         return stageLimit(w, h);
@@ -84,20 +84,20 @@ int64_t digitsOf(int64_t value)
 
 bool slidesIn(int32_t effect)
 {
-    return effect == EffectSlideFromLeft || effect == EffectSlideFromRight || effect == EffectSlideFromTop ||
-           effect == EffectSlideFromBottom;
+    return effect == effectSlideFromLeft || effect == effectSlideFromRight || effect == effectSlideFromTop ||
+           effect == effectSlideFromBottom;
 }
 
 }  // namespace
 
-MovieNeeds SlideShowNeeds(const AppSettings& s, int n)
+MovieNeeds slideShowNeeds(const AppSettings& s, int n)
 {
     if (n <= 0)
         return {};
     // Without the deck's own show every slide waits for a press, for the
     // shortest rests; a deck's own transitions are at least as long as the
     // jump or the settings' frames.
-    const ShowPlan plan = MakeShowPlan(s, n, nullptr);
+    const ShowPlan plan = makeShowPlan(s, n, nullptr);
     const int64_t slides = int64_t(plan.slides.size());
     const PlannedSlide& last = plan.slides.back();
     MovieNeeds needs;
@@ -107,7 +107,7 @@ MovieNeeds SlideShowNeeds(const AppSettings& s, int n)
         const PlannedSlide& slide = plan.slides[size_t(k)];
         const bool next = k + 1 < slides || plan.loops, previous = k > 0;
         // The bitmap (its JPEG and its shape), placed once, and a sound.
-        needs.characters += s.m_nEffectSound != EffectSoundNone ? 3 : 2;
+        needs.characters += s.m_nEffectSound != effectSoundNone ? 3 : 2;
         needs.placements += 1;
         if (s.m_bShowPageCount) {
             const int64_t glyphs = digitsOf(k + 1) + 1 + digitsOf(slides);
@@ -130,12 +130,12 @@ MovieNeeds SlideShowNeeds(const AppSettings& s, int n)
         const int64_t steps = int64_t(slide.frames) + 1;
         if (slidesIn(slide.effect)) {
             needs.placements += steps;
-        } else if (slide.effect == EffectOverlap) {
+        } else if (slide.effect == effectOverlap) {
             needs.placements += 2 * steps;
             needs.frames = std::max(needs.frames, slide.transitionStart() + slide.frames + 11);
         }
         // The first slide coming in again after the last is a bitmap of its own.
-        if (k + 1 == slides && (slidesIn(slide.effect) || slide.effect == EffectOverlap))
+        if (k + 1 == slides && (slidesIn(slide.effect) || slide.effect == effectOverlap))
             needs.characters += 2;
         // The two invisible buttons over it, a shape and a button each.
         if (plan.countsPresses) {
@@ -146,33 +146,33 @@ MovieNeeds SlideShowNeeds(const AppSettings& s, int n)
     return needs;
 }
 
-std::optional<Fault> SlideShowLimitProblem(const AppSettings& s, int n)
+std::optional<Fault> slideShowLimitProblem(const AppSettings& s, int n)
 {
     if (n <= 0)
         return std::nullopt;
-    const MovieNeeds needs = SlideShowNeeds(s, n);
+    const MovieNeeds needs = slideShowNeeds(s, n);
     if (needs.frames > kMaxFrames)
-        return TooManyFrames(needs.frames, n);
+        return tooManyFramesFault(needs.frames, n);
     if (needs.characters > int64_t(kMaxCharacters))
-        return MakeFault(FaultKind::tooManyCharacters);
-    if (needs.placements > int64_t(SwfMovie::maxPlacements))
-        return MakeFault(FaultKind::tooManyPlacements);
+        return makeFault(FaultKind::tooManyCharacters);
+    if (needs.placements > int64_t(SwfMovie::kMaxPlacements))
+        return makeFault(FaultKind::tooManyPlacements);
     return std::nullopt;
 }
 
-CheckedSlideShow CheckSlideShow(const SlideShowRequest& request)
+CheckedSlideShow checkSlideShow(const SlideShowRequest& request)
 {
     const AppSettings& s = request.settings;
     const int n = request.slideCount;
     const std::vector<std::vector<uint8_t>>* given = request.jpegs.empty() ? nullptr : &request.jpegs;
     if (given && given->size() != size_t(std::max(n, 0)))
-        return {MakeFault(FaultKind::imageCount)};
+        return {makeFault(FaultKind::imageCount)};
     const int32_t w = s.m_nMovieWidth, h = s.m_nMovieHeight;
-    if (auto problem = StageSizeProblem(w, h))
+    if (auto problem = stageSizeProblem(w, h))
         return {*problem};
     if (n <= 0)
-        return {MakeFault(FaultKind::noSlidesToConvert)};
-    if (auto problem = SlideShowLimitProblem(s, n))
+        return {makeFault(FaultKind::noSlidesToConvert)};
+    if (auto problem = slideShowLimitProblem(s, n))
         return {*problem};
     uint64_t jpegBytes = 0;
     if (given)
@@ -181,14 +181,14 @@ CheckedSlideShow CheckSlideShow(const SlideShowRequest& request)
     else
         jpegBytes = slideBytes(s, n);
     if (jpegBytes > SwfFileWriter::kMaxFileLength)
-        return {MakeFault(FaultKind::movieTooLarge, request.outputPath)};
+        return {makeFault(FaultKind::movieTooLarge, request.outputPath)};
     if (!request.outputPath.empty())
-        if (auto problem = OutputReplacesInput(request.outputPath, {s.m_strPptPath}))
+        if (auto problem = outputReplacesInput(request.outputPath, {s.m_strPptPath}))
             return {*problem};
     const DeckShow* deck = request.deck ? &*request.deck : nullptr;
-    CheckedSlideShow checked{std::nullopt, MakeShowPlan(s, n, deck)};
+    CheckedSlideShow checked{std::nullopt, makeShowPlan(s, n, deck)};
     if (checked.plan.slides.empty())
-        checked.problem = MakeFault(FaultKind::noSlidesToConvert);
+        checked.problem = makeFault(FaultKind::noSlidesToConvert);
     // Long rests are refused before their frames are made.
     else if (checked.plan.loopFrame() + 1 > kMaxFrames)
         checked.problem = planTooLong(checked.plan, deck);

@@ -11,7 +11,7 @@
 
 #include <memory>
 
-std::optional<Fault> ComposeSlideShow(const AppSettings& s, const ShowPlan& plan, SlideShowParts& parts,
+std::optional<Fault> composeSlideShow(const AppSettings& s, const ShowPlan& plan, SlideShowParts& parts,
                                             SwfMovie& movie)
 {
     const int32_t w = s.m_nMovieWidth, h = s.m_nMovieHeight;
@@ -48,7 +48,7 @@ std::optional<Fault> ComposeSlideShow(const AppSettings& s, const ShowPlan& plan
             movie.getFrame(a).addAction(SwfStopMaker());
         // Tells the page which slide is up (its announcement for screen readers).
         if (s.m_bKeyNavigation)
-            movie.getFrame(a).addAction(SwfGetURLMaker(kSlideCommandUrl, SlideCommandArgs(planned.ordinal, plan.shownSlides)));
+            movie.getFrame(a).addAction(SwfGetURLMaker(kSlideCommandUrl, slideCommandArgs(planned.ordinal, plan.shownSlides)));
 
         const SwfGotoFrameMaker gotoNext(t), gotoPrevious(k > 0 ? int(plan.slides[size_t(k) - 1].start) : 0);
         const SwfPlayMaker play;
@@ -62,12 +62,12 @@ std::optional<Fault> ComposeSlideShow(const AppSettings& s, const ShowPlan& plan
             counterWidth = AddPageCounter(movie, a, planned.ordinal, plan.shownSlides, *parts.counterGlyphs, s);
         const SlideInteraction* links = parts.interaction ? parts.interaction->slide(planned.number) : nullptr;
         if (links && s.m_bShowNavButtons)
-            AddSlideLinks(movie, plan, size_t(k), *links, s);
+            addSlideLinks(movie, plan, size_t(k), *links, s);
         // In a loop the last slide's next arrow leads on to the first.
         AddNavigation(movie, a, k, shown, goesOn ? &next : nullptr, k > 0 ? &previous : nullptr,
                       counterWidth, s, &jumps, int(planned.rest));
         if (links && !s.m_bShowNavButtons)
-            AddSlideLinks(movie, plan, size_t(k), *links, s);
+            addSlideLinks(movie, plan, size_t(k), *links, s);
 
         if (parts.effectSound && !planned.isBuildStep()) {
             SwfSound sound(movie, *parts.effectSound);
@@ -90,9 +90,9 @@ std::optional<Fault> ComposeSlideShow(const AppSettings& s, const ShowPlan& plan
                                         .firstFrame = t,
                                         .steps = frames + 1,
                                         .divisor = frames,
-                                        .restRemovedAfter = planned.effect == EffectOverlap ? 10 : 0,
+                                        .restRemovedAfter = planned.effect == effectOverlap ? 10 : 0,
                                         .incomingOnTop = true};
-            AddTransitionSteps(movie, steps, slide, lastShown ? *firstAgain : *images[size_t(k) + 1]);
+            addTransitionSteps(movie, steps, slide, lastShown ? *firstAgain : *images[size_t(k) + 1]);
             if (plan.countsPresses) {
                 // A press during the transition counts from the slide coming
                 // in: next goes on into that slide's own transition (or to it
@@ -103,7 +103,7 @@ std::optional<Fault> ComposeSlideShow(const AppSettings& s, const ShowPlan& plan
                 const SwfGotoFrameMaker onward(int(incomingEnds ? incoming.start : incoming.transitionStart())),
                     back(a);
                 const PageActions during{&onward, &play}, undo{&back, &play};
-                AddTransitionNavigation(movie, t, frames, during, undo, counterWidth, s, jumps);
+                addTransitionNavigation(movie, t, frames, during, undo, counterWidth, s, jumps);
             }
         }
     }
@@ -114,9 +114,9 @@ std::optional<Fault> ComposeSlideShow(const AppSettings& s, const ShowPlan& plan
     }
 
     if (movie.frameCount() > kMaxFrames)
-        return TooManyFrames(movie.frameCount());
+        return tooManyFramesFault(movie.frameCount());
     if (movie.charactersIssued() > kMaxCharacters)
-        return MakeFault(FaultKind::tooManyCharacters);
+        return makeFault(FaultKind::tooManyCharacters);
 
     movie.width = 20 * w;
     movie.height = 20 * h;

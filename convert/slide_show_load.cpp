@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-std::optional<Fault> LoadSlideShow(SlideShowRequest& request, const ShowPlan& plan, SlideShowParts& parts)
+std::optional<Fault> loadSlideShow(SlideShowRequest& request, const ShowPlan& plan, SlideShowParts& parts)
 {
     const AppSettings& s = request.settings;
     std::vector<std::vector<uint8_t>>* given = request.jpegs.empty() ? nullptr : &request.jpegs;
@@ -18,9 +18,9 @@ std::optional<Fault> LoadSlideShow(SlideShowRequest& request, const ShowPlan& pl
 
     if (s.m_bShowPageCount) {
         DeviceContext dc;
-        const std::optional<CounterFont> counterFont = PrepareCounterFont(dc);
+        const std::optional<CounterFont> counterFont = prepareCounterFont(dc);
         if (!counterFont)
-            return MakeFault(FaultKind::noFont);
+            return makeFault(FaultKind::noFont);
         parts.counterGlyphs.emplace(*counterFont);
     }
 
@@ -34,10 +34,10 @@ std::optional<Fault> LoadSlideShow(SlideShowRequest& request, const ShowPlan& pl
         if (given) {
             slide.jpeg = std::move((*given)[size_t(number) - 1]);
         } else {
-            const std::string path = entry.isBuildStep() ? SlideStepImagePath(s.m_strWorkDir, number, entry.step)
-                                                         : SlideImagePath(s.m_strWorkDir, number);
-            if (!ReadWholeFile(path, slide.jpeg))
-                return MakeFault(FaultKind::imageUnreadable, path);
+            const std::string path = entry.isBuildStep() ? slideStepImagePath(s.m_strWorkDir, number, entry.step)
+                                                         : slideImagePathIn(s.m_strWorkDir, number);
+            if (!readWholeFile(path, slide.jpeg))
+                return makeFault(FaultKind::imageUnreadable, path);
         }
         // The office renders slides for the pages of today's browsers
         // denser than the stage (slide_density.h): the fill matrix places
@@ -45,7 +45,7 @@ std::optional<Fault> LoadSlideShow(SlideShowRequest& request, const ShowPlan& pl
         slide.width = w;
         slide.height = h;
         if (!given) {
-            const JpegPixelSize pixels = ReadJpegPixelSize(slide.jpeg.data(), slide.jpeg.size());
+            const JpegPixelSize pixels = readJpegPixelSize(slide.jpeg.data(), slide.jpeg.size());
             if (pixels.width > 0 && pixels.height > 0) {
                 slide.width = pixels.width;
                 slide.height = pixels.height;
@@ -58,10 +58,10 @@ std::optional<Fault> LoadSlideShow(SlideShowRequest& request, const ShowPlan& pl
     // are read and encoded once. A file that does not open leaves the slides
     // without sounds, one that does not read gives them silent ones; the
     // outcome tells of either.
-    if (s.m_nEffectSound != EffectSoundNone) {
-        const std::string path = EffectSoundPath(s.m_strWorkDir, s.m_nEffectSound);
+    if (s.m_nEffectSound != effectSoundNone) {
+        const std::string path = effectSoundPath(s.m_strWorkDir, s.m_nEffectSound);
         if (std::FILE* wav = std::fopen(path.c_str(), "rb")) {
-            parts.effectSound = EncodeWaveFile(wav, 5);
+            parts.effectSound = encodeWaveFile(wav, 5);
             std::fclose(wav);
             if (parts.effectSound->problem != WaveProblem::none)
                 parts.unreadableSound = UnreadableSound{path, parts.effectSound->problem};

@@ -18,7 +18,7 @@ constexpr int kMaxFrames = 65535;
 constexpr uint32_t kMaxCharacters = 65535;
 
 // A movie of `frames` frames, past the limit; `slides` when their count is known to be the cause.
-Fault TooManyFrames(int64_t frames, int slides = 0);
+Fault tooManyFramesFault(int64_t frames, int slides = 0);
 
 // The plan of a request that may be built, or why it may not.
 struct CheckedSlideShow {
@@ -27,7 +27,7 @@ struct CheckedSlideShow {
 };
 // Everything refused before a file is read: the slide count, the stage
 // size, the movie's limits, the output path, the plan's length.
-CheckedSlideShow CheckSlideShow(const SlideShowRequest& request);
+CheckedSlideShow checkSlideShow(const SlideShowRequest& request);
 
 // One slide's JPEG bytes and its pixel size.
 struct SlideBitmap {
@@ -48,10 +48,10 @@ struct SlideShowParts {
 // Reads the slides' bytes (or takes the request's), the transition sound
 // and the counter's font, reporting progress before each slide. Returns why
 // it failed, or nothing.
-std::optional<Fault> LoadSlideShow(SlideShowRequest& request, const ShowPlan& plan, SlideShowParts& parts);
+std::optional<Fault> loadSlideShow(SlideShowRequest& request, const ShowPlan& plan, SlideShowParts& parts);
 
 // Fills the empty `movie` with the show of `plan` from `parts`; no file is
 // touched. The slides' JPEG bytes in parts are referred to by the movie and
 // must stay until it is written. Returns why the movie cannot be, or nothing.
-std::optional<Fault> ComposeSlideShow(const AppSettings& settings, const ShowPlan& plan, SlideShowParts& parts,
+std::optional<Fault> composeSlideShow(const AppSettings& settings, const ShowPlan& plan, SlideShowParts& parts,
                                       SwfMovie& movie);

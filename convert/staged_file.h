@@ -61,7 +61,7 @@ private:
 // FIFO or socket there, or a link to nothing; none for a regular file, a
 // link to one, or no file yet. writeTo, when given, gets the file a staged
 // write replaces (the link's target).
-std::optional<Fault> OutputFileProblem(const std::string& path, std::string* writeTo = nullptr);
+std::optional<Fault> outputFileProblem(const std::string& path, std::string* writeTo = nullptr);
 
 // The fault of a file that could not be created or written at `path`.
-Fault FileProblem(const std::string& path, int error);
+Fault fileProblem(const std::string& path, int error);

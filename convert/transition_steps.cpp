@@ -8,8 +8,8 @@ namespace {
 // The incoming picture enters from one side; the outgoing one stays where it is.
 void slideIn(SwfMovie& movie, const TransitionSteps& t, SwfImage& incoming)
 {
-    const bool horizontal = t.effect == EffectSlideFromLeft || t.effect == EffectSlideFromRight;
-    const bool forward = t.effect == EffectSlideFromLeft || t.effect == EffectSlideFromTop;
+    const bool horizontal = t.effect == effectSlideFromLeft || t.effect == effectSlideFromRight;
+    const bool forward = t.effect == effectSlideFromLeft || t.effect == effectSlideFromTop;
     const int32_t centre = horizontal ? 10 * t.stageWidth : 10 * t.stageHeight;
     const int32_t span = horizontal ? 20 * t.stageWidth : 20 * t.stageHeight;
     const int32_t step = span / t.divisor;
@@ -55,17 +55,17 @@ void crossFade(SwfMovie& movie, const TransitionSteps& t, SwfImage& outgoing, Sw
 
 }  // namespace
 
-void AddTransitionSteps(SwfMovie& movie, const TransitionSteps& t, SwfImage& outgoing,
+void addTransitionSteps(SwfMovie& movie, const TransitionSteps& t, SwfImage& outgoing,
                         SwfImage& incoming)
 {
     switch (t.effect) {
-    case EffectSlideFromLeft:
-    case EffectSlideFromRight:
-    case EffectSlideFromTop:
-    case EffectSlideFromBottom:
+    case effectSlideFromLeft:
+    case effectSlideFromRight:
+    case effectSlideFromTop:
+    case effectSlideFromBottom:
         slideIn(movie, t, incoming);
         break;
-    case EffectOverlap:
+    case effectOverlap:
         crossFade(movie, t, outgoing, incoming);
         break;
     default:

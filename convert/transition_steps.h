@@ -11,7 +11,7 @@ class SwfImage;
 class SwfMovie;
 
 struct TransitionSteps {
-    int32_t effect = EffectNone;  // EffectCode; other codes add nothing
+    int32_t effect = effectNone;  // EffectCode; other codes add nothing
     int32_t stageWidth = 0;       // pixels; the pictures rest in the centre
     int32_t stageHeight = 0;
     int firstFrame = 0;           // the frame of the first step
@@ -27,5 +27,5 @@ struct TransitionSteps {
     bool incomingOnTop = true;
 };
 
-void AddTransitionSteps(SwfMovie& movie, const TransitionSteps& t, SwfImage& outgoing,
+void addTransitionSteps(SwfMovie& movie, const TransitionSteps& t, SwfImage& outgoing,
                         SwfImage& incoming);

@@ -10,31 +10,31 @@ extern const char* const kImageTempName;
 extern const char* const kEffectSoundName;
 
 // <folder>/ImageTemp
-std::string ImageTempFolder(const std::string& folder);
+std::string imageTempFolder(const std::string& folder);
 // <folder>/ImageTemp/Slide<number>.jpg: slide `number` (from 1) as the office renders it.
-std::string SlideImagePath(const std::string& folder, int number);
+std::string slideImagePathIn(const std::string& folder, int number);
 // <folder>/ImageTemp/Slide<number>-<step>.jpg: the slide after `step` clicks
 // of its build (from 0), for the steps before its last, whole state.
-std::string SlideStepImagePath(const std::string& folder, int number, int step);
+std::string slideStepImagePath(const std::string& folder, int number, int step);
 // <folder>/ImageTemp/MainSlide.jpg and ScreenSlide.jpg: the first slide at the
 // main window's and the screen settings page's thumbnail sizes.
-std::string MainThumbPath(const std::string& folder);
-std::string ScreenThumbPath(const std::string& folder);
+std::string mainThumbPath(const std::string& folder);
+std::string screenThumbPath(const std::string& folder);
 // <folder>/ImageTemp/PreviewTemp.swf: the working copy of the last slide show.
-std::string PreviewMoviePath(const std::string& folder);
+std::string previewMoviePath(const std::string& folder);
 // <folder>/ImageTemp/DefaultEffect.swf and Effect.swf: the transition page's
 // still picture and its transition preview.
-std::string DefaultEffectMoviePath(const std::string& folder);
-std::string EffectPreviewPath(const std::string& folder);
+std::string defaultEffectMoviePath(const std::string& folder);
+std::string effectPreviewPath(const std::string& folder);
 
 // The two installed sample slides of the transition preview.
 enum class SamplePicture { first, second };
 // <folder>/ImageTemp/a.jpg or b.jpg
-std::string SamplePicturePath(const std::string& folder, SamplePicture picture);
+std::string samplePicturePath(const std::string& folder, SamplePicture picture);
 
 // <folder>/Effect Sound
-std::string EffectSoundFolder(const std::string& folder);
+std::string effectSoundFolder(const std::string& folder);
 // <folder>/Effect Sound/<code>.wav: transition sound `code` (1..4).
-std::string EffectSoundPath(const std::string& folder, int code);
+std::string effectSoundPath(const std::string& folder, int code);
 // <folder>/Effect Sound/banner.swf: the main window's banner movie.
-std::string BannerMoviePath(const std::string& folder);
+std::string bannerMoviePath(const std::string& folder);

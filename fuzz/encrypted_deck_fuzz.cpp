@@ -43,7 +43,7 @@ void readStreams(const uint8_t* data, size_t size, uint64_t apparentSize)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    ClassifyDeckBytes(data, size);
+    classifyDeckBytes(data, size);
     readStreams(data, size, size);
     readStreams(data, size, kSparseSize);
     return 0;

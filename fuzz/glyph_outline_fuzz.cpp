@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     f = int16_t(f);
     g = int16_t(g);
     const bool wide = data[8] & 1;
-    GlyphShape glyph = ShapeWalkedGlyph(WalkGlyphOutline(data + 9, uint32_t(size - 9), false, wide, 0), f, g);
+    GlyphShape glyph = shapeWalkedGlyph(walkGlyphOutline(data + 9, uint32_t(size - 9), false, wide, 0), f, g);
     SwfMovie movie;
     glyph.shape->setFillColor(SwfRgba(255, 0, 0, 255));
     glyph.shape->scaleX = glyph.shape->scaleY = 6553;

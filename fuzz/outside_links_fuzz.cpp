@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::fwrite(data, 1, size, f);
         std::fclose(f);
     }
-    (void)CopyDeckWithoutOutsideLinks(deck, copy);
+    (void)copyDeckWithoutOutsideLinks(deck, copy);
     std::remove(copy.c_str());
 
     const std::vector<uint8_t> bytes(data, data + size);

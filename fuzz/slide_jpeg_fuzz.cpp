@@ -8,10 +8,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const SlideJpeg image = ReadSlideJpeg(data, size, kMaxStagePixels);
+    const SlideJpeg image = readSlideJpeg(data, size, kMaxStagePixels);
     if (image.verdict == SlideJpeg::readable && image.rewritten) {
         // What goes into the movie must pass the same check, unchanged.
-        const SlideJpeg again = ReadSlideJpeg(image.baseline.data(), image.baseline.size(), kMaxStagePixels);
+        const SlideJpeg again = readSlideJpeg(image.baseline.data(), image.baseline.size(), kMaxStagePixels);
         if (again.verdict != SlideJpeg::readable || again.rewritten ||
             again.width != image.width || again.height != image.height)
             std::abort();

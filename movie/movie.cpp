@@ -57,9 +57,9 @@ Result<> SwfMovie::writeFile(const std::string& path)
 Result<> SwfMovie::write(SwfSink& sink)
 {
     std::vector<SwfPlacement> combined = collectInDepthOrder(m_placements);
-    if (combined.size() > maxPlacements) {
+    if (combined.size() > kMaxPlacements) {
         tearDown();
-        return MakeFault(FaultKind::tooManyPlacements, sink.where());
+        return makeFault(FaultKind::tooManyPlacements, sink.where());
     }
     uint16_t depth = 0;
     for (const SwfPlacement& placement : combined) {

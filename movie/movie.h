@@ -17,7 +17,7 @@
 class SwfMovie {
 public:
     // Depths are 16 bits wide: depths 0 to 65535.
-    static constexpr size_t maxPlacements = 65536;
+    static constexpr size_t kMaxPlacements = 65536;
 
     SwfMovie() = default;
     SwfMovie(const SwfMovie&) = delete;

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 SwfPath::SwfPath(int32_t startX, int32_t startY, int32_t groupCount)
-    : SwfShape(0, 0, 0, 0), m_groupCount(std::clamp(groupCount, 0, maxGroups))
+    : SwfShape(0, 0, 0, 0), m_groupCount(std::clamp(groupCount, 0, kMaxGroups))
 {
     m_records.reserve(32);
     m_pointX = startX;

@@ -25,9 +25,9 @@ struct SwfPathRecord {
 // before them, so a hole drawn against its outline's direction stays empty.
 class SwfPath : public SwfShape {
 public:
-    static constexpr int maxGroups = 50;
+    static constexpr int kMaxGroups = 50;
 
-    // groupCount groups are written (at most maxGroups); records in higher
+    // groupCount groups are written (at most kMaxGroups); records in higher
     // groups are kept but never written.
     SwfPath(int32_t startX, int32_t startY, int32_t groupCount);
 
@@ -53,6 +53,6 @@ private:
     std::vector<SwfPathRecord> m_records;
     int32_t m_currentGroup = 0;
     int32_t m_groupCount;
-    std::array<int32_t, maxGroups> m_nesting{};
+    std::array<int32_t, kMaxGroups> m_nesting{};
     int32_t m_pointX = 0, m_pointY = 0;
 };

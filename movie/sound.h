@@ -16,7 +16,7 @@ public:
     // codeBits is the ADPCM code size (2..5). The sound takes its id from
     // the movie it is made for at once.
     SwfSound(SwfMovie& movie, std::FILE* wavFile, int codeBits);
-    // The same sound again, encoded once (EncodeWaveFile), under a character id of its own.
+    // The same sound again, encoded once (encodeWaveFile), under a character id of its own.
     SwfSound(SwfMovie& movie, const SwfEncodedSound& sound);
 
     void addToFrame(SwfFrame& frame, SwfMovie& movie) override;

@@ -43,7 +43,7 @@ bool sameName(const std::string& a, const std::string& b)
 
 }  // namespace
 
-bool HasCompoundFileSignature(const uint8_t* bytes, size_t size)
+bool hasCompoundFileSignature(const uint8_t* bytes, size_t size)
 {
     return size >= kSignature.size() && std::memcmp(bytes, kSignature.data(), kSignature.size()) == 0;
 }
@@ -51,7 +51,7 @@ bool HasCompoundFileSignature(const uint8_t* bytes, size_t size)
 std::optional<CompoundFile> CompoundFile::open(uint64_t fileSize, ReadAt read)
 {
     uint8_t header[512];
-    if (fileSize < sizeof header || !read(0, header, sizeof header) || !HasCompoundFileSignature(header, sizeof header))
+    if (fileSize < sizeof header || !read(0, header, sizeof header) || !hasCompoundFileSignature(header, sizeof header))
         return std::nullopt;
     CompoundFile file;
     file.m_read = std::move(read);

@@ -15,7 +15,7 @@
 #include <vector>
 
 // The eight bytes every compound file starts with.
-bool HasCompoundFileSignature(const uint8_t* bytes, size_t size);
+bool hasCompoundFileSignature(const uint8_t* bytes, size_t size);
 
 class CompoundFile {
 public:

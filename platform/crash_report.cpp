@@ -57,7 +57,7 @@ EscapeReport* g_escape = nullptr;
     const char* line = report.unknownLine.c_str();
     std::string made;
     try {
-        const EscapedException described = DescribeException(exception);
+        const EscapedException described = describeException(exception);
         if (described.outOfMemory) {
             line = report.outOfMemoryLine.c_str();
         } else {
@@ -69,12 +69,12 @@ EscapeReport* g_escape = nullptr;
     }
     put(line);
     put("\n");
-    EndAfterCleanup(report.status);
+    endAfterCleanup(report.status);
 }
 
 }  // namespace
 
-EscapedException DescribeException(const std::exception_ptr& exception)
+EscapedException describeException(const std::exception_ptr& exception)
 {
     EscapedException described;
     try {
@@ -88,7 +88,7 @@ EscapedException DescribeException(const std::exception_ptr& exception)
     return described;
 }
 
-void InstallEscapedExceptionReport(std::function<std::string(const EscapedException&)> words, int status)
+void installEscapedExceptionReport(std::function<std::string(const EscapedException&)> words, int status)
 {
     static EscapeReport report;
     report.outOfMemoryLine = words(EscapedException{true, ""});
@@ -99,7 +99,7 @@ void InstallEscapedExceptionReport(std::function<std::string(const EscapedExcept
     g_escape = &report;
 }
 
-void InstallCrashReport(const char* program)
+void installCrashReport(const char* program)
 {
     g_program = program;
     // The first backtrace loads the unwinder, which a signal handler must not.

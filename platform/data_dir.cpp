@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-std::string DataDirectory()
+std::string dataDirectory()
 {
     std::error_code ec;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -13,7 +13,7 @@ std::string DataDirectory()
     return (exe.parent_path() / ".." / SLIDORA_DATA_SUBDIR).lexically_normal().string();
 }
 
-std::string UserCacheFolder()
+std::string userCacheFolder()
 {
     const char* cache = std::getenv("XDG_CACHE_HOME");
     if (cache && cache[0] == '/')

@@ -7,8 +7,8 @@
 
 // Normalised, without a trailing slash; empty if the executable's location
 // cannot be read.
-std::string DataDirectory();
+std::string dataDirectory();
 
 // The user's cache folder for this program: $XDG_CACHE_HOME/slidora, else
 // ~/.cache/slidora; empty when neither names an absolute folder.
-std::string UserCacheFolder();
+std::string userCacheFolder();

@@ -145,7 +145,7 @@ void PageCounter::add(const std::string& piece)
     m_carry = text.substr(text.size() - keep);
 }
 
-std::optional<ZipEnd> FindZipEnd(const std::string& tail, uint64_t fileSize)
+std::optional<ZipEnd> findZipEnd(const std::string& tail, uint64_t fileSize)
 {
     if (tail.size() < kEndBytes)
         return std::nullopt;
@@ -163,7 +163,7 @@ std::optional<ZipEnd> FindZipEnd(const std::string& tail, uint64_t fileSize)
     return std::nullopt;
 }
 
-DeckSize ZipDirectorySize(const std::string& directory)
+DeckSize zipDirectorySize(const std::string& directory)
 {
     DeckSize size;
     long long expanded = 0;
@@ -189,7 +189,7 @@ DeckSize ZipDirectorySize(const std::string& directory)
     return size;
 }
 
-DeckSize MeasureDeckFile(const std::string& path)
+DeckSize measureDeckFile(const std::string& path)
 {
     struct stat info {};
     if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
@@ -199,11 +199,11 @@ DeckSize MeasureDeckFile(const std::string& path)
     if (!in || readAt(in, 0, 4) != std::string("PK\x03\x04", 4))
         return {(long long)(fileSize), countFlatPages(in, fileSize)};
     const uint64_t tailSize = std::min<uint64_t>(fileSize, kEndBytes + kMaxComment);
-    const std::optional<ZipEnd> end = FindZipEnd(readAt(in, fileSize - tailSize, tailSize), fileSize);
+    const std::optional<ZipEnd> end = findZipEnd(readAt(in, fileSize - tailSize, tailSize), fileSize);
     if (!end || end->directorySize > kMaxDirectory)
         return {};
     const std::string directory = readAt(in, end->directoryOffset, end->directorySize);
-    DeckSize size = ZipDirectorySize(directory);
+    DeckSize size = zipDirectorySize(directory);
     if (size.expandedBytes && !size.slides)
         size.slides = countContentPages(in, directory, fileSize);
     return size;

@@ -23,7 +23,7 @@ struct DeckSize {
 
 inline constexpr long long kMaxCountedBytes = 16LL << 20;
 
-DeckSize MeasureDeckFile(const std::string& path);
+DeckSize measureDeckFile(const std::string& path);
 // The same for a ZIP package's last bytes (at most 64 KiB and the 22 of
 // its end record, where the end record is) and its central directory.
 // `tail` is the file from offset fileSize - tail.size(); `directory` the
@@ -32,8 +32,8 @@ struct ZipEnd {
     uint64_t directoryOffset = 0;
     uint64_t directorySize = 0;
 };
-std::optional<ZipEnd> FindZipEnd(const std::string& tail, uint64_t fileSize);
-DeckSize ZipDirectorySize(const std::string& directory);
+std::optional<ZipEnd> findZipEnd(const std::string& tail, uint64_t fileSize);
+DeckSize zipDirectorySize(const std::string& directory);
 // The <draw:page> elements in the text, which may go on in a next piece:
 // counts pieces given one after another, a tag cut between two included.
 class PageCounter {

@@ -85,27 +85,27 @@ DeckKind classify(uint64_t size, const CompoundFile::ReadAt& read)
 {
     uint8_t signature[8];
     if (size < sizeof signature || !read(0, signature, sizeof signature))
-        return DeckKind::Other;
-    if (HasZipSignature(signature, sizeof signature)) {
+        return DeckKind::other;
+    if (hasZipSignature(signature, sizeof signature)) {
         const std::optional<std::vector<uint8_t>> manifest =
-            ReadZipEntry(size, read, "META-INF/manifest.xml", kMaxManifestBytes);
-        return manifest && manifestSaysEncrypted(*manifest) ? DeckKind::EncryptedOpenDocument : DeckKind::Other;
+            readZipEntry(size, read, "META-INF/manifest.xml", kMaxManifestBytes);
+        return manifest && manifestSaysEncrypted(*manifest) ? DeckKind::encryptedOpenDocument : DeckKind::other;
     }
-    if (!HasCompoundFileSignature(signature, sizeof signature))
-        return DeckKind::Other;
+    if (!hasCompoundFileSignature(signature, sizeof signature))
+        return DeckKind::other;
     const std::optional<CompoundFile> file = CompoundFile::open(size, read);
     if (!file)
-        return DeckKind::CompoundFile;
+        return DeckKind::compoundFile;
     if (file->findStream("EncryptedPackage"))
-        return DeckKind::EncryptedPackage;
+        return DeckKind::encryptedPackage;
     if (encryptedPowerPoint(*file))
-        return DeckKind::EncryptedPowerPoint;
-    return DeckKind::CompoundFile;
+        return DeckKind::encryptedPowerPoint;
+    return DeckKind::compoundFile;
 }
 
 }  // namespace
 
-DeckKind ClassifyDeckBytes(const uint8_t* bytes, size_t size)
+DeckKind classifyDeckBytes(const uint8_t* bytes, size_t size)
 {
     return classify(size, [bytes, size](uint64_t offset, uint8_t* out, size_t n) {
         if (offset > size || n > size - offset)
@@ -115,13 +115,13 @@ DeckKind ClassifyDeckBytes(const uint8_t* bytes, size_t size)
     });
 }
 
-DeckKind ClassifyDeck(const std::string& path)
+DeckKind classifyDeck(const std::string& path)
 {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return DeckKind::Other;
+        return DeckKind::other;
     struct stat info {};
-    DeckKind kind = DeckKind::Other;
+    DeckKind kind = DeckKind::other;
     if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
         kind = classify(uint64_t(info.st_size), [fd](uint64_t offset, uint8_t* out, size_t n) {
             while (n > 0) {

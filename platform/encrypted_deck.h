@@ -12,19 +12,19 @@
 #include <string>
 
 enum class DeckKind {
-    Other,              // not a compound file (a ZIP package, a flat XML file, text, ...)
-    CompoundFile,       // a compound file with no sign of encryption, or one this reader cannot read
-    EncryptedPackage,   // encrypted OOXML
-    EncryptedPowerPoint,  // encrypted .ppt
-    EncryptedOpenDocument,  // an ODF package with encrypted entries
+    other,              // not a compound file (a ZIP package, a flat XML file, text, ...)
+    compoundFile,       // a compound file with no sign of encryption, or one this reader cannot read
+    encryptedPackage,   // encrypted OOXML
+    encryptedPowerPoint,  // encrypted .ppt
+    encryptedOpenDocument,  // an ODF package with encrypted entries
 };
 
-DeckKind ClassifyDeck(const std::string& path);
+DeckKind classifyDeck(const std::string& path);
 // The same for bytes in memory.
-DeckKind ClassifyDeckBytes(const uint8_t* bytes, size_t size);
+DeckKind classifyDeckBytes(const uint8_t* bytes, size_t size);
 
-inline bool IsEncryptedDeck(DeckKind kind)
+inline bool isEncryptedDeck(DeckKind kind)
 {
-    return kind == DeckKind::EncryptedPackage || kind == DeckKind::EncryptedPowerPoint ||
-           kind == DeckKind::EncryptedOpenDocument;
+    return kind == DeckKind::encryptedPackage || kind == DeckKind::encryptedPowerPoint ||
+           kind == DeckKind::encryptedOpenDocument;
 }

@@ -209,7 +209,7 @@ void watch(const sigset_t set)
 
 }  // namespace
 
-void EndAfterCleanup(int status)
+void endAfterCleanup(int status)
 {
     Registry& r = registry();
     // The thread that failed may hold the lock it will never release: then
@@ -225,7 +225,7 @@ void EndAfterCleanup(int status)
     _exit(status);
 }
 
-bool RegisterCleanupPath(const std::string& path, CleanupKind kind)
+bool registerCleanupPath(const std::string& path, CleanupKind kind)
 {
     Registry& r = registry();
     std::lock_guard<std::mutex> lock(r.mutex);
@@ -237,7 +237,7 @@ bool RegisterCleanupPath(const std::string& path, CleanupKind kind)
             // A forked child keeps its parent's paths in memory, not its record.
             if (!r.record)
                 std::atexit(removeRecordAtExit);
-            r.record = std::make_unique<RunRecord>(DefaultRunRecordFolder());
+            r.record = std::make_unique<RunRecord>(defaultRunRecordFolder());
             r.recordedPaths = 0;
         }
         r.record->add(kind == CleanupKind::tree     ? MadeKind::tree
@@ -249,7 +249,7 @@ bool RegisterCleanupPath(const std::string& path, CleanupKind kind)
     return true;
 }
 
-void ForgetCleanupPath(const std::string& path)
+void forgetCleanupPath(const std::string& path)
 {
     Registry& r = registry();
     std::lock_guard<std::mutex> lock(r.mutex);
@@ -263,28 +263,28 @@ void ForgetCleanupPath(const std::string& path)
     r.paths.erase(std::next(it).base());
 }
 
-void RegisterCleanupGroup(pid_t group)
+void registerCleanupGroup(pid_t group)
 {
     Registry& r = registry();
     std::lock_guard<std::mutex> lock(r.mutex);
     r.groups.push_back(group);
 }
 
-void ForgetCleanupGroup(pid_t group)
+void forgetCleanupGroup(pid_t group)
 {
     Registry& r = registry();
     std::lock_guard<std::mutex> lock(r.mutex);
     r.groups.erase(std::remove(r.groups.begin(), r.groups.end(), group), r.groups.end());
 }
 
-void InstallTerminationCleanup()
+void installTerminationCleanup()
 {
     const sigset_t set = terminationSignals();
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
     std::thread(watch, set).detach();
 }
 
-void SetTerminationHook(TerminationHook hook)
+void setTerminationHook(TerminationHook hook)
 {
     Registry& r = registry();
     std::lock_guard<std::mutex> lock(r.mutex);
@@ -292,7 +292,7 @@ void SetTerminationHook(TerminationHook hook)
     ++r.hookGeneration;
 }
 
-void RemoveTerminationHook()
+void removeTerminationHook()
 {
-    SetTerminationHook({});
+    setTerminationHook({});
 }

@@ -1,6 +1,6 @@
 // What a program must undo however it ends: temporary files and folders to
 // remove, and the process groups of helper programs it started. Once
-// InstallTerminationCleanup has run, SIGINT, SIGTERM and SIGHUP undo all of
+// installTerminationCleanup has run, SIGINT, SIGTERM and SIGHUP undo all of
 // them and end the program as the signal itself would have; a SIGKILL is
 // undone by the next run, from the record the paths are written into.
 #pragma once
@@ -24,28 +24,28 @@ enum class CleanupKind {
 // written into this run's record (platform/run_record.h), from which the
 // next run removes it should this one be killed outright. False once a
 // termination has begun: the caller must not create the path.
-bool RegisterCleanupPath(const std::string& path, CleanupKind kind);
+bool registerCleanupPath(const std::string& path, CleanupKind kind);
 // The path was removed or renamed by its owner.
-void ForgetCleanupPath(const std::string& path);
+void forgetCleanupPath(const std::string& path);
 
 // A process group to end with SIGKILL; its leader is our child.
-void RegisterCleanupGroup(pid_t group);
-void ForgetCleanupGroup(pid_t group);
+void registerCleanupGroup(pid_t group);
+void forgetCleanupGroup(pid_t group);
 
 // Undoes all of the above as a termination signal would, then ends the
 // program with `status`: for a program that cannot go on.
-[[noreturn]] void EndAfterCleanup(int status);
+[[noreturn]] void endAfterCleanup(int status);
 
 // Blocks the termination signals in this thread and in every thread started
 // after it (call it first thing in main), and starts the thread that waits
 // for them. Children started through our spawning code get an open mask.
-void InstallTerminationCleanup();
+void installTerminationCleanup();
 
 // A program with an event loop of its own (the desktop program) ends a run
 // its own way: closing its windows deletes its files. On a signal the
 // watcher thread calls `request`, which must only hand the signal to the
 // program's thread, and gives the program `graceMs` to take the hook away
-// (RemoveTerminationHook), which says it has ended its run. A second signal,
+// (removeTerminationHook), which says it has ended its run. A second signal,
 // or a program whose thread stays held (a synchronous job, a hung office),
 // ends the run from the watcher instead: the process groups killed, the
 // paths removed, then `removeFiles`, and the signal's own end. Both
@@ -58,5 +58,5 @@ struct TerminationHook {
 };
 
 // One hook at a time: a second replaces the first.
-void SetTerminationHook(TerminationHook hook);
-void RemoveTerminationHook();
+void setTerminationHook(TerminationHook hook);
+void removeTerminationHook();

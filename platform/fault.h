@@ -88,7 +88,7 @@ struct Fault {
     std::string detail;  // technical, for diagnostics; never shown as the message
 };
 
-inline Fault MakeFault(FaultKind kind, std::string path = {}, int error = 0)
+inline Fault makeFault(FaultKind kind, std::string path = {}, int error = 0)
 {
     Fault fault;
     fault.kind = kind;
@@ -113,7 +113,7 @@ struct Note {
 };
 
 // A stable name for each kind, for reports and logs ("disk-full").
-inline const char* FaultKindName(FaultKind kind)
+inline const char* faultKindName(FaultKind kind)
 {
     switch (kind) {
     case FaultKind::fileMissing: return "file-missing";
@@ -176,7 +176,7 @@ inline const char* FaultKindName(FaultKind kind)
 // For logs and test failures: the kind's name and the fault's data, not words.
 inline std::ostream& operator<<(std::ostream& out, const Fault& fault)
 {
-    out << FaultKindName(fault.kind);
+    out << faultKindName(fault.kind);
     if (!fault.path.empty())
         out << " " << fault.path;
     if (fault.slide)

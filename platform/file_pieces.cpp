@@ -39,7 +39,7 @@ bool writePieces(int fd, std::vector<iovec>& pieces)
 
 }  // namespace
 
-int WriteFilePieces(const std::string& path, const std::vector<FilePiece>& pieces)
+int writeFilePieces(const std::string& path, const std::vector<FilePiece>& pieces)
 {
     std::vector<iovec> vectors;
     vectors.reserve(pieces.size());

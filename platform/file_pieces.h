@@ -15,4 +15,4 @@ struct FilePiece {
 // every piece in order and closes it. Returns 0, or the errno of the open,
 // write or close that failed (ENOSPC when the disk takes nothing more); a
 // file that was opened is left as far as it was written.
-int WriteFilePieces(const std::string& path, const std::vector<FilePiece>& pieces);
+int writeFilePieces(const std::string& path, const std::vector<FilePiece>& pieces);

@@ -30,26 +30,26 @@ FileInfo infoOf(int result, const struct stat& st)
 
 }  // namespace
 
-FileInfo LookAtFile(const std::string& path)
+FileInfo lookAtFile(const std::string& path)
 {
     struct stat st {};
     const int result = stat(path.c_str(), &st);
     return infoOf(result, st);
 }
 
-FileInfo LookAtLink(const std::string& path)
+FileInfo lookAtLink(const std::string& path)
 {
     struct stat st {};
     const int result = lstat(path.c_str(), &st);
     return infoOf(result, st);
 }
 
-bool IsSameFile(const FileInfo& a, const FileInfo& b)
+bool isSameFile(const FileInfo& a, const FileInfo& b)
 {
     return a && b && a.device == b.device && a.inode == b.inode;
 }
 
-std::string ResolvedPath(const std::string& path)
+std::string resolvedPath(const std::string& path)
 {
     char* resolved = realpath(path.c_str(), nullptr);
     if (!resolved)
@@ -59,7 +59,7 @@ std::string ResolvedPath(const std::string& path)
     return result;
 }
 
-std::optional<uint64_t> FreeDiskBytes(const std::string& folder)
+std::optional<uint64_t> freeDiskBytes(const std::string& folder)
 {
     struct statvfs disk {};
     if (statvfs(folder.c_str(), &disk) != 0)
@@ -67,17 +67,17 @@ std::optional<uint64_t> FreeDiskBytes(const std::string& folder)
     return uint64_t(disk.f_bavail) * disk.f_frsize;
 }
 
-int OpenToRead(const std::string& path)
+int openToRead(const std::string& path)
 {
     return open(path.c_str(), O_RDONLY | O_CLOEXEC);
 }
 
-void CloseFile(int fd)
+void closeFile(int fd)
 {
     close(fd);
 }
 
-int WriteAll(int fd, const void* data, size_t size)
+int writeFully(int fd, const void* data, size_t size)
 {
     const char* bytes = static_cast<const char*>(data);
     size_t done = 0;
@@ -92,7 +92,7 @@ int WriteAll(int fd, const void* data, size_t size)
     return 0;
 }
 
-int CopyAll(int in, int out, int& readError)
+int copyAll(int in, int out, int& readError)
 {
     char buf[1 << 16];
     for (;;) {
@@ -103,12 +103,12 @@ int CopyAll(int in, int out, int& readError)
             readError = n < 0 ? errno : 0;
             return readError ? EIO : 0;
         }
-        if (const int written = WriteAll(out, buf, size_t(n)); written != 0)
+        if (const int written = writeFully(out, buf, size_t(n)); written != 0)
             return written;
     }
 }
 
-int FillFile(const std::string& path, bool sync, const std::function<int(int fd)>& fill)
+int fillFile(const std::string& path, bool sync, const std::function<int(int fd)>& fill)
 {
     const int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (fd < 0)
@@ -121,7 +121,7 @@ int FillFile(const std::string& path, bool sync, const std::function<int(int fd)
     return error;
 }
 
-int SyncFile(const std::string& path)
+int syncFile(const std::string& path)
 {
     const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0)
@@ -131,7 +131,7 @@ int SyncFile(const std::string& path)
     return synced ? synced : closed;
 }
 
-void SyncFolder(const std::string& folder)
+void syncFolder(const std::string& folder)
 {
     const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
@@ -140,22 +140,22 @@ void SyncFolder(const std::string& folder)
     }
 }
 
-int SetFileMode(const std::string& path, uint32_t mode)
+int setFileMode(const std::string& path, uint32_t mode)
 {
     return chmod(path.c_str(), mode_t(mode)) == 0 ? 0 : errno;
 }
 
-int RemoveFile(const std::string& path)
+int removeFile(const std::string& path)
 {
     return unlink(path.c_str()) == 0 ? 0 : errno;
 }
 
-int MakeFolder(const std::string& path)
+int makeFolder(const std::string& path)
 {
     return mkdir(path.c_str(), 0777) == 0 ? 0 : errno;
 }
 
-int RemoveEmptyFolder(const std::string& path)
+int removeEmptyFolder(const std::string& path)
 {
     return rmdir(path.c_str()) == 0 ? 0 : errno;
 }

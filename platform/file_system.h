@@ -24,41 +24,41 @@ struct FileInfo {
 };
 
 // What `path` names; a link stands for the file it points to.
-FileInfo LookAtFile(const std::string& path);
+FileInfo lookAtFile(const std::string& path);
 // The same, but a link is reported as a link.
-FileInfo LookAtLink(const std::string& path);
+FileInfo lookAtLink(const std::string& path);
 // Both name the one file (the same device and inode).
-bool IsSameFile(const FileInfo& a, const FileInfo& b);
+bool isSameFile(const FileInfo& a, const FileInfo& b);
 // The absolute path with every link resolved; "" with errno set when some
 // part of it names nothing.
-std::string ResolvedPath(const std::string& path);
+std::string resolvedPath(const std::string& path);
 
 // The bytes an unprivileged writer may still put on the disk of `folder`;
 // none when the disk cannot be asked.
-std::optional<uint64_t> FreeDiskBytes(const std::string& folder);
+std::optional<uint64_t> freeDiskBytes(const std::string& folder);
 
 // Opens a file for reading: its descriptor, or -1 with errno set.
-int OpenToRead(const std::string& path);
-void CloseFile(int fd);
+int openToRead(const std::string& path);
+void closeFile(int fd);
 // 0, or the errno of the write that failed; a write that takes nothing
 // means a full disk.
-int WriteAll(int fd, const void* data, size_t size);
+int writeFully(int fd, const void* data, size_t size);
 // Reads `in` to its end into `out`: 0, or the errno of the write that
 // failed. A read that fails puts its errno into readError and ends the copy
 // with EIO.
-int CopyAll(int in, int out, int& readError);
+int copyAll(int in, int out, int& readError);
 // Empties the existing file at `path`, lets `fill` write into its descriptor
 // (0, or the errno of its failure) and syncs it when asked: 0, or the first
 // errno of the open, fill, sync or close.
-int FillFile(const std::string& path, bool sync, const std::function<int(int fd)>& fill);
+int fillFile(const std::string& path, bool sync, const std::function<int(int fd)>& fill);
 // 0, or the errno of the open, sync or close that failed.
-int SyncFile(const std::string& path);
+int syncFile(const std::string& path);
 // A rename in `folder` is on disk only once the folder is; best effort.
-void SyncFolder(const std::string& folder);
+void syncFolder(const std::string& folder);
 
 // 0, or the errno of the call.
-int SetFileMode(const std::string& path, uint32_t mode);
-int RemoveFile(const std::string& path);
-int MakeFolder(const std::string& path);  // mode 0777 less the umask
+int setFileMode(const std::string& path, uint32_t mode);
+int removeFile(const std::string& path);
+int makeFolder(const std::string& path);  // mode 0777 less the umask
 // Removes the folder only while it is empty.
-int RemoveEmptyFolder(const std::string& path);
+int removeEmptyFolder(const std::string& path);

@@ -313,7 +313,7 @@ uint32_t Font::GetGlyphOutline(uint32_t code, uint32_t format, GlyphMetrics* met
     }
     metrics->gmCellIncX = int16_t((face->glyph->linearHoriAdvance + 0x8000) >> 16);
 
-    const std::vector<uint8_t> bytes = EncodeNativeOutline(contours);
+    const std::vector<uint8_t> bytes = encodeNativeOutline(contours);
     const auto size = uint32_t(bytes.size());
     if (!buffer || cbBuffer == 0)
         return size;

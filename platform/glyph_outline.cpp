@@ -78,7 +78,7 @@ void writeCurve(std::vector<uint8_t>& out, uint16_t type, const std::vector<Poin
 
 }  // namespace
 
-std::vector<uint8_t> EncodeNativeOutline(const std::vector<OutlineContour>& contours)
+std::vector<uint8_t> encodeNativeOutline(const std::vector<OutlineContour>& contours)
 {
     std::vector<uint8_t> out;
     for (const auto& contour : contours) {

@@ -27,4 +27,4 @@ using OutlineContour = std::vector<OutlinePoint>;
 // ends with the on-curve point that follows them (the start point when the
 // contour closes). A contour that starts off the curve starts at its first
 // on-curve point, or at the implied midpoint when it has none.
-std::vector<uint8_t> EncodeNativeOutline(const std::vector<OutlineContour>& contours);
+std::vector<uint8_t> encodeNativeOutline(const std::vector<OutlineContour>& contours);

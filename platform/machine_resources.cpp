@@ -64,7 +64,7 @@ std::vector<std::string> cgroupFoldersOf(const std::optional<std::string>& path,
 // empty without cgroup v2.
 std::vector<std::string> cgroupFolders()
 {
-    return cgroupFoldersOf(UnifiedCgroupPath(readText("/proc/self/cgroup")), "/sys/fs/cgroup");
+    return cgroupFoldersOf(unifiedCgroupPath(readText("/proc/self/cgroup")), "/sys/fs/cgroup");
 }
 
 // The memory a cgroup's limit still leaves: the limit less what is in use,
@@ -74,7 +74,7 @@ std::optional<long long> leftUnder(const std::optional<long long>& limit, const 
 {
     if (!limit || !used)
         return std::nullopt;
-    return std::max(0LL, *limit - std::max(0LL, *used - ReclaimableFileBytes(stat)));
+    return std::max(0LL, *limit - std::max(0LL, *used - reclaimableFileBytes(stat)));
 }
 
 // The value after `key` on the line that starts with it ("VmRSS:\t 1234 kB").
@@ -89,7 +89,7 @@ std::optional<long long> field(const std::string& text, const std::string& key)
 
 }  // namespace
 
-std::optional<int> CpuQuotaProcessors(const std::string& cpuMax)
+std::optional<int> cpuQuotaProcessors(const std::string& cpuMax)
 {
     std::istringstream in(cpuMax);
     std::string quota, period;
@@ -101,7 +101,7 @@ std::optional<int> CpuQuotaProcessors(const std::string& cpuMax)
     return int(std::max(1LL, (*q + *p - 1) / *p));
 }
 
-std::optional<long long> MemInfoAvailableBytes(const std::string& meminfo)
+std::optional<long long> memInfoAvailableBytes(const std::string& meminfo)
 {
     const std::optional<long long> kib = field(meminfo, "MemAvailable:");
     if (!kib)
@@ -109,7 +109,7 @@ std::optional<long long> MemInfoAvailableBytes(const std::string& meminfo)
     return *kib * 1024;
 }
 
-long long ReclaimableFileBytes(const std::string& memoryStat)
+long long reclaimableFileBytes(const std::string& memoryStat)
 {
     // v2 names the lists active_file and inactive_file; v1 gives them for
     // the group alone and, as total_, with the groups below it.
@@ -118,7 +118,7 @@ long long ReclaimableFileBytes(const std::string& memoryStat)
     return field(memoryStat, "inactive_file ").value_or(0) + field(memoryStat, "active_file ").value_or(0);
 }
 
-std::optional<ProcessMemory> ProcStatusMemory(const std::string& status)
+std::optional<ProcessMemory> procStatusMemory(const std::string& status)
 {
     const std::optional<long long> rss = field(status, "VmRSS:");
     const std::optional<long long> size = field(status, "VmSize:");
@@ -127,7 +127,7 @@ std::optional<ProcessMemory> ProcStatusMemory(const std::string& status)
     return ProcessMemory{*rss * 1024, *size * 1024};
 }
 
-std::optional<std::string> UnifiedCgroupPath(const std::string& selfCgroup)
+std::optional<std::string> unifiedCgroupPath(const std::string& selfCgroup)
 {
     std::istringstream in(selfCgroup);
     for (std::string line; std::getline(in, line);)
@@ -136,7 +136,7 @@ std::optional<std::string> UnifiedCgroupPath(const std::string& selfCgroup)
     return std::nullopt;
 }
 
-std::optional<std::string> MemoryCgroupV1Path(const std::string& selfCgroup)
+std::optional<std::string> memoryCgroupV1Path(const std::string& selfCgroup)
 {
     std::istringstream in(selfCgroup);
     for (std::string line; std::getline(in, line);) {
@@ -153,7 +153,7 @@ std::optional<std::string> MemoryCgroupV1Path(const std::string& selfCgroup)
     return std::nullopt;
 }
 
-int UsableProcessors()
+int usableProcessors()
 {
     cpu_set_t set;
     CPU_ZERO(&set);
@@ -161,14 +161,14 @@ int UsableProcessors()
     if (processors <= 0)
         processors = 1;
     for (const std::string& folder : cgroupFolders())
-        if (const std::optional<int> quota = CpuQuotaProcessors(readText(folder + "/cpu.max")))
+        if (const std::optional<int> quota = cpuQuotaProcessors(readText(folder + "/cpu.max")))
             processors = std::min(processors, *quota);
     return processors;
 }
 
-std::optional<long long> AvailableMemoryBytes()
+std::optional<long long> availableMemoryBytes()
 {
-    std::optional<long long> available = MemInfoAvailableBytes(readText("/proc/meminfo"));
+    std::optional<long long> available = memInfoAvailableBytes(readText("/proc/meminfo"));
     auto cap = [&](const std::optional<long long>& left) {
         if (left)
             available = available ? std::min(*available, *left) : *left;
@@ -179,13 +179,13 @@ std::optional<long long> AvailableMemoryBytes()
     // The v1 controller's limit counts the groups below it; no limit reads
     // as a number larger than any machine's memory.
     const std::string selfCgroup = readText("/proc/self/cgroup");
-    for (const std::string& folder : cgroupFoldersOf(MemoryCgroupV1Path(selfCgroup), "/sys/fs/cgroup/memory"))
+    for (const std::string& folder : cgroupFoldersOf(memoryCgroupV1Path(selfCgroup), "/sys/fs/cgroup/memory"))
         cap(leftUnder(number(readText(folder + "/memory.limit_in_bytes")),
                       number(readText(folder + "/memory.usage_in_bytes")), readText(folder + "/memory.stat")));
     return available;
 }
 
-std::optional<long long> AddressSpaceLimitBytes()
+std::optional<long long> addressSpaceLimitBytes()
 {
     rlimit limit{};
     if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
@@ -193,7 +193,7 @@ std::optional<long long> AddressSpaceLimitBytes()
     return (long long)(limit.rlim_cur);
 }
 
-std::optional<ProcessMemory> ReadProcessMemory(pid_t pid)
+std::optional<ProcessMemory> readProcessMemory(pid_t pid)
 {
-    return ProcStatusMemory(readText("/proc/" + std::to_string(pid) + "/status"));
+    return procStatusMemory(readText("/proc/" + std::to_string(pid) + "/status"));
 }

@@ -299,7 +299,7 @@ RunRecord::RunRecord(const std::string& folder)
     if (folder.empty() || !privateFolder(folder))
         return;
     for (int attempt = 0; attempt < 10 && m_fd < 0; ++attempt) {
-        const std::string random = RandomNamePart();
+        const std::string random = randomNamePart();
         const std::string making = folder + "/" + kNewRecordPrefix + random;
         const int fd = open(making.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0) {
@@ -373,7 +373,7 @@ void RunRecord::remove()
     m_fd = -1;
 }
 
-int RemoveLeftoversOfDeadRuns(const std::string& folder)
+int removeLeftoversOfDeadRuns(const std::string& folder)
 {
     struct stat info {};
     if (folder.empty() || lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
@@ -423,8 +423,8 @@ int RemoveLeftoversOfDeadRuns(const std::string& folder)
     return removed;
 }
 
-std::string DefaultRunRecordFolder()
+std::string defaultRunRecordFolder()
 {
-    const std::string cache = UserCacheFolder();
+    const std::string cache = userCacheFolder();
     return cache.empty() ? std::string() : cache + "/runs";
 }

@@ -53,7 +53,7 @@ private:
 // made in, and a socket only once no office listens on it. A live run's
 // record is locked and left alone; so is a record another run is working
 // through. Returns how many things were removed.
-int RemoveLeftoversOfDeadRuns(const std::string& folder);
+int removeLeftoversOfDeadRuns(const std::string& folder);
 
 // <cache>/runs: where both programs keep their records.
-std::string DefaultRunRecordFolder();
+std::string defaultRunRecordFolder();

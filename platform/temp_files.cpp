@@ -28,15 +28,15 @@ std::string createFresh(const std::string& folder, const std::string& prefix, Cl
 {
     const std::string base = (folder.empty() ? std::string(".") : folder) + "/" + prefix;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string path = base + std::to_string(getpid()) + "-" + RandomNamePart();
-        if (!RegisterCleanupPath(path, kind)) {
+        const std::string path = base + std::to_string(getpid()) + "-" + randomNamePart();
+        if (!registerCleanupPath(path, kind)) {
             errno = EINTR;
             return "";
         }
         if (create(path))
             return path;
         const int error = errno;
-        ForgetCleanupPath(path);
+        forgetCleanupPath(path);
         if (error != EEXIST) {
             errno = error;
             return "";
@@ -48,7 +48,7 @@ std::string createFresh(const std::string& folder, const std::string& prefix, Cl
 
 }  // namespace
 
-std::string RandomNamePart()
+std::string randomNamePart()
 {
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     unsigned char bytes[kRandomLength] = {};
@@ -67,7 +67,7 @@ std::string RandomNamePart()
     return part;
 }
 
-std::string CreateTempFile(const std::string& folder, const std::string& prefix)
+std::string createTempFile(const std::string& folder, const std::string& prefix)
 {
     return createFresh(folder, prefix, CleanupKind::file, [](const std::string& path) {
         const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -78,18 +78,18 @@ std::string CreateTempFile(const std::string& folder, const std::string& prefix)
     });
 }
 
-std::string CreateTempFolder(const std::string& folder, const std::string& prefix)
+std::string createTempFolder(const std::string& folder, const std::string& prefix)
 {
     return createFresh(folder, prefix, CleanupKind::tree,
                        [](const std::string& path) { return mkdir(path.c_str(), 0700) == 0; });
 }
 
-void ForgetTempPath(const std::string& path)
+void forgetTempPath(const std::string& path)
 {
-    ForgetCleanupPath(path);
+    forgetCleanupPath(path);
 }
 
-std::string StagedFilePrefix(const std::string& fileName)
+std::string stagedFilePrefix(const std::string& fileName)
 {
     size_t keep = std::min(fileName.size(), kNameBytesKept);
     // Not in the middle of a UTF-8 character.
@@ -98,7 +98,7 @@ std::string StagedFilePrefix(const std::string& fileName)
     return "." + fileName.substr(0, keep) + "." + kMark;
 }
 
-std::string TempRoot()
+std::string tempRoot()
 {
     const char* tmp = std::getenv("TMPDIR");
     return tmp && *tmp ? tmp : "/tmp";

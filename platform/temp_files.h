@@ -10,19 +10,19 @@
 
 // Creates an empty file (mode 0666 less the umask) or a folder (mode 0700)
 // in `folder`; its path, or "" with errno set. The owner removes it (or
-// renames it away) and then calls ForgetTempPath.
-std::string CreateTempFile(const std::string& folder, const std::string& prefix);
-std::string CreateTempFolder(const std::string& folder, const std::string& prefix);
+// renames it away) and then calls forgetTempPath.
+std::string createTempFile(const std::string& folder, const std::string& prefix);
+std::string createTempFolder(const std::string& folder, const std::string& prefix);
 
-void ForgetTempPath(const std::string& path);
+void forgetTempPath(const std::string& path);
 
 // The hidden temporary name a staged file of `fileName` gets beside it, up
 // to the pid and the random part: short whatever the name's length, so any
 // name the file system takes for the file itself works.
-std::string StagedFilePrefix(const std::string& fileName);
+std::string stagedFilePrefix(const std::string& fileName);
 
 // Sixteen random letters and digits.
-std::string RandomNamePart();
+std::string randomNamePart();
 
 // $TMPDIR, or /tmp when it is unset or empty.
-std::string TempRoot();
+std::string tempRoot();

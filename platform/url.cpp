@@ -1,6 +1,6 @@
 #include "platform/url.h"
 
-std::string PercentEncodeKeeping(const std::string& text, const std::string& kept)
+std::string percentEncodeKeeping(const std::string& text, const std::string& kept)
 {
     static const char hex[] = "0123456789ABCDEF";
     std::string url;
@@ -17,7 +17,7 @@ std::string PercentEncodeKeeping(const std::string& text, const std::string& kep
     return url;
 }
 
-std::string PercentEncode(const std::string& text, bool keepSlashes)
+std::string percentEncode(const std::string& text, bool keepSlashes)
 {
-    return PercentEncodeKeeping(text, keepSlashes ? "-._~/" : "-._~");
+    return percentEncodeKeeping(text, keepSlashes ? "-._~/" : "-._~");
 }

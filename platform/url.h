@@ -6,6 +6,6 @@
 #include <string>
 
 // Letters, digits, "-", ".", "_" and "~" stay; with keepSlashes "/" stays too.
-std::string PercentEncode(const std::string& text, bool keepSlashes);
+std::string percentEncode(const std::string& text, bool keepSlashes);
 // Letters, digits and the bytes of `kept` stay; every other byte is escaped.
-std::string PercentEncodeKeeping(const std::string& text, const std::string& kept);
+std::string percentEncodeKeeping(const std::string& text, const std::string& kept);

@@ -57,7 +57,7 @@ WholeFile readOpen(int fd, std::vector<uint8_t>& bytes, uint64_t maxBytes, std::
 
 }  // namespace
 
-WholeFile ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, uint64_t maxBytes,
+WholeFile readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, uint64_t maxBytes,
                         std::string_view start)
 {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);

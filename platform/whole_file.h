@@ -21,6 +21,6 @@ struct [[nodiscard]] WholeFile {
 // is refused from its size and one that does not begin with `start` from its
 // first bytes, in both cases before the rest is read. An empty file, or one
 // that ends before its size said, is unreadable.
-WholeFile ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes,
+WholeFile readWholeFile(const std::string& path, std::vector<uint8_t>& bytes,
                         uint64_t maxBytes = std::numeric_limits<uint64_t>::max(),
                         std::string_view start = {});

@@ -41,7 +41,7 @@ void put32(std::vector<uint8_t>& out, uint32_t v)
 
 }  // namespace
 
-std::optional<std::vector<ZipEntry>> ReadZipEntries(const std::vector<uint8_t>& package, std::string& error)
+std::optional<std::vector<ZipEntry>> readZipEntries(const std::vector<uint8_t>& package, std::string& error)
 {
     // The end record sits in the last 22 bytes plus a comment of at most 64 KiB.
     if (package.size() < 22) {
@@ -134,7 +134,7 @@ std::optional<std::vector<ZipEntry>> ReadZipEntries(const std::vector<uint8_t>& 
     return entries;
 }
 
-bool ReadZipEntryData(const ZipEntry& entry, const std::function<bool(const uint8_t*, size_t)>& piece)
+bool readZipEntryData(const ZipEntry& entry, const std::function<bool(const uint8_t*, size_t)>& piece)
 {
     if (entry.method == kStored) {
         if (entry.stored.size() != entry.size)
@@ -237,7 +237,7 @@ std::optional<ZipEntry> ZipEntryWriter::finish()
     return std::move(m_entry);
 }
 
-std::vector<uint8_t> WriteZipPackage(const std::vector<ZipEntry>& entries)
+std::vector<uint8_t> writeZipPackage(const std::vector<ZipEntry>& entries)
 {
     std::vector<uint8_t> out, directory;
     for (const ZipEntry& e : entries) {

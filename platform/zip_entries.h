@@ -23,11 +23,11 @@ struct ZipEntry {
 // The entries of a package in the order of its central directory; nothing
 // and a reason when it is not a ZIP file this reader can vouch for (split,
 // ZIP64, encrypted entries, methods other than stored and deflated).
-std::optional<std::vector<ZipEntry>> ReadZipEntries(const std::vector<uint8_t>& package, std::string& error);
+std::optional<std::vector<ZipEntry>> readZipEntries(const std::vector<uint8_t>& package, std::string& error);
 
 // Hands the entry's own bytes to `piece` in order; false when they cannot be
 // inflated, do not add up to its size or `piece` says stop.
-bool ReadZipEntryData(const ZipEntry& entry, const std::function<bool(const uint8_t*, size_t)>& piece);
+bool readZipEntryData(const ZipEntry& entry, const std::function<bool(const uint8_t*, size_t)>& piece);
 
 // An entry of the same name, method and time holding other bytes, given in
 // pieces.
@@ -52,4 +52,4 @@ private:
     bool m_ok = true;
 };
 
-std::vector<uint8_t> WriteZipPackage(const std::vector<ZipEntry>& entries);
+std::vector<uint8_t> writeZipPackage(const std::vector<ZipEntry>& entries);

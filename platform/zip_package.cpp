@@ -124,12 +124,12 @@ std::optional<std::vector<uint8_t>> inflateAt(const ZipReadAt& read, uint64_t of
 
 }  // namespace
 
-bool HasZipSignature(const uint8_t* bytes, size_t size)
+bool hasZipSignature(const uint8_t* bytes, size_t size)
 {
     return size >= 4 && u32(bytes) == kLocalHeader;
 }
 
-std::optional<std::vector<uint8_t>> ReadZipEntry(uint64_t archiveSize, const ZipReadAt& read,
+std::optional<std::vector<uint8_t>> readZipEntry(uint64_t archiveSize, const ZipReadAt& read,
                                                  const std::string& name, size_t maxBytes)
 {
     const std::optional<Entry> entry = findEntry(archiveSize, read, name);

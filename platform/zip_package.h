@@ -15,9 +15,9 @@
 using ZipReadAt = std::function<bool(uint64_t offset, uint8_t* out, size_t size)>;
 
 // The four bytes a ZIP archive's first local entry starts with.
-bool HasZipSignature(const uint8_t* bytes, size_t size);
+bool hasZipSignature(const uint8_t* bytes, size_t size);
 
 // The first maxBytes (at most) of the entry `name`, uncompressed; nothing
 // when the archive or the entry cannot be read.
-std::optional<std::vector<uint8_t>> ReadZipEntry(uint64_t archiveSize, const ZipReadAt& read,
+std::optional<std::vector<uint8_t>> readZipEntry(uint64_t archiveSize, const ZipReadAt& read,
                                                  const std::string& name, size_t maxBytes);

@@ -63,31 +63,31 @@ private:
 
 // Condition codes of SwfButtonCondAction::addCondition and the bit each sets.
 enum SwfButtonCondition {
-    SwfCondOverDownToIdle = 1,     // 0x0100
-    SwfCondIdleToOverDown = 2,     // 0x0080
-    SwfCondOutDownToIdle = 3,      // 0x0040
-    SwfCondOutDownToOverDown = 4,  // 0x0020
-    SwfCondOverDownToOutDown = 5,  // 0x0010
-    SwfCondOverDownToOverUp = 6,   // 0x0008, release inside the button
-    SwfCondOverUpToOverDown = 7,   // 0x0004, press
-    SwfCondOverUpToIdle = 8,       // 0x0002, roll out
-    SwfCondIdleToOverUp = 9,       // 0x0001, roll over
+    swfCondOverDownToIdle = 1,     // 0x0100
+    swfCondIdleToOverDown = 2,     // 0x0080
+    swfCondOutDownToIdle = 3,      // 0x0040
+    swfCondOutDownToOverDown = 4,  // 0x0020
+    swfCondOverDownToOutDown = 5,  // 0x0010
+    swfCondOverDownToOverUp = 6,   // 0x0008, release inside the button
+    swfCondOverUpToOverDown = 7,   // 0x0004, press
+    swfCondOverUpToIdle = 8,       // 0x0002, roll out
+    swfCondIdleToOverUp = 9,       // 0x0001, roll over
 };
 
 // Key codes of a key-press condition (SWF 4): the special keys; 32..126 are
 // the ASCII characters.
 enum SwfKeyCode : uint8_t {
-    SwfKeyLeft = 1,
-    SwfKeyRight = 2,
-    SwfKeyHome = 3,
-    SwfKeyEnd = 4,
-    SwfKeyBackspace = 8,
-    SwfKeyEnter = 13,
-    SwfKeyUp = 14,
-    SwfKeyDown = 15,
-    SwfKeyPageUp = 16,
-    SwfKeyPageDown = 17,
-    SwfKeySpace = 32,
+    swfKeyLeft = 1,
+    swfKeyRight = 2,
+    swfKeyHome = 3,
+    swfKeyEnd = 4,
+    swfKeyBackspace = 8,
+    swfKeyEnter = 13,
+    swfKeyUp = 14,
+    swfKeyDown = 15,
+    swfKeyPageUp = 16,
+    swfKeyPageDown = 17,
+    swfKeySpace = 32,
 };
 
 class SwfButtonCondAction {

@@ -20,7 +20,7 @@ Result<> SwfFileSink::take(const std::vector<SwfPiece>& pieces)
     filePieces.reserve(pieces.size());
     for (const SwfPiece& piece : pieces)
         filePieces.push_back({piece.data, piece.size});
-    if (const int error = WriteFilePieces(m_path, filePieces); error != 0)
-        return MakeFault(FaultKind::writeFailed, m_path, error);
+    if (const int error = writeFilePieces(m_path, filePieces); error != 0)
+        return makeFault(FaultKind::writeFailed, m_path, error);
     return {};
 }

@@ -1,6 +1,6 @@
 #include "swf/sound.h"
 
-SwfEncodedSound EncodeWaveFile(std::FILE* file, int codeBits)
+SwfEncodedSound encodeWaveFile(std::FILE* file, int codeBits)
 {
     SwfEncodedSound sound;
     std::vector<uint8_t> samples;
@@ -16,7 +16,7 @@ SwfEncodedSound EncodeWaveFile(std::FILE* file, int codeBits)
 
 SwfDefineSoundTag::SwfDefineSoundTag(uint16_t id, std::FILE* file, int codeBits) : m_id(id)
 {
-    SwfEncodedSound sound = EncodeWaveFile(file, codeBits);
+    SwfEncodedSound sound = encodeWaveFile(file, codeBits);
     m_format = sound.format;
     m_encodedData = std::move(sound.data);
 }

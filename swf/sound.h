@@ -18,7 +18,7 @@ struct SwfEncodedSound {
 };
 // As SwfDefineSoundTag's file constructor reads and encodes them; no file is
 // WaveProblem::missing.
-SwfEncodedSound EncodeWaveFile(std::FILE* file, int codeBits);
+SwfEncodedSound encodeWaveFile(std::FILE* file, int codeBits);
 
 class SwfDefineSoundTag : public SwfCharacterTag {
 public:

@@ -47,7 +47,7 @@ Result<> SwfFileWriter::write(SwfSink& sink, int width, int height, int frameRat
     // so it is refused before the file is created.
     if (stream.totalLength() > kMaxFileLength) {
         m_tooLong = true;
-        return MakeFault(FaultKind::movieTooLarge, sink.where(), EFBIG);
+        return makeFault(FaultKind::movieTooLarge, sink.where(), EFBIG);
     }
     SwfOutStream header;
     writeHeader(header, uint32_t(stream.totalLength()), width, height, frameRate, m_frameCount);

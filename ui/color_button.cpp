@@ -23,13 +23,13 @@ ColorDialogFunction& InstalledColorDialog()
 
 QColor ToQColor(uint32_t color)
 {
-    const ColorParts c = SplitColor(color);
+    const ColorParts c = splitColor(color);
     return QColor(c.red, c.green, c.blue);
 }
 
 uint32_t FromQColor(const QColor& c)
 {
-    return JoinColor({uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue())});
+    return joinColor({uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue())});
 }
 
 // One entry of the popup: a swatch, with a label beside it when there is one.

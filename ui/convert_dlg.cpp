@@ -151,7 +151,7 @@ void CConvertDlg::RunJob()
     // to say to this dialog's thread; nothing of Qt runs on the worker.
     m_worker = std::thread([this, settings = m_settings, output = m_strOutputPath,
                             beforeCommit = m_beforeCommit] {
-        const ConversionOutcome outcome = RunConversionJob(
+        const ConversionOutcome outcome = runConversionJob(
             settings, DesktopOfficeOptions(), output,
             JobStatusReport([this](const JobStatus& status) {
                 QMetaObject::invokeMethod(this, [this, status] { ShowStatus(status); }, Qt::QueuedConnection);

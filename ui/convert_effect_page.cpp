@@ -27,10 +27,10 @@ struct RadioCode {
 };
 
 const RadioCode kEffectRadios[] = {
-    {1026, EffectSlideFromLeft}, {1027, EffectSlideFromRight}, {1028, EffectSlideFromTop},
-    {1029, EffectSlideFromBottom}, {1030, EffectOverlap},      {1025, EffectNone},
+    {1026, effectSlideFromLeft}, {1027, effectSlideFromRight}, {1028, effectSlideFromTop},
+    {1029, effectSlideFromBottom}, {1030, effectOverlap},      {1025, effectNone},
     // Each slide's own transition from the presentation.
-    {1046, EffectDeck},
+    {1046, effectDeck},
 };
 
 // The page written beside the movie.
@@ -44,7 +44,7 @@ const PageRadio kPageRadios[] = {
 };
 
 const RadioCode kSoundRadios[] = {
-    {1033, EffectSound1}, {1034, EffectSound2}, {1035, EffectSound3}, {1036, EffectSound4}, {1038, EffectSoundNone},
+    {1033, effectSound1}, {1034, effectSound2}, {1035, effectSound3}, {1036, effectSound4}, {1038, effectSoundNone},
 };
 
 }  // namespace
@@ -140,13 +140,13 @@ void CConvertEffectPage::OnInitDialog()
 
     // A transition chosen in an earlier run of the sheet plays at once; the
     // still picture stands for no transition.
-    if (m_nEffect != EffectNone)
+    if (m_nEffect != effectNone)
         BuildPreview();
     else
-        m_flash.SetMovie(QString::fromStdString(DefaultEffectMoviePath(m_settings.m_strWorkDir)));
+        m_flash.SetMovie(QString::fromStdString(defaultEffectMoviePath(m_settings.m_strWorkDir)));
 
     m_btnStop->setEnabled(false);
-    m_btnPlay->setEnabled(m_nEffectSound >= EffectSound1 && m_nEffectSound <= EffectSound4);
+    m_btnPlay->setEnabled(m_nEffectSound >= effectSound1 && m_nEffectSound <= effectSound4);
 }
 
 bool CConvertEffectPage::OnKillActive()
@@ -175,7 +175,7 @@ void CConvertEffectPage::BuildPreview()
         AfxMessageBox(DesktopWords(built.fault()));
 }
 
-void CConvertEffectPage::RecreatePlayer(const std::string& moviePath)
+void CConvertEffectPage::recreatePlayer(const std::string& moviePath)
 {
     m_flash.DestroyWindow();
     if (m_flash.Create(kPlayerRect, this, IDC_FLASH))
@@ -185,7 +185,7 @@ void CConvertEffectPage::RecreatePlayer(const std::string& moviePath)
 void CConvertEffectPage::OnSoundClicked(int32_t sound)
 {
     m_nEffectSound = sound;
-    const bool playable = sound != EffectSoundNone;
+    const bool playable = sound != effectSoundNone;
     m_btnPlay->setEnabled(playable);
     m_btnStop->setEnabled(false);
     if (m_bPlaying)
@@ -201,7 +201,7 @@ void CConvertEffectPage::OnPlaySound()
         StopSoundPreview();
     m_pPlayer = std::make_unique<CWavePlayer>();
     // The player has told what failed: the buttons go back as they were.
-    if (!m_pPlayer->Load(QString::fromStdString(EffectSoundPath(m_settings.m_strWorkDir, m_nEffectSound))) ||
+    if (!m_pPlayer->Load(QString::fromStdString(effectSoundPath(m_settings.m_strWorkDir, m_nEffectSound))) ||
         !m_pPlayer->Play()) {
         m_pPlayer.reset();
         m_btnPlay->setEnabled(true);

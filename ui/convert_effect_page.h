@@ -34,7 +34,7 @@ public:
     // Ends a running sound preview; nothing when none runs.
     void StopSoundPreview();
     // The preview builder's call: a new player control with the movie.
-    void RecreatePlayer(const std::string& moviePath) override;
+    void recreatePlayer(const std::string& moviePath) override;
 
     bool IsPlayTimerActive() const { return m_playTimer.isActive(); }
     CShockwaveFlash& GetFlash() { return m_flash; }
@@ -46,8 +46,8 @@ public:
     int32_t m_bPlaying = 0;
     int32_t m_bVisited = 0;
     std::unique_ptr<CWavePlayer> m_pPlayer;  // the running preview's
-    int32_t m_nEffectSound = EffectSoundNone;
-    int32_t m_nEffect = EffectNone;
+    int32_t m_nEffectSound = effectSoundNone;
+    int32_t m_nEffect = effectNone;
     int32_t m_nEffectFrames = 10;
     PagePlayer m_pagePlayer = PagePlayer::inlined;
     int32_t m_bSkipHidden = 0;  // 1047: hidden slides left out

@@ -58,7 +58,7 @@ bool CConverterApp::InitInstance()
         AfxMessageBox(DesktopWords(Word::appNoWorkFolder));
         return false;
     }
-    m_settings = MakeDefaultSettings(current.string());
+    m_settings = makeDefaultSettings(current.string());
     if (const std::optional<QString> problem = LoadKeptSettings(m_settings))
         std::fprintf(stderr, "slidora: %s\n", qPrintable(*problem));
 

@@ -122,7 +122,7 @@ QStringList NameFiltersOf(const QString& classicFilter)
 
 void OpenHelp(Desktop::OpenFailed failed)
 {
-    const QString page = QString::fromStdString(DataDirectory()) + "/" SLIDORA_HELP_FILE;
+    const QString page = QString::fromStdString(dataDirectory()) + "/" SLIDORA_HELP_FILE;
     if (!QFileInfo(page).isFile()) {
         if (failed)
             failed();

@@ -13,17 +13,17 @@ inline constexpr Language kDesktopLanguage = Language::korean;
 
 inline QString DesktopWords(Word word, const WordValues& values = {})
 {
-    return QString::fromStdString(Say(kDesktopLanguage, word, values));
+    return QString::fromStdString(sayIn(kDesktopLanguage, word, values));
 }
 
 // That the movie was made without its unreadable transition sound, and why.
 inline QString UnreadableSoundWords(const UnreadableSound& sound)
 {
     return DesktopWords(Word::noteSoundUnreadable,
-                        {{"path", sound.path}, {"reason", WaveProblemWords(sound.problem, kDesktopLanguage)}});
+                        {{"path", sound.path}, {"reason", waveProblemWords(sound.problem, kDesktopLanguage)}});
 }
 
 inline QString DesktopWords(const Fault& fault)
 {
-    return QString::fromStdString(FaultWords(fault, kDesktopLanguage));
+    return QString::fromStdString(faultWords(fault, kDesktopLanguage));
 }

@@ -17,7 +17,7 @@ enum class ControlKind {
     ImageButton,
     LinkButton,
     ColorButton,
-    Text,
+    catalogueText,
     Picture,
     Icon,
     GroupBox,
@@ -44,7 +44,7 @@ struct FlashProperties {
 
 struct TemplateControl {
     int id = -1;  // -1: a static control that no code addresses
-    ControlKind kind = ControlKind::Text;
+    ControlKind kind = ControlKind::catalogueText;
     QRect rect;   // dialog units
     QString text;
     QStringList style;

@@ -66,7 +66,7 @@ const uint8_t* CImage::GetBits() const
 bool CImage::LoadJpeg(const std::string& path)
 {
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path, bytes, kMaxJpegFileBytes))
+    if (!readWholeFile(path, bytes, kMaxJpegFileBytes))
         return false;
 
     JpegReading reading;
@@ -109,7 +109,7 @@ bool CImage::LoadJpeg(const std::string& path)
             row[3 * i + 2] = palette[0][k];
         }
     };
-    return bool(DecodeJpeg(bytes.data(), bytes.size(), reading));
+    return bool(decodeJpeg(bytes.data(), bytes.size(), reading));
 }
 
 int CImage::Draw(CDC& dc, const CRect& source, const CRect& destination) const

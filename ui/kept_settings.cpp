@@ -55,13 +55,13 @@ const char* PlayerName(PagePlayer player)
 const std::vector<KeptField>& Fields()
 {
     static const std::vector<KeptField> fields = {
-        Number("Screen/Corner", &AppSettings::m_nNavCorner, NavTopLeft, NavBottomRight),
+        Number("Screen/Corner", &AppSettings::m_nNavCorner, navTopLeft, navBottomRight),
         Number("Screen/ShowNavButtons", &AppSettings::m_bShowNavButtons, 0, 1),
         Number("Screen/ShowPageCount", &AppSettings::m_bShowPageCount, 0, 1),
         Number("Screen/KeyNavigation", &AppSettings::m_bKeyNavigation, 0, 1),
         {"Screen/ArrowColor",
          [](const AppSettings& s) {
-             const ColorParts c = SplitColor(s.m_clrArrow);
+             const ColorParts c = splitColor(s.m_clrArrow);
              return QStringLiteral("#%1").arg((c.red << 16) | (c.green << 8) | c.blue, 6, 16, QChar('0')).toUpper();
          },
          [](const QString& text, AppSettings& s) {
@@ -69,10 +69,10 @@ const std::vector<KeptField>& Fields()
              const uint rgb = text.mid(1).toUInt(&ok, 16);
              if (text.size() != 7 || !text.startsWith('#') || !ok)
                  return false;
-             s.m_clrArrow = JoinColor({uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb)});
+             s.m_clrArrow = joinColor({uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb)});
              return true;
          }},
-        Number("Transition/Effect", &AppSettings::m_nEffect, EffectSlideFromLeft, EffectDeck),
+        Number("Transition/Effect", &AppSettings::m_nEffect, effectSlideFromLeft, effectDeck),
         {"Transition/Frames", [](const AppSettings& s) { return QString::number(s.m_nEffectFrames); },
          [](const QString& text, AppSettings& s) {
              int32_t frames = 0;
@@ -81,7 +81,7 @@ const std::vector<KeptField>& Fields()
              s.m_nEffectFrames = frames;
              return true;
          }},
-        Number("Transition/Sound", &AppSettings::m_nEffectSound, EffectSound1, EffectSoundNone),
+        Number("Transition/Sound", &AppSettings::m_nEffectSound, effectSound1, effectSoundNone),
         Number("Transition/SkipHidden", &AppSettings::m_bSkipHidden, 0, 1),
         Number("Transition/BuildSteps", &AppSettings::m_bBuildSteps, 0, 1),
         {"Transition/Page", [](const AppSettings& s) { return QString(PlayerName(s.m_pagePlayer)); },

@@ -84,7 +84,7 @@ QString presentationFilter()
 
 // The working files, by the names they are created with.
 std::string (*const kWorkingFiles[])(const std::string&) = {
-    MainThumbPath, ScreenThumbPath, EffectPreviewPath, DefaultEffectMoviePath, PreviewMoviePath,
+    mainThumbPath, screenThumbPath, effectPreviewPath, defaultEffectMoviePath, previewMoviePath,
 };
 
 CRect ToCRect(const SettingsRect& r)
@@ -150,15 +150,15 @@ void CMainDlg::OnInitDialog()
     m_nSlideCount = 0;
 
     // What runs killed before they could remove it left, by their records.
-    RemoveLeftoversOfKilledRuns();
+    removeLeftoversOfKilledRuns();
     RecordWorkingFiles();
 
     const Result<> still = BuildDefaultEffectMovie(m_settings);
     if (!still.ok())
-        AfxMessageBox(DesktopWords(Word::appNoSamplePicture, {{"reason", FaultWords(still.fault(), kDesktopLanguage)}}));
+        AfxMessageBox(DesktopWords(Word::appNoSamplePicture, {{"reason", faultWords(still.fault(), kDesktopLanguage)}}));
 
     m_flash.SubclassDlgItem(IDC_BANNER, this);
-    m_flash.SetMovie(QString::fromStdString(BannerMoviePath(m_settings.m_strWorkDir)));
+    m_flash.SetMovie(QString::fromStdString(bannerMoviePath(m_settings.m_strWorkDir)));
 }
 
 void CMainDlg::SetItemText(int id, const QString& text)
@@ -211,10 +211,10 @@ void CMainDlg::OnOpenPresentation()
     // A thumbnail that does not decode leaves its view empty.
     m_pMainImage.reset();
     m_pMainImage = std::make_unique<CImage>();
-    m_pMainImage->LoadJpeg(MainThumbPath(m_settings.m_strWorkDir));
+    m_pMainImage->LoadJpeg(mainThumbPath(m_settings.m_strWorkDir));
     m_pScreenImage.reset();
     m_pScreenImage = std::make_unique<CImage>();
-    m_pScreenImage->LoadJpeg(ScreenThumbPath(m_settings.m_strWorkDir));
+    m_pScreenImage->LoadJpeg(screenThumbPath(m_settings.m_strWorkDir));
     update();
 }
 
@@ -315,25 +315,25 @@ void CMainDlg::RecordWorkingFiles()
     const std::string& folder = m_settings.m_strWorkDir;
     if (!m_bWorkingFilesRecorded) {
         for (const auto path : kWorkingFiles)
-            RegisterCleanupPath(path(folder), CleanupKind::file);
+            registerCleanupPath(path(folder), CleanupKind::file);
         m_bWorkingFilesRecorded = true;
     }
     while (m_nRecordedSlides < m_settings.m_nMaxSlideCount)
-        RegisterCleanupPath(SlideImagePath(folder, ++m_nRecordedSlides), CleanupKind::file);
+        registerCleanupPath(slideImagePathIn(folder, ++m_nRecordedSlides), CleanupKind::file);
 }
 
 void CMainDlg::DeleteWorkingFiles()
 {
     std::error_code ignored;
     for (int32_t i = 1; i <= m_settings.m_nMaxSlideCount; ++i)
-        std::filesystem::remove(SlideImagePath(m_settings.m_strWorkDir, i), ignored);
+        std::filesystem::remove(slideImagePathIn(m_settings.m_strWorkDir, i), ignored);
     for (const auto path : kWorkingFiles)
         std::filesystem::remove(path(m_settings.m_strWorkDir), ignored);
     for (; m_nRecordedSlides > 0; --m_nRecordedSlides)
-        ForgetCleanupPath(SlideImagePath(m_settings.m_strWorkDir, m_nRecordedSlides));
+        forgetCleanupPath(slideImagePathIn(m_settings.m_strWorkDir, m_nRecordedSlides));
     if (m_bWorkingFilesRecorded)
         for (const auto path : kWorkingFiles)
-            ForgetCleanupPath(path(m_settings.m_strWorkDir));
+            forgetCleanupPath(path(m_settings.m_strWorkDir));
     m_bWorkingFilesRecorded = false;
 }
 
@@ -341,14 +341,14 @@ void DeleteWorkingFilesOfRun(const std::string& workDir)
 {
     std::error_code ignored;
     // The slide images by their names: the count of the run is the window's.
-    for (const auto& entry : std::filesystem::directory_iterator(ImageTempFolder(workDir), ignored)) {
+    for (const auto& entry : std::filesystem::directory_iterator(imageTempFolder(workDir), ignored)) {
         const std::string name = entry.path().filename().string();
         if (name.size() <= 9 || name.compare(0, 5, "Slide") != 0)
             continue;
         const std::string digits = name.substr(5, name.size() - 9);
         if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
             continue;
-        const std::string path = SlideImagePath(workDir, std::stoi(digits));
+        const std::string path = slideImagePathIn(workDir, std::stoi(digits));
         if (entry.path() == path)
             std::filesystem::remove(path, ignored);
     }

@@ -20,7 +20,7 @@ namespace {
 void tellFailure(const QString& moviePath, const Result<>& outcome)
 {
     AfxMessageBox(DesktopWords(Word::appMovieNotSaved, {{"path", moviePath.toStdString()},
-                                                       {"reason", FaultWords(outcome.fault(), kDesktopLanguage)}}));
+                                                       {"reason", faultWords(outcome.fault(), kDesktopLanguage)}}));
 }
 
 QString playerFolderOf(const MoviePublication& publication)
@@ -57,7 +57,7 @@ bool finish(MoviePublication& publication, bool openAfterwards)
 
 PublishRequest requestFor(const AppSettings& settings, const QString& moviePath)
 {
-    return InstalledPublishRequest(moviePath.toStdString(), settings.m_pagePlayer);
+    return installedPublishRequest(moviePath.toStdString(), settings.m_pagePlayer);
 }
 
 // A file (or a link, even a dangling one) that publishing would replace;
@@ -92,12 +92,12 @@ QStringList replacedBy(const AppSettings& settings, const QString& moviePath)
 bool outputsAllowed(const AppSettings& settings, const QString& moviePath, const MoviePublication& publication)
 {
     const std::string& movie = publication.request().moviePath;
-    const std::optional<Fault> problem = OutputsProblem(movie, publication.writesPage(), {settings.m_strPptPath});
+    const std::optional<Fault> problem = outputsProblem(movie, publication.writesPage(), {settings.m_strPptPath});
     if (problem) {
         tellFailure(moviePath, *problem);
         return false;
     }
-    RemoveLeftoversOfKilledRuns();
+    removeLeftoversOfKilledRuns();
     return true;
 }
 
@@ -110,7 +110,7 @@ bool PublishWorkingCopy(const AppSettings& settings, const QString& moviePath, b
         return false;
     Result<> published = publication.prepare();
     if (published)
-        published = PublishWorkingMovie(settings, publication);
+        published = publishWorkingMovie(settings, publication);
     if (!published) {
         tellFailure(moviePath, published);
         return false;
@@ -161,7 +161,7 @@ std::optional<QString> ChooseMovieFile(QWidget* parent, const QString& title, co
     // A target that publishing refuses (the presentation itself) is told
     // then, not asked about first.
     const MoviePublication publication(requestFor(settings, *chosen));
-    if (OutputsProblem(publication.request().moviePath, publication.writesPage(), {settings.m_strPptPath}))
+    if (outputsProblem(publication.request().moviePath, publication.writesPage(), {settings.m_strPptPath}))
         return chosen;
     const QStringList replaced = replacedBy(settings, *chosen);
     if (!replaced.isEmpty() &&

@@ -53,7 +53,7 @@ void CPreviewDlg::OnInitDialog()
     const int w = shown.width();
     const int h = shown.height();
 
-    m_flash.SetMovie(QString::fromStdString(PreviewMoviePath(m_settings.m_strWorkDir)));
+    m_flash.SetMovie(QString::fromStdString(previewMoviePath(m_settings.m_strWorkDir)));
     if (QWidget* view = m_flash.GetView())
         view->setGeometry(0, 0, w, h);
     if (QWidget* save = GetDlgItem(*this, IDC_SAVE)) {

@@ -5,7 +5,7 @@
 QString ResourcePath(const char* folder, int id)
 {
     return QStringLiteral("%1/%2/%3.png")
-        .arg(QString::fromStdString(DataDirectory()), QLatin1String(folder))
+        .arg(QString::fromStdString(dataDirectory()), QLatin1String(folder))
         .arg(id);
 }
 

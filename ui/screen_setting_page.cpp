@@ -39,10 +39,10 @@ struct CornerPlace {
 };
 
 const CornerPlace kCorners[] = {
-    {NavTopLeft, 1017, {9, 13}},
-    {NavTopRight, 1018, {100, 13}},
-    {NavBottomLeft, 1019, {9, 100}},
-    {NavBottomRight, 1020, {100, 100}},
+    {navTopLeft, 1017, {9, 13}},
+    {navTopRight, 1018, {100, 13}},
+    {navBottomLeft, 1019, {9, 100}},
+    {navBottomRight, 1020, {100, 100}},
 };
 
 // "%d" of v x factor truncated towards zero, with 0 shown as nothing.
@@ -278,7 +278,7 @@ void CScreenSettingPage::DrawSample(QPainter& painter) const
     CDC dc(painter);
     m_pImage->Draw(dc, m_pImage->GetImageRect(), CRect{thumb.left, thumb.top, thumb.right, thumb.bottom});
 
-    const ColorParts c = SplitColor(m_clrArrow);
+    const ColorParts c = splitColor(m_clrArrow);
     painter.setPen(QColor(c.red, c.green, c.blue));
     painter.setBackgroundMode(Qt::TransparentMode);
     painter.setFont(font());

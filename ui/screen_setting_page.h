@@ -48,7 +48,7 @@ public:
     uint32_t m_clrArrow = 0;  // 0x00BBGGRR
     int32_t m_nSlideCount = 0;
     const CImage* m_pImage = nullptr;  // borrowed; null without a presentation
-    int32_t m_nCorner = NavBottomRight;
+    int32_t m_nCorner = navBottomRight;
 
     // Exchanged with the controls.
     int32_t m_bShowPageCount = 1;

@@ -124,7 +124,7 @@ void PrepareFlashPlayer()
 
 QUrl CShockwaveFlash::PlayerPageUrl(const FlashProperties& p)
 {
-    QUrl url = QUrl::fromLocalFile(QString::fromStdString(DataDirectory()) + "/player/player.html");
+    QUrl url = QUrl::fromLocalFile(QString::fromStdString(dataDirectory()) + "/player/player.html");
     QUrlQuery query;
     query.addQueryItem("quality", RuffleQuality(p.quality));
     query.addQueryItem("scale", RuffleScale(p.scale));

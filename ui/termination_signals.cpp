@@ -14,11 +14,11 @@ TerminationSignals::TerminationSignals(std::function<void()> removeFiles, QObjec
             this, [this, signalNumber] { emit received(signalNumber); }, Qt::QueuedConnection);
     };
     hook.removeFiles = std::move(removeFiles);
-    SetTerminationHook(std::move(hook));
+    setTerminationHook(std::move(hook));
 }
 
 // Once the hook is gone, the watcher knows the run has ended.
 TerminationSignals::~TerminationSignals()
 {
-    RemoveTerminationHook();
+    removeTerminationHook();
 }

@@ -4,7 +4,7 @@
 // ordinary close does. If that thread is held (a synchronous job, a hung
 // office) or a second signal comes, the watcher ends the run itself and
 // calls `removeFiles` (platform/exit_cleanup.h). One watcher at a time; it
-// needs InstallTerminationCleanup, else signals keep their default action.
+// needs installTerminationCleanup, else signals keep their default action.
 #pragma once
 
 #include <QObject>

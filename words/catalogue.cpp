@@ -19,7 +19,7 @@ static_assert(sizeof kTexts / sizeof kTexts[0] == size_t(kWordCount));
 
 }  // namespace
 
-Language LocaleLanguage()
+Language localeLanguage()
 {
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* value = std::getenv(name);
@@ -29,15 +29,15 @@ Language LocaleLanguage()
     return Language::english;
 }
 
-const char* Text(Word word, Language language)
+const char* catalogueText(Word word, Language language)
 {
     const Texts& texts = kTexts[int(word)];
     return language == Language::korean ? texts.korean : texts.english;
 }
 
-std::string Say(Language language, Word word, const WordValues& values)
+std::string sayIn(Language language, Word word, const WordValues& values)
 {
-    const std::string text = Text(word, language);
+    const std::string text = catalogueText(word, language);
     std::string said;
     said.reserve(text.size());
     for (size_t i = 0; i < text.size();) {

@@ -11,7 +11,7 @@ enum class Language { korean, english };
 
 // LC_ALL, else LC_MESSAGES, else LANG, the first one set: "ko..." is Korean,
 // anything else (C, POSIX, en_US, ...) English; none set is English too.
-Language LocaleLanguage();
+Language localeLanguage();
 
 enum class Word {
 #define WORD(key, korean, english) key,
@@ -24,11 +24,11 @@ inline constexpr int kWordCount = 0
 #undef WORD
     ;
 
-const char* Text(Word word, Language language);
+const char* catalogueText(Word word, Language language);
 
 // A value for a {name} in a text.
 using WordValues = std::vector<std::pair<const char*, std::string>>;
 
 // The text with each {name} replaced by its value; a name without a value
 // stays as it is, so that a missing one shows.
-std::string Say(Language language, Word word, const WordValues& values = {});
+std::string sayIn(Language language, Word word, const WordValues& values = {});

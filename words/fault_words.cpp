@@ -15,15 +15,15 @@ std::string doing(const Fault& f, Language l)
 {
     switch (f.step) {
     case OfficeStep::none:
-    case OfficeStep::starting: return Text(Word::doingStart, l);
-    case OfficeStep::opening: return Text(Word::doingOpen, l);
-    case OfficeStep::measuring: return Text(Word::doingMeasure, l);
-    case OfficeStep::readingShow: return Text(Word::doingReadShow, l);
-    case OfficeStep::readingContent: return Text(Word::doingReadContent, l);
-    case OfficeStep::readingInteraction: return Text(Word::doingReadInteraction, l);
-    case OfficeStep::exporting: return Say(l, Word::doingExport, {{"slide", number(f.slide)}});
+    case OfficeStep::starting: return catalogueText(Word::doingStart, l);
+    case OfficeStep::opening: return catalogueText(Word::doingOpen, l);
+    case OfficeStep::measuring: return catalogueText(Word::doingMeasure, l);
+    case OfficeStep::readingShow: return catalogueText(Word::doingReadShow, l);
+    case OfficeStep::readingContent: return catalogueText(Word::doingReadContent, l);
+    case OfficeStep::readingInteraction: return catalogueText(Word::doingReadInteraction, l);
+    case OfficeStep::exporting: return sayIn(l, Word::doingExport, {{"slide", number(f.slide)}});
     }
-    return Text(Word::doingStart, l);
+    return catalogueText(Word::doingStart, l);
 }
 
 Word wordFor(const Fault& f)
@@ -93,15 +93,15 @@ Word wordFor(const Fault& f)
 
 }  // namespace
 
-std::string FaultWords(const Fault& f, Language l)
+std::string faultWords(const Fault& f, Language l)
 {
     std::string reason = f.error != 0 ? std::strerror(f.error) : f.detail;
     if (f.kind == FaultKind::notJpeg)
         reason = f.detail;
     std::string longest;
     if (f.kind == FaultKind::slideTooLong && f.limit > 0)
-        longest = DurationWords(65535.0 / double(f.limit), l);
-    return Say(l, wordFor(f),
+        longest = durationWords(65535.0 / double(f.limit), l);
+    return sayIn(l, wordFor(f),
                            {{"path", f.path},
                             {"other", f.other},
                             {"slide", number(f.slide)},
@@ -115,21 +115,21 @@ std::string FaultWords(const Fault& f, Language l)
                             {"other_height", number(f.otherHeight)},
                             {"fps", number(f.limit)},
                             {"longest", longest},
-                            {"duration", DurationWords(double(f.count), l)},
+                            {"duration", durationWords(double(f.count), l)},
                             {"doing", doing(f, l)},
                             {"reason", reason}});
 }
 
-std::string NoteWords(const Note& n, Language l)
+std::string noteWords(const Note& n, Language l)
 {
     auto megabytes = [](long long bytes) { return std::to_string(std::max(0LL, bytes) >> 20) + " MB"; };
     if (n.kind == NoteKind::fewerOffices)
-        return Say(l, Word::noteFewerOffices,
+        return sayIn(l, Word::noteFewerOffices,
                    {{"office_mb", megabytes(n.officeBytes)},
                     {"available_mb", megabytes(n.availableBytes)},
                     {"offices", number(n.offices)},
                     {"offices_for_slides", number(n.officesForSlides)}});
-    return Say(l, Word::noteScaledDown,
+    return sayIn(l, Word::noteScaledDown,
                {{"width", number(n.width)},
                 {"height", number(n.height)},
                 {"limit", number(n.limit)},
@@ -137,25 +137,25 @@ std::string NoteWords(const Note& n, Language l)
                 {"to_height", number(n.toHeight)}});
 }
 
-std::string WaveProblemWords(WaveProblem problem, Language l)
+std::string waveProblemWords(WaveProblem problem, Language l)
 {
     switch (problem) {
-    case WaveProblem::none: return Text(Word::waveNone, l);
-    case WaveProblem::missing: return Text(Word::waveMissing, l);
-    case WaveProblem::notRiff: return Text(Word::waveNotRiff, l);
-    case WaveProblem::notWave: return Text(Word::waveNotWave, l);
-    case WaveProblem::notPcm: return Text(Word::waveNotPcm, l);
-    case WaveProblem::channels: return Text(Word::waveChannels, l);
-    case WaveProblem::sampleRate: return Text(Word::waveSampleRate, l);
-    case WaveProblem::sampleBits: return Text(Word::waveSampleBits, l);
-    case WaveProblem::noFormat: return Text(Word::waveNoFormat, l);
-    case WaveProblem::noData: return Text(Word::waveNoData, l);
-    case WaveProblem::truncated: return Text(Word::waveTruncated, l);
+    case WaveProblem::none: return catalogueText(Word::waveNone, l);
+    case WaveProblem::missing: return catalogueText(Word::waveMissing, l);
+    case WaveProblem::notRiff: return catalogueText(Word::waveNotRiff, l);
+    case WaveProblem::notWave: return catalogueText(Word::waveNotWave, l);
+    case WaveProblem::notPcm: return catalogueText(Word::waveNotPcm, l);
+    case WaveProblem::channels: return catalogueText(Word::waveChannels, l);
+    case WaveProblem::sampleRate: return catalogueText(Word::waveSampleRate, l);
+    case WaveProblem::sampleBits: return catalogueText(Word::waveSampleBits, l);
+    case WaveProblem::noFormat: return catalogueText(Word::waveNoFormat, l);
+    case WaveProblem::noData: return catalogueText(Word::waveNoData, l);
+    case WaveProblem::truncated: return catalogueText(Word::waveTruncated, l);
     }
-    return Text(Word::waveMissing, l);
+    return catalogueText(Word::waveMissing, l);
 }
 
-std::string DurationWords(double seconds, Language l)
+std::string durationWords(double seconds, Language l)
 {
     const int64_t whole = seconds >= 9e15 ? int64_t(9e15) : seconds < 1 ? 1 : int64_t(std::llround(seconds));
     const int64_t hours = whole / 3600, minutes = whole % 3600 / 60, rest = whole % 60;
@@ -165,7 +165,7 @@ std::string DurationWords(double seconds, Language l)
             return;
         if (!words.empty())
             words += ' ';
-        words += Say(l, unit, {{"count", number(value)}});
+        words += sayIn(l, unit, {{"count", number(value)}});
     };
     part(hours, Word::hours);
     part(minutes, Word::minutes);

@@ -15,8 +15,8 @@ class AutoDispatch;
 using AutoDispId = int32_t;
 
 enum class AutoInvokeKind {
-    Method,
-    PropertyGet,
+    method,
+    propertyGet,
 };
 
 // Empty, string, 32-bit integer, 32-bit float or object; an object value owns
@@ -46,24 +46,24 @@ private:
 
 // Why a call or the creation of a server failed.
 enum class AutoFault {
-    ServerUnavailable,  // the automation server could not be started or reached
-    Disconnected,       // the server went away (quit, crashed)
-    UnknownMember,      // no such dispatch identifier or invocation kind
-    BadArguments,       // wrong number or types of arguments
-    FileNotFound,
-    FileEmpty,
-    NotAPresentation,   // unreadable, damaged or of another kind of document
-    PasswordProtected,  // the document asked for a password; the request was aborted
-    IndexOutOfRange,
-    ExportFailed,
-    CallFailed,         // any other failure inside the server
-    TimedOut,           // the server did not answer within the call's time limit and was ended
-    Cancelled,          // the server was ended on request while the call ran
-    OutOfMemory,        // the server outgrew the memory left to it and was ended
+    serverUnavailable,  // the automation server could not be started or reached
+    disconnected,       // the server went away (quit, crashed)
+    unknownMember,      // no such dispatch identifier or invocation kind
+    badArguments,       // wrong number or types of arguments
+    fileNotFound,
+    fileEmpty,
+    notAPresentation,   // unreadable, damaged or of another kind of document
+    passwordProtected,  // the document asked for a password; the request was aborted
+    indexOutOfRange,
+    exportFailed,
+    callFailed,         // any other failure inside the server
+    timedOut,           // the server did not answer within the call's time limit and was ended
+    cancelled,          // the server was ended on request while the call ran
+    outOfMemory,        // the server outgrew the memory left to it and was ended
 };
 
 struct AutoError {
-    AutoFault fault = AutoFault::CallFailed;
+    AutoFault fault = AutoFault::callFailed;
     std::string detail;  // technical detail for diagnostics, not for users
     int systemError = 0;  // the errno of a file the call could not write, when that was why
 };

@@ -4,7 +4,7 @@
 #pragma once
 
 // Time limits of the calls into an office: when one passes, the office is
-// killed and the call fails with AutoFault::TimedOut. 0: no limit.
+// killed and the call fails with AutoFault::timedOut. 0: no limit.
 struct OfficeTimeLimits {
     int connectTimeoutMs = 30000;  // start and connect, a fresh profile's restart included
     int openTimeoutMs = 120000;    // loading a presentation

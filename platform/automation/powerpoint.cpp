@@ -5,7 +5,7 @@
 AutoResult AutoDriver::invoke(AutoDispId dispId, AutoInvokeKind kind, const std::vector<AutoValue>& args)
 {
     if (!m_dispatch)
-        return autoError(AutoFault::Disconnected, "call on a released object");
+        return autoError(AutoFault::disconnected, "call on a released object");
     return m_dispatch->invoke(dispId, kind, args);
 }
 
@@ -17,35 +17,35 @@ AutoOutcome<std::shared_ptr<AutoDispatch>> AutoDriver::getObject(AutoDispId disp
         return result.error();
     std::shared_ptr<AutoDispatch> object = result.value().asObject();
     if (!object)
-        return autoError(AutoFault::CallFailed, "expected an object, got " + result.value().describe());
+        return autoError(AutoFault::callFailed, "expected an object, got " + result.value().describe());
     return object;
 }
 
 AutoOutcome<int32_t> AutoDriver::getInt32(AutoDispId dispId)
 {
-    AutoResult result = invoke(dispId, AutoInvokeKind::PropertyGet);
+    AutoResult result = invoke(dispId, AutoInvokeKind::propertyGet);
     if (!result)
         return result.error();
     if (const int32_t* number = result.value().asInt32())
         return *number;
-    return autoError(AutoFault::CallFailed, "expected an integer, got " + result.value().describe());
+    return autoError(AutoFault::callFailed, "expected an integer, got " + result.value().describe());
 }
 
 AutoOutcome<float> AutoDriver::getReal(AutoDispId dispId)
 {
-    AutoResult result = invoke(dispId, AutoInvokeKind::PropertyGet);
+    AutoResult result = invoke(dispId, AutoInvokeKind::propertyGet);
     if (!result)
         return result.error();
     if (const float* number = result.value().asReal())
         return *number;
     if (const int32_t* number = result.value().asInt32())
         return float(*number);
-    return autoError(AutoFault::CallFailed, "expected a number, got " + result.value().describe());
+    return autoError(AutoFault::callFailed, "expected a number, got " + result.value().describe());
 }
 
 AutoOutcome<AutoDone> AutoDriver::callMethod(AutoDispId dispId, const std::vector<AutoValue>& args)
 {
-    AutoResult result = invoke(dispId, AutoInvokeKind::Method, args);
+    AutoResult result = invoke(dispId, AutoInvokeKind::method, args);
     if (!result)
         return result.error();
     return AutoDone{};
@@ -68,7 +68,7 @@ AutoOutcome<AutoDone> PptSlide::Export(const std::string& fileName, const std::s
 
 AutoOutcome<PptSlideShowTransition> PptSlide::SlideShowTransition()
 {
-    return wrap<PptSlideShowTransition>(getObject(PptDispId::SlideShowTransition, AutoInvokeKind::PropertyGet));
+    return wrap<PptSlideShowTransition>(getObject(PptDispId::SlideShowTransition, AutoInvokeKind::propertyGet));
 }
 
 AutoOutcome<int32_t> PptSlideShowTransition::EntryEffect()
@@ -118,7 +118,7 @@ AutoOutcome<int32_t> PptSlides::Count()
 
 AutoOutcome<PptSlide> PptSlides::Item(const AutoValue& index)
 {
-    return wrap<PptSlide>(getObject(PptDispId::Item, AutoInvokeKind::Method, {index}));
+    return wrap<PptSlide>(getObject(PptDispId::Item, AutoInvokeKind::method, {index}));
 }
 
 AutoOutcome<float> PptPageSetup::SlideHeight()
@@ -133,40 +133,40 @@ AutoOutcome<float> PptPageSetup::SlideWidth()
 
 AutoOutcome<PptSlides> PptPresentation::Slides()
 {
-    return wrap<PptSlides>(getObject(PptDispId::Slides, AutoInvokeKind::PropertyGet));
+    return wrap<PptSlides>(getObject(PptDispId::Slides, AutoInvokeKind::propertyGet));
 }
 
 AutoOutcome<PptPageSetup> PptPresentation::PageSetup()
 {
-    return wrap<PptPageSetup>(getObject(PptDispId::PageSetup, AutoInvokeKind::PropertyGet));
+    return wrap<PptPageSetup>(getObject(PptDispId::PageSetup, AutoInvokeKind::propertyGet));
 }
 
 AutoOutcome<PptSlideShowSettings> PptPresentation::SlideShowSettings()
 {
-    return wrap<PptSlideShowSettings>(getObject(PptDispId::SlideShowSettings, AutoInvokeKind::PropertyGet));
+    return wrap<PptSlideShowSettings>(getObject(PptDispId::SlideShowSettings, AutoInvokeKind::propertyGet));
 }
 
 AutoOutcome<std::string> PptPresentation::LanguageTag()
 {
-    AutoResult result = invoke(PptDispId::LanguageTag, AutoInvokeKind::PropertyGet);
+    AutoResult result = invoke(PptDispId::LanguageTag, AutoInvokeKind::propertyGet);
     if (!result)
         return result.error();
     if (const std::string* text = result.value().asString())
         return *text;
-    return autoError(AutoFault::CallFailed, "expected a string, got " + result.value().describe());
+    return autoError(AutoFault::callFailed, "expected a string, got " + result.value().describe());
 }
 
 AutoOutcome<SlideContent> PptSlide::Content()
 {
-    AutoResult result = invoke(PptDispId::Content, AutoInvokeKind::PropertyGet);
+    AutoResult result = invoke(PptDispId::Content, AutoInvokeKind::propertyGet);
     if (!result)
         return result.error();
     const std::string* text = result.value().asString();
     if (!text)
-        return autoError(AutoFault::CallFailed, "expected a string, got " + result.value().describe());
-    std::optional<SlideContent> content = DecodeSlideContent(*text);
+        return autoError(AutoFault::callFailed, "expected a string, got " + result.value().describe());
+    std::optional<SlideContent> content = decodeSlideContent(*text);
     if (!content)
-        return autoError(AutoFault::CallFailed, "the slide's content is not in the expected form");
+        return autoError(AutoFault::callFailed, "the slide's content is not in the expected form");
     return std::move(*content);
 }
 
@@ -178,7 +178,7 @@ AutoOutcome<AutoDone> PptPresentation::Close()
 AutoOutcome<PptPresentation> PptPresentations::Open(const std::string& fileName, int32_t readOnly, int32_t untitled,
                                                     int32_t withWindow)
 {
-    return wrap<PptPresentation>(getObject(PptDispId::Open, AutoInvokeKind::Method,
+    return wrap<PptPresentation>(getObject(PptDispId::Open, AutoInvokeKind::method,
                                            {AutoValue::string(fileName), AutoValue::int32(readOnly),
                                             AutoValue::int32(untitled), AutoValue::int32(withWindow)}));
 }
@@ -190,7 +190,7 @@ AutoOutcome<PptApplication> PptApplication::create(const OfficeOptions& options)
 
 AutoOutcome<PptPresentations> PptApplication::Presentations()
 {
-    return wrap<PptPresentations>(getObject(PptDispId::Presentations, AutoInvokeKind::PropertyGet));
+    return wrap<PptPresentations>(getObject(PptDispId::Presentations, AutoInvokeKind::propertyGet));
 }
 
 AutoOutcome<AutoDone> PptApplication::Quit()

@@ -19,7 +19,7 @@ std::map<std::string, AutoServerFactory>& servers()
 {
     static std::map<std::string, AutoServerFactory> table = {
         {foldCase(kPresentationProgId),
-         [](const OfficeOptions& options) { return createImpressApplication(ImpressServerOptionsFor(options)); }},
+         [](const OfficeOptions& options) { return createImpressApplication(impressServerOptionsFor(options)); }},
     };
     return table;
 }
@@ -38,9 +38,9 @@ AutoObjectOutcome createAutoObject(const std::string& progId, const OfficeOption
 {
     const auto it = servers().find(foldCase(progId));
     if (it == servers().end() || !it->second)
-        return autoError(AutoFault::ServerUnavailable, "no automation server registered as " + progId);
+        return autoError(AutoFault::serverUnavailable, "no automation server registered as " + progId);
     AutoObjectOutcome created = it->second(options);
     if (created && !created.value())
-        return autoError(AutoFault::ServerUnavailable, progId + " gave no object");
+        return autoError(AutoFault::serverUnavailable, progId + " gave no object");
     return created;
 }

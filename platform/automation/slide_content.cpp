@@ -24,7 +24,7 @@ bool isPartKind(char kind)
 
 }  // namespace
 
-std::string EncodeSlideContent(const SlideContent& content)
+std::string encodeSlideContent(const SlideContent& content)
 {
     std::string out;
     appendField(out, kName, content.name);
@@ -35,7 +35,7 @@ std::string EncodeSlideContent(const SlideContent& content)
     return out;
 }
 
-std::optional<SlideContent> DecodeSlideContent(const std::string& encoded)
+std::optional<SlideContent> decodeSlideContent(const std::string& encoded)
 {
     SlideContent content;
     size_t at = 0;

@@ -29,6 +29,6 @@ struct SlideContent {
 
 // Each field as a kind letter, its length in bytes, ':' and its bytes: "N5:page1T5:Hello" (the name first, the
 // notes as kind 'O'). Nothing in a text needs escaping.
-std::string EncodeSlideContent(const SlideContent& content);
+std::string encodeSlideContent(const SlideContent& content);
 // None when the string is not of that form.
-std::optional<SlideContent> DecodeSlideContent(const std::string& encoded);
+std::optional<SlideContent> decodeSlideContent(const std::string& encoded);

@@ -14,7 +14,7 @@ AutoOutcome<Wrapper> wrapped(AutoOutcome<std::shared_ptr<AutoDispatch>> object)
 
 AutoOutcome<PptSlideLinks> PptSlide::Links()
 {
-    return wrapped<PptSlideLinks>(getObject(PptDispId::Links, AutoInvokeKind::PropertyGet));
+    return wrapped<PptSlideLinks>(getObject(PptDispId::Links, AutoInvokeKind::propertyGet));
 }
 
 AutoOutcome<int32_t> PptSlide::BuildSteps()
@@ -37,7 +37,7 @@ AutoOutcome<int32_t> PptSlideLinks::Count()
 
 AutoOutcome<PptSlideLink> PptSlideLinks::Item(int32_t index)
 {
-    return wrapped<PptSlideLink>(getObject(PptDispId::Item, AutoInvokeKind::Method, {AutoValue::int32(index)}));
+    return wrapped<PptSlideLink>(getObject(PptDispId::Item, AutoInvokeKind::method, {AutoValue::int32(index)}));
 }
 
 AutoOutcome<int32_t> PptSlideLink::Kind()
@@ -47,12 +47,12 @@ AutoOutcome<int32_t> PptSlideLink::Kind()
 
 AutoOutcome<std::string> PptSlideLink::Address()
 {
-    AutoResult result = invoke(PptDispId::LinkAddress, AutoInvokeKind::PropertyGet);
+    AutoResult result = invoke(PptDispId::LinkAddress, AutoInvokeKind::propertyGet);
     if (!result)
         return result.error();
     if (const std::string* text = result.value().asString())
         return *text;
-    return autoError(AutoFault::CallFailed, "expected a string, got " + result.value().describe());
+    return autoError(AutoFault::callFailed, "expected a string, got " + result.value().describe());
 }
 
 AutoOutcome<int32_t> PptSlideLink::Slide()

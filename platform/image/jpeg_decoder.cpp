@@ -21,7 +21,7 @@ void countScans(j_common_ptr cinfo)
     if (src->input_scan_number > maxScans) {
         char message[64];
         std::snprintf(message, sizeof message, "more than %d scans", maxScans);
-        FailJpegWork(cinfo, message);
+        failJpegWork(cinfo, message);
     }
 }
 
@@ -108,7 +108,7 @@ JpegDecoded::Verdict decodeRows(Decompression& d, JpegColours colours, const Jpe
 JpegDecoded::Verdict decode(Decompression& d, const uint8_t* data, size_t size, const JpegReading& reading,
                             JpegDecoded& result)
 {
-    d.src.err = UseJpegErrors(d.errors, reading.warnings);
+    d.src.err = useJpegErrors(d.errors, reading.warnings);
     if (setjmp(d.errors.jump))
         return damagedBy(d.errors, result);
     jpeg_create_decompress(&d.src);
@@ -144,7 +144,7 @@ JpegDecoded::Verdict decode(Decompression& d, const uint8_t* data, size_t size, 
 
 }  // namespace
 
-JpegDecoded DecodeJpeg(const uint8_t* data, size_t size, const JpegReading& reading)
+JpegDecoded decodeJpeg(const uint8_t* data, size_t size, const JpegReading& reading)
 {
     JpegDecoded result;
     Decompression decompression;

@@ -75,4 +75,4 @@ struct [[nodiscard]] JpegDecoded {
     explicit operator bool() const { return verdict == done; }
 };
 
-JpegDecoded DecodeJpeg(const uint8_t* data, size_t size, const JpegReading& reading);
+JpegDecoded decodeJpeg(const uint8_t* data, size_t size, const JpegReading& reading);

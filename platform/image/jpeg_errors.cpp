@@ -33,7 +33,7 @@ void emitMessage(j_common_ptr cinfo, int level)
 
 }  // namespace
 
-jpeg_error_mgr* UseJpegErrors(JpegErrors& errors, JpegErrors::Warnings warnings)
+jpeg_error_mgr* useJpegErrors(JpegErrors& errors, JpegErrors::Warnings warnings)
 {
     jpeg_std_error(&errors.manager);
     errors.manager.error_exit = errorExit;
@@ -44,7 +44,7 @@ jpeg_error_mgr* UseJpegErrors(JpegErrors& errors, JpegErrors::Warnings warnings)
     return &errors.manager;
 }
 
-void FailJpegWork(j_common_ptr cinfo, const char* message)
+void failJpegWork(j_common_ptr cinfo, const char* message)
 {
     JpegErrors& errors = errorsOf(cinfo);
     std::snprintf(errors.message, sizeof errors.message, "%s", message);

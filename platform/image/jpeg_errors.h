@@ -25,8 +25,8 @@ struct JpegErrors {
 
 // Sets `errors` up and gives the manager to put into `err` of a compressor or
 // decompressor.
-jpeg_error_mgr* UseJpegErrors(JpegErrors& errors, JpegErrors::Warnings warnings);
+jpeg_error_mgr* useJpegErrors(JpegErrors& errors, JpegErrors::Warnings warnings);
 
 // Ends the work from a hook of the caller's own (a progress monitor), with
 // this message.
-[[noreturn]] void FailJpegWork(j_common_ptr cinfo, const char* message);
+[[noreturn]] void failJpegWork(j_common_ptr cinfo, const char* message);

@@ -14,7 +14,7 @@ bool compress(std::FILE* file, const RgbImage& image, int quality, char* message
 {
     jpeg_compress_struct cinfo;
     JpegErrors errors;
-    cinfo.err = UseJpegErrors(errors, JpegErrors::kept);
+    cinfo.err = useJpegErrors(errors, JpegErrors::kept);
     errno = 0;
     if (setjmp(errors.jump)) {
         // A write the library could not make left its errno (ENOSPC, EIO).

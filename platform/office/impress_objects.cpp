@@ -34,8 +34,8 @@ constexpr int32_t kMaxExportSide = 16384;
 
 AutoError unknownMember(AutoDispId dispId, AutoInvokeKind kind)
 {
-    return autoError(AutoFault::UnknownMember, "no member " + std::to_string(dispId) +
-                                                   (kind == AutoInvokeKind::Method ? " (method)" : " (property get)"));
+    return autoError(AutoFault::unknownMember, "no member " + std::to_string(dispId) +
+                                                   (kind == AutoInvokeKind::method ? " (method)" : " (property get)"));
 }
 
 bool expect(const std::vector<AutoValue>& args, size_t count)
@@ -48,23 +48,23 @@ bool expect(const std::vector<AutoValue>& args, size_t count)
 // under the call (killed by the watchdog, cancelled, crashed) says so, whatever
 // the office answered last.
 template <class Call>
-AutoResult guarded(const std::shared_ptr<ImpressSession>& session, Call call, OfficeCall kind = OfficeCall::Other)
+AutoResult guarded(const std::shared_ptr<ImpressSession>& session, Call call, OfficeCall kind = OfficeCall::other)
 {
     if (!session->alive())
-        return autoError(AutoFault::Disconnected, "the presentation application has quit");
+        return autoError(AutoFault::disconnected, "the presentation application has quit");
     if (session->ended())
-        return session->officeEnded(autoError(AutoFault::Disconnected, "the office was ended"))
-            .value_or(autoError(AutoFault::Disconnected, "the office was ended"));
+        return session->officeEnded(autoError(AutoFault::disconnected, "the office was ended"))
+            .value_or(autoError(AutoFault::disconnected, "the office was ended"));
     AutoResult result = [&]() -> AutoResult {
         const OfficeWatchdog::Watch watch = session->watch(kind);
         try {
             return call();
         } catch (const css::lang::DisposedException& e) {
-            return autoError(AutoFault::Disconnected, "office connection lost: " + fromOUString(e.Message));
+            return autoError(AutoFault::disconnected, "office connection lost: " + fromOUString(e.Message));
         } catch (const css::lang::IndexOutOfBoundsException& e) {
-            return autoError(AutoFault::IndexOutOfRange, fromOUString(e.Message));
+            return autoError(AutoFault::indexOutOfRange, fromOUString(e.Message));
         } catch (const css::uno::Exception& e) {
-            return autoError(AutoFault::CallFailed, fromOUString(e.Message));
+            return autoError(AutoFault::callFailed, fromOUString(e.Message));
         }
     }();
     if (!result) {
@@ -92,7 +92,7 @@ css::uno::Sequence<css::beans::PropertyValue> properties(const std::vector<css::
 // still names its file, where a conversion to text would lose it.
 rtl::OUString fileUrl(const std::string& path)
 {
-    return toOUString("file://" + PercentEncode(path, true));
+    return toOUString("file://" + percentEncode(path, true));
 }
 
 float pointsFromHundredthsOfMm(sal_Int32 value)
@@ -111,20 +111,20 @@ ImpressApplication::~ImpressApplication()
 
 AutoResult ImpressApplication::invoke(AutoDispId dispId, AutoInvokeKind kind, const std::vector<AutoValue>& args)
 {
-    if (dispId == PptDispId::Presentations && kind == AutoInvokeKind::PropertyGet) {
+    if (dispId == PptDispId::Presentations && kind == AutoInvokeKind::propertyGet) {
         if (!m_session->alive())
-            return autoError(AutoFault::Disconnected, "the presentation application has quit");
+            return autoError(AutoFault::disconnected, "the presentation application has quit");
         return AutoValue::object(std::make_shared<ImpressPresentations>(m_session));
     }
-    if (dispId == PptDispId::Quit && kind == AutoInvokeKind::Method) {
+    if (dispId == PptDispId::Quit && kind == AutoInvokeKind::method) {
         if (!expect(args, 0))
-            return autoError(AutoFault::BadArguments, "Quit takes no arguments");
+            return autoError(AutoFault::badArguments, "Quit takes no arguments");
         m_session->quit();
         return AutoValue();
     }
-    if (dispId == PptDispId::ResidentMegabytes && kind == AutoInvokeKind::PropertyGet) {
+    if (dispId == PptDispId::ResidentMegabytes && kind == AutoInvokeKind::propertyGet) {
         if (!m_session->alive())
-            return autoError(AutoFault::Disconnected, "the presentation application has quit");
+            return autoError(AutoFault::disconnected, "the presentation application has quit");
         return AutoValue::int32(int32_t(std::min<long long>(m_session->residentBytes() >> 20, INT32_MAX)));
     }
     return unknownMember(dispId, kind);
@@ -134,11 +134,11 @@ AutoResult ImpressApplication::invoke(AutoDispId dispId, AutoInvokeKind kind, co
 
 AutoResult ImpressPresentations::invoke(AutoDispId dispId, AutoInvokeKind kind, const std::vector<AutoValue>& args)
 {
-    if (dispId != PptDispId::Open || kind != AutoInvokeKind::Method)
+    if (dispId != PptDispId::Open || kind != AutoInvokeKind::method)
         return unknownMember(dispId, kind);
     // file name, read-only, untitled, with window
     if (!expect(args, 4) || !args[0].asString() || !args[1].asInt32() || !args[2].asInt32() || !args[3].asInt32())
-        return autoError(AutoFault::BadArguments, "Open takes a file name and three integers");
+        return autoError(AutoFault::badArguments, "Open takes a file name and three integers");
     return open(*args[0].asString());
 }
 
@@ -146,12 +146,12 @@ AutoResult ImpressPresentations::open(const std::string& path)
 {
     struct stat info {};
     if (stat(path.c_str(), &info) != 0)
-        return autoError(AutoFault::FileNotFound, path + ": " + std::strerror(errno));
+        return autoError(AutoFault::fileNotFound, path + ": " + std::strerror(errno));
     if (!S_ISREG(info.st_mode))
-        return autoError(AutoFault::NotAPresentation, path + " is not a file");
+        return autoError(AutoFault::notAPresentation, path + " is not a file");
     // The office would take an empty file for a new blank presentation.
     if (info.st_size == 0)
-        return autoError(AutoFault::FileEmpty, path + " is empty");
+        return autoError(AutoFault::fileEmpty, path + " is empty");
     const std::string absolute = std::filesystem::absolute(path).lexically_normal().string();
 
     // With links blocked the office opens a copy that has none: its own
@@ -161,17 +161,17 @@ AutoResult ImpressPresentations::open(const std::string& path)
     int linksLeftOut = 0;
     if (m_session->blocksLinks()) {
         OutsideLinksOutcome copied;
-        linkFree = SharedLinkFreeDeck(absolute, copied);
+        linkFree = sharedLinkFreeDeck(absolute, copied);
         switch (copied.fault) {
-        case OutsideLinksFault::None:
+        case OutsideLinksFault::none:
             break;
-        case OutsideLinksFault::Encrypted:
-            return autoError(AutoFault::PasswordProtected, copied.detail);
-        case OutsideLinksFault::OtherKind:
-        case OutsideLinksFault::Damaged:
-            return autoError(AutoFault::NotAPresentation, "its links cannot be removed: " + copied.detail);
-        case OutsideLinksFault::Unwritable:
-            return autoError(AutoFault::CallFailed, "no copy without links: " + copied.detail);
+        case OutsideLinksFault::encrypted:
+            return autoError(AutoFault::passwordProtected, copied.detail);
+        case OutsideLinksFault::otherKind:
+        case OutsideLinksFault::damaged:
+            return autoError(AutoFault::notAPresentation, "its links cannot be removed: " + copied.detail);
+        case OutsideLinksFault::unwritable:
+            return autoError(AutoFault::callFailed, "no copy without links: " + copied.detail);
         }
         opened = linkFree->path();
         linksLeftOut = copied.linksLeftOut;
@@ -195,18 +195,18 @@ AutoResult ImpressPresentations::open(const std::string& path)
             document = m_session->desktop()->loadComponentFromURL(fileUrl(opened), "_blank", 0, arguments);
         } catch (const css::lang::IllegalArgumentException& e) {
             if (handler->passwordRequested())
-                return autoError(AutoFault::PasswordProtected, absolute + " asks for a password");
-            return autoError(AutoFault::FileNotFound, absolute + ": " + fromOUString(e.Message));
+                return autoError(AutoFault::passwordProtected, absolute + " asks for a password");
+            return autoError(AutoFault::fileNotFound, absolute + ": " + fromOUString(e.Message));
         } catch (const css::io::IOException& e) {
             failure = fromOUString(e.Message);
         }
         if (handler->passwordRequested()) {
             if (document.is())
                 document->dispose();
-            return autoError(AutoFault::PasswordProtected, absolute + " asks for a password");
+            return autoError(AutoFault::passwordProtected, absolute + " asks for a password");
         }
         if (!document.is())
-            return autoError(AutoFault::NotAPresentation,
+            return autoError(AutoFault::notAPresentation,
                              absolute + " could not be loaded" + (failure.empty() ? "" : ": " + failure) +
                                  (handler->requests().empty() ? "" : " (" + handler->requests() + ")"));
         const css::uno::Reference<css::lang::XServiceInfo> kind(document, css::uno::UNO_QUERY);
@@ -216,14 +216,14 @@ AutoResult ImpressPresentations::open(const std::string& path)
                 closeable->close(true);
             else
                 document->dispose();
-            return autoError(AutoFault::NotAPresentation, absolute + " is not a presentation");
+            return autoError(AutoFault::notAPresentation, absolute + " is not a presentation");
         }
         if (linkFree) {
             // The offices that share a long deck's export each open it and find the same.
-            NoteOfficeLinksLeftOut(linksLeftOut);
+            noteOfficeLinksLeftOut(linksLeftOut);
         }
         return AutoValue::object(std::make_shared<ImpressPresentation>(m_session, document, std::move(linkFree)));
-    }, OfficeCall::Open);
+    }, OfficeCall::open);
 }
 
 // ---- Presentation
@@ -250,15 +250,15 @@ std::string languageTag(const css::uno::Reference<css::lang::XComponent>& docume
 
 AutoResult ImpressPresentation::invoke(AutoDispId dispId, AutoInvokeKind kind, const std::vector<AutoValue>& args)
 {
-    const bool get = kind == AutoInvokeKind::PropertyGet;
+    const bool get = kind == AutoInvokeKind::propertyGet;
     if (!((dispId == PptDispId::Slides && get) || (dispId == PptDispId::PageSetup && get) ||
           (dispId == PptDispId::SlideShowSettings && get) || (dispId == PptDispId::LanguageTag && get) ||
           (dispId == PptDispId::Close && !get)))
         return unknownMember(dispId, kind);
     if (!expect(args, 0))
-        return autoError(AutoFault::BadArguments, "no arguments expected");
+        return autoError(AutoFault::badArguments, "no arguments expected");
     if (!m_document.is())
-        return autoError(AutoFault::Disconnected, "the presentation is closed");
+        return autoError(AutoFault::disconnected, "the presentation is closed");
     return guarded(m_session, [&]() -> AutoResult {
         if (dispId == PptDispId::Close) {
             const css::uno::Reference<css::util::XCloseable> closeable(m_document, css::uno::UNO_QUERY);
@@ -286,14 +286,14 @@ AutoResult ImpressPresentation::invoke(AutoDispId dispId, AutoInvokeKind kind, c
 
 AutoResult ImpressPageSetup::invoke(AutoDispId dispId, AutoInvokeKind kind, const std::vector<AutoValue>& args)
 {
-    if ((dispId != PptDispId::SlideWidth && dispId != PptDispId::SlideHeight) || kind != AutoInvokeKind::PropertyGet)
+    if ((dispId != PptDispId::SlideWidth && dispId != PptDispId::SlideHeight) || kind != AutoInvokeKind::propertyGet)
         return unknownMember(dispId, kind);
     if (!expect(args, 0))
-        return autoError(AutoFault::BadArguments, "no arguments expected");
+        return autoError(AutoFault::badArguments, "no arguments expected");
     return guarded(m_session, [&]() -> AutoResult {
         // All slides of a presentation share one size; the first one tells it.
         if (m_pages->getCount() < 1)
-            return autoError(AutoFault::CallFailed, "the presentation has no slides to measure");
+            return autoError(AutoFault::callFailed, "the presentation has no slides to measure");
         const css::uno::Reference<css::beans::XPropertySet> page(m_pages->getByIndex(0), css::uno::UNO_QUERY_THROW);
         sal_Int32 size = 0;
         page->getPropertyValue(dispId == PptDispId::SlideWidth ? rtl::OUString("Width") : rtl::OUString("Height")) >>=
@@ -306,19 +306,19 @@ AutoResult ImpressPageSetup::invoke(AutoDispId dispId, AutoInvokeKind kind, cons
 
 AutoResult ImpressSlides::invoke(AutoDispId dispId, AutoInvokeKind kind, const std::vector<AutoValue>& args)
 {
-    if (dispId == PptDispId::Count && kind == AutoInvokeKind::PropertyGet) {
+    if (dispId == PptDispId::Count && kind == AutoInvokeKind::propertyGet) {
         if (!expect(args, 0))
-            return autoError(AutoFault::BadArguments, "Count takes no arguments");
+            return autoError(AutoFault::badArguments, "Count takes no arguments");
         // Hidden slides count too: every slide is exported.
         return guarded(m_session, [&]() -> AutoResult { return AutoValue::int32(m_pages->getCount()); });
     }
-    if (dispId == PptDispId::Item && kind == AutoInvokeKind::Method) {
+    if (dispId == PptDispId::Item && kind == AutoInvokeKind::method) {
         if (!expect(args, 1) || !args[0].asInt32())
-            return autoError(AutoFault::BadArguments, "Item takes a slide number");
+            return autoError(AutoFault::badArguments, "Item takes a slide number");
         const int32_t number = *args[0].asInt32();
         return guarded(m_session, [&]() -> AutoResult {
             if (number < 1 || number > m_pages->getCount())
-                return autoError(AutoFault::IndexOutOfRange, "no slide " + std::to_string(number));
+                return autoError(AutoFault::indexOutOfRange, "no slide " + std::to_string(number));
             css::uno::Reference<css::drawing::XDrawPage> page(m_pages->getByIndex(number - 1), css::uno::UNO_QUERY_THROW);
             return AutoValue::object(std::make_shared<ImpressSlide>(m_session, page, m_pages));
         });
@@ -369,7 +369,7 @@ int32_t entryEffect(const css::uno::Reference<css::beans::XPropertySet>& page)
             pageProperty(page, "Effect", css::presentation::FadeEffect_NONE);
         return effect == css::presentation::FadeEffect_NONE ? PptEffect::None : PptEffect::Random;
     }
-    return EntryEffectOfTransition(type, pageProperty<sal_Int16>(page, "TransitionSubtype", 0),
+    return entryEffectOfTransition(type, pageProperty<sal_Int16>(page, "TransitionSubtype", 0),
                                    pageProperty<sal_Bool>(page, "TransitionDirection", true));
 }
 
@@ -396,7 +396,7 @@ float secondsOfSpeed(int32_t code)
 AutoResult ImpressSlideShowTransition::invoke(AutoDispId dispId, AutoInvokeKind kind,
                                               const std::vector<AutoValue>& args)
 {
-    if (kind != AutoInvokeKind::PropertyGet)
+    if (kind != AutoInvokeKind::propertyGet)
         return unknownMember(dispId, kind);
     switch (dispId) {
     case PptDispId::EntryEffect:
@@ -411,7 +411,7 @@ AutoResult ImpressSlideShowTransition::invoke(AutoDispId dispId, AutoInvokeKind 
         return unknownMember(dispId, kind);
     }
     if (!expect(args, 0))
-        return autoError(AutoFault::BadArguments, "no arguments expected");
+        return autoError(AutoFault::badArguments, "no arguments expected");
     return guarded(m_session, [&]() -> AutoResult {
         const css::uno::Reference<css::beans::XPropertySet> page(m_page, css::uno::UNO_QUERY_THROW);
         switch (dispId) {
@@ -447,10 +447,10 @@ AutoResult ImpressSlideShowTransition::invoke(AutoDispId dispId, AutoInvokeKind 
 AutoResult ImpressSlideShowSettings::invoke(AutoDispId dispId, AutoInvokeKind kind,
                                             const std::vector<AutoValue>& args)
 {
-    if (dispId != PptDispId::LoopUntilStopped || kind != AutoInvokeKind::PropertyGet)
+    if (dispId != PptDispId::LoopUntilStopped || kind != AutoInvokeKind::propertyGet)
         return unknownMember(dispId, kind);
     if (!expect(args, 0))
-        return autoError(AutoFault::BadArguments, "no arguments expected");
+        return autoError(AutoFault::badArguments, "no arguments expected");
     return guarded(m_session, [&]() -> AutoResult {
         const css::uno::Reference<css::presentation::XPresentationSupplier> supplier(m_document,
                                                                                      css::uno::UNO_QUERY_THROW);
@@ -466,67 +466,67 @@ AutoResult ImpressSlideShowSettings::invoke(AutoDispId dispId, AutoInvokeKind ki
 
 AutoResult ImpressSlide::invoke(AutoDispId dispId, AutoInvokeKind kind, const std::vector<AutoValue>& args)
 {
-    if (dispId == PptDispId::SlideShowTransition && kind == AutoInvokeKind::PropertyGet) {
+    if (dispId == PptDispId::SlideShowTransition && kind == AutoInvokeKind::propertyGet) {
         if (!expect(args, 0))
-            return autoError(AutoFault::BadArguments, "no arguments expected");
+            return autoError(AutoFault::badArguments, "no arguments expected");
         if (!m_session->alive())
-            return autoError(AutoFault::Disconnected, "the presentation application has quit");
+            return autoError(AutoFault::disconnected, "the presentation application has quit");
         return AutoValue::object(std::make_shared<ImpressSlideShowTransition>(m_session, m_page));
     }
-    if (dispId == PptDispId::Content && kind == AutoInvokeKind::PropertyGet) {
+    if (dispId == PptDispId::Content && kind == AutoInvokeKind::propertyGet) {
         if (!expect(args, 0))
-            return autoError(AutoFault::BadArguments, "no arguments expected");
+            return autoError(AutoFault::badArguments, "no arguments expected");
         return guarded(m_session, [&]() -> AutoResult {
-            return AutoValue::string(EncodeSlideContent(ReadSlideContent(m_page)));
+            return AutoValue::string(encodeSlideContent(readSlideContent(m_page)));
         });
     }
     if (dispId == PptDispId::Links || dispId == PptDispId::BuildSteps || dispId == PptDispId::ExportBuildStep)
         return contentMember(dispId, kind, args);
-    if (dispId != PptDispId::Export || kind != AutoInvokeKind::Method)
+    if (dispId != PptDispId::Export || kind != AutoInvokeKind::method)
         return unknownMember(dispId, kind);
     // file name, filter name, width, height
     if (!expect(args, 4) || !args[0].asString() || !args[1].asString() || !args[2].asInt32() || !args[3].asInt32())
-        return autoError(AutoFault::BadArguments, "Export takes a file name, a filter name and two integers");
+        return autoError(AutoFault::badArguments, "Export takes a file name, a filter name and two integers");
     if (strcasecmp(args[1].asString()->c_str(), "JPG") != 0)
-        return autoError(AutoFault::BadArguments, "only the JPG filter is supported, not " + *args[1].asString());
+        return autoError(AutoFault::badArguments, "only the JPG filter is supported, not " + *args[1].asString());
     const int32_t width = *args[2].asInt32();
     const int32_t height = *args[3].asInt32();
     if (width < 1 || height < 1 || width > kMaxExportSide || height > kMaxExportSide)
-        return autoError(AutoFault::BadArguments,
+        return autoError(AutoFault::badArguments,
                          "image size " + std::to_string(width) + " x " + std::to_string(height) + " out of range");
     return exportImage(*args[0].asString(), width, height);
 }
 
 AutoResult ImpressSlide::contentMember(AutoDispId dispId, AutoInvokeKind kind, const std::vector<AutoValue>& args)
 {
-    if (dispId == PptDispId::Links && kind == AutoInvokeKind::PropertyGet && expect(args, 0))
+    if (dispId == PptDispId::Links && kind == AutoInvokeKind::propertyGet && expect(args, 0))
         return guarded(m_session, [&]() -> AutoResult {
-            std::vector<OfficeSlideLink> links = ReadOfficeSlideLinks(m_page, m_pages);
+            std::vector<OfficeSlideLink> links = readOfficeSlideLinks(m_page, m_pages);
             // The animations are read only for a slide that has links: most have none.
             if (!links.empty())
-                SetLinkSteps(links, ReadBuildPlan(m_page));
+                setLinkSteps(links, readBuildPlan(m_page));
             return AutoValue::object(std::make_shared<ImpressSlideLinks>(std::move(links)));
         });
-    if (dispId == PptDispId::BuildSteps && kind == AutoInvokeKind::PropertyGet && expect(args, 0))
-        return guarded(m_session, [&]() -> AutoResult { return AutoValue::int32(ReadBuildPlan(m_page).steps()); });
-    if (dispId != PptDispId::ExportBuildStep || kind != AutoInvokeKind::Method)
+    if (dispId == PptDispId::BuildSteps && kind == AutoInvokeKind::propertyGet && expect(args, 0))
+        return guarded(m_session, [&]() -> AutoResult { return AutoValue::int32(readBuildPlan(m_page).steps()); });
+    if (dispId != PptDispId::ExportBuildStep || kind != AutoInvokeKind::method)
         return unknownMember(dispId, kind);
     // file name, filter name, width, height, step
     if (!expect(args, 5) || !args[4].asInt32())
-        return autoError(AutoFault::BadArguments, "ExportBuildStep takes Export's arguments and a step");
+        return autoError(AutoFault::badArguments, "ExportBuildStep takes Export's arguments and a step");
     const int32_t step = *args[4].asInt32();
     std::unique_ptr<HiddenTargets> hidden;
     AutoResult hid = guarded(m_session, [&]() -> AutoResult {
-        const BuildPlan plan = ReadBuildPlan(m_page);
+        const BuildPlan plan = readBuildPlan(m_page);
         if (step < 0 || step > plan.steps())
-            return autoError(AutoFault::IndexOutOfRange, "no build step " + std::to_string(step));
+            return autoError(AutoFault::indexOutOfRange, "no build step " + std::to_string(step));
         hidden = std::make_unique<HiddenTargets>(plan.hidden[size_t(step)]);
         return AutoValue();
     });
     if (!hid)
         return hid;
     AutoResult exported =
-        invoke(PptDispId::Export, AutoInvokeKind::Method, std::vector<AutoValue>(args.begin(), args.begin() + 4));
+        invoke(PptDispId::Export, AutoInvokeKind::method, std::vector<AutoValue>(args.begin(), args.begin() + 4));
     // Shown again under a watch of its own: the office may hang there too.
     (void)guarded(m_session, [&]() -> AutoResult {
         hidden.reset();
@@ -583,12 +583,12 @@ AutoResult ImpressSlide::exportImage(const std::string& fileName, int32_t width,
             property("FilterData", css::uno::Any(filterData)),
         });
         if (!filter->filter(descriptor) || receiver->dib().getLength() == 0)
-            return autoError(AutoFault::ExportFailed, "the office did not render the slide");
+            return autoError(AutoFault::exportFailed, "the office did not render the slide");
         return AutoValue();
-    }, OfficeCall::Export);
+    }, OfficeCall::exportSlide);
     if (!rendered) {
-        if (rendered.error().fault == AutoFault::CallFailed)
-            return autoError(AutoFault::ExportFailed, rendered.error().detail);
+        if (rendered.error().fault == AutoFault::callFailed)
+            return autoError(AutoFault::exportFailed, rendered.error().detail);
         return rendered;
     }
 
@@ -597,15 +597,15 @@ AutoResult ImpressSlide::exportImage(const std::string& fileName, int32_t width,
     const std::optional<RgbImage> image =
         readBmpBytes(reinterpret_cast<const uint8_t*>(dib.getConstArray()), size_t(dib.getLength()), error);
     if (!image)
-        return autoError(AutoFault::ExportFailed, error);
+        return autoError(AutoFault::exportFailed, error);
     if (image->width != width || image->height != height)
-        return autoError(AutoFault::ExportFailed, "the office rendered " + std::to_string(image->width) + " x " +
+        return autoError(AutoFault::exportFailed, "the office rendered " + std::to_string(image->width) + " x " +
                                                       std::to_string(image->height) + " instead of " +
                                                       std::to_string(width) + " x " + std::to_string(height));
     const int quality = std::max(width, height) > kLongestStageSide ? kDenseJpegQuality : kJpegQuality;
     int systemError = 0;
     if (!writeJpegFile(fileName, *image, quality, error, &systemError)) {
-        AutoError failed = autoError(AutoFault::ExportFailed, error);
+        AutoError failed = autoError(AutoFault::exportFailed, error);
         failed.systemError = systemError;
         return failed;
     }

@@ -6,26 +6,26 @@
 
 namespace {
 
-std::atomic<int> linksLeftOut{0};
+std::atomic<int> g_linksLeftOut{0};
 
 }  // namespace
 
-std::string DefaultOfficeProgram()
+std::string defaultOfficeProgram()
 {
     return SLIDORA_OFFICE_PROGRAM_DIR "/soffice.bin";
 }
 
-int OfficeLinksLeftOut()
+int officeLinksLeftOut()
 {
-    return linksLeftOut;
+    return g_linksLeftOut;
 }
 
-void NoteOfficeLinksLeftOut(int links)
+void noteOfficeLinksLeftOut(int links)
 {
-    linksLeftOut = links;
+    g_linksLeftOut = links;
 }
 
-ImpressServerOptions ImpressServerOptionsFor(const OfficeOptions& office)
+ImpressServerOptions impressServerOptionsFor(const OfficeOptions& office)
 {
     ImpressServerOptions options;
     static_cast<OfficeTimeLimits&>(options) = office.timeLimits;

@@ -10,22 +10,22 @@
 #include <string>
 
 // $XDG_CACHE_HOME/slidora, else ~/.cache/slidora; empty when neither is known.
-std::string DefaultOfficeProfileCache();
+std::string defaultOfficeProfileCache();
 // soffice.bin in the program folder of the LibreOffice the build was made for.
-std::string DefaultOfficeProgram();
+std::string defaultOfficeProgram();
 
 // How many outside references the deck opened last with links blocked had,
 // all left out.
-int OfficeLinksLeftOut();
-void NoteOfficeLinksLeftOut(int links);
+int officeLinksLeftOut();
+void noteOfficeLinksLeftOut(int links);
 
 // The time limits are the program's (OfficeOptions); the rest is how this
 // server starts and ends its offices.
 struct ImpressServerOptions : OfficeTimeLimits {
-    std::string program = DefaultOfficeProgram();
+    std::string program = defaultOfficeProgram();
     // Where the user's profile template is kept (profile_template.h); empty:
     // every session starts on an empty profile.
-    std::string profileCache = DefaultOfficeProfileCache();
+    std::string profileCache = defaultOfficeProfileCache();
     // How long a terminated office may take to exit before it is killed: the
     // grace for one whose profile is kept, and the wait for one whose profile
     // goes with it. Such an office exits in about 50 ms, but now and then
@@ -35,7 +35,7 @@ struct ImpressServerOptions : OfficeTimeLimits {
     // How long dropping the bridge to an office that has gone may take: it
     // waits for the bridge's own threads, which now and then never finish.
     int dropBridgeMs = 5000;
-    // While a call is under way the office is ended (AutoFault::OutOfMemory)
+    // While a call is under way the office is ended (AutoFault::outOfMemory)
     // once the memory the machine or a cgroup limit leaves falls below this,
     // or its address space comes near a `ulimit -v` limit, before the
     // kernel would end a process itself. 0: not watched.
@@ -44,6 +44,6 @@ struct ImpressServerOptions : OfficeTimeLimits {
 };
 
 // The server's options with the program's time limits and links.
-ImpressServerOptions ImpressServerOptionsFor(const OfficeOptions& office);
+ImpressServerOptions impressServerOptionsFor(const OfficeOptions& office);
 
 AutoObjectOutcome createImpressApplication(const ImpressServerOptions& options = {});

@@ -51,12 +51,12 @@ css::uno::Reference<css::uno::XComponentContext> localContext(std::string& error
 
 AutoOutcome<std::shared_ptr<ImpressSession>> ImpressSession::start(const ImpressServerOptions& options)
 {
-    const std::string profileTemplate = ReadyProfileTemplate(options);
+    const std::string profileTemplate = readyProfileTemplate(options);
     AutoOutcome<std::shared_ptr<ImpressSession>> session = startFrom(options, profileTemplate);
     // The office recreated a profile copied from the template: the template
     // is incomplete, and the next session makes a new one.
     if (session && !profileTemplate.empty() && session.value()->m_profileCreated)
-        DiscardProfileTemplate(profileTemplate);
+        discardProfileTemplate(profileTemplate);
     return session;
 }
 
@@ -69,12 +69,12 @@ AutoOutcome<std::shared_ptr<ImpressSession>> ImpressSession::startFrom(const Imp
 
     CancelToken* const cancel = CancelScope::current();
     if (cancel && cancel->cancelled())
-        return autoError(AutoFault::Cancelled, "cancelled before the office started");
+        return autoError(AutoFault::cancelled, "cancelled before the office started");
     std::shared_ptr<ImpressSession> session(new ImpressSession(options));
     std::string error;
     std::unique_ptr<OfficeProcess> process = OfficeProcess::start(options.program, profileTemplate, error);
     if (!process)
-        return autoError(AutoFault::ServerUnavailable, error);
+        return autoError(AutoFault::serverUnavailable, error);
     {
         std::lock_guard<std::mutex> lock(session->m_processMutex);
         session->m_process = std::move(process);
@@ -82,21 +82,21 @@ AutoOutcome<std::shared_ptr<ImpressSession>> ImpressSession::startFrom(const Imp
     if (cancel) {
         session->m_cancel = cancel;
         ImpressSession* const ending = session.get();
-        session->m_cancelHook = cancel->addHook([ending] { ending->m_watchdog.end(OfficeWatchdog::Cause::Cancelled); });
+        session->m_cancelHook = cancel->addHook([ending] { ending->m_watchdog.end(OfficeWatchdog::Cause::cancelled); });
     }
     const bool connected = [&] {
         const OfficeWatchdog::Watch watch(session->m_watchdog, "start", options.connectTimeoutMs);
         return session->connect(error);
     }();
     if (!connected) {
-        const std::optional<AutoError> ended = session->officeEnded(autoError(AutoFault::ServerUnavailable, error));
+        const std::optional<AutoError> ended = session->officeEnded(autoError(AutoFault::serverUnavailable, error));
         session->quit();
-        if (ended && ended->fault != AutoFault::Disconnected)
+        if (ended && ended->fault != AutoFault::disconnected)
             return *ended;
         // Not listening by the deadline is the same as not answering.
         if (session->m_startTimedOut)
-            return autoError(AutoFault::TimedOut, error);
-        return autoError(AutoFault::ServerUnavailable, error);
+            return autoError(AutoFault::timedOut, error);
+        return autoError(AutoFault::serverUnavailable, error);
     }
     if (options.blockLinks) {
         if (std::optional<AutoError> refused = session->blockLinkedContent()) {
@@ -121,7 +121,7 @@ bool ImpressSession::connect(std::string& error)
     for (;;) {
         int exitCode = 0;
         if (!m_process->running(exitCode)) {
-            if (m_watchdog.cause() != OfficeWatchdog::Cause::None) {
+            if (m_watchdog.cause() != OfficeWatchdog::Cause::none) {
                 error = "the office was ended while it started";
                 return false;
             }
@@ -166,7 +166,7 @@ std::optional<AutoError> ImpressSession::blockLinkedContent()
     // The office loads linked pictures and documents at open, from paths and
     // from the network, unless the document's location is a trusted one:
     // with this set and no trusted locations, no document's links are.
-    const OfficeWatchdog::Watch watch = this->watch(OfficeCall::Other);
+    const OfficeWatchdog::Watch watch = this->watch(OfficeCall::other);
     try {
         const css::uno::Reference<css::lang::XMultiServiceFactory> provider =
             css::configuration::theDefaultProvider::get(m_context);
@@ -184,7 +184,7 @@ std::optional<AutoError> ImpressSession::blockLinkedContent()
         return std::nullopt;
     } catch (const css::uno::Exception& e) {
         const AutoError failure =
-            autoError(AutoFault::ServerUnavailable, "cannot keep the office from loading links: " + fromOUString(e.Message));
+            autoError(AutoFault::serverUnavailable, "cannot keep the office from loading links: " + fromOUString(e.Message));
         // A frozen office was ended by the watchdog: that is the cause to tell.
         return officeEnded(failure).value_or(failure);
     }
@@ -193,11 +193,11 @@ std::optional<AutoError> ImpressSession::blockLinkedContent()
 OfficeWatchdog::Watch ImpressSession::watch(OfficeCall call)
 {
     switch (call) {
-    case OfficeCall::Open:
+    case OfficeCall::open:
         return OfficeWatchdog::Watch(m_watchdog, "open", m_options.openTimeoutMs);
-    case OfficeCall::Export:
+    case OfficeCall::exportSlide:
         return OfficeWatchdog::Watch(m_watchdog, "export", m_options.exportTimeoutMs);
-    case OfficeCall::Other:
+    case OfficeCall::other:
         break;
     }
     return OfficeWatchdog::Watch(m_watchdog, "call", m_options.callTimeoutMs);
@@ -211,7 +211,7 @@ long long ImpressSession::residentBytes() const
         if (m_process)
             pid = m_process->pid();
     }
-    const std::optional<ProcessMemory> memory = pid > 0 ? ReadProcessMemory(pid) : std::nullopt;
+    const std::optional<ProcessMemory> memory = pid > 0 ? readProcessMemory(pid) : std::nullopt;
     return memory ? memory->residentBytes : 0;
 }
 
@@ -226,20 +226,20 @@ bool ImpressSession::outgrewMemory()
         if (m_process)
             pid = m_process->pid();
     }
-    const std::optional<ProcessMemory> office = pid > 0 ? ReadProcessMemory(pid) : std::nullopt;
+    const std::optional<ProcessMemory> office = pid > 0 ? readProcessMemory(pid) : std::nullopt;
     if (!office)
         return false;
     // The office inherited our address-space limit.
     bool near = false;
     std::string note;
-    if (const std::optional<long long> limit = AddressSpaceLimitBytes()) {
+    if (const std::optional<long long> limit = addressSpaceLimitBytes()) {
         const long long margin = addressMargin(*limit);
         near = office->addressBytes > *limit - 2 * margin;
         if (office->addressBytes > *limit - margin)
             note = "its address space " + megabytes(office->addressBytes) + " came near the limit of " +
                    megabytes(*limit);
     }
-    if (const std::optional<long long> available = AvailableMemoryBytes()) {
+    if (const std::optional<long long> available = availableMemoryBytes()) {
         near = near || *available < 2 * floor;
         if (note.empty() && *available < floor)
             note = "it held " + megabytes(office->residentBytes) + " and the machine had " + megabytes(*available) +
@@ -257,21 +257,21 @@ bool ImpressSession::outgrewMemory()
 std::optional<AutoError> ImpressSession::officeEnded(const AutoError& failure) const
 {
     switch (m_watchdog.cause()) {
-    case OfficeWatchdog::Cause::TimedOut:
-        return autoError(AutoFault::TimedOut, "the office did not answer: " + m_watchdog.timedOutCall());
-    case OfficeWatchdog::Cause::Cancelled:
-        return autoError(AutoFault::Cancelled, "the office was ended on request");
-    case OfficeWatchdog::Cause::OutOfMemory: {
+    case OfficeWatchdog::Cause::timedOut:
+        return autoError(AutoFault::timedOut, "the office did not answer: " + m_watchdog.timedOutCall());
+    case OfficeWatchdog::Cause::cancelled:
+        return autoError(AutoFault::cancelled, "the office was ended on request");
+    case OfficeWatchdog::Cause::outOfMemory: {
         const std::lock_guard<std::mutex> lock(m_memoryNoteMutex);
-        return autoError(AutoFault::OutOfMemory, "the office was ended for memory: " + m_memoryNote);
+        return autoError(AutoFault::outOfMemory, "the office was ended for memory: " + m_memoryNote);
     }
-    case OfficeWatchdog::Cause::None:
+    case OfficeWatchdog::Cause::none:
         break;
     }
     if (!m_process)
         return std::nullopt;
     // A lost connection comes as the office goes: give it a moment to be gone.
-    if (failure.fault == AutoFault::Disconnected)
+    if (failure.fault == AutoFault::disconnected)
         m_process->endsWithin(2000);
     int exitCode = 0;
     if (m_process->running(exitCode))
@@ -279,8 +279,8 @@ std::optional<AutoError> ImpressSession::officeEnded(const AutoError& failure) c
     // An allocation that failed near a limit ends the office by a signal
     // of its own, or the kernel ends it, before the next look.
     if (exitCode < 0 && m_nearMemoryLimit)
-        return autoError(AutoFault::OutOfMemory, "the office was killed by a signal close to a memory limit");
-    return autoError(AutoFault::Disconnected,
+        return autoError(AutoFault::outOfMemory, "the office was killed by a signal close to a memory limit");
+    return autoError(AutoFault::disconnected,
                      exitCode < 0 ? "the office was killed by a signal"
                                   : "the office exited with code " + std::to_string(exitCode));
 }
@@ -310,7 +310,7 @@ void ImpressSession::endProcess(int graceMs)
 
 bool ImpressSession::terminateDesktop()
 {
-    const OfficeWatchdog::Watch watch = this->watch(OfficeCall::Other);
+    const OfficeWatchdog::Watch watch = this->watch(OfficeCall::other);
     bool terminating = false;
     if (m_desktop.is() && !ended()) {
         try {

@@ -20,9 +20,9 @@ class CancelToken;
 
 // The kinds of call with a time limit of their own.
 enum class OfficeCall {
-    Open,
-    Export,
-    Other,
+    open,
+    exportSlide,
+    other,
 };
 
 class ImpressSession {
@@ -40,7 +40,7 @@ public:
     bool alive() const { return m_process != nullptr; }
     // Its watchdog has ended the office (a time limit, a cancel): no call may
     // go over the bridge any more, as the connection is going down under it.
-    bool ended() const { return m_watchdog.cause() != OfficeWatchdog::Cause::None; }
+    bool ended() const { return m_watchdog.cause() != OfficeWatchdog::Cause::none; }
     // This office loads no linked content (ImpressServerOptions::blockLinks).
     bool blocksLinks() const { return m_blockLinks; }
     // From now on the decks it opens load no linked content; the failure

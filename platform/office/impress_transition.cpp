@@ -28,7 +28,7 @@ int32_t bySide(int16_t subtype, int32_t left, int32_t up, int32_t right, int32_t
 
 }  // namespace
 
-int32_t EntryEffectOfTransition(int16_t type, int16_t subtype, bool forward)
+int32_t entryEffectOfTransition(int16_t type, int16_t subtype, bool forward)
 {
     switch (type) {
     case 0:

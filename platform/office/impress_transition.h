@@ -7,4 +7,4 @@
 // type and subtype are css::animations::TransitionType / TransitionSubType
 // values; forward is false for a transition played backwards (an uncover
 // instead of a cover, a wipe from the other side).
-int32_t EntryEffectOfTransition(int16_t type, int16_t subtype, bool forward);
+int32_t entryEffectOfTransition(int16_t type, int16_t subtype, bool forward);

@@ -48,7 +48,7 @@ void recordStart(OfficeInstanceRecord record)
 
 std::string makeTempRoot()
 {
-    return CreateTempFolder(TempRoot(), "slidora-office-");
+    return createTempFolder(tempRoot(), "slidora-office-");
 }
 
 std::string uniquePipeName(const std::string& root)
@@ -77,7 +77,7 @@ std::string pipeFilePrefix()
 // profile's URL, so given in this form the name is known before it starts.
 std::string officeFileUrl(const std::string& path)
 {
-    return "file://" + PercentEncodeKeeping(path, "-._~!$&'()*+,:=@/");
+    return "file://" + percentEncodeKeeping(path, "-._~!$&'()*+,:=@/");
 }
 
 // /tmp/OSL_PIPE_<uid>_SingleOfficeIPC_<hash>: the office's single-instance
@@ -109,7 +109,7 @@ void removeSocket(std::string& path)
     if (path.empty())
         return;
     unlink(path.c_str());
-    ForgetCleanupPath(path);
+    forgetCleanupPath(path);
     path.clear();
 }
 
@@ -157,14 +157,14 @@ std::unique_ptr<OfficeProcess> OfficeProcess::start(const std::string& program, 
     process->m_pipeName = uniquePipeName(process->m_rootDir);
     process->m_pipePath = pipeFolder() + "/" + pipeFilePrefix() + process->m_pipeName;
     // The office leaves both sockets behind when it is killed.
-    if (!RegisterCleanupPath(process->m_pipePath, CleanupKind::socket)) {
+    if (!registerCleanupPath(process->m_pipePath, CleanupKind::socket)) {
         process->m_pipePath.clear();
         error = "the program is ending";
         return nullptr;
     }
     process->m_instanceSocket = singleInstanceSocket(process->m_profileUrl);
     if (!process->m_instanceSocket.empty() &&
-        !RegisterCleanupPath(process->m_instanceSocket, CleanupKind::socket)) {
+        !registerCleanupPath(process->m_instanceSocket, CleanupKind::socket)) {
         process->m_instanceSocket.clear();
         error = "the program is ending";
         return nullptr;
@@ -253,7 +253,7 @@ bool OfficeProcess::spawn(std::string& error)
         return false;
     }
     setpgid(pid, pid);  // also from here, so the group exists before we may signal it
-    RegisterCleanupGroup(pid);
+    registerCleanupGroup(pid);
     {
         std::lock_guard<std::mutex> lock(m_pidMutex);
         m_pid = pid;
@@ -315,7 +315,7 @@ void OfficeProcess::reap()
     int status = 0;
     while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
     }
-    ForgetCleanupGroup(m_pid);
+    forgetCleanupGroup(m_pid);
     m_pid = -1;
 }
 
@@ -340,7 +340,7 @@ void OfficeProcess::stop(int graceMs)
     if (!m_rootDir.empty()) {
         std::error_code ec;
         std::filesystem::remove_all(m_rootDir, ec);
-        ForgetTempPath(m_rootDir);
+        forgetTempPath(m_rootDir);
         m_rootDir.clear();
     }
 }

@@ -47,7 +47,7 @@ void OfficeWatchdog::end(Cause cause)
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_cause == Cause::None)
+        if (m_cause == Cause::none)
             m_cause = cause;
     }
     m_kill();
@@ -85,9 +85,9 @@ void OfficeWatchdog::run()
         if (!m_armed)
             continue;
         const auto now = std::chrono::steady_clock::now();
-        Cause cause = Cause::None;
+        Cause cause = Cause::none;
         if (limited && now >= m_deadline) {
-            cause = Cause::TimedOut;
+            cause = Cause::timedOut;
         } else if (polling && now >= nextLook) {
             nextLook = now + std::chrono::milliseconds(kMemoryPollMs);
             // Read without the lock: the files of /proc take a moment.
@@ -96,14 +96,14 @@ void OfficeWatchdog::run()
             lock.lock();
             // The call may have ended meanwhile; a new one is watched anew.
             if (outOfMemory && m_armed)
-                cause = Cause::OutOfMemory;
+                cause = Cause::outOfMemory;
         }
-        if (cause == Cause::None)
+        if (cause == Cause::none)
             continue;
         m_armed = false;
-        if (m_cause == Cause::None) {
+        if (m_cause == Cause::none) {
             m_cause = cause;
-            if (cause == Cause::TimedOut)
+            if (cause == Cause::timedOut)
                 m_timedOutCall = std::string(m_what) + " (" + std::to_string(m_limitMs) + " ms)";
         }
         lock.unlock();

@@ -19,10 +19,10 @@
 class OfficeWatchdog {
 public:
     enum class Cause {
-        None,
-        TimedOut,     // a call took longer than its limit
-        Cancelled,    // ended on request
-        OutOfMemory,  // the office outgrew the memory left to it
+        none,
+        timedOut,     // a call took longer than its limit
+        cancelled,    // ended on request
+        outOfMemory,  // the office outgrew the memory left to it
     };
 
     // kill ends the office; it runs on the watchdog's thread or on the
@@ -68,7 +68,7 @@ private:
     std::chrono::steady_clock::time_point m_deadline;
     const char* m_what = "";
     int m_limitMs = 0;
-    Cause m_cause = Cause::None;
+    Cause m_cause = Cause::none;
     std::string m_timedOutCall;
     std::thread m_thread;  // last: started once everything above is ready
 };

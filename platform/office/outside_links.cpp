@@ -43,7 +43,7 @@ bool endsWith(const std::string& s, const char* suffix)
     return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
 }
 
-enum class Layout { Package, Flat, Other };
+enum class Layout { package, flat, other };
 
 // UTF-8 and UTF-16 byte order marks, then blanks, then a tag: XML.
 bool looksLikeXml(const uint8_t* b, size_t n)
@@ -63,7 +63,7 @@ bool mayBeXml(const ZipEntry& entry)
 {
     Bytes head;
     bool xml = false;
-    (void)ReadZipEntryData(entry, [&](const uint8_t* b, size_t n) {
+    (void)readZipEntryData(entry, [&](const uint8_t* b, size_t n) {
         size_t k = 0;
         if (head.empty()) {
             head.assign(b, b + std::min<size_t>(n, 4));
@@ -94,13 +94,13 @@ Layout layoutOf(const std::string& path)
 {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f)
-        return Layout::Other;
+        return Layout::other;
     uint8_t head[512];
     const size_t n = std::fread(head, 1, sizeof head, f);
     std::fclose(f);
     if (n >= 4 && head[0] == 'P' && head[1] == 'K' && head[2] == 3 && head[3] == 4)
-        return Layout::Package;
-    return looksLikeXml(head, n) ? Layout::Flat : Layout::Other;
+        return Layout::package;
+    return looksLikeXml(head, n) ? Layout::flat : Layout::other;
 }
 
 // A path inside the package with "." and ".." worked out; nothing when it
@@ -310,18 +310,18 @@ bool writeFile(const std::string& path, const uint8_t* bytes, size_t size, std::
 OutsideLinksOutcome copyPackage(const std::string& deck, const std::string& copy)
 {
     Bytes package;
-    if (!ReadWholeFile(deck, package))
-        return failure(OutsideLinksFault::Damaged, deck + " cannot be read");
+    if (!readWholeFile(deck, package))
+        return failure(OutsideLinksFault::damaged, deck + " cannot be read");
     std::string error;
-    std::optional<std::vector<ZipEntry>> entries = ReadZipEntries(package, error);
+    std::optional<std::vector<ZipEntry>> entries = readZipEntries(package, error);
     package = Bytes();
     if (!entries)
-        return failure(OutsideLinksFault::Damaged, deck + ": " + error);
+        return failure(OutsideLinksFault::damaged, deck + ": " + error);
     const PackageNames names = packageNames(*entries);
     // Only the packages whose references are known: ODF (and its forerunner)
     // by its mimetype or manifest, OOXML by its content types.
     if (!names.count("mimetype") && !names.count("META-INF/manifest.xml") && !names.count("[Content_Types].xml"))
-        return failure(OutsideLinksFault::OtherKind, deck + " is neither an ODF nor an OOXML package");
+        return failure(OutsideLinksFault::otherKind, deck + " is neither an ODF nor an OOXML package");
 
     OutsideLinksOutcome outcome;
     // The manifest first: an encrypted package is refused before its parts
@@ -350,12 +350,12 @@ OutsideLinksOutcome copyPackage(const std::string& deck, const std::string& copy
         part.names = &names;
         PartFindings findings;
         XmlTagEditFinder finder(ruleFor(part, name.value_or(entry.name), findings));
-        const bool read = ReadZipEntryData(entry, [&](const uint8_t* b, size_t n) { return finder.feed(b, n, false); });
+        const bool read = readZipEntryData(entry, [&](const uint8_t* b, size_t n) { return finder.feed(b, n, false); });
         if (!read || !finder.feed(nullptr, 0, true))
-            return failure(OutsideLinksFault::Damaged,
+            return failure(OutsideLinksFault::damaged,
                            entry.name + ": " + (finder.error().empty() ? "cannot be inflated" : finder.error()));
         if (findings.encrypted)
-            return failure(OutsideLinksFault::Encrypted, deck + " has encrypted parts");
+            return failure(OutsideLinksFault::encrypted, deck + " has encrypted parts");
         std::vector<XmlEdit> edits = finder.takeEdits();
         outcome.linksLeftOut += findings.linksLeftOut;
         if (edits.empty()) {
@@ -365,16 +365,16 @@ OutsideLinksOutcome copyPackage(const std::string& deck, const std::string& copy
         XmlTagEditWriter editor(std::move(edits));
         ZipEntryWriter rewritten(entry);
         Bytes piece;
-        if (!ReadZipEntryData(entry, [&](const uint8_t* b, size_t n) {
+        if (!readZipEntryData(entry, [&](const uint8_t* b, size_t n) {
                 piece.clear();
                 editor.write(b, n, piece);
                 rewritten.add(piece.data(), piece.size());
                 return true;
             }))
-            return failure(OutsideLinksFault::Damaged, entry.name + " cannot be inflated");
+            return failure(OutsideLinksFault::damaged, entry.name + " cannot be inflated");
         std::optional<ZipEntry> done = rewritten.finish();
         if (!done)
-            return failure(OutsideLinksFault::Unwritable, entry.name + " cannot be compressed again");
+            return failure(OutsideLinksFault::unwritable, entry.name + " cannot be compressed again");
         entry = ZipEntry();
         written[index] = std::move(*done);
     }
@@ -382,10 +382,10 @@ OutsideLinksOutcome copyPackage(const std::string& deck, const std::string& copy
     for (const ZipEntry& e : written)
         total += e.stored.size() + 2 * e.name.size() + 76;
     if (total >= 0xFFFFFFFFu)
-        return failure(OutsideLinksFault::Unwritable, "the copy would need ZIP64");
-    const Bytes out = WriteZipPackage(written);
+        return failure(OutsideLinksFault::unwritable, "the copy would need ZIP64");
+    const Bytes out = writeZipPackage(written);
     if (!writeFile(copy, out.data(), out.size(), error))
-        return failure(OutsideLinksFault::Unwritable, error);
+        return failure(OutsideLinksFault::unwritable, error);
     return outcome;
 }
 
@@ -397,7 +397,7 @@ OutsideLinksOutcome copyFlat(const std::string& deck, const std::string& copy)
     {
         std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(deck.c_str(), "rb"), &std::fclose);
         if (!in)
-            return failure(OutsideLinksFault::Damaged, deck + ": " + std::strerror(errno));
+            return failure(OutsideLinksFault::damaged, deck + ": " + std::strerror(errno));
         XmlTagEditFinder finder(ruleFor(part, "", findings));
         Bytes piece(kPiece);
         size_t n = 0;
@@ -405,18 +405,18 @@ OutsideLinksOutcome copyFlat(const std::string& deck, const std::string& copy)
             if (!finder.feed(piece.data(), n, false))
                 break;
         if (std::ferror(in.get()))
-            return failure(OutsideLinksFault::Damaged, deck + " cannot be read");
+            return failure(OutsideLinksFault::damaged, deck + " cannot be read");
         if (!finder.error().empty() || !finder.feed(nullptr, 0, true))
-            return failure(OutsideLinksFault::Damaged, deck + ": " + finder.error());
+            return failure(OutsideLinksFault::damaged, deck + ": " + finder.error());
         edits = finder.takeEdits();
     }
     // A flat file is an ODF document, whose references are known, or nothing.
     if (findings.root.local != "document" || findings.root.uri != kOfficeNamespace)
-        return failure(OutsideLinksFault::OtherKind, deck + " is an XML file but no flat ODF document");
+        return failure(OutsideLinksFault::otherKind, deck + " is an XML file but no flat ODF document");
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(deck.c_str(), "rb"), &std::fclose);
     std::FILE* out = in ? std::fopen(copy.c_str(), "wbx") : nullptr;
     if (!out)
-        return failure(OutsideLinksFault::Unwritable, copy + ": " + std::strerror(errno));
+        return failure(OutsideLinksFault::unwritable, copy + ": " + std::strerror(errno));
     XmlTagEditWriter editor(std::move(edits));
     Bytes piece(kPiece), edited;
     size_t n = 0;
@@ -428,28 +428,28 @@ OutsideLinksOutcome copyFlat(const std::string& deck, const std::string& copy)
     }
     const int writeErrno = errno;
     if (std::fclose(out) != 0 || !ok || std::ferror(in.get()))
-        return failure(OutsideLinksFault::Unwritable, copy + ": " + std::strerror(ok ? errno : writeErrno));
-    return {OutsideLinksFault::None, {}, findings.linksLeftOut};
+        return failure(OutsideLinksFault::unwritable, copy + ": " + std::strerror(ok ? errno : writeErrno));
+    return {OutsideLinksFault::none, {}, findings.linksLeftOut};
 }
 
 }  // namespace
 
-bool DeckLinksCanBeRemoved(const std::string& path)
+bool deckLinksCanBeRemoved(const std::string& path)
 {
-    return layoutOf(path) != Layout::Other;
+    return layoutOf(path) != Layout::other;
 }
 
-OutsideLinksOutcome CopyDeckWithoutOutsideLinks(const std::string& deck, const std::string& copy)
+OutsideLinksOutcome copyDeckWithoutOutsideLinks(const std::string& deck, const std::string& copy)
 {
     switch (layoutOf(deck)) {
-    case Layout::Package:
+    case Layout::package:
         return copyPackage(deck, copy);
-    case Layout::Flat:
+    case Layout::flat:
         return copyFlat(deck, copy);
-    case Layout::Other:
+    case Layout::other:
         break;
     }
-    return failure(OutsideLinksFault::OtherKind, deck + " is neither a ZIP package nor an XML file");
+    return failure(OutsideLinksFault::otherKind, deck + " is neither a ZIP package nor an XML file");
 }
 
 LinkFreeDeck::~LinkFreeDeck()
@@ -458,29 +458,29 @@ LinkFreeDeck::~LinkFreeDeck()
         return;
     std::error_code ec;
     std::filesystem::remove_all(m_folder, ec);
-    ForgetTempPath(m_folder);
+    forgetTempPath(m_folder);
 }
 
 OutsideLinksOutcome LinkFreeDeck::make(const std::string& deck)
 {
     if (m_folder.empty()) {
-        m_folder = CreateTempFolder(TempRoot(), "slidora-");
+        m_folder = createTempFolder(tempRoot(), "slidora-");
         if (m_folder.empty())
-            return failure(OutsideLinksFault::Unwritable,
+            return failure(OutsideLinksFault::unwritable,
                            "cannot create a temporary folder: " + std::string(std::strerror(errno)));
     }
     const std::string name = std::filesystem::path(deck).filename().string();
     m_path = m_folder + "/" + (name.empty() ? "deck" : name);
-    const OutsideLinksOutcome outcome = CopyDeckWithoutOutsideLinks(deck, m_path);
+    const OutsideLinksOutcome outcome = copyDeckWithoutOutsideLinks(deck, m_path);
     m_linksLeftOut = outcome.linksLeftOut;
     return outcome;
 }
 
-std::shared_ptr<const LinkFreeDeck> SharedLinkFreeDeck(const std::string& deck, OutsideLinksOutcome& outcome)
+std::shared_ptr<const LinkFreeDeck> sharedLinkFreeDeck(const std::string& deck, OutsideLinksOutcome& outcome)
 {
     struct stat info {};
     if (stat(deck.c_str(), &info) != 0) {
-        outcome = failure(OutsideLinksFault::Damaged, deck + ": " + std::strerror(errno));
+        outcome = failure(OutsideLinksFault::damaged, deck + ": " + std::strerror(errno));
         return nullptr;
     }
     // The same file, unchanged since its copy was made.
@@ -494,7 +494,7 @@ std::shared_ptr<const LinkFreeDeck> SharedLinkFreeDeck(const std::string& deck, 
     for (auto it = copies.begin(); it != copies.end();)
         it = it->second.expired() ? copies.erase(it) : std::next(it);
     if (std::shared_ptr<const LinkFreeDeck> shared = copies[key].lock()) {
-        outcome = {OutsideLinksFault::None, {}, shared->linksLeftOut()};
+        outcome = {OutsideLinksFault::none, {}, shared->linksLeftOut()};
         return shared;
     }
     auto made = std::make_shared<LinkFreeDeck>();

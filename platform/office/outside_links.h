@@ -19,26 +19,26 @@
 #include <string>
 
 // A ZIP package or a flat XML file: the kinds whose links can be taken out.
-bool DeckLinksCanBeRemoved(const std::string& path);
+bool deckLinksCanBeRemoved(const std::string& path);
 
 enum class OutsideLinksFault {
-    None,
-    OtherKind,  // neither a ZIP package nor a flat XML file
-    Damaged,    // a package or an XML part this reader cannot read
-    Encrypted,  // an ODF package with encrypted parts, which cannot be checked
-    Unwritable, // the copy could not be written
+    none,
+    otherKind,  // neither a ZIP package nor a flat XML file
+    damaged,    // a package or an XML part this reader cannot read
+    encrypted,  // an ODF package with encrypted parts, which cannot be checked
+    unwritable, // the copy could not be written
 };
 
 struct [[nodiscard]] OutsideLinksOutcome {
-    OutsideLinksFault fault = OutsideLinksFault::None;
+    OutsideLinksFault fault = OutsideLinksFault::none;
     std::string detail;  // technical, for diagnostics
     int linksLeftOut = 0;
 
-    bool ok() const { return fault == OutsideLinksFault::None; }
+    bool ok() const { return fault == OutsideLinksFault::none; }
 };
 
 // Writes the deck at `deck` to `copy` with its outside references removed.
-OutsideLinksOutcome CopyDeckWithoutOutsideLinks(const std::string& deck, const std::string& copy);
+OutsideLinksOutcome copyDeckWithoutOutsideLinks(const std::string& deck, const std::string& copy);
 
 // A copy of a deck without outside references in a private temporary folder
 // of its own, gone with the object.
@@ -63,4 +63,4 @@ private:
 // The copy of a deck that the offices of this run share: made by the first
 // that opens the deck, kept while any of them holds it, made again when the
 // deck has changed. Nothing, and the reason in `outcome`, when it cannot be made.
-std::shared_ptr<const LinkFreeDeck> SharedLinkFreeDeck(const std::string& deck, OutsideLinksOutcome& outcome);
+std::shared_ptr<const LinkFreeDeck> sharedLinkFreeDeck(const std::string& deck, OutsideLinksOutcome& outcome);

@@ -84,7 +84,7 @@ std::string untrustedTemplate(const std::string& folder)
 std::string readFile(const std::string& path)
 {
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path, bytes))
+    if (!readWholeFile(path, bytes))
         return {};
     return std::string(bytes.begin(), bytes.end());
 }
@@ -188,7 +188,7 @@ bool makeTemplate(const ImpressServerOptions& options, const std::string& folder
     std::string error;
     const bool recorded = [&] {
         // A frozen office is ended by the watchdog: the call then fails.
-        const OfficeWatchdog::Watch watch = session.value()->watch(OfficeCall::Other);
+        const OfficeWatchdog::Watch watch = session.value()->watch(OfficeCall::other);
         return recordVersionSeen(session.value()->context(), error);
     }();
     const bool kept = recorded && session.value()->quitKeepingProfile(folder + "/profile", error);
@@ -204,12 +204,12 @@ bool makeTemplate(const ImpressServerOptions& options, const std::string& folder
 
 }  // namespace
 
-std::string DefaultOfficeProfileCache()
+std::string defaultOfficeProfileCache()
 {
-    return UserCacheFolder();
+    return userCacheFolder();
 }
 
-std::string ReadyProfileTemplate(const ImpressServerOptions& options)
+std::string readyProfileTemplate(const ImpressServerOptions& options)
 {
     if (options.profileCache.empty() || !privateFolder(options.profileCache))
         return {};
@@ -253,7 +253,7 @@ std::string ReadyProfileTemplate(const ImpressServerOptions& options)
     return final + "/profile";
 }
 
-void DiscardProfileTemplate(const std::string& profileFolder)
+void discardProfileTemplate(const std::string& profileFolder)
 {
     const std::string folder = fs::path(profileFolder).parent_path().string();
     if (fs::path(folder).filename() == kTemplateName)

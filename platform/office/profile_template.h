@@ -22,8 +22,8 @@
 // A complete template for options.program below options.profileCache, made
 // now when there is none or the one there is broken. Empty when none can be
 // had; the session then starts on an empty profile.
-std::string ReadyProfileTemplate(const ImpressServerOptions& options);
+std::string readyProfileTemplate(const ImpressServerOptions& options);
 
 // Takes away a template that the office found unusable, so that the next
-// session makes a new one. profileFolder is what ReadyProfileTemplate gave.
-void DiscardProfileTemplate(const std::string& profileFolder);
+// session makes a new one. profileFolder is what readyProfileTemplate gave.
+void discardProfileTemplate(const std::string& profileFolder);

@@ -240,7 +240,7 @@ std::string notesOf(const css::uno::Reference<css::drawing::XDrawPage>& page)
 
 }  // namespace
 
-SlideContent ReadSlideContent(const css::uno::Reference<css::drawing::XDrawPage>& page)
+SlideContent readSlideContent(const css::uno::Reference<css::drawing::XDrawPage>& page)
 {
     SlideContent content;
     const css::uno::Reference<css::container::XNamed> named(page, css::uno::UNO_QUERY);

@@ -11,4 +11,4 @@
 // (a picture, a chart) its alt text (its description, else its title).
 // Empty placeholders, hidden shapes and the master's footer, date and number
 // fields are left out. Throws what UNO throws.
-SlideContent ReadSlideContent(const css::uno::Reference<css::drawing::XDrawPage>& page);
+SlideContent readSlideContent(const css::uno::Reference<css::drawing::XDrawPage>& page);

@@ -302,7 +302,7 @@ std::vector<TargetChange> mainSequenceChanges(const Reference<css::drawing::XDra
 
 }  // namespace
 
-std::vector<OfficeSlideLink> ReadOfficeSlideLinks(const Reference<css::drawing::XDrawPage>& page,
+std::vector<OfficeSlideLink> readOfficeSlideLinks(const Reference<css::drawing::XDrawPage>& page,
                                                   const Reference<css::drawing::XDrawPages>& pages)
 {
     std::vector<OfficeSlideLink> links;
@@ -314,7 +314,7 @@ std::vector<OfficeSlideLink> ReadOfficeSlideLinks(const Reference<css::drawing::
     return links;
 }
 
-BuildPlan ReadBuildPlan(const Reference<css::drawing::XDrawPage>& page)
+BuildPlan readBuildPlan(const Reference<css::drawing::XDrawPage>& page)
 {
     const std::vector<TargetChange> changes = mainSequenceChanges(page);
     BuildPlan plan;
@@ -353,7 +353,7 @@ BuildPlan ReadBuildPlan(const Reference<css::drawing::XDrawPage>& page)
     return plan;
 }
 
-void SetLinkSteps(std::vector<OfficeSlideLink>& links, const BuildPlan& plan)
+void setLinkSteps(std::vector<OfficeSlideLink>& links, const BuildPlan& plan)
 {
     for (OfficeSlideLink& link : links)
         for (size_t step = 0; step < plan.hidden.size(); ++step)
@@ -442,8 +442,8 @@ public:
     explicit ImpressSlideLink(OfficeSlideLink link) : m_link(std::move(link)) {}
     AutoResult invoke(AutoDispId dispId, AutoInvokeKind kind, const std::vector<AutoValue>& args) override
     {
-        if (kind != AutoInvokeKind::PropertyGet || !args.empty())
-            return autoError(AutoFault::UnknownMember, "no member " + std::to_string(dispId));
+        if (kind != AutoInvokeKind::propertyGet || !args.empty())
+            return autoError(AutoFault::unknownMember, "no member " + std::to_string(dispId));
         switch (dispId) {
         case PptDispId::LinkKind: return AutoValue::int32(m_link.kind);
         case PptDispId::LinkAddress: return AutoValue::string(m_link.address);
@@ -453,7 +453,7 @@ public:
         case PptDispId::LinkWidth: return AutoValue::real(m_link.width);
         case PptDispId::LinkHeight: return AutoValue::real(m_link.height);
         case PptDispId::LinkFromStep: return AutoValue::int32(m_link.fromStep);
-        default: return autoError(AutoFault::UnknownMember, "no member " + std::to_string(dispId));
+        default: return autoError(AutoFault::unknownMember, "no member " + std::to_string(dispId));
         }
     }
 
@@ -465,15 +465,15 @@ private:
 
 AutoResult ImpressSlideLinks::invoke(AutoDispId dispId, AutoInvokeKind kind, const std::vector<AutoValue>& args)
 {
-    if (dispId == PptDispId::Count && kind == AutoInvokeKind::PropertyGet && args.empty())
+    if (dispId == PptDispId::Count && kind == AutoInvokeKind::propertyGet && args.empty())
         return AutoValue::int32(int32_t(m_links.size()));
-    if (dispId == PptDispId::Item && kind == AutoInvokeKind::Method) {
+    if (dispId == PptDispId::Item && kind == AutoInvokeKind::method) {
         if (args.size() != 1 || !args[0].asInt32())
-            return autoError(AutoFault::BadArguments, "Item takes a link number");
+            return autoError(AutoFault::badArguments, "Item takes a link number");
         const int32_t index = *args[0].asInt32();
         if (index < 1 || size_t(index) > m_links.size())
-            return autoError(AutoFault::IndexOutOfRange, "no link " + std::to_string(index));
+            return autoError(AutoFault::indexOutOfRange, "no link " + std::to_string(index));
         return AutoValue::object(std::make_shared<ImpressSlideLink>(m_links[size_t(index) - 1]));
     }
-    return autoError(AutoFault::UnknownMember, "no member " + std::to_string(dispId));
+    return autoError(AutoFault::unknownMember, "no member " + std::to_string(dispId));
 }

@@ -29,7 +29,7 @@ struct OfficeSlideLink {
 // A target slide that cannot be found leaves its link out; a slide of more
 // than 1000 shapes (a drawing, not a slide to click) is not searched.
 // Throws what UNO throws.
-std::vector<OfficeSlideLink> ReadOfficeSlideLinks(const css::uno::Reference<css::drawing::XDrawPage>& page,
+std::vector<OfficeSlideLink> readOfficeSlideLinks(const css::uno::Reference<css::drawing::XDrawPage>& page,
                                                   const css::uno::Reference<css::drawing::XDrawPages>& pages);
 
 // A shape, or one paragraph of its text (paragraph >= 0).
@@ -45,11 +45,11 @@ struct BuildPlan {
     std::vector<std::vector<BuildTarget>> hidden;
     int32_t steps() const { return hidden.empty() ? 0 : int32_t(hidden.size()) - 1; }
 };
-BuildPlan ReadBuildPlan(const css::uno::Reference<css::drawing::XDrawPage>& page);
+BuildPlan readBuildPlan(const css::uno::Reference<css::drawing::XDrawPage>& page);
 
 // Sets each link's fromStep: a link on a shape that comes in on a click
 // does nothing before it is there.
-void SetLinkSteps(std::vector<OfficeSlideLink>& links, const BuildPlan& plan);
+void setLinkSteps(std::vector<OfficeSlideLink>& links, const BuildPlan& plan);
 
 // Hides targets for one rendering and shows them again when it goes; the
 // document is the office's read-only copy, but a later step of the same

@@ -31,7 +31,7 @@ std::string timedDeck(const std::string& duration)
         pages += "   <draw:page draw:name=\"page" + n + "\" draw:style-name=\"dp" + n +
                  "\" draw:master-page-name=\"Default\"/>\n";
     }
-    return FlatPresentation(styles, "", pages);
+    return flatPresentation(styles, "", pages);
 }
 
 std::string escaped(const std::string& text)

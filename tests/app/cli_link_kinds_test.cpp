@@ -253,7 +253,7 @@ std::string odfPackage(const Targets& t, const std::string& green)
  <manifest:file-entry manifest:full-path="Pictures/green.jpg" manifest:media-type="image/jpeg"/>
  <manifest:file-entry manifest:full-path="Pictures/linking.svg" manifest:media-type="image/svg+xml"/>
 </manifest:manifest>)";
-    const Bytes zip = StoredZip({{"mimetype", "application/vnd.oasis.opendocument.presentation"},
+    const Bytes zip = storedZip({{"mimetype", "application/vnd.oasis.opendocument.presentation"},
                                  {"content.xml", content},
                                  {"styles.xml", styles},
                                  {"Pictures/green.jpg", green},
@@ -359,7 +359,7 @@ std::string ooxmlPackage(const std::vector<OoxmlSlide>& slides, const std::strin
                   {"ppt/slideLayouts/_rels/slideLayout1.xml.rels",
                    relationships(relationship("rId1", "slideMaster", "../slideMasters/slideMaster1.xml"))},
                   {"ppt/theme/theme1.xml", theme}});
-    const Bytes zip = StoredZip(parts);
+    const Bytes zip = storedZip(parts);
     return std::string(zip.begin(), zip.end());
 }
 
@@ -425,7 +425,7 @@ Counted colourPixels(const std::string& movie, const std::string& folder)
 {
     Counted count;
     int k = 0;
-    for (const Bytes& jpeg : MovieJpegs(movie)) {
+    for (const Bytes& jpeg : movieJpegs(movie)) {
         const std::string file = folder + "/slide" + std::to_string(++k) + ".jpg";
         ShowFolder::writeFile(file, jpeg);
         const JpegFile image = readJpegFile(file);

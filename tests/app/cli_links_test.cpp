@@ -39,7 +39,7 @@ std::string linkingDeck(const std::string& picture, int port, int relative = 1)
                  "\" draw:style-name=\"bg\" draw:master-page-name=\"Default\">" +
                  frame(fs::path(picture).filename().string(), "2cm") + "</draw:page>\n";
     const std::string remote = "http://127.0.0.1:" + std::to_string(port) + "/picture.jpg";
-    return FlatPresentation(R"(  <style:style style:name="bg" style:family="drawing-page">
+    return flatPresentation(R"(  <style:style style:name="bg" style:family="drawing-page">
    <style:drawing-page-properties draw:background-size="full" draw:fill="solid" draw:fill-color="#000000"/>
   </style:style>
 )",
@@ -54,7 +54,7 @@ std::string linkingDeck(const std::string& picture, int port, int relative = 1)
 std::vector<std::string> slideBitmaps(const std::string& movie, const std::string& folder)
 {
     std::vector<std::string> files;
-    for (const Bytes& jpeg : MovieJpegs(movie)) {
+    for (const Bytes& jpeg : movieJpegs(movie)) {
         files.push_back(folder + "/bitmap" + std::to_string(files.size() + 1) + ".jpg");
         std::ofstream(files.back(), std::ios::binary).write(reinterpret_cast<const char*>(jpeg.data()),
                                                             std::streamsize(jpeg.size()));

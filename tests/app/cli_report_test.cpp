@@ -94,7 +94,7 @@ TEST(CliReport, AConvertedDeckIsReportedAsTheMovieIs)
     // One slide linking a picture beside it, which --no-links leaves out.
     TempDir linking;
     const std::string linkingDeck = linking.file("linking.fodp");
-    std::ofstream(linkingDeck) << FlatPresentation(
+    std::ofstream(linkingDeck) << flatPresentation(
         "", "",
         "   <draw:page draw:name=\"page1\" draw:master-page-name=\"Default\"><draw:frame svg:x=\"2cm\" "
         "svg:y=\"2cm\" svg:width=\"8cm\" svg:height=\"8cm\"><draw:image xlink:href=\"picture.png\" "

@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Starts argv with the environment plus `extra` ("NAME=value"); -1 on failure.
-pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extra)
+pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extra)
 {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
@@ -53,7 +53,7 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
     return posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), envp.data()) == 0 ? pid : -1;
 }
 
-bool WaitForFile(const fs::path& path, int timeoutMs)
+bool waitForFile(const fs::path& path, int timeoutMs)
 {
     for (int waited = 0; waited < timeoutMs; waited += 50) {
         if (fs::exists(path))
@@ -63,7 +63,7 @@ bool WaitForFile(const fs::path& path, int timeoutMs)
     return fs::exists(path);
 }
 
-std::string ReadAll(const fs::path& path)
+std::string readAll(const fs::path& path)
 {
     std::ifstream in(path);
     return {std::istreambuf_iterator<char>(in), {}};
@@ -85,7 +85,7 @@ TEST(DesktopInstall, LauncherRunsTheProgramInThePerUserWorkingFolder)
                              "bitmaps/135.png", "icons/128.png", "help/index.html"})
         EXPECT_TRUE(fs::is_regular_file(prefix / SLIDORA_DATA_SUBDIR / name)) << name;
     EXPECT_TRUE(fs::is_regular_file(prefix / "share/icons/hicolor/32x32/apps/slidora.png"));
-    const std::string entry = ReadAll(prefix / "share/applications/slidora.desktop");
+    const std::string entry = readAll(prefix / "share/applications/slidora.desktop");
     EXPECT_NE(entry.find("\nExec=slidora\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("\nIcon=slidora\n"), std::string::npos) << entry;
 
@@ -96,10 +96,10 @@ TEST(DesktopInstall, LauncherRunsTheProgramInThePerUserWorkingFolder)
     const char* asan = std::getenv("ASAN_OPTIONS");
     const std::string asanOptions =
         std::string("ASAN_OPTIONS=") + (asan && *asan ? std::string(asan) + ":" : "") + "new_delete_type_mismatch=0";
-    const pid_t pid = Spawn({launcher.string()}, {"XDG_DATA_HOME=" + data.string(), "QT_QPA_PLATFORM=offscreen",
+    const pid_t pid = spawn({launcher.string()}, {"XDG_DATA_HOME=" + data.string(), "QT_QPA_PLATFORM=offscreen",
                                                   "QTWEBENGINE_DISABLE_SANDBOX=1", asanOptions});
     ASSERT_GT(pid, 0);
-    const bool started = WaitForFile(work / "ImageTemp/DefaultEffect.swf", 30000);
+    const bool started = waitForFile(work / "ImageTemp/DefaultEffect.swf", 30000);
     kill(pid, SIGTERM);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);

@@ -26,7 +26,7 @@ struct Start {
     std::chrono::milliseconds firstWords{0};
 };
 
-Start StartAndEnd(bool debug, std::chrono::milliseconds quietFor = {})
+Start startAndEnd(bool debug, std::chrono::milliseconds quietFor = {})
 {
     TempDir dir;
     const fs::path work = dir.path() / "work", data = SLIDORA_BUILD_DATA_DIR;
@@ -69,10 +69,10 @@ Start StartAndEnd(bool debug, std::chrono::milliseconds quietFor = {})
 // The quiet start waits twice as long as the debugging one took to speak.
 TEST(DesktopStart, QuietUnlessDebugging)
 {
-    const Start debugging = StartAndEnd(true);
+    const Start debugging = startAndEnd(true);
     EXPECT_NE(debugging.err, "");
     const auto quietFor = std::max<std::chrono::milliseconds>(std::chrono::seconds(3), 2 * debugging.firstWords);
-    EXPECT_EQ(StartAndEnd(false, quietFor).err, "");
+    EXPECT_EQ(startAndEnd(false, quietFor).err, "");
 }
 
 }  // namespace

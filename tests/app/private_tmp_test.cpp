@@ -58,7 +58,7 @@ size_t officesUp(const BackgroundProcess& run)
 {
     if (!waitUntil([&] { return officesListening(run) > 0; }, 90000))
         return 0;
-    const size_t wanted = size_t(std::min(3, DefaultExportOffices()));
+    const size_t wanted = size_t(std::min(3, defaultExportOffices()));
     waitUntil([&] { return officesListening(run) >= wanted; }, 5000);
     return officesListening(run);
 }
@@ -66,7 +66,7 @@ size_t officesUp(const BackgroundProcess& run)
 // A conversion in this process, cancelled once its first slide is out.
 void runCancelled(const std::string& deck, const std::string& work, const std::string& output)
 {
-    AppSettings settings = MakeDefaultSettings(work);
+    AppSettings settings = makeDefaultSettings(work);
     settings.m_strPptPath = deck;
     settings.m_nMovieWidth = 160;
     settings.m_nMovieHeight = 120;
@@ -76,8 +76,8 @@ void runCancelled(const std::string& deck, const std::string& work, const std::s
         waitUntil([&] { return exporting.load(); }, 90000);
         token.cancel();
     });
-    const ConversionOutcome outcome = RunConversionJob(
-        settings, {.offices = DefaultExportOffices()}, output,
+    const ConversionOutcome outcome = runConversionJob(
+        settings, {.offices = defaultExportOffices()}, output,
         [&](int percent) { exporting = exporting || percent > 0; }, {}, &token, false);
     exporting = true;
     canceller.join();

@@ -30,11 +30,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: write_previews WORKDIR OUT\n");
         return 1;
     }
-    const AppSettings s = MakeDefaultSettings(fs::absolute(argv[1]).string());
+    const AppSettings s = makeDefaultSettings(fs::absolute(argv[1]).string());
     const fs::path out = fs::absolute(argv[2]);
     Result<> still = BuildDefaultEffectMovie(s);
     if (!still.ok()) {
-        std::fprintf(stderr, "write_previews: %s %s\n", FaultKindName(still.fault().kind), still.fault().path.c_str());
+        std::fprintf(stderr, "write_previews: %s %s\n", faultKindName(still.fault().kind), still.fault().path.c_str());
         return 2;
     }
     if (!keep(s, "DefaultEffect.swf", out, "DefaultEffect.swf"))
@@ -43,7 +43,7 @@ int main(int argc, char** argv)
         for (int steps = 0; steps <= 21; ++steps) {
             Result<> built = BuildEffectPreview(s, effect, steps, nullptr);
             if (!built.ok()) {
-                std::fprintf(stderr, "write_previews: %s %s\n", FaultKindName(built.fault().kind),
+                std::fprintf(stderr, "write_previews: %s %s\n", faultKindName(built.fault().kind),
                              built.fault().path.c_str());
                 return 2;
             }

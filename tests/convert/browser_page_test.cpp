@@ -28,7 +28,7 @@ size_t count(const std::string& text, const std::string& what)
 
 TEST(BrowserPage, RufflePageConfiguresThePlayerBeforeLoadingIt)
 {
-    const auto page = HtmlPageText("/out/show.htm", "a \"b\"</script>.swf", 640, 480, PagePlayer::ruffle);
+    const auto page = htmlPageText("/out/show.htm", "a \"b\"</script>.swf", 640, 480, PagePlayer::ruffle);
     ASSERT_TRUE(page);
     EXPECT_EQ(page->rfind("<!DOCTYPE html>\n<html lang=\"ko\"><head>\n<meta charset=\"utf-8\">\n", 0), 0u);
     const size_t config = page->find("window.RufflePlayer = {config: {autoplay: \"on\", unmuteOverlay: \"hidden\", "
@@ -43,7 +43,7 @@ TEST(BrowserPage, RufflePageConfiguresThePlayerBeforeLoadingIt)
     EXPECT_NE(page->find("calc(100vh * 640 / 480)"), std::string::npos);
     EXPECT_NE(page->find("player.focus()"), std::string::npos);
     EXPECT_NE(page->find("requestFullscreen"), std::string::npos);
-    EXPECT_FALSE(HtmlPageText("/out/show.htm", "show.htm", 640, 480, PagePlayer::ruffle));
+    EXPECT_FALSE(htmlPageText("/out/show.htm", "show.htm", 640, 480, PagePlayer::ruffle));
 }
 
 // Both pages: titled with the deck's name, in the deck's language, the
@@ -68,7 +68,7 @@ TEST(BrowserPage, SpeaksTheDecksLanguageAndNamesTheDeck)
         BrowserPageShow show = smallShow();
         show.title = "Q3 <results> & plans";
         show.language = c.language;
-        for (const std::string& page : {RufflePageText("show.swf", 1000, show), InlinePageText(player, {}, show)}) {
+        for (const std::string& page : {rufflePageText("show.swf", 1000, show), inlinePageText(player, {}, show)}) {
             EXPECT_NE(page.find(c.html), std::string::npos) << c.language;
             EXPECT_NE(page.find("<title>Q3 &lt;results&gt; &amp; plans</title>"), std::string::npos);
             EXPECT_NE(page.find("<h1 id=\"slidora-title\">Q3 &lt;results&gt; &amp; plans</h1>"), std::string::npos);
@@ -95,7 +95,7 @@ TEST(BrowserPage, InlinePageCarriesEverythingAsScriptData)
     player.licences = {"MIT licence </script> text"};
     player.wasmGzip = {0x1f, 0x8b, 0x08};
     const std::vector<uint8_t> movie = {'F', 'W', 'S', 4};
-    const std::string page = InlinePageText(player, movie, smallShow());
+    const std::string page = inlinePageText(player, movie, smallShow());
     // Only the page's own elements close: the carried texts' are escaped.
     EXPECT_EQ(count(page, "</script>"), count(page, "<script")) << page;
     EXPECT_NE(page.find("var a = \"<\\/script><\\!--\"; // <\\/SCRIPT>"), std::string::npos);
@@ -116,7 +116,7 @@ TEST(BrowserPage, InlinePageShowsHowFarItHasCome)
     player.wasmGzip.assign(3 * 65536 + 1, 0x1f);
     player.scripts = {"ruffle();"};
     const std::vector<uint8_t> movie(2 * 3 * 65536 + 2, 'M');
-    const std::string page = InlinePageText(player, movie, smallShow());
+    const std::string page = inlinePageText(player, movie, smallShow());
     EXPECT_EQ(count(page, "class=\"ruffle-wasm\">"), 2u);
     EXPECT_EQ(count(page, "class=\"slidora-movie\">"), 3u);
     EXPECT_LT(page.find("<progress id=\"slidora-progress\""), page.find("class=\"ruffle-wasm\""));
@@ -141,14 +141,14 @@ TEST(BrowserPage, InlinePageShowsHowFarItHasCome)
 
 TEST(BrowserPageShow, TitleAndArrows)
 {
-    EXPECT_EQ(DeckTitle("/home/u/Talks/My deck.pptx", "show.swf"), "My deck");
-    EXPECT_EQ(DeckTitle("/home/u/a.b.odp", "show.swf"), "a.b");
-    EXPECT_EQ(DeckTitle("", "Summer trip.swf"), "Summer trip");
+    EXPECT_EQ(deckTitle("/home/u/Talks/My deck.pptx", "show.swf"), "My deck");
+    EXPECT_EQ(deckTitle("/home/u/a.b.odp", "show.swf"), "a.b");
+    EXPECT_EQ(deckTitle("", "Summer trip.swf"), "Summer trip");
 
-    AppSettings s = MakeDefaultSettings("/work");
-    s.m_nNavCorner = NavBottomRight;
+    AppSettings s = makeDefaultSettings("/work");
+    s.m_nNavCorner = navBottomRight;
     s.m_bKeyNavigation = 1;
-    const BrowserPageShow right = BrowserPageShowOf(s, "deck", "en");
+    const BrowserPageShow right = browserPageShowOf(s, "deck", "en");
     EXPECT_TRUE(right.keyPaging);
     EXPECT_TRUE(right.arrows);
     EXPECT_EQ(right.language, "en");
@@ -157,14 +157,14 @@ TEST(BrowserPageShow, TitleAndArrows)
               (std::vector<int>{600, 440, 580, 455}));
     EXPECT_TRUE(right.counterAdvances.empty());
 
-    s.m_nNavCorner = NavTopLeft;
-    const BrowserPageShow left = BrowserPageShowOf(s, "deck", "");
+    s.m_nNavCorner = navTopLeft;
+    const BrowserPageShow left = browserPageShowOf(s, "deck", "");
     EXPECT_EQ((std::vector<int>{left.nextX, left.nextY, left.previousX, left.previousY}),
               (std::vector<int>{60, 10, 40, 25}));
     ASSERT_EQ(left.counterAdvances.size(), 11u);
     EXPECT_GT(left.counterAdvances.at('0'), 0);
     s.m_bShowPageCount = 0;
-    EXPECT_TRUE(BrowserPageShowOf(s, "deck", "").counterAdvances.empty());
+    EXPECT_TRUE(browserPageShowOf(s, "deck", "").counterAdvances.empty());
 }
 
 // The escape at a text's very end and next to itself.
@@ -186,7 +186,7 @@ TEST(BrowserPage, ScriptDataEscapesAtTheEdges)
         InlinePlayer player;
         player.ok = true;
         player.scripts = {c.text};
-        const std::string page = InlinePageText(player, {}, smallShow());
+        const std::string page = inlinePageText(player, {}, smallShow());
         EXPECT_NE(page.find(std::string("<script>\n") + c.carried + "\n</script>\n"), std::string::npos)
             << c.text;
     }
@@ -201,7 +201,7 @@ TEST(BrowserPage, Base64OfEveryTailLength)
     } cases[] = {{0, ""}, {1, "TQ=="}, {2, "TWE="}, {3, "TWFu"}, {5, "TWFu//4="}};
     for (const auto& c : cases) {
         std::string page = "<";  // appended after what is there
-        AppendBase64(page, bytes, c.size);
+        appendBase64(page, bytes, c.size);
         EXPECT_EQ(page, std::string("<") + c.text) << c.size;
     }
 }

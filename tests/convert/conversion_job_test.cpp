@@ -16,7 +16,7 @@ TEST(ConversionJob, ProgressFromExportToWrittenMovie)
     const size_t offices = officesStarted();
     std::vector<int> progress;
     const std::string out = folder.file("show.swf");
-    const ConversionOutcome job = RunConversionJob(folder.settings, {}, out,
+    const ConversionOutcome job = runConversionJob(folder.settings, {}, out,
                                                    [&](int percent) { progress.push_back(percent); });
     ASSERT_TRUE(job.ok) << job.fault;
     EXPECT_EQ(job.slideCount, 3);
@@ -35,7 +35,7 @@ TEST(ConversionJob, StopsWithTheExportsMessage)
     folder.settings.m_strPptPath = folder.file("missing.ppt");
     std::vector<int> progress;
     const ConversionOutcome job =
-        RunConversionJob(folder.settings, {}, "", [&](int percent) { progress.push_back(percent); });
+        runConversionJob(folder.settings, {}, "", [&](int percent) { progress.push_back(percent); });
     EXPECT_FALSE(job.ok);
     EXPECT_EQ(job.fault.kind, FaultKind::fileMissing) << job.fault;
     EXPECT_EQ(job.fault.path, folder.file("missing.ppt"));

@@ -17,7 +17,7 @@ using Log = std::vector<std::string>;
 
 struct Fixture {
     TempDir dir;
-    AppSettings settings = MakeDefaultSettings(dir.path().string());
+    AppSettings settings = makeDefaultSettings(dir.path().string());
     std::string deck = dir.file("deck.ppt");
 
     Fixture()
@@ -67,8 +67,8 @@ TEST(ReadDeckContent, AFailedReadEndsTheExportAndStillClosesAndQuits)
         SlideExportFault expected;
         FaultKind kind;
     } cases[] = {
-        {AutoFault::TimedOut, SlideExportFault::TimedOut, FaultKind::timeout},
-        {AutoFault::CallFailed, SlideExportFault::AutomationFailed, FaultKind::officeFailed},
+        {AutoFault::timedOut, SlideExportFault::timedOut, FaultKind::timeout},
+        {AutoFault::callFailed, SlideExportFault::automationFailed, FaultKind::officeFailed},
     };
     for (const auto& c : cases) {
         Fixture f;

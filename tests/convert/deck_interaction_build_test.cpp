@@ -50,10 +50,10 @@ void expectEntries(const ShowPlan& plan, const std::vector<Entry>& expected)
 
 TEST(BuildStepPlan, EachStepRestsAndGoesOnAtOnceThenTheSlideLeadsOn)
 {
-    AppSettings s = MakeDefaultSettings("/nowhere");
+    AppSettings s = makeDefaultSettings("/nowhere");
     s.m_bKeyNavigation = 0;
     const DeckShow deck = deckWithSteps(3, 2, 2);
-    const ShowPlan plan = MakeShowPlan(s, 3, &deck);
+    const ShowPlan plan = makeShowPlan(s, 3, &deck);
     // Slide 1 rests at 0 with its 10 transition frames; slide 2's two steps
     // rest one frame each and jump; its whole state then has its transition.
     expectEntries(plan, {{1, 0, 0, false}, {2, 0, 11, true}, {2, 1, 13, true}, {2, 2, 15, false}, {3, 0, 26, false}});
@@ -63,19 +63,19 @@ TEST(BuildStepPlan, EachStepRestsAndGoesOnAtOnceThenTheSlideLeadsOn)
 
     // Off, the slide is whole at once.
     s.m_bBuildSteps = 0;
-    expectEntries(MakeShowPlan(s, 3, &deck), {{1, 0, 0, false}, {2, 0, 11, false}, {3, 0, 22, false}});
+    expectEntries(makeShowPlan(s, 3, &deck), {{1, 0, 0, false}, {2, 0, 11, false}, {3, 0, 22, false}});
 }
 
 TEST(BuildStepPlan, TheOptionsOfTheShowKeepToSlides)
 {
-    AppSettings s = MakeDefaultSettings("/nowhere");
+    AppSettings s = makeDefaultSettings("/nowhere");
     DeckShow deck = deckWithSteps(3, 2, 1);
     deck.slides.resize(3);
 
     // A hidden slide left out takes its steps along; the counter counts the slides shown.
     s.m_bSkipHidden = 1;
     deck.slides[0].hidden = true;
-    ShowPlan plan = MakeShowPlan(s, 3, &deck);
+    ShowPlan plan = makeShowPlan(s, 3, &deck);
     ASSERT_EQ(plan.slides.size(), 3u);
     EXPECT_EQ(plan.shownSlides, 2);
     EXPECT_EQ(plan.slides[0].ordinal, 1);
@@ -86,22 +86,22 @@ TEST(BuildStepPlan, TheOptionsOfTheShowKeepToSlides)
 
     // With the deck's transitions, the one into slide 3 follows the whole
     // slide 2; its step goes on without one.
-    s.m_nEffect = EffectDeck;
+    s.m_nEffect = effectDeck;
     deck.slides[2].entryEffect = 3849;  // fade smoothly
     deck.slides[2].duration = 1.0f;
-    plan = MakeShowPlan(s, 3, &deck);
+    plan = makeShowPlan(s, 3, &deck);
     ASSERT_EQ(plan.slides.size(), 4u);
-    EXPECT_EQ(plan.slides[1].effect, EffectNone);
+    EXPECT_EQ(plan.slides[1].effect, effectNone);
     EXPECT_TRUE(plan.slides[1].jumps);
-    EXPECT_EQ(plan.slides[2].effect, EffectOverlap);
+    EXPECT_EQ(plan.slides[2].effect, effectOverlap);
     EXPECT_EQ(plan.slides[2].frames, 12);
-    s.m_nEffect = EffectNone;
+    s.m_nEffect = effectNone;
 
     // A slide on a timer goes through its steps by itself, each for its time.
     s.m_bUseTimings = 1;
     deck.slides[1].advanceOnTime = true;
     deck.slides[1].advanceTime = 2.0f;
-    plan = MakeShowPlan(s, 3, &deck);
+    plan = makeShowPlan(s, 3, &deck);
     ASSERT_EQ(plan.slides.size(), 4u);
     for (size_t i : {1u, 2u}) {
         EXPECT_FALSE(plan.slides[i].stops) << i;
@@ -112,7 +112,7 @@ TEST(BuildStepPlan, TheOptionsOfTheShowKeepToSlides)
     // In a loop the last slide's steps lead on to the first slide.
     s.m_bLoop = 1;
     deck = deckWithSteps(2, 2, 1);
-    plan = MakeShowPlan(s, 2, &deck);
+    plan = makeShowPlan(s, 2, &deck);
     ASSERT_EQ(plan.slides.size(), 3u);
     EXPECT_EQ(plan.slides.back().step, 1);
     EXPECT_TRUE(plan.loops);
@@ -131,24 +131,24 @@ TEST(SlideLinks, OnlyWebAddressesAndMailOpen)
         {" https://example.com/", false}, {"FSCommand:slide", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(IsOpenableAddress(c.address), c.opens) << c.address;
+        EXPECT_EQ(isOpenableAddress(c.address), c.opens) << c.address;
 }
 
 TEST(SlideLinks, TargetsAreTheRestingFramesOfSlidesShown)
 {
-    AppSettings s = MakeDefaultSettings("/nowhere");
+    AppSettings s = makeDefaultSettings("/nowhere");
     s.m_bKeyNavigation = 0;
     s.m_bSkipHidden = 1;
     DeckShow deck = deckWithSteps(4, 2, 1);
     deck.slides.resize(4);
     deck.slides[2].hidden = true;
-    const ShowPlan plan = MakeShowPlan(s, 4, &deck);  // entries: 1, 2/0, 2/1, 4
+    const ShowPlan plan = makeShowPlan(s, 4, &deck);  // entries: 1, 2/0, 2/1, 4
     ASSERT_EQ(plan.slides.size(), 4u);
     auto frameOf = [&](size_t k, SlideLinkKind kind, int slide = 0) {
         SlideLink link;
         link.kind = kind;
         link.slide = slide;
-        return SlideLinkFrame(plan, k, link);
+        return slideLinkFrame(plan, k, link);
     };
     EXPECT_EQ(frameOf(0, SlideLinkKind::slide, 2), plan.slides[1].start);  // its first step
     EXPECT_EQ(frameOf(0, SlideLinkKind::slide, 3), std::nullopt);          // hidden
@@ -293,8 +293,8 @@ TEST(BuildStepMovie, EveryStepRestsWithItsPictureAndPagingGoesAStepAtATime)
     ShowFolder folder(3);
     folder.settings.m_bKeyNavigation = 1;
     // Slide 2 after 0 and 1 clicks, before its whole picture.
-    ShowFolder::writeFile(SlideStepImagePath(folder.settings.m_strWorkDir, 2, 0), makeSolidJpeg(640, 480, 255, 0, 0));
-    ShowFolder::writeFile(SlideStepImagePath(folder.settings.m_strWorkDir, 2, 1), makeSolidJpeg(640, 480, 255, 255, 255));
+    ShowFolder::writeFile(slideStepImagePath(folder.settings.m_strWorkDir, 2, 0), makeSolidJpeg(640, 480, 255, 0, 0));
+    ShowFolder::writeFile(slideStepImagePath(folder.settings.m_strWorkDir, 2, 1), makeSolidJpeg(640, 480, 255, 255, 255));
     const DeckShow deck = deckWithSteps(3, 2, 2);
     const BuildOutcome built = BuildSlideShow({.settings = folder.settings, .slideCount = 3, .deck = deck});
     ASSERT_TRUE(built.ok) << built.fault;
@@ -335,7 +335,7 @@ namespace {
 TEST(BuildStepMovie, ALinkOnAShapeStillToComeActsFromItsStepOn)
 {
     ShowFolder folder(2);
-    ShowFolder::writeFile(SlideStepImagePath(folder.settings.m_strWorkDir, 2, 0), makeSolidJpeg(640, 480, 255, 0, 0));
+    ShowFolder::writeFile(slideStepImagePath(folder.settings.m_strWorkDir, 2, 0), makeSolidJpeg(640, 480, 255, 0, 0));
     DeckShow deck = deckWithSteps(2, 2, 1);
     deck.interaction.slides[1].links = {link(SlideLinkKind::address, {0.1, 0.1, 0.2, 0.2}, "https://example.com/")};
     deck.interaction.slides[1].links[0].fromStep = 1;

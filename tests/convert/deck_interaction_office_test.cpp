@@ -29,7 +29,7 @@ protected:
     }
 
     TempDir work;
-    AppSettings settings = MakeDefaultSettings(work.path().string());
+    AppSettings settings = makeDefaultSettings(work.path().string());
 };
 
 // Boxes in cm of the 25.4 x 19.05 cm slide, as fractions.
@@ -98,8 +98,8 @@ TEST_P(DeckInteractionOffice, RendersEachStepWithTheBulletsOfItsClicksOnly)
     const double bulletTops[] = {5, 8, 11};
     for (int step = 0; step <= 3; ++step) {
         SCOPED_TRACE("step " + std::to_string(step));
-        const std::string path = step < 3 ? SlideStepImagePath(settings.m_strWorkDir, 4, step)
-                                          : SlideImagePath(settings.m_strWorkDir, 4);
+        const std::string path = step < 3 ? slideStepImagePath(settings.m_strWorkDir, 4, step)
+                                          : slideImagePathIn(settings.m_strWorkDir, 4);
         const JpegFile image = readJpegFile(path);
         ASSERT_TRUE(image.decoded) << path;
         EXPECT_EQ(image.startOfFrame, 0xC0);
@@ -121,7 +121,7 @@ TEST_P(DeckInteractionOffice, WithoutBuildsOrWebLinksNothingMoreIsRenderedAndThe
     const DeckInteraction& deck = result.show.interaction;
     ASSERT_EQ(deck.slides.size(), 5u);
     EXPECT_EQ(deck.slides[3].buildSteps, 0);
-    EXPECT_FALSE(std::filesystem::exists(SlideStepImagePath(settings.m_strWorkDir, 4, 0)));
+    EXPECT_FALSE(std::filesystem::exists(slideStepImagePath(settings.m_strWorkDir, 4, 0)));
     EXPECT_TRUE(deck.slides[0].links.empty());
     EXPECT_EQ(deck.addressesLeftOut, 2);
     // A slide link is no web address: it stays.
@@ -140,7 +140,7 @@ int listInk(const std::string& path)
 TEST(DeckInteractionOfficeParagraphs, AParagraphNotYetShownHasNeitherTextNorBullet)
 {
     TempDir work;
-    AppSettings settings = MakeDefaultSettings(work.path().string());
+    AppSettings settings = makeDefaultSettings(work.path().string());
     settings.m_strPptPath = testDeck("links_builds.odp");
     settings.m_nMovieWidth = W;
     settings.m_nMovieHeight = H;
@@ -159,8 +159,8 @@ TEST(DeckInteractionOfficeParagraphs, AParagraphNotYetShownHasNeitherTextNorBull
 
     std::vector<int> ink;
     for (int step = 0; step < 3; ++step)
-        ink.push_back(listInk(SlideStepImagePath(settings.m_strWorkDir, 4, step)));
-    ink.push_back(listInk(SlideImagePath(settings.m_strWorkDir, 4)));
+        ink.push_back(listInk(slideStepImagePath(settings.m_strWorkDir, 4, step)));
+    ink.push_back(listInk(slideImagePathIn(settings.m_strWorkDir, 4)));
     EXPECT_EQ(ink[0], 0) << "a bullet or text before the first click";
     for (size_t i = 1; i < ink.size(); ++i)
         EXPECT_GT(ink[i], ink[i - 1] + 20) << "step " << i;

@@ -84,7 +84,7 @@ TEST(DeckShowBuild, ATimedSlideRestsItsSecondsWithoutAStopAndStillPagesAtOnce)
 {
     ShowFolder folder(3);
     folder.settings.m_bUseTimings = 1;
-    folder.settings.m_nEffect = EffectSlideFromLeft;
+    folder.settings.m_nEffect = effectSlideFromLeft;
     const DeckShow deck{{onClick(), timed(2.0f), onClick()}, false};
     const auto movie = build(folder, 3, deck);
     // Slide 1 rests at 0; slide 2 from 11 for 24 frames, its transition from 35; slide 3 at 45.
@@ -151,7 +151,7 @@ TEST(DeckShowBuild, HiddenSlidesAreLeftOutAndTheCounterCountsTheShownOnes)
 TEST(DeckShowBuild, EachTransitionIsTheOneOfTheSlideItLeadsInto)
 {
     ShowFolder folder(4);
-    folder.settings.m_nEffect = EffectDeck;
+    folder.settings.m_nEffect = effectDeck;
     folder.settings.m_nEffectFrames = 10;
     const DeckShow deck{{onClick(PptEffect::FadeSmoothly, 1.0f), onClick(PptEffect::PushLeft, 0.5f),
                          onClick(PptEffect::CoverDown, 1.0f), onClick(PptEffect::None, 0.0f)},
@@ -174,7 +174,7 @@ TEST(DeckShowBuild, EachTransitionIsTheOneOfTheSlideItLeadsInto)
 TEST(DeckShowBuild, TheLoopGoesOnToTheFirstSlideWithItsTransition)
 {
     ShowFolder folder(2);
-    folder.settings.m_nEffect = EffectDeck;
+    folder.settings.m_nEffect = effectDeck;
     folder.settings.m_bLoop = 1;
     const DeckShow deck{{onClick(PptEffect::FadeSmoothly, 0.5f), onClick(PptEffect::PushRight, 1.0f)}, false};
     const auto movie = build(folder, 2, deck);

@@ -28,14 +28,14 @@ struct DeckSlide {
     bool hidden;
 };
 const DeckSlide kDeck[] = {
-    {EffectOverlap, 12, false, false},         // 1 s fade
-    {EffectSlideFromLeft, 6, true, false},     // 0.5 s wipe from the left, 2 s timer
-    {EffectSlideFromTop, 12, false, false},    // 1 s push from the top
-    {EffectOverlap, 6, false, true},           // hidden, 0.5 s dissolve
-    {EffectSlideFromRight, 4, false, false},   // 0.25 s wipe from the right
-    {EffectSlideFromBottom, 18, false, false}, // 1.5 s cover from the bottom
-    {EffectOverlap, 6, false, false},          // 0.5 s fan
-    {EffectNone, 0, false, false},             // none
+    {effectOverlap, 12, false, false},         // 1 s fade
+    {effectSlideFromLeft, 6, true, false},     // 0.5 s wipe from the left, 2 s timer
+    {effectSlideFromTop, 12, false, false},    // 1 s push from the top
+    {effectOverlap, 6, false, true},           // hidden, 0.5 s dissolve
+    {effectSlideFromRight, 4, false, false},   // 0.25 s wipe from the right
+    {effectSlideFromBottom, 18, false, false}, // 1.5 s cover from the bottom
+    {effectOverlap, 6, false, false},          // 0.5 s fan
+    {effectNone, 0, false, false},             // none
 };
 
 class DeckShowOffice : public testing::TestWithParam<const char*> {
@@ -47,7 +47,7 @@ TEST_P(DeckShowOffice, ReadsEverySlidesTransitionTimerAndHiddenFlagAndTheEndless
 {
     const size_t before = officesStarted();
     TempDir work;
-    AppSettings settings = MakeDefaultSettings(work.path().string());
+    AppSettings settings = makeDefaultSettings(work.path().string());
     settings.m_bKeyNavigation = 0;  // the classic frame plan, pinned below
     settings.m_strPptPath = deck();
     settings.m_nMovieWidth = W;
@@ -59,9 +59,9 @@ TEST_P(DeckShowOffice, ReadsEverySlidesTransitionTimerAndHiddenFlagAndTheEndless
     for (size_t i = 0; i < std::size(kDeck); ++i) {
         SCOPED_TRACE("slide " + std::to_string(i + 1));
         const DeckSlideShow& got = result.show.slides[i];
-        EXPECT_EQ(EffectOfEntryEffect(got.entryEffect), kDeck[i].effect) << got.entryEffect;
+        EXPECT_EQ(effectOfEntryEffect(got.entryEffect), kDeck[i].effect) << got.entryEffect;
         if (kDeck[i].frames) {
-            EXPECT_EQ(FramesOfDuration(got.duration, 0), kDeck[i].frames) << got.duration;
+            EXPECT_EQ(framesOfDuration(got.duration, 0), kDeck[i].frames) << got.duration;
         }
         EXPECT_EQ(got.advanceOnTime, kDeck[i].timed);
         if (kDeck[i].timed) {
@@ -77,7 +77,7 @@ TEST_P(DeckShowOffice, ReadsEverySlidesTransitionTimerAndHiddenFlagAndTheEndless
 // which loops by the deck's endless setting.
 struct DeckMovie {
     TempDir work;
-    AppSettings settings = MakeDefaultSettings(work.path().string());
+    AppSettings settings = makeDefaultSettings(work.path().string());
     ConversionOutcome job;
 
     DeckMovie(const std::string& deck, int arrows)
@@ -85,12 +85,12 @@ struct DeckMovie {
         settings.m_strPptPath = deck;
         settings.m_nMovieWidth = W;
         settings.m_nMovieHeight = H;
-        settings.m_nEffect = EffectDeck;
+        settings.m_nEffect = effectDeck;
         settings.m_bUseTimings = 1;
         settings.m_bSkipHidden = 1;
         settings.m_bShowNavButtons = arrows;
         settings.m_bKeyNavigation = 0;  // the classic frame plan, pinned below
-        job = RunConversionJob(settings, {}, "");
+        job = runConversionJob(settings, {}, "");
     }
     std::string movie() const { return work.file("ImageTemp/PreviewTemp.swf"); }
 };
@@ -108,15 +108,15 @@ int32_t effectIn(const nlohmann::json& movie, int jpegId, int frame)
         if (!shapes.count(place.value("characterId", -1)))
             continue;
         if (place.contains("colorTransform") && place.at("colorTransform").value("addAlpha", 0) == -255)
-            return EffectOverlap;
+            return effectOverlap;
         const int x = place.at("matrix").at("translateX"), y = place.at("matrix").at("translateY");
         if (x != 10 * W)
-            return x < 10 * W ? EffectSlideFromLeft : EffectSlideFromRight;
+            return x < 10 * W ? effectSlideFromLeft : effectSlideFromRight;
         if (y != 10 * H)
-            return y < 10 * H ? EffectSlideFromTop : EffectSlideFromBottom;
+            return y < 10 * H ? effectSlideFromTop : effectSlideFromBottom;
         return -1;
     }
-    return EffectNone;
+    return effectNone;
 }
 
 TEST_P(DeckShowOffice, TheMovieCarriesTheDecksOwnShow)
@@ -136,9 +136,9 @@ TEST_P(DeckShowOffice, TheMovieCarriesTheDecksOwnShow)
         int32_t effect;
     };
     const Transition transitions[] = {
-        {1, 1, EffectSlideFromLeft},  {2, 31, EffectSlideFromTop}, {3, 44, EffectSlideFromRight},
-        {4, 49, EffectSlideFromBottom}, {5, 68, EffectOverlap},    {6, 75, EffectNone},
-        {7, 78, EffectOverlap},
+        {1, 1, effectSlideFromLeft},  {2, 31, effectSlideFromTop}, {3, 44, effectSlideFromRight},
+        {4, 49, effectSlideFromBottom}, {5, 68, effectOverlap},    {6, 75, effectNone},
+        {7, 78, effectOverlap},
     };
     for (const Transition& t : transitions)
         EXPECT_EQ(effectIn(movie, jpegs[t.into].at("id"), t.start), t.effect) << "frame " << t.start;
@@ -158,12 +158,12 @@ TEST_P(DeckShowOffice, TheMovieCarriesTheDecksOwnShow)
 TEST_P(DeckShowOffice, WithoutTheOptionsTheShowIsNotRead)
 {
     TempDir work;
-    AppSettings settings = MakeDefaultSettings(work.path().string());
+    AppSettings settings = makeDefaultSettings(work.path().string());
     settings.m_bKeyNavigation = 0;  // the classic frame plan, pinned below
     settings.m_strPptPath = deck();
     settings.m_nMovieWidth = W;
     settings.m_nMovieHeight = H;
-    const ConversionOutcome job = RunConversionJob(settings, {}, "");
+    const ConversionOutcome job = runConversionJob(settings, {}, "");
     ASSERT_TRUE(job.ok) << job.fault;
     const auto movie = checkedMovie(work.file("ImageTemp/PreviewTemp.swf"));
     // Eight slides, each waiting, eleven frames apart.

@@ -17,7 +17,7 @@ using Log = std::vector<std::string>;
 
 struct Fixture {
     TempDir dir;
-    AppSettings settings = MakeDefaultSettings(dir.path().string());
+    AppSettings settings = makeDefaultSettings(dir.path().string());
     std::string deck = dir.file("deck.ppt");
 
     Fixture()
@@ -133,7 +133,7 @@ TEST(ReadDeckShow, EachOptionOfTheShowAsksForIt)
         f.settings.m_bUseTimings = option == 0;
         f.settings.m_bSkipHidden = option == 1;
         if (option == 2)
-            f.settings.m_nEffect = EffectDeck;
+            f.settings.m_nEffect = effectDeck;
         RecordingServer server(threeSlideShow());
         const SlideExportResult result = ExportSlides(f.settings, {});
         ASSERT_TRUE(result.ok()) << result.problem;
@@ -187,7 +187,7 @@ TEST(ReadDeckShow, AFailedReadEndsTheExportAndStillClosesAndQuits)
         script.failCall = call;
         RecordingServer server(script);
         const SlideExportResult result = ExportSlides(f.settings, {});
-        EXPECT_EQ(result.fault, SlideExportFault::AutomationFailed) << call;
+        EXPECT_EQ(result.fault, SlideExportFault::automationFailed) << call;
         EXPECT_EQ(result.problem.kind, FaultKind::showUnreadable) << result.problem;
         EXPECT_TRUE(result.show.slides.empty());
         const Log& log = server.log();
@@ -201,7 +201,7 @@ TEST(ReadDeckShow, TheExportAtSlideSizeReadsItToo)
 {
     Fixture f;
     RecordingServer server(threeSlideShow());
-    const PresentationProbeResult result = ExportSlidesAtSlideSize(f.settings, {});
+    const PresentationProbeResult result = exportSlidesAtSlideSize(f.settings, {});
     ASSERT_TRUE(result.ok()) << result.problem;
     EXPECT_EQ(afterLastCount(server.log()), showCalls());
     EXPECT_EQ(result.show.slides.size(), 3u);

@@ -17,34 +17,34 @@ TEST(DeckShow, EveryTransitionHasItsNearestEffect)
         int32_t effect;
     };
     const Case cases[] = {
-        {PptEffect::None, EffectNone},
-        {PptEffect::Cut, EffectNone},
+        {PptEffect::None, effectNone},
+        {PptEffect::Cut, effectNone},
         // The side in the name is where the slide moves to.
-        {PptEffect::PushRight, EffectSlideFromLeft},
-        {PptEffect::PushLeft, EffectSlideFromRight},
-        {PptEffect::PushDown, EffectSlideFromTop},
-        {PptEffect::PushUp, EffectSlideFromBottom},
-        {PptEffect::CoverRight, EffectSlideFromLeft},
-        {PptEffect::CoverLeft, EffectSlideFromRight},
-        {PptEffect::CoverDown, EffectSlideFromTop},
-        {PptEffect::CoverUp, EffectSlideFromBottom},
-        {PptEffect::WipeRight, EffectSlideFromLeft},
-        {PptEffect::WipeLeft, EffectSlideFromRight},
-        {PptEffect::WipeDown, EffectSlideFromTop},
-        {PptEffect::WipeUp, EffectSlideFromBottom},
-        {PptEffect::FadeSmoothly, EffectOverlap},
-        {PptEffect::FadeThroughBlack, EffectOverlap},
-        {PptEffect::Dissolve, EffectOverlap},
+        {PptEffect::PushRight, effectSlideFromLeft},
+        {PptEffect::PushLeft, effectSlideFromRight},
+        {PptEffect::PushDown, effectSlideFromTop},
+        {PptEffect::PushUp, effectSlideFromBottom},
+        {PptEffect::CoverRight, effectSlideFromLeft},
+        {PptEffect::CoverLeft, effectSlideFromRight},
+        {PptEffect::CoverDown, effectSlideFromTop},
+        {PptEffect::CoverUp, effectSlideFromBottom},
+        {PptEffect::WipeRight, effectSlideFromLeft},
+        {PptEffect::WipeLeft, effectSlideFromRight},
+        {PptEffect::WipeDown, effectSlideFromTop},
+        {PptEffect::WipeUp, effectSlideFromBottom},
+        {PptEffect::FadeSmoothly, effectOverlap},
+        {PptEffect::FadeThroughBlack, effectOverlap},
+        {PptEffect::Dissolve, effectOverlap},
         // Anything else.
-        {PptEffect::UncoverLeft, EffectOverlap},
-        {PptEffect::Random, EffectOverlap},
-        {PptEffect::BlindsVertical, EffectOverlap},
-        {PptEffect::Zoom, EffectOverlap},
-        {-2, EffectOverlap},
-        {123456, EffectOverlap},
+        {PptEffect::UncoverLeft, effectOverlap},
+        {PptEffect::Random, effectOverlap},
+        {PptEffect::BlindsVertical, effectOverlap},
+        {PptEffect::Zoom, effectOverlap},
+        {-2, effectOverlap},
+        {123456, effectOverlap},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(EffectOfEntryEffect(c.entryEffect), c.effect) << c.entryEffect;
+        EXPECT_EQ(effectOfEntryEffect(c.entryEffect), c.effect) << c.entryEffect;
 }
 
 TEST(DeckShow, DurationsBecomeEvenFrameCountsFromTwoToTwenty)
@@ -59,7 +59,7 @@ TEST(DeckShow, DurationsBecomeEvenFrameCountsFromTwoToTwenty)
         {-1.0f, 10}, {std::numeric_limits<float>::quiet_NaN(), 10}, {std::numeric_limits<float>::infinity(), 10},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(FramesOfDuration(c.seconds, 10), c.frames) << c.seconds;
+        EXPECT_EQ(framesOfDuration(c.seconds, 10), c.frames) << c.seconds;
 }
 
 }  // namespace

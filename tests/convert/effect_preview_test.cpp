@@ -18,7 +18,7 @@ struct PreviewFolder : ShowFolder {
 
 class RecordingHost : public EffectPlayerHost {
 public:
-    void RecreatePlayer(const std::string& path) override { movies.push_back(path); }
+    void recreatePlayer(const std::string& path) override { movies.push_back(path); }
     std::vector<std::string> movies;
 };
 

@@ -25,7 +25,7 @@ std::string readAll(const std::string& path)
 std::string pluginPage(const std::string& pagePath, const std::string& movieName, int32_t width = 640,
                        int32_t height = 480)
 {
-    const std::optional<std::string> text = HtmlPageText(pagePath, movieName, width, height);
+    const std::optional<std::string> text = htmlPageText(pagePath, movieName, width, height);
     EXPECT_TRUE(text) << pagePath;
     return text.value_or("");
 }
@@ -40,7 +40,7 @@ Result<> publishPage(const std::string& moviePath)
     MoviePublication publication(request);
     if (Result<> prepared = publication.prepare(); !prepared)
         return prepared;
-    if (Result<> written = publication.beforeCommit()(MakeDefaultSettings("/nowhere"), moviePath); !written)
+    if (Result<> written = publication.beforeCommit()(makeDefaultSettings("/nowhere"), moviePath); !written)
         return written;
     return publication.commit();
 }
@@ -191,7 +191,7 @@ TEST(HtmlPage, NeverReplacesTheMovieItself)
     const std::string movie = dir.file("talk.htm");
     std::ofstream(movie) << "FWS";
     ASSERT_EQ(MakeHtmlPath(movie), movie);
-    EXPECT_FALSE(HtmlPageText(movie, "talk.htm", 640, 480));
+    EXPECT_FALSE(htmlPageText(movie, "talk.htm", 640, 480));
     EXPECT_FALSE(publishPage(movie));
     EXPECT_EQ(readAll(movie), "FWS");
 }

@@ -106,7 +106,7 @@ TEST(KeyPaging, FramePlanLetsEveryPressCount)
         // A cross-fade keeps its frames; invisible buttons over them end it:
         // next goes on into the following fade (into the last slide: to it
         // at rest), previous back to the slide it leaves.
-        {"overlap", 3, [](AppSettings& s) { s.m_nEffect = EffectOverlap; s.m_nEffectFrames = 4; }, std::nullopt,
+        {"overlap", 3, [](AppSettings& s) { s.m_nEffect = effectOverlap; s.m_nEffectFrames = 4; }, std::nullopt,
          {0, 5, 10}, {},
          {"0-1 next 1 end 10", "1-5 next 6 end 10 hidden", "1-5 previous 0 home 0 hidden", "5-6 next 6 end 10",
           "5-6 previous 0 home 0", "6-10 next 10 end 10 hidden", "6-10 previous 5 home 0 hidden",
@@ -119,14 +119,14 @@ TEST(KeyPaging, FramePlanLetsEveryPressCount)
         // Looping with a slide-in: during the way round, next goes on into
         // the first slide's transition, previous back to the last slide.
         {"loop, left, no arrows", 2,
-         [](AppSettings& s) { s.m_bLoop = 1; s.m_nEffect = EffectSlideFromLeft; s.m_nEffectFrames = 2; s.m_bShowNavButtons = 0; },
+         [](AppSettings& s) { s.m_bLoop = 1; s.m_nEffect = effectSlideFromLeft; s.m_nEffectFrames = 2; s.m_bShowNavButtons = 0; },
          std::nullopt, {0, 3}, {{6, 0}},
          {"0-1 next 1 end 3", "1-3 next 4 end 3 hidden", "1-3 previous 0 home 0 hidden", "3-4 next 4 end 3",
           "3-4 previous 0 home 0", "4-6 next 1 end 3 hidden", "4-6 previous 3 home 0 hidden"}},
         // The deck's own show: into slide 2 no transition (a jump), slide 2
         // moves on after a second (12 frames, no stop) with a fade of half a
         // second (6 frames) into slide 3.
-        {"deck, timings", 3, [](AppSettings& s) { s.m_nEffect = EffectDeck; s.m_bUseTimings = 1; },
+        {"deck, timings", 3, [](AppSettings& s) { s.m_nEffect = effectDeck; s.m_bUseTimings = 1; },
          DeckShow{{onClick(), timed(1.0f, PptEffect::None), onClick(PptEffect::FadeSmoothly, 0.5f)}, false},
          {0, 20}, {{1, 2}},
          {"0-1 next 1 end 20", "2-14 next 14 end 20", "2-14 previous 0 home 0", "14-20 next 20 end 20 hidden",
@@ -151,7 +151,7 @@ TEST(KeyPaging, JumpFramesStartTheSound)
 {
     ShowFolder folder(3);
     folder.settings.m_bKeyNavigation = 1;
-    folder.settings.m_nEffectSound = EffectSound2;
+    folder.settings.m_nEffectSound = effectSound2;
     ASSERT_TRUE(BuildSlideShow({.settings = folder.settings, .slideCount = 3}).ok);
     const auto movie = checkedMovie(folder.preview());
     std::vector<int> starts;
@@ -166,7 +166,7 @@ TEST(KeyPaging, JumpFramesStartTheSound)
 // 5 px above the arrow, its visible states unchanged.
 TEST(KeyPaging, NextArrowsHitAreaReachesHigher)
 {
-    for (int corner : {NavTopLeft, NavBottomRight}) {
+    for (int corner : {navTopLeft, navBottomRight}) {
         ShowFolder folder(3);
         folder.settings.m_bKeyNavigation = 1;
         folder.settings.m_nNavCorner = corner;

@@ -69,12 +69,12 @@ TEST(Navigation, ArrowGeometryByCorner)
 TEST(Navigation, LeftCornersMakeRoomForTheCounter)
 {
     ShowFolder folder(3);
-    folder.settings.m_nNavCorner = NavBottomLeft;
+    folder.settings.m_nNavCorner = navBottomLeft;
     ASSERT_TRUE(BuildSlideShow({.settings = folder.settings, .slideCount = 3}).ok);
     const auto movie = checkedMovie(folder.preview());
 
     DeviceContext dc;
-    const auto font = PrepareCounterFont(dc);
+    const auto font = prepareCounterFont(dc);
     ASSERT_TRUE(font);
     const int d = MeasureText(dc, font->description, "2/3").width / 10;
     ASSERT_GT(d, 10);
@@ -130,9 +130,9 @@ TEST(PageCounter, GlyphsPerCharacterInTheChosenCorner)
         ASSERT_EQ(glyphs.size(), 5u) << "corner " << corner;
 
         DeviceContext dc;
-        const auto font = PrepareCounterFont(dc);
+        const auto font = prepareCounterFont(dc);
         const int a = MeasureText(dc, font->description, "12/30").width;
-        const CounterBox box = PageCounterBox(corner, 320, 240, a, font->tmHeight);
+        const CounterBox box = pageCounterBox(corner, 320, 240, a, font->tmHeight);
         for (const auto& place : glyphs) {
             const auto shape = definitionOf(movie, place.at("characterId"));
             EXPECT_TRUE(shape.at("fillStyles")[0].at("color") ==
@@ -157,7 +157,7 @@ TEST(PageCounter, GlyphsPerCharacterInTheChosenCorner)
 std::vector<uint8_t> counterMovie(const AppSettings& settings, bool shared, const std::string& path)
 {
     DeviceContext dc;
-    const auto font = PrepareCounterFont(dc);
+    const auto font = prepareCounterFont(dc);
     EXPECT_TRUE(font);
     if (!font)
         return {};
@@ -172,16 +172,16 @@ std::vector<uint8_t> counterMovie(const AppSettings& settings, bool shared, cons
     }
     EXPECT_TRUE(movie.writeFile(path).ok());
     std::vector<uint8_t> bytes;
-    EXPECT_TRUE(ReadWholeFile(path, bytes));
+    EXPECT_TRUE(readWholeFile(path, bytes));
     return bytes;
 }
 
 TEST(PageCounter, RememberedGlyphsChangeNoByteOfTheMovie)
 {
     TempDir dir;
-    for (int corner : {NavTopLeft, NavTopRight, NavBottomLeft, NavBottomRight}) {
+    for (int corner : {navTopLeft, navTopRight, navBottomLeft, navBottomRight}) {
         for (uint32_t colour : {0x0000FFu, 0x80FF00u, 0x123456u}) {
-            AppSettings settings = MakeDefaultSettings(dir.path().string());
+            AppSettings settings = makeDefaultSettings(dir.path().string());
             settings.m_nNavCorner = corner;
             settings.m_clrArrow = colour;
             const auto shared = counterMovie(settings, true, dir.file("shared.swf"));
@@ -202,7 +202,7 @@ std::vector<uint8_t> glyphMovie(std::vector<GlyphShape>& glyphs, const std::stri
     }
     EXPECT_TRUE(movie.writeFile(path).ok());
     std::vector<uint8_t> bytes;
-    EXPECT_TRUE(ReadWholeFile(path, bytes));
+    EXPECT_TRUE(readWholeFile(path, bytes));
     return bytes;
 }
 
@@ -212,7 +212,7 @@ TEST(PageCounter, RememberedGlyphsAreTheOnesMadeAnew)
 {
     TempDir dir;
     DeviceContext dc;
-    const auto font = PrepareCounterFont(dc);
+    const auto font = prepareCounterFont(dc);
     ASSERT_TRUE(font);
     CounterGlyphs glyphs(*font);
     for (const char* text : {"1/30", "30/30", "11/9", "1/30"}) {
@@ -242,7 +242,7 @@ TEST(PageCounter, RememberedGlyphsAreTheOnesMadeAnew)
 TEST(PageCounter, ZeroHasANestedHole)
 {
     DeviceContext dc;
-    const auto font = PrepareCounterFont(dc);
+    const auto font = prepareCounterFont(dc);
     ASSERT_TRUE(font);
     GlyphShape zero = BuildGlyphShape(dc, font->description, '0', 0, 0);
     ASSERT_EQ(zero.shape->groupCount(), 2);
@@ -263,7 +263,7 @@ TEST(PageCounter, OutlineWalkSurvivesArbitraryBytes)
         {28, 0, 0, 0, 24, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 0, 0xFF, 0xFF, 0, 0, 5, 0, 0, 0, 5, 0},
     };
     for (const auto& bytes : cases) {
-        GlyphShape g = ShapeWalkedGlyph(WalkGlyphOutline(bytes.data(), uint32_t(bytes.size()), false, true, 0), 0, 0);
+        GlyphShape g = shapeWalkedGlyph(walkGlyphOutline(bytes.data(), uint32_t(bytes.size()), false, true, 0), 0, 0);
         EXPECT_TRUE(g.shape);
     }
 }

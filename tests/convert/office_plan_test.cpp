@@ -31,7 +31,7 @@ TEST(OfficePlan, HelpersThatOpenTheDeckAlongsideTheFirst)
         {"a size no file has", {1LL << 60, std::nullopt}, 8, 20 * GB, 0},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(HelpersBeforeOpening(c.deck, c.offices, c.available), c.helpers) << c.what;
+        EXPECT_EQ(helpersBeforeOpening(c.deck, c.offices, c.available), c.helpers) << c.what;
 }
 
 TEST(OfficePlan, HelpersOnceTheFirstHoldsTheDeck)
@@ -55,7 +55,7 @@ TEST(OfficePlan, HelpersOnceTheFirstHoldsTheDeck)
         {"the office cannot tell: as the slides ask", 300, 8, 7, std::nullopt, 18 * GB, 7, 7},
     };
     for (const auto& c : cases) {
-        const OfficePlan plan = HelpersAfterOpening(c.slides, c.offices, c.started, c.officeBytes, c.available);
+        const OfficePlan plan = helpersAfterOpening(c.slides, c.offices, c.started, c.officeBytes, c.available);
         EXPECT_EQ(plan.helpers, c.helpers) << c.what;
         EXPECT_EQ(plan.helpersForSlides, c.forSlides) << c.what;
     }
@@ -69,16 +69,16 @@ TEST(OfficePlan, DenserSlidesCountAsMoreWork)
         {300, 942, 707, 600}, {0, 2160, 1620, 0}, {INT32_MAX, 2160, 1620, INT32_MAX},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(SlideWork(c.slides, c.width, c.height), c.work) << c.slides << " at " << c.width << "x" << c.height;
+        EXPECT_EQ(slideWork(c.slides, c.width, c.height), c.work) << c.slides << " at " << c.width << "x" << c.height;
     // Thirty slides for a large screen keep every office busy; at the stage size, three.
-    EXPECT_EQ(HelpersAfterOpening(SlideWork(30, 2160, 1620), 8, 0, 300 * MB, 16 * GB).helpers, 7);
-    EXPECT_EQ(HelpersAfterOpening(SlideWork(30, 720, 540), 8, 0, 300 * MB, 16 * GB).helpers, 2);
+    EXPECT_EQ(helpersAfterOpening(slideWork(30, 2160, 1620), 8, 0, 300 * MB, 16 * GB).helpers, 7);
+    EXPECT_EQ(helpersAfterOpening(slideWork(30, 720, 540), 8, 0, 300 * MB, 16 * GB).helpers, 2);
 }
 
 TEST(OfficePlan, TheNoteSaysWhatTheMemoryAllowed)
 {
-    const OfficePlan plan = HelpersAfterOpening(300, 8, 0, 9600 * MB, 10 * GB);
-    const Note note = MemoryNote(plan);
+    const OfficePlan plan = helpersAfterOpening(300, 8, 0, 9600 * MB, 10 * GB);
+    const Note note = memoryNoteFor(plan);
     EXPECT_EQ(note.kind, NoteKind::fewerOffices);
     EXPECT_EQ(note.officeBytes, 9600 * MB);
     EXPECT_EQ(note.availableBytes, 10 * GB);

@@ -26,7 +26,7 @@ std::vector<std::string> pagesOf(const BrowserPageShow& show)
 {
     InlinePlayer player;
     player.ok = true;
-    return {RufflePageText("show.swf", 1000, show), InlinePageText(player, {}, show)};
+    return {rufflePageText("show.swf", 1000, show), inlinePageText(player, {}, show)};
 }
 
 TEST(PageContent, WhateverTheDeckHoldsStaysText)
@@ -71,14 +71,14 @@ TEST(PageContent, TheWordsAreThoseOfTheSlidesShown)
     deck.slides = {{}, {0, 0.0f, false, 0.0f, true}, {}};
     deck.content = {{"one", {{Kind::title, "One"}}, ""}, {"two", {{Kind::title, "Two"}}, ""},
                     {"three", {}, "notes of three"}};
-    AppSettings settings = MakeDefaultSettings("/work");
+    AppSettings settings = makeDefaultSettings("/work");
     const struct {
         int skipHidden;
         std::vector<std::string> names;
     } cases[] = {{0, {"one", "two", "three"}}, {1, {"one", "three"}}};
     for (const auto& c : cases) {
         settings.m_bSkipHidden = c.skipHidden;
-        const std::shared_ptr<const PageContent> shown = ShownSlideContent(settings, 3, deck);
+        const std::shared_ptr<const PageContent> shown = shownSlideContent(settings, 3, deck);
         ASSERT_TRUE(shown) << c.skipHidden;
         std::vector<std::string> names;
         for (const SlideContent& slide : shown->slides)
@@ -87,8 +87,8 @@ TEST(PageContent, TheWordsAreThoseOfTheSlidesShown)
     }
     DeckShow silent = deck;
     silent.content = {{"one", {}, ""}, {"two", {}, ""}, {"three", {}, ""}};
-    EXPECT_FALSE(ShownSlideContent(settings, 3, silent));
-    EXPECT_FALSE(ShownSlideContent(settings, 3, DeckShow{}));
+    EXPECT_FALSE(shownSlideContent(settings, 3, silent));
+    EXPECT_FALSE(shownSlideContent(settings, 3, DeckShow{}));
 }
 
 TEST(PageContent, TheTextAlternativeReadsTablesAsRowsOfCells)
@@ -96,7 +96,7 @@ TEST(PageContent, TheTextAlternativeReadsTablesAsRowsOfCells)
     const SlideContent slide{"", {{Kind::text, "Body\n\nmore"}, {Kind::table, "Fruit\tCount\n\tNone\nPears\t5"},
                                   {Kind::title, "Title"}, {Kind::picture, "A logo"}},
                              "not read"};
-    EXPECT_EQ(SlideTextAlternative(slide), "Title\nBody\nmore\nFruit, Count; None; Pears, 5\nA logo");
+    EXPECT_EQ(slideTextAlternative(slide), "Title\nBody\nmore\nFruit, Count; None; Pears, 5\nA logo");
 }
 
 }  // namespace

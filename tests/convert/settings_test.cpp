@@ -8,7 +8,7 @@ namespace {
 
 TEST(AppSettings, DefaultsAreAWorkingFirstBuild)
 {
-    const AppSettings s = MakeDefaultSettings("/work");
+    const AppSettings s = makeDefaultSettings("/work");
     EXPECT_EQ(s.m_strWorkDir, "/work");
     EXPECT_EQ(s.workPath("/ImageTemp/Slide1.jpg"), "/work/ImageTemp/Slide1.jpg");
     // Only the working folder is set: everything else is a fresh record's.
@@ -21,9 +21,9 @@ TEST(AppSettings, DefaultsAreAWorkingFirstBuild)
     EXPECT_LE(s.m_nMovieWidth, kMaxStagePixels);
     EXPECT_GE(s.m_nMovieHeight, 1);
     EXPECT_LE(s.m_nMovieHeight, kMaxStagePixels);
-    EXPECT_TRUE(s.m_nNavCorner >= NavTopLeft && s.m_nNavCorner <= NavBottomRight);
-    EXPECT_TRUE(s.m_nEffect >= EffectSlideFromLeft && s.m_nEffect <= EffectNone);
-    EXPECT_TRUE(s.m_nEffectSound >= EffectSound1 && s.m_nEffectSound <= EffectSoundNone);
+    EXPECT_TRUE(s.m_nNavCorner >= navTopLeft && s.m_nNavCorner <= navBottomRight);
+    EXPECT_TRUE(s.m_nEffect >= effectSlideFromLeft && s.m_nEffect <= effectNone);
+    EXPECT_TRUE(s.m_nEffectSound >= effectSound1 && s.m_nEffectSound <= effectSoundNone);
     EXPECT_TRUE(s.m_nEffectFrames >= 2 && s.m_nEffectFrames <= 20 && s.m_nEffectFrames % 2 == 0);
     EXPECT_EQ(s.m_clrArrow >> 24, 0u);  // 0x00BBGGRR
     // The aspect ratios are one another's inverse and the movie's own.
@@ -37,7 +37,7 @@ TEST(AppSettings, DefaultsAreAWorkingFirstBuild)
 
 TEST(AppSettings, FirstBuildAfterChoosingAPresentationAlwaysBuilds)
 {
-    AppSettings s = MakeDefaultSettings("/w");
+    AppSettings s = makeDefaultSettings("/w");
     s.m_strPptPath = "/decks/q3.ppt";
     EXPECT_TRUE(s.IsRebuildNeeded());
     s.RememberLastBuild();
@@ -48,7 +48,7 @@ TEST(AppSettings, FirstBuildAfterChoosingAPresentationAlwaysBuilds)
 // build's, whichever field changed; the other fields never count.
 TEST(AppSettings, ARebuildIsNeededExactlyWhenTheBuildValuesChanged)
 {
-    AppSettings base = MakeDefaultSettings("/w");
+    AppSettings base = makeDefaultSettings("/w");
     base.m_strPptPath = "/decks/a.ppt";
     base.RememberLastBuild();
 

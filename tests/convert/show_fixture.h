@@ -33,7 +33,7 @@ public:
             const SlideColor c = kSlideColors[(k - 1) % std::size(kSlideColors)];
             writeFile(slidePath(k), makeSolidJpeg(width, height, c.r, c.g, c.b));
         }
-        settings = MakeDefaultSettings(m_dir.path().string());
+        settings = makeDefaultSettings(m_dir.path().string());
         settings.m_nMovieWidth = width;
         settings.m_nMovieHeight = height;
         // The classic movie (--no-keys), whose frame plan and buttons most

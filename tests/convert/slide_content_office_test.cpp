@@ -58,7 +58,7 @@ std::string deckText()
 TEST(SlideContentWithOffice, ReadsTitlesFirstThenTheShapesInTheirOrder)
 {
     TempDir work;
-    AppSettings settings = MakeDefaultSettings(work.path().string());
+    AppSettings settings = makeDefaultSettings(work.path().string());
     settings.m_strPptPath = work.file("words.fodp");
     std::ofstream(settings.m_strPptPath) << deckText();
     const SlideExportResult result = ExportSlides(settings, {});

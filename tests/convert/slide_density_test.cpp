@@ -34,7 +34,7 @@ TEST(SlideBitmapSize, DenserForThePagesOfTodaysBrowsersWithinTheScreenAndThePixe
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + ", " + std::to_string(c.slides) + " slides");
-        const SlideBitmapSize got = SlideBitmapSizeFor(c.w, c.h, c.slides, c.player);
+        const SlideBitmapSize got = slideBitmapSizeFor(c.w, c.h, c.slides, c.player);
         EXPECT_EQ(got.width, c.expected.width);
         EXPECT_EQ(got.height, c.expected.height);
         EXPECT_LE(int64_t(got.width) * got.height * std::max(c.slides, 1),

@@ -48,7 +48,7 @@ using Points = std::vector<std::pair<int, int>>;
 // For the classic page, whose slides are rendered at the movie size.
 AppSettings movieSizeSettings(const TempDir& work)
 {
-    AppSettings settings = MakeDefaultSettings(work.path().string());
+    AppSettings settings = makeDefaultSettings(work.path().string());
     settings.m_pagePlayer = PagePlayer::plugin;
     return settings;
 }
@@ -176,7 +176,7 @@ TEST(ExportSlidesWithOffice, FourOfficesMakeTheMovieOneOfficeMakes)
     settings.m_strPptPath = deck;
     settings.m_nMovieWidth = 320;
     settings.m_nMovieHeight = 240;
-    settings.m_nEffect = EffectOverlap;
+    settings.m_nEffect = effectOverlap;
 
     std::vector<uint8_t> movies[2];
     for (const int offices : {1, 4}) {
@@ -192,7 +192,7 @@ TEST(ExportSlidesWithOffice, FourOfficesMakeTheMovieOneOfficeMakes)
         expectNoOfficeLeft(before);
         const std::string movie = work.file("movie" + std::to_string(offices) + ".swf");
         ASSERT_TRUE(BuildSlideShow({.settings = settings, .slideCount = result.slideCount, .outputPath = movie}).ok);
-        ASSERT_TRUE(ReadWholeFile(movie, movies[offices > 1]));
+        ASSERT_TRUE(readWholeFile(movie, movies[offices > 1]));
         for (int k = 1; k <= kSlides; ++k)
             std::filesystem::remove(work.file("ImageTemp/Slide" + std::to_string(k) + ".jpg"));
     }
@@ -223,17 +223,17 @@ TEST(ExportSlidesWithOffice, BadFilesGiveTheirMessage)
         bool startsOffice;
     };
     const Case cases[] = {
-        {work.file("missing.pptx"), SlideExportFault::FileMissing,
+        {work.file("missing.pptx"), SlideExportFault::fileMissing,
          ExpectedFault{FaultKind::fileMissing, work.file("missing.pptx")}, false},
-        {work.file("empty.odp"), SlideExportFault::FileEmpty,
+        {work.file("empty.odp"), SlideExportFault::fileEmpty,
          ExpectedFault{FaultKind::fileEmpty, work.file("empty.odp")}, false},
-        {work.file("corrupt.ppt"), SlideExportFault::NotAPresentation,
+        {work.file("corrupt.ppt"), SlideExportFault::notAPresentation,
          ExpectedFault{FaultKind::damaged, work.file("corrupt.ppt")}, true},
-        {testDeckSource("protected.odp"), SlideExportFault::PasswordProtected,
+        {testDeckSource("protected.odp"), SlideExportFault::passwordProtected,
          ExpectedFault{FaultKind::password, testDeckSource("protected.odp")}, false},
-        {work.file("locked.ppt"), SlideExportFault::PasswordProtected,
+        {work.file("locked.ppt"), SlideExportFault::passwordProtected,
          ExpectedFault{FaultKind::password, work.file("locked.ppt")}, false},
-        {work.file("locked.pptx"), SlideExportFault::PasswordProtected,
+        {work.file("locked.pptx"), SlideExportFault::passwordProtected,
          ExpectedFault{FaultKind::password, work.file("locked.pptx")}, false},
     };
     for (const auto& c : cases) {
@@ -259,7 +259,7 @@ TEST(ExportSlidesWithOffice, ASlideLargerThanAMovieIsRenderedToFit)
     const size_t before = officesStarted();
     AppSettings settings = movieSizeSettings(work);
     settings.m_strPptPath = testDeckSource("full_hd.fodp");
-    const PresentationProbeResult result = ExportSlidesAtSlideSize(settings, {});
+    const PresentationProbeResult result = exportSlidesAtSlideSize(settings, {});
     ASSERT_TRUE(result.ok()) << result.problem;
     EXPECT_EQ(result.slideWidth, 1919);  // 1920 points, as the office reports them
     EXPECT_EQ(result.slideHeight, 1080);
@@ -276,7 +276,7 @@ TEST(FitWithinStage, ScalesTheLongerSideToTheLimit)
                           {1919, 1080, 1638, 922},  {1080, 1919, 922, 1638},  {14173, 14173, 1638, 1638},
                           {20000, 1, 1638, 1},      {0, 5000, 0, 5000}};
     for (const Case& c : cases) {
-        const ImageSize fit = FitWithinStage(c.w, c.h);
+        const ImageSize fit = fitWithinStage(c.w, c.h);
         EXPECT_EQ(fit.width, c.fitW) << c.w << " x " << c.h;
         EXPECT_EQ(fit.height, c.fitH) << c.w << " x " << c.h;
     }
@@ -295,7 +295,7 @@ TEST(FitWithinBox, KeepsTheShapeAsLargeAsFits)
         {720, 540, 1, 1638, 1, 1},
     };
     for (const Case& c : cases) {
-        const ImageSize fit = FitWithinBox(c.w, c.h, {c.boxW, c.boxH});
+        const ImageSize fit = fitWithinBox(c.w, c.h, {c.boxW, c.boxH});
         EXPECT_EQ(fit.width, c.fitW) << c.w << " x " << c.h << " in " << c.boxW << " x " << c.boxH;
         EXPECT_EQ(fit.height, c.fitH) << c.w << " x " << c.h << " in " << c.boxW << " x " << c.boxH;
     }

@@ -39,7 +39,7 @@ using Log = std::vector<std::string>;
 
 struct Fixture {
     TempDir dir;
-    AppSettings settings = MakeDefaultSettings(dir.path().string());
+    AppSettings settings = makeDefaultSettings(dir.path().string());
     std::string deck = dir.file("deck.ppt");
     std::string work = dir.path().string();
 
@@ -58,7 +58,7 @@ struct Fixture {
     }
 };
 
-RecordingScript failing(const std::string& call, AutoFault fault = AutoFault::CallFailed, int occurrence = 1)
+RecordingScript failing(const std::string& call, AutoFault fault = AutoFault::callFailed, int occurrence = 1)
 {
     RecordingScript script;
     script.failCall = call;
@@ -80,7 +80,7 @@ RecordingScript withSystemError(RecordingScript script, int systemError)
     return script;
 }
 
-RecordingScript unstartable(AutoFault fault = AutoFault::ServerUnavailable)
+RecordingScript unstartable(AutoFault fault = AutoFault::serverUnavailable)
 {
     RecordingScript script;
     script.createFault = fault;
@@ -119,7 +119,7 @@ TEST(ExportSlides, EverySequenceStartsItsOfficeWithTheProgramsOptions)
     office.blockLinks = true;
     ASSERT_TRUE(ExportSlides(f.settings, office).ok());
     ASSERT_TRUE(ProbePresentation(f.deck, f.settings, office).ok());
-    ASSERT_TRUE(ExportSlidesAtSlideSize(f.settings, office).ok());
+    ASSERT_TRUE(exportSlidesAtSlideSize(f.settings, office).ok());
     ASSERT_EQ(server.createdWith().size(), 3u);
     for (const OfficeOptions& made : server.createdWith()) {
         EXPECT_EQ(made.timeLimits.connectTimeoutMs, 4000);
@@ -216,60 +216,60 @@ TEST(ExportSlides, AFailingCallStillClosesAndQuits)
     const Case cases[] = {
         {"the application cannot start",
          unstartable(),
-         SlideExportFault::ApplicationUnavailable,
+         SlideExportFault::applicationUnavailable,
          ExpectedFault{FaultKind::officeUnavailable},
          {"create Application"}},
         {"Presentations fails",
-         failing("Application 2001", AutoFault::CallFailed),
-         SlideExportFault::AutomationFailed,
+         failing("Application 2001", AutoFault::callFailed),
+         SlideExportFault::automationFailed,
          ExpectedFault{FaultKind::officeFailed},
          {"create Application", "Application 2001 get ()", "Application 2021 method ()", "release Application"}},
         {"the file is not a presentation",
-         failing("Presentations 2004", AutoFault::NotAPresentation),
-         SlideExportFault::NotAPresentation,
+         failing("Presentations 2004", AutoFault::notAPresentation),
+         SlideExportFault::notAPresentation,
          ExpectedFault{FaultKind::damaged, f.deck},
          concat({"create Application", "Application 2001 get ()", f.open()}, quitOnly)},
         {"the file asks for a password",
-         failing("Presentations 2004", AutoFault::PasswordProtected),
-         SlideExportFault::PasswordProtected,
+         failing("Presentations 2004", AutoFault::passwordProtected),
+         SlideExportFault::passwordProtected,
          ExpectedFault{FaultKind::password, f.deck},
          concat({"create Application", "Application 2001 get ()", f.open()}, quitOnly)},
         {"the file went missing",
-         failing("Presentations 2004", AutoFault::FileNotFound),
-         SlideExportFault::FileMissing,
+         failing("Presentations 2004", AutoFault::fileNotFound),
+         SlideExportFault::fileMissing,
          ExpectedFault{FaultKind::fileMissing, f.deck},
          concat({"create Application", "Application 2001 get ()", f.open()}, quitOnly)},
         {"Open fails otherwise",
-         failing("Presentations 2004", AutoFault::CallFailed),
-         SlideExportFault::CannotOpen,
+         failing("Presentations 2004", AutoFault::callFailed),
+         SlideExportFault::cannotOpen,
          ExpectedFault{FaultKind::cannotOpen, f.deck},
          concat({"create Application", "Application 2001 get ()", f.open()}, quitOnly)},
         {"Slides fails",
          failing("Presentation 2011"),
-         SlideExportFault::AutomationFailed,
+         SlideExportFault::automationFailed,
          ExpectedFault{FaultKind::officeFailed},
          {"create Application", "Application 2001 get ()", f.open(), "Presentation 2011 get ()",
           "Presentation 2039 method ()", "release Presentation", "release Presentations",
           "Application 2021 method ()", "release Application"}},
         {"the second export fails",
-         failing("Slide#2 2025", AutoFault::ExportFailed),
-         SlideExportFault::ExportFailed,
+         failing("Slide#2 2025", AutoFault::exportFailed),
+         SlideExportFault::exportFailed,
          ExpectedFault{FaultKind::exportFailed, "", 2},
          concat({"create Application", "Application 2001 get ()", f.open(), "Presentation 2011 get ()",
                  "Slides 11 get ()", "Slides 0 method (1)", f.exportCall(1), "Slide#1 29011 get ()", "release Slide#1", "Slides 11 get ()",
                  "Slides 0 method (2)", f.exportCall(2), "release Slide#2"},
                 closing())},
         {"the second slide's image finds the disk full",
-         withSystemError(failing("Slide#2 2025", AutoFault::ExportFailed), ENOSPC),
-         SlideExportFault::DiskFull,
+         withSystemError(failing("Slide#2 2025", AutoFault::exportFailed), ENOSPC),
+         SlideExportFault::diskFull,
          ExpectedFault{FaultKind::diskFull, f.work + "/ImageTemp", 2},
          concat({"create Application", "Application 2001 get ()", f.open(), "Presentation 2011 get ()",
                  "Slides 11 get ()", "Slides 0 method (1)", f.exportCall(1), "Slide#1 29011 get ()", "release Slide#1", "Slides 11 get ()",
                  "Slides 0 method (2)", f.exportCall(2), "release Slide#2"},
                 closing())},
         {"the second slide's image finds its folder gone",
-         withSystemError(failing("Slide#2 2025", AutoFault::ExportFailed), ENOENT),
-         SlideExportFault::WorkFolder,
+         withSystemError(failing("Slide#2 2025", AutoFault::exportFailed), ENOENT),
+         SlideExportFault::workFolder,
          ExpectedFault{FaultKind::folderMissing, f.work + "/ImageTemp"},
          concat({"create Application", "Application 2001 get ()", f.open(), "Presentation 2011 get ()",
                  "Slides 11 get ()", "Slides 0 method (1)", f.exportCall(1), "Slide#1 29011 get ()", "release Slide#1", "Slides 11 get ()",
@@ -277,26 +277,26 @@ TEST(ExportSlides, AFailingCallStillClosesAndQuits)
                 closing())},
         // An application that hangs or ends is named, with the step it was at.
         {"the application hangs on the second export",
-         failing("Slide#2 2025", AutoFault::TimedOut),
-         SlideExportFault::TimedOut,
+         failing("Slide#2 2025", AutoFault::timedOut),
+         SlideExportFault::timedOut,
          ExpectedFault{FaultKind::timeout, "", 2, OfficeStep::exporting},
          concat({"create Application", "Application 2001 get ()", f.open(), "Presentation 2011 get ()",
                  "Slides 11 get ()", "Slides 0 method (1)", f.exportCall(1), "Slide#1 29011 get ()", "release Slide#1", "Slides 11 get ()",
                  "Slides 0 method (2)", f.exportCall(2), "release Slide#2"},
                 closing())},
         {"the application ends while it opens the file",
-         failing("Presentations 2004", AutoFault::Disconnected),
-         SlideExportFault::ApplicationEnded,
+         failing("Presentations 2004", AutoFault::disconnected),
+         SlideExportFault::applicationEnded,
          ExpectedFault{FaultKind::officeEnded, "", 0, OfficeStep::opening},
          concat({"create Application", "Application 2001 get ()", f.open()}, quitOnly)},
         {"the application hangs as it starts",
-         unstartable(AutoFault::TimedOut),
-         SlideExportFault::TimedOut,
+         unstartable(AutoFault::timedOut),
+         SlideExportFault::timedOut,
          ExpectedFault{FaultKind::timeout, "", 0, OfficeStep::starting},
          {"create Application"}},
         {"the third slide cannot be had",
          failing("Slides 0 method (3)"),
-         SlideExportFault::ExportFailed,
+         SlideExportFault::exportFailed,
          ExpectedFault{FaultKind::exportFailed, "", 3},
          concat({"create Application", "Application 2001 get ()", f.open(), "Presentation 2011 get ()",
                  "Slides 11 get ()", "Slides 0 method (1)", f.exportCall(1), "Slide#1 29011 get ()", "release Slide#1", "Slides 11 get ()",
@@ -304,8 +304,8 @@ TEST(ExportSlides, AFailingCallStillClosesAndQuits)
                  "Slides 0 method (3)"},
                 closing())},
         {"the last count fails",
-         failing("Slides 11", AutoFault::CallFailed, 4),
-         SlideExportFault::AutomationFailed,
+         failing("Slides 11", AutoFault::callFailed, 4),
+         SlideExportFault::automationFailed,
          ExpectedFault{FaultKind::officeFailed},
          concat({"create Application", "Application 2001 get ()", f.open(), "Presentation 2011 get ()",
                  "Slides 11 get ()", "Slides 0 method (1)", f.exportCall(1), "Slide#1 29011 get ()", "release Slide#1", "Slides 11 get ()",
@@ -314,7 +314,7 @@ TEST(ExportSlides, AFailingCallStillClosesAndQuits)
                 closing())},
         {"the presentation has no slides",
          withSlides(0),
-         SlideExportFault::NoSlides,
+         SlideExportFault::noSlides,
          ExpectedFault{FaultKind::noSlides, f.deck},
          concat({"create Application", "Application 2001 get ()", f.open(), "Presentation 2011 get ()",
                  "Slides 11 get ()", "Slides 11 get ()"},
@@ -342,11 +342,11 @@ TEST(ExportSlides, MissingAndEmptyFilesAreRefusedBeforeTheApplicationStarts)
         ExpectedFault expected;
     };
     const Case cases[] = {
-        {f.dir.file("gone.ppt"), SlideExportFault::FileMissing, ExpectedFault{FaultKind::fileMissing, f.dir.file("gone.ppt")}},
-        {"", SlideExportFault::FileMissing, ExpectedFault{FaultKind::fileMissing, ""}},
-        {f.dir.file("empty.pptx"), SlideExportFault::FileEmpty,
+        {f.dir.file("gone.ppt"), SlideExportFault::fileMissing, ExpectedFault{FaultKind::fileMissing, f.dir.file("gone.ppt")}},
+        {"", SlideExportFault::fileMissing, ExpectedFault{FaultKind::fileMissing, ""}},
+        {f.dir.file("empty.pptx"), SlideExportFault::fileEmpty,
          ExpectedFault{FaultKind::fileEmpty, f.dir.file("empty.pptx")}},
-        {f.dir.file("folder.ppt"), SlideExportFault::NotAPresentation,
+        {f.dir.file("folder.ppt"), SlideExportFault::notAPresentation,
          ExpectedFault{FaultKind::notAFile, f.dir.file("folder.ppt")}},
     };
     for (const auto& c : cases) {
@@ -358,7 +358,7 @@ TEST(ExportSlides, MissingAndEmptyFilesAreRefusedBeforeTheApplicationStarts)
         const PresentationProbeResult probed = ProbePresentation(c.path, f.settings, {});
         EXPECT_EQ(probed.fault, c.fault) << c.path;
         c.expected.check(probed.problem);
-        const PresentationProbeResult sized = ExportSlidesAtSlideSize(f.settings, {});
+        const PresentationProbeResult sized = exportSlidesAtSlideSize(f.settings, {});
         EXPECT_EQ(sized.fault, c.fault) << c.path;
         c.expected.check(sized.problem);
         EXPECT_TRUE(server.log().empty()) << c.path;
@@ -420,8 +420,8 @@ TEST(ProbePresentation, AFailureStillClosesAndQuits)
     };
     const Case cases[] = {
         {"the second thumbnail fails",
-         failing("Slide#1 2025", AutoFault::ExportFailed, 2),
-         SlideExportFault::ExportFailed,
+         failing("Slide#1 2025", AutoFault::exportFailed, 2),
+         SlideExportFault::exportFailed,
          concat(concat(opened, {"Slides 0 method (1)",
                                 "Slide#1 2025 method (\"" + f.work + "/ImageTemp/MainSlide.jpg\", \"JPG\", 392, 253)",
                                 "Slide#1 2025 method (\"" + f.work +
@@ -429,16 +429,16 @@ TEST(ProbePresentation, AFailureStillClosesAndQuits)
                                 "release Slide#1"}),
                 tail)},
         // No first slide to render: nothing is asked of it.
-        {"no slides", withSlides(0), SlideExportFault::NoSlides, concat(opened, tail)},
+        {"no slides", withSlides(0), SlideExportFault::noSlides, concat(opened, tail)},
         {"the width cannot be read",
          failing("PageSetup 2005"),
-         SlideExportFault::AutomationFailed,
+         SlideExportFault::automationFailed,
          concat({"create Application", "Application 2001 get ()", f.open(), "Presentation 2012 get ()",
                  "Presentation 2011 get ()", "Slides 11 get ()", "PageSetup 2005 get ()"},
                 tail)},
         {"Open fails",
-         failing("Presentations 2004", AutoFault::NotAPresentation),
-         SlideExportFault::NotAPresentation,
+         failing("Presentations 2004", AutoFault::notAPresentation),
+         SlideExportFault::notAPresentation,
          {"create Application", "Application 2001 get ()", f.open(), "release Presentations",
           "Application 2021 method ()", "release Application"}},
     };
@@ -491,7 +491,7 @@ TEST(ExportSlidesAtSlideSize, MeasuresThenExportsEverySlideAtTheSlideSizeInOneAp
 {
     SizedFixture f;
     RecordingServer server(wideSlides());
-    const PresentationProbeResult result = ExportSlidesAtSlideSize(f.settings, {});
+    const PresentationProbeResult result = exportSlidesAtSlideSize(f.settings, {});
     ASSERT_TRUE(result.ok()) << result.problem;
     EXPECT_EQ(result.slideCount, 2);
     EXPECT_EQ(result.slideWidth, 960);  // truncated, not rounded
@@ -514,31 +514,31 @@ TEST(ExportSlidesAtSlideSize, AFailingCallStillClosesAndQuits)
         Log log;
     };
     const Case cases[] = {
-        {"the application cannot start", unstartable(), SlideExportFault::ApplicationUnavailable,
+        {"the application cannot start", unstartable(), SlideExportFault::applicationUnavailable,
          {"create Application"}},
         {"the file is not a presentation",
-         wideSlides(failing("Presentations 2004", AutoFault::NotAPresentation)),
-         SlideExportFault::NotAPresentation,
+         wideSlides(failing("Presentations 2004", AutoFault::notAPresentation)),
+         SlideExportFault::notAPresentation,
          {"create Application", "Application 2001 get ()", f.open(), "release Presentations",
           "Application 2021 method ()", "release Application"}},
         {"the height cannot be read",
          wideSlides(failing("PageSetup 2004")),
-         SlideExportFault::AutomationFailed,
+         SlideExportFault::automationFailed,
          concat(f.measured(), SizedFixture::closingAll())},
-        {"no slides", withSlides(0), SlideExportFault::NoSlides, concat(f.measured(), SizedFixture::closingAll())},
+        {"no slides", withSlides(0), SlideExportFault::noSlides, concat(f.measured(), SizedFixture::closingAll())},
         {"the second export fails",
-         wideSlides(failing("Slide#2 2025", AutoFault::ExportFailed)),
-         SlideExportFault::ExportFailed,
+         wideSlides(failing("Slide#2 2025", AutoFault::exportFailed)),
+         SlideExportFault::exportFailed,
          concat(concat(concat(f.measured(), f.pass(1)), f.pass(2)), SizedFixture::closingAll())},
         {"the count after the last pass fails",
-         wideSlides(failing("Slides 11", AutoFault::CallFailed, 4)),
-         SlideExportFault::AutomationFailed,
+         wideSlides(failing("Slides 11", AutoFault::callFailed, 4)),
+         SlideExportFault::automationFailed,
          concat(concat(concat(concat(f.measured(), f.pass(1)), f.pass(2)), {"Slides 11 get ()"}),
                 SizedFixture::closingAll())},
     };
     for (const auto& c : cases) {
         RecordingServer server(c.script);
-        const PresentationProbeResult result = ExportSlidesAtSlideSize(f.settings, {});
+        const PresentationProbeResult result = exportSlidesAtSlideSize(f.settings, {});
         EXPECT_EQ(result.fault, c.fault) << c.name;
         EXPECT_NE(result.problem.kind, FaultKind::internal) << c.name;
         EXPECT_EQ(result.slideCount, 0) << c.name;
@@ -555,10 +555,10 @@ TEST(ExportSlides, DefaultOfficesFollowTheAffinityMask)
     {
         const OneProcessorAffinity one;
         ASSERT_TRUE(one.pinned());
-        EXPECT_EQ(DefaultExportOffices(), 1);
+        EXPECT_EQ(defaultExportOffices(), 1);
     }
-    EXPECT_GE(DefaultExportOffices(), 1);
-    EXPECT_LE(DefaultExportOffices(), 8);
+    EXPECT_GE(defaultExportOffices(), 1);
+    EXPECT_LE(defaultExportOffices(), 8);
 }
 
 }  // namespace

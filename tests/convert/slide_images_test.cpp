@@ -75,7 +75,7 @@ Bytes decodePixels(const Bytes& jpeg)
     reading.onRow = [&](int row, const uint8_t* samples) {
         std::copy_n(samples, rowBytes, pixels.begin() + ptrdiff_t(size_t(row) * rowBytes));
     };
-    EXPECT_TRUE(DecodeJpeg(jpeg.data(), jpeg.size(), reading));
+    EXPECT_TRUE(decodeJpeg(jpeg.data(), jpeg.size(), reading));
     return pixels;
 }
 
@@ -113,9 +113,9 @@ TEST(SlideImages, OtherJpegsComeInNaturalOrder)
 
     const std::vector<std::string> expected = {"1.JPG",   "2.jpg",   "007.jpg", "7.jpg",
                                                "10.jpg",  "A9.Jpeg", "a10.jpg", "b.jpeg"};
-    EXPECT_EQ(ListSlideImages(source.path()), expected);
+    EXPECT_EQ(listSlideImages(source.path()), expected);
 
-    const SlideImagesResult r = ReadSlideImages(source.path());
+    const SlideImagesResult r = readSlideImages(source.path());
     ASSERT_TRUE(r.ok) << r.fault;
     EXPECT_EQ(r.count, 8);
     EXPECT_EQ(r.width, 16);
@@ -132,11 +132,11 @@ TEST(SlideImages, NumberedSlidesWinInTheirOrder)
                              "Slide6.jpg", "Slide7.jpg", "Slide8.jpg", "Slide9.jpg", "extra.jpg", "0.jpg",
                              "Slide01.jpg", "slide11.jpg"})
         writeBytes(source.path() / name, makeJpeg(16, 8, name[5]));
-    const std::vector<std::string> names = ListSlideImages(source.path());
+    const std::vector<std::string> names = listSlideImages(source.path());
     ASSERT_EQ(names.size(), 10u);
     EXPECT_EQ(names[1], "Slide2.jpg");
     EXPECT_EQ(names[9], "Slide10.jpg");
-    const SlideImagesResult r = ReadSlideImages(source.path());
+    const SlideImagesResult r = readSlideImages(source.path());
     ASSERT_TRUE(r.ok) << r.fault;
     EXPECT_EQ(r.count, 10);
     ASSERT_EQ(r.jpegs.size(), 10u);
@@ -150,8 +150,8 @@ TEST(SlideImages, AGapInTheNumbersIsNamed)
     TempDir source;
     for (const char* name : {"Slide1.jpg", "Slide3.jpg", "Slide5.jpg", "extra.jpg"})
         writeBytes(source.path() / name, makeJpeg(16, 8, name[5]));
-    EXPECT_EQ(FirstMissingSlideImage(source.path()), "Slide2.jpg");
-    const SlideImagesResult r = ReadSlideImages(source.path());
+    EXPECT_EQ(firstMissingSlideImage(source.path()), "Slide2.jpg");
+    const SlideImagesResult r = readSlideImages(source.path());
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.fault.kind, FaultKind::imageGap) << r.fault;
     EXPECT_EQ(r.fault.other, "Slide2.jpg");
@@ -171,7 +171,7 @@ TEST(SlideImages, RefusesHugeFilesAndEndlessScansEarly)
         std::fclose(f);
     }
     // Refused from its size alone: reading it would take 3 GB of memory.
-    SlideImagesResult r = ReadSlideImages(source.path());
+    SlideImagesResult r = readSlideImages(source.path());
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.fault.kind, FaultKind::imageTooLarge) << r.fault;
     EXPECT_EQ(r.fault.path, "Slide1.jpg");
@@ -190,7 +190,7 @@ TEST(SlideImages, RefusesHugeFilesAndEndlessScansEarly)
         many.insert(many.end(), scan.begin(), scan.end());
     many.insert(many.end(), {0xFF, 0xD9});
     writeBytes(source.path() / "Slide1.jpg", many);
-    r = ReadSlideImages(source.path());
+    r = readSlideImages(source.path());
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.fault.kind, FaultKind::notJpeg) << r.fault;
     EXPECT_NE(r.fault.detail.find("more than 1000 scans"), std::string::npos) << r.fault;
@@ -205,7 +205,7 @@ TEST(SlideImages, ProgressiveBecomesBaselineWithTheSamePixels)
     writeBytes(source.path() / "a.jpg", progressive);
     writeBytes(source.path() / "b.jpg", baseline);
 
-    const SlideImagesResult r = ReadSlideImages(source.path());
+    const SlideImagesResult r = readSlideImages(source.path());
     ASSERT_TRUE(r.ok) << r.fault;
     ASSERT_EQ(r.jpegs.size(), 2u);
     const Bytes& converted = r.jpegs[0];
@@ -250,7 +250,7 @@ TEST(SlideImages, RefusesWhatIsNotAWholeJpeg)
         TempDir source;
         writeBytes(source.path() / "a.jpg", good);
         writeBytes(source.path() / c.name, c.bytes);
-        const SlideImagesResult r = ReadSlideImages(source.path());
+        const SlideImagesResult r = readSlideImages(source.path());
         EXPECT_FALSE(r.ok) << c.name;
         EXPECT_EQ(r.fault.kind, c.kind) << r.fault;
         EXPECT_EQ(r.fault.path, c.name);
@@ -259,7 +259,7 @@ TEST(SlideImages, RefusesWhatIsNotAWholeJpeg)
     {
         TempDir source;
         writeBytes(source.path() / "huge.jpg", huge);
-        const Fault fault = ReadSlideImages(source.path()).fault;
+        const Fault fault = readSlideImages(source.path()).fault;
         EXPECT_EQ(fault.width, 65369);
         EXPECT_EQ(fault.height, 65496);
     }
@@ -271,7 +271,7 @@ TEST(SlideImages, RefusesMixedSizesNamingBoth)
     writeBytes(source.path() / "1.jpg", makeJpeg(32, 24, 1));
     writeBytes(source.path() / "2.jpg", makeJpeg(32, 24, 2));
     writeBytes(source.path() / "3.jpg", makeJpeg(40, 30, 3));
-    const SlideImagesResult r = ReadSlideImages(source.path());
+    const SlideImagesResult r = readSlideImages(source.path());
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.fault.kind, FaultKind::imageSizes) << r.fault;
     EXPECT_EQ(r.fault.path, "3.jpg");
@@ -284,11 +284,11 @@ TEST(SlideImages, RefusesAFolderWithoutImages)
 {
     TempDir source;
     writeBytes(source.path() / "notes.txt", {'x'});
-    SlideImagesResult r = ReadSlideImages(source.path());
+    SlideImagesResult r = readSlideImages(source.path());
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.fault.kind, FaultKind::noImages) << r.fault;
     EXPECT_EQ(r.fault.path, source.path().string());
-    r = ReadSlideImages(source.file("missing"));
+    r = readSlideImages(source.file("missing"));
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.fault.kind, FaultKind::folderMissing) << r.fault;
     EXPECT_EQ(r.fault.path, source.file("missing"));
@@ -306,7 +306,7 @@ TEST(SlideImages, MoreSlidesThanOpenFilesAllowed)
     rlimit low = older;
     low.rlim_cur = 100;
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
-    const SlideImagesResult r = ReadSlideImages(source.path());
+    const SlideImagesResult r = readSlideImages(source.path());
     setrlimit(RLIMIT_NOFILE, &older);
     ASSERT_TRUE(r.ok) << r.fault;
     EXPECT_EQ(r.count, 150);

@@ -9,7 +9,7 @@ namespace {
 TEST(JpegPixelSize, IsReadFromTheFrameHeaderAndIsZeroForDamagedStreams)
 {
     const std::vector<uint8_t> jpeg = makeSolidJpeg(2160, 1620, 10, 200, 30);
-    const JpegPixelSize size = ReadJpegPixelSize(jpeg.data(), jpeg.size());
+    const JpegPixelSize size = readJpegPixelSize(jpeg.data(), jpeg.size());
     EXPECT_EQ(size.width, 2160);
     EXPECT_EQ(size.height, 1620);
 
@@ -27,7 +27,7 @@ TEST(JpegPixelSize, IsReadFromTheFrameHeaderAndIsZeroForDamagedStreams)
         {},
     };
     for (const std::vector<uint8_t>& bytes : damaged) {
-        const JpegPixelSize none = ReadJpegPixelSize(bytes.data(), bytes.size());
+        const JpegPixelSize none = readJpegPixelSize(bytes.data(), bytes.size());
         EXPECT_EQ(none.width, 0) << bytes.size() << " bytes";
         EXPECT_EQ(none.height, 0) << bytes.size() << " bytes";
     }

@@ -22,7 +22,7 @@ SwfEncodedSound encodedSound(const std::string& wave)
     std::string copy = wave;
     std::FILE* file = fmemopen(copy.data(), copy.size(), "rb");
     EXPECT_NE(file, nullptr);
-    SwfEncodedSound sound = EncodeWaveFile(file, 5);
+    SwfEncodedSound sound = encodeWaveFile(file, 5);
     if (file)
         std::fclose(file);
     return sound;
@@ -32,21 +32,21 @@ SwfEncodedSound encodedSound(const std::string& wave)
 Bytes composeInMemory(const AppSettings& s, const std::vector<Bytes>& jpegs,
                       const std::optional<SwfEncodedSound>& sound)
 {
-    const ShowPlan plan = MakeShowPlan(s, int(jpegs.size()), nullptr);
+    const ShowPlan plan = makeShowPlan(s, int(jpegs.size()), nullptr);
     SlideShowParts parts;
     for (const Bytes& jpeg : jpegs)
         parts.slides.push_back({jpeg, s.m_nMovieWidth, s.m_nMovieHeight});
     if (s.m_bShowPageCount) {
         DeviceContext dc;
-        const std::optional<CounterFont> font = PrepareCounterFont(dc);
+        const std::optional<CounterFont> font = prepareCounterFont(dc);
         EXPECT_TRUE(font);
         if (font)
             parts.counterGlyphs.emplace(*font);
     }
     parts.effectSound = sound;
     SwfMovie movie;
-    const std::optional<Fault> fault = ComposeSlideShow(s, plan, parts, movie);
-    EXPECT_FALSE(fault) << FaultKindName(fault->kind);
+    const std::optional<Fault> fault = composeSlideShow(s, plan, parts, movie);
+    EXPECT_FALSE(fault) << faultKindName(fault->kind);
     SwfMemorySink sink;
     EXPECT_TRUE(movie.write(sink).ok());
     return sink.bytes();
@@ -57,11 +57,11 @@ TEST(ComposeSlideShow, AShowIsBuiltAndCheckedInMemoryWithoutAWorkingFolder)
     const std::filesystem::path nowhere =
         std::filesystem::temp_directory_path() / "slidora-no-such-working-folder";
     std::filesystem::remove_all(nowhere);
-    AppSettings s = MakeDefaultSettings(nowhere.string());
+    AppSettings s = makeDefaultSettings(nowhere.string());
     s.m_nMovieWidth = 160;
     s.m_nMovieHeight = 120;
     s.m_bKeyNavigation = 0;
-    s.m_nEffectSound = EffectSound1;
+    s.m_nEffectSound = effectSound1;
     const std::vector<Bytes> jpegs = {makeSolidJpeg(160, 120, 200, 0, 0), makeSolidJpeg(160, 120, 0, 200, 0),
                                       makeSolidJpeg(160, 120, 0, 0, 200)};
     const std::string wave = pcmWaveFile(1, 11025, 16, std::string(2000, '\x10'));
@@ -70,7 +70,7 @@ TEST(ComposeSlideShow, AShowIsBuiltAndCheckedInMemoryWithoutAWorkingFolder)
     ASSERT_TRUE(check.valid) << check.message;
     const nlohmann::json& movie = check.movie;
     const int p = s.m_nEffectFrames + 1;
-    EXPECT_EQ(movie.at("header").at("frameCount"), SlideShowNeeds(s, 3).frames);
+    EXPECT_EQ(movie.at("header").at("frameCount"), slideShowNeeds(s, 3).frames);
     EXPECT_EQ(framesWithAStop(movie), (std::vector<int>{0, p, 2 * p}));
     EXPECT_EQ(tagsNamed(movie, "DefineBitsJPEG2").size(), 3u);
     EXPECT_EQ(tagsNamed(movie, "DefineSound").size(), 3u);
@@ -86,9 +86,9 @@ TEST(ComposeSlideShow, TheMovieInMemoryIsTheMovieTheBuildWrites)
         int effect, sound, counter, arrows, keys;
     };
     const Case cases[] = {
-        {"slide in, counter, arrows", EffectSlideFromLeft, EffectSoundNone, 1, 1, 0},
-        {"cross-fade, sound, halves", EffectOverlap, EffectSound2, 0, 0, 0},
-        {"no transition, keys", EffectNone, EffectSound4, 1, 0, 1},
+        {"slide in, counter, arrows", effectSlideFromLeft, effectSoundNone, 1, 1, 0},
+        {"cross-fade, sound, halves", effectOverlap, effectSound2, 0, 0, 0},
+        {"no transition, keys", effectNone, effectSound4, 1, 0, 1},
     };
     for (const Case& c : cases) {
         ShowFolder folder(4, 320, 240);
@@ -102,7 +102,7 @@ TEST(ComposeSlideShow, TheMovieInMemoryIsTheMovieTheBuildWrites)
         for (int k = 1; k <= 4; ++k)
             jpegs.push_back(fileBytes(folder.slidePath(k)));
         std::optional<SwfEncodedSound> sound;
-        if (c.sound != EffectSoundNone)
+        if (c.sound != effectSoundNone)
             sound = encodedSound(readBytes(folder.file("Effect Sound/" + std::to_string(c.sound) + ".wav")));
 
         const std::string out = folder.file("show.swf");

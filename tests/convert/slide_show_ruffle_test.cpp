@@ -60,11 +60,11 @@ ArrowPoints arrowPoints(const AppSettings& s, int slide, int slides)
     int d = 0;
     if (s.m_bShowPageCount) {
         DeviceContext dc;
-        const auto font = PrepareCounterFont(dc);
+        const auto font = prepareCounterFont(dc);
         d = MeasureText(dc, font->description,
                         std::to_string(slide) + "/" + std::to_string(slides)).width / 10;
     }
-    const ArrowPosition a = ArrowPositions(s.m_nNavCorner, W, H, d);
+    const ArrowPosition a = arrowPositions(s.m_nNavCorner, W, H, d);
     return {a.nextX / 20 + 5, a.nextY / 20 + 15, a.previousX / 20 + 10, a.previousY / 20};
 }
 
@@ -123,7 +123,7 @@ TEST(SlideShowInRuffle, HalvesPageWithoutArrows)
 TEST(SlideShowInRuffle, CounterGlyphsAreFilledWithEmptyHoles)
 {
     ShowFolder folder(10, W, H);
-    folder.settings.m_nNavCorner = NavTopLeft;
+    folder.settings.m_nNavCorner = navTopLeft;
     folder.settings.m_clrArrow = 0x00FF0000;  // blue
     ASSERT_TRUE(BuildSlideShow({.settings = folder.settings, .slideCount = 10}).ok);
     const auto movie = checkedMovie(folder.preview());
@@ -157,9 +157,9 @@ TEST(SlideShowInRuffle, CounterGlyphsAreFilledWithEmptyHoles)
     ASSERT_GT(holeX, 0);
 
     DeviceContext dc;
-    const auto font = PrepareCounterFont(dc);
+    const auto font = prepareCounterFont(dc);
     const int a = MeasureText(dc, font->description, "1/10").width;
-    const CounterBox box = PageCounterBox(NavTopLeft, W, H, a, font->tmHeight);
+    const CounterBox box = pageCounterBox(navTopLeft, W, H, a, font->tmHeight);
     const std::string boxArea = at(box.left - 2, box.top - 2) + "," +
                                 std::to_string(a / 10 + 4) + "," +
                                 std::to_string(box.bottom - box.top + 4);

@@ -157,7 +157,7 @@ TEST(SlideShow, SlideInPositions)
 TEST(SlideShow, CrossFadeAlphaLevels)
 {
     ShowFolder folder(2);
-    folder.settings.m_nEffect = EffectOverlap;
+    folder.settings.m_nEffect = effectOverlap;
     folder.settings.m_nEffectFrames = 4;
     ASSERT_TRUE(build(folder, 2, "").ok);
     const auto movie = checkedMovie(folder.preview());
@@ -178,7 +178,7 @@ TEST(SlideShow, CrossFadeAlphaLevels)
 TEST(SlideShow, SoundStartsAfterEveryRestingFrame)
 {
     ShowFolder folder(3);
-    folder.settings.m_nEffectSound = EffectSound2;
+    folder.settings.m_nEffectSound = effectSound2;
     ASSERT_TRUE(build(folder, 3, "").ok);
     const auto movie = checkedMovie(folder.preview());
     const auto sounds = tagsNamed(movie, "DefineSound");
@@ -243,19 +243,19 @@ TEST(SlideShow, NeedsKnownBeforehandAreWhatTheBuildMakes)
     const Case cases[] = {
         {"defaults", 3, [](AppSettings&) {}},
         {"12 slides, overlap, sound", 12,
-         [](AppSettings& s) { s.m_nEffect = EffectOverlap; s.m_nEffectFrames = 4; s.m_nEffectSound = EffectSound2; }},
+         [](AppSettings& s) { s.m_nEffect = effectOverlap; s.m_nEffectFrames = 4; s.m_nEffectSound = effectSound2; }},
         {"left, no arrows, loop", 4,
-         [](AppSettings& s) { s.m_nEffect = EffectSlideFromLeft; s.m_nEffectFrames = 2; s.m_bShowNavButtons = 0; s.m_bLoop = 1; }},
-        {"bottom, no counter", 2, [](AppSettings& s) { s.m_nEffect = EffectSlideFromBottom; s.m_bShowPageCount = 0; }},
+         [](AppSettings& s) { s.m_nEffect = effectSlideFromLeft; s.m_nEffectFrames = 2; s.m_bShowNavButtons = 0; s.m_bLoop = 1; }},
+        {"bottom, no counter", 2, [](AppSettings& s) { s.m_nEffect = effectSlideFromBottom; s.m_bShowPageCount = 0; }},
         {"one slide, loop", 1, [](AppSettings& s) { s.m_bLoop = 1; }},
-        {"overlap into the last slide", 2, [](AppSettings& s) { s.m_nEffect = EffectOverlap; s.m_nEffectFrames = 2; }},
+        {"overlap into the last slide", 2, [](AppSettings& s) { s.m_nEffect = effectOverlap; s.m_nEffectFrames = 2; }},
     };
     for (const Case& c : cases) {
         for (int keys : {1, 0}) {
             ShowFolder folder(c.slides, 64, 48);
             folder.settings.m_bKeyNavigation = keys;
             c.set(folder.settings);
-            const MovieNeeds needs = SlideShowNeeds(folder.settings, c.slides);
+            const MovieNeeds needs = slideShowNeeds(folder.settings, c.slides);
             ASSERT_TRUE(build(folder, c.slides, "").ok) << c.what;
             const auto movie = checkedMovie(folder.preview());
             int64_t characters = 0;
@@ -291,12 +291,12 @@ TEST(SlideShow, RefusesWhatTheFileCannotHold)
     // frame limit; with key paging they fit in 12001 frames, but their
     // arrows and counters pass the character limit.
     {
-        AppSettings settings = MakeDefaultSettings("/nowhere");
-        EXPECT_EQ(SlideShowLimitProblem(settings, 6000).value_or(Fault()).kind, FaultKind::tooManyCharacters);
-        EXPECT_EQ(SlideShowNeeds(settings, 6000).frames, 12001);
-        EXPECT_FALSE(SlideShowLimitProblem(settings, 2000));
+        AppSettings settings = makeDefaultSettings("/nowhere");
+        EXPECT_EQ(slideShowLimitProblem(settings, 6000).value_or(Fault()).kind, FaultKind::tooManyCharacters);
+        EXPECT_EQ(slideShowNeeds(settings, 6000).frames, 12001);
+        EXPECT_FALSE(slideShowLimitProblem(settings, 2000));
         settings.m_bKeyNavigation = 0;
-        const Fault frames = SlideShowLimitProblem(settings, 6000).value_or(Fault());
+        const Fault frames = slideShowLimitProblem(settings, 6000).value_or(Fault());
         EXPECT_EQ(frames.kind, FaultKind::tooManyFrames);
         EXPECT_EQ(frames.count, 66001);
         EXPECT_EQ(frames.slides, 6000);
@@ -322,8 +322,8 @@ TEST(SlideShow, RefusesWhatTheFileCannotHold)
 TEST(SlideShow, TwoBuildsOnTwoThreadsAtOnceMakeTheBytesOfOneAtATime)
 {
     ShowFolder first(12), second(9, 320, 240);
-    second.settings.m_nEffect = EffectOverlap;
-    second.settings.m_nEffectSound = EffectSound3;
+    second.settings.m_nEffect = effectOverlap;
+    second.settings.m_nEffectSound = effectSound3;
     second.settings.m_bShowNavButtons = 0;
     const std::filesystem::path current = std::filesystem::current_path();
     ASSERT_TRUE(build(first, 12, first.file("a.swf")).ok);

@@ -33,7 +33,7 @@ Result<> writeMovie(const std::string& path, size_t size)
     SwfMovie movie;
     SwfImage image(movie, -3200, -2400, 3200, 2400, 320, 240, picture.data(), uint32_t(picture.size()));
     movie.getFrame(0).add(image);
-    return WriteMovieFile(movie, path);
+    return writeMovieFile(movie, path);
 }
 
 // The plug-in page of the movie beside it, as the publication writes it.
@@ -45,7 +45,7 @@ Result<> writePage(const std::string& target)
     MoviePublication publication(request);
     if (Result<> prepared = publication.prepare(); !prepared)
         return prepared;
-    if (Result<> written = publication.beforeCommit()(MakeDefaultSettings("/nowhere"), ""); !written)
+    if (Result<> written = publication.beforeCommit()(makeDefaultSettings("/nowhere"), ""); !written)
         return written;
     return publication.commit();
 }
@@ -61,7 +61,7 @@ const Writer kWriters[] = {
     {"movie", "show.swf", 100000, [](const std::string& target, const TempDir&) { return writeMovie(target, 100000); }},
     {"copy", "copy.swf", 100000, [](const std::string& target, const TempDir& scratch) {
          ShowFolder::writeFile(scratch.file("source"), Bytes(100000, 0x33));
-         return CopyFileReplacing(scratch.file("source"), target);
+         return copyFileReplacing(scratch.file("source"), target);
      }},
     {"page", "show.htm", 700, [](const std::string& target, const TempDir&) {
          return writePage(target);

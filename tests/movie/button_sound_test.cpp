@@ -43,10 +43,10 @@ TEST_F(ButtonSoundTest, ButtonDefinesItsStatesThenItselfThenPlacesItself)
     SwfButton button(*up, *over, *down, *hit);
     SwfGotoFrameMaker gotoFrame(7);
     SwfPlayMaker play;
-    EXPECT_TRUE(button.addAction(gotoFrame, SwfCondOverDownToOverUp));
-    EXPECT_TRUE(button.addAction(play, SwfCondOverDownToOverUp));
+    EXPECT_TRUE(button.addAction(gotoFrame, swfCondOverDownToOverUp));
+    EXPECT_TRUE(button.addAction(play, swfCondOverDownToOverUp));
     movie.getFrame(3).add(button);
-    EXPECT_FALSE(button.addAction(play, SwfCondIdleToOverUp));  // defined: no entry left
+    EXPECT_FALSE(button.addAction(play, swfCondIdleToOverUp));  // defined: no entry left
     // The states live only until the button's first addition.
     up.reset();
     over.reset();
@@ -84,8 +84,8 @@ TEST_F(ButtonSoundTest, ConditionsGatherInTheOneEntry)
     auto state = triangle();
     SwfButton button(*state, *state, *state, *state);
     SwfStopMaker stop;
-    button.addAction(stop, SwfCondOverDownToOverUp);
-    button.addAction(stop, SwfCondIdleToOverUp);
+    button.addAction(stop, swfCondOverDownToOverUp);
+    button.addAction(stop, swfCondIdleToOverUp);
     button.addAction(stop, 0);   // no such condition
     button.addAction(stop, 10);  // no such condition
     movie.getFrame(0).add(button);
@@ -107,7 +107,7 @@ TEST_F(ButtonSoundTest, StateDefinedEarlierIsOnlyReferred)
     movie.getFrame(0).add(*shown);  // id 1, placed
     SwfButton button(*shown, *fresh, *fresh, *fresh);
     SwfStopMaker stop;
-    button.addAction(stop, SwfCondOverDownToOverUp);
+    button.addAction(stop, swfCondOverDownToOverUp);
     movie.getFrame(1).add(button);  // fresh is id 2, the button id 3
 
     const auto frame1 = frameTags(fileTags(write(movie)), 1);
@@ -126,7 +126,7 @@ TEST_F(ButtonSoundTest, StateCharacterStaysDefineOnly)
     auto state = triangle();
     SwfButton button(*state, *state, *state, *state);
     SwfStopMaker stop;
-    button.addAction(stop, SwfCondOverDownToOverUp);
+    button.addAction(stop, swfCondOverDownToOverUp);
     movie.getFrame(0).add(button);
     movie.getFrame(1).add(*state);  // neither defined nor placed again
     const auto tags = fileTags(write(movie));

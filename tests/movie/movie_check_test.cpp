@@ -96,8 +96,8 @@ TEST_F(MovieCheckTest, SlideShowLikeMovie)
     SwfGotoFrameMaker toFrame2(2);
     SwfPlayMaker play;
     SwfStopMaker stop;
-    button.addAction(toFrame2, SwfCondOverDownToOverUp);
-    button.addAction(play, SwfCondOverDownToOverUp);
+    button.addAction(toFrame2, swfCondOverDownToOverUp);
+    button.addAction(play, swfCondOverDownToOverUp);
     std::FILE* wav = std::fopen(writeWave(dir.file("s.wav")).c_str(), "rb");
     ASSERT_NE(wav, nullptr);
     SwfSound sound(movie, wav, 5);  // id 3

@@ -38,8 +38,8 @@ TEST_F(RuffleMovieTest, ClickOnTheTriangleGoesToTheBlueFrame)
     SwfGotoFrameMaker toFrame2(2);
     SwfPlayMaker play;
     SwfStopMaker stop;
-    button.addAction(toFrame2, SwfCondOverDownToOverUp);
-    button.addAction(play, SwfCondOverDownToOverUp);
+    button.addAction(toFrame2, swfCondOverDownToOverUp);
+    button.addAction(play, swfCondOverDownToOverUp);
 
     movie.getFrame(0).add(redImage);
     movie.getFrame(0).addAction(stop);

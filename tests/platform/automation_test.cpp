@@ -13,7 +13,7 @@ public:
     explicit OneAnswer(AutoResult answer) : m_answer(std::move(answer)) {}
     AutoResult invoke(AutoDispId dispId, AutoInvokeKind kind, const std::vector<AutoValue>& args) override
     {
-        call = std::to_string(dispId) + (kind == AutoInvokeKind::Method ? " method (" : " get (");
+        call = std::to_string(dispId) + (kind == AutoInvokeKind::method ? " method (" : " get (");
         for (size_t i = 0; i < args.size(); ++i)
             call += (i ? ", " : "") + args[i].describe();
         call += ")";
@@ -78,12 +78,12 @@ TEST(PresentationWrappers, ResultsOfTheWrongTypeAreFailures)
     auto text = std::make_shared<OneAnswer>(AutoValue::string("3"));
     const AutoOutcome<int32_t> count = PptSlides(text).Count();
     ASSERT_FALSE(count);
-    EXPECT_EQ(count.error().fault, AutoFault::CallFailed);
+    EXPECT_EQ(count.error().fault, AutoFault::callFailed);
 
     auto nothing = std::make_shared<OneAnswer>(AutoValue());
     const AutoOutcome<PptSlides> slides = PptPresentation(nothing).Slides();
     ASSERT_FALSE(slides);
-    EXPECT_EQ(slides.error().fault, AutoFault::CallFailed);
+    EXPECT_EQ(slides.error().fault, AutoFault::callFailed);
 
     // A size given as a whole number is still a size.
     auto integer = std::make_shared<OneAnswer>(AutoValue::int32(720));
@@ -93,22 +93,22 @@ TEST(PresentationWrappers, ResultsOfTheWrongTypeAreFailures)
 
 TEST(PresentationWrappers, FailuresPassThroughWithTheirCause)
 {
-    auto refusing = std::make_shared<OneAnswer>(autoError(AutoFault::PasswordProtected, "asks for a password"));
+    auto refusing = std::make_shared<OneAnswer>(autoError(AutoFault::passwordProtected, "asks for a password"));
     const AutoOutcome<PptPresentation> opened = PptPresentations(refusing).Open("/d/x.odp", 0, 0, 0);
     ASSERT_FALSE(opened);
-    EXPECT_EQ(opened.error().fault, AutoFault::PasswordProtected);
+    EXPECT_EQ(opened.error().fault, AutoFault::passwordProtected);
     EXPECT_EQ(opened.error().detail, "asks for a password");
 
     PptSlides released(std::make_shared<OneAnswer>(AutoValue::int32(1)));
     released.release();
     EXPECT_FALSE(released.attached());
     ASSERT_FALSE(released.Count());
-    EXPECT_EQ(released.Count().error().fault, AutoFault::Disconnected);
+    EXPECT_EQ(released.Count().error().fault, AutoFault::disconnected);
 }
 
 TEST(AutoRegistry, CreatesWhatIsRegisteredAndPutsThePreviousBack)
 {
-    EXPECT_EQ(createAutoObject("Nobody.Application", {}).error().fault, AutoFault::ServerUnavailable);
+    EXPECT_EQ(createAutoObject("Nobody.Application", {}).error().fault, AutoFault::serverUnavailable);
 
     auto server = std::make_shared<OneAnswer>(AutoValue());
     std::vector<OfficeOptions> given;
@@ -132,7 +132,7 @@ TEST(AutoRegistry, CreatesWhatIsRegisteredAndPutsThePreviousBack)
 
     registerAutoServer("Test.Application",
                        [](const OfficeOptions&) { return AutoObjectOutcome(std::shared_ptr<AutoDispatch>()); });
-    EXPECT_EQ(createAutoObject("Test.Application", {}).error().fault, AutoFault::ServerUnavailable);
+    EXPECT_EQ(createAutoObject("Test.Application", {}).error().fault, AutoFault::serverUnavailable);
 
     registerAutoServer("Test.Application", std::move(previous));
     EXPECT_FALSE(createAutoObject("Test.Application", {}));

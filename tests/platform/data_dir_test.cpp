@@ -10,9 +10,9 @@ TEST(DataDirectory, IsShareSlidoraBesideTheProgramsFolder)
 {
     // This test program lives in <build>/tests.
     const auto expected = std::filesystem::path(SLIDORA_BUILD_DATA_DIR).lexically_normal();
-    EXPECT_EQ(DataDirectory(), expected.string());
-    EXPECT_EQ(DataDirectory().find(".."), std::string::npos);
-    EXPECT_NE(DataDirectory().back(), '/');
+    EXPECT_EQ(dataDirectory(), expected.string());
+    EXPECT_EQ(dataDirectory().find(".."), std::string::npos);
+    EXPECT_NE(dataDirectory().back(), '/');
 }
 
 }  // namespace

@@ -28,40 +28,40 @@ TEST(DeckSize, ReadsTheZipDirectoryOrTheFile)
         zip.stored("ppt/slideLayouts/slide4.xml", "y");
         ASSERT_TRUE(zip.finish());
     }
-    const DeckSize deck = MeasureDeckFile(pptx);
+    const DeckSize deck = measureDeckFile(pptx);
     EXPECT_EQ(deck.expandedBytes, 1000 + 3 * 100000 + 3 * 10 + 2);
     EXPECT_EQ(deck.slides, 3);
 
     // An .odp: its parts, and the pages of its content.
     const std::string odp = dir.file("shapes.odp");
     ASSERT_TRUE(writeShapeDeck(odp, 17, 10));
-    const DeckSize shapes = MeasureDeckFile(odp);
+    const DeckSize shapes = measureDeckFile(odp);
     ASSERT_TRUE(shapes.expandedBytes);
     EXPECT_GT(*shapes.expandedBytes, 17 * 10 * 60);
     EXPECT_EQ(shapes.slides, 17);
     // Content larger than is counted: no count.
     const std::string large = dir.file("large.odp");
     ASSERT_TRUE(writeShapeDeck(large, 3, 100000));
-    EXPECT_EQ(MeasureDeckFile(large).slides, std::nullopt);
+    EXPECT_EQ(measureDeckFile(large).slides, std::nullopt);
 
     // Not a ZIP package (.ppt, .fodp): the file's own size, and the pages of flat XML.
     const std::string flat = dir.file("deck.fodp");
     std::ofstream(flat) << "<?xml version=\"1.0\"?><office:document><draw:page draw:name=\"a\"><draw:page-thumbnail/>"
                            "</draw:page><draw:page>" + std::string(12000, ' ') + "</draw:page></office:document>";
-    EXPECT_EQ(MeasureDeckFile(flat).expandedBytes, fs::file_size(flat));
-    EXPECT_EQ(MeasureDeckFile(flat).slides, 2);
+    EXPECT_EQ(measureDeckFile(flat).expandedBytes, fs::file_size(flat));
+    EXPECT_EQ(measureDeckFile(flat).slides, 2);
     const std::string binary = dir.file("deck.ppt");
     std::ofstream(binary) << std::string(12345, 'x') << "<draw:page >";
-    EXPECT_EQ(MeasureDeckFile(binary).expandedBytes, 12345 + 12);
-    EXPECT_EQ(MeasureDeckFile(binary).slides, std::nullopt);
-    EXPECT_EQ(MeasureDeckFile(dir.file("missing.pptx")).expandedBytes, std::nullopt);
+    EXPECT_EQ(measureDeckFile(binary).expandedBytes, 12345 + 12);
+    EXPECT_EQ(measureDeckFile(binary).slides, std::nullopt);
+    EXPECT_EQ(measureDeckFile(dir.file("missing.pptx")).expandedBytes, std::nullopt);
 
     // A package cut short has no directory to believe.
     std::ifstream in(pptx, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::string cut = dir.file("cut.pptx");
     std::ofstream(cut, std::ios::binary) << bytes.substr(0, bytes.size() - 30);
-    EXPECT_EQ(MeasureDeckFile(cut).expandedBytes, std::nullopt);
+    EXPECT_EQ(measureDeckFile(cut).expandedBytes, std::nullopt);
 }
 
 // The pages of a text given in pieces, a tag cut anywhere.
@@ -90,19 +90,19 @@ TEST(DeckSize, AZip64SizeOrABrokenDirectoryTellsNothing)
         e += char(name.size()) + std::string(1, '\0') + std::string(16, '\0') + name;
         return e;
     };
-    EXPECT_EQ(ZipDirectorySize(entry(5, "ppt/slides/slide1.xml") + entry(7, "a")).expandedBytes, 12);
-    EXPECT_EQ(ZipDirectorySize(entry(0xFFFFFFFFu, "ppt/slides/slide1.xml")).expandedBytes, std::nullopt);
+    EXPECT_EQ(zipDirectorySize(entry(5, "ppt/slides/slide1.xml") + entry(7, "a")).expandedBytes, 12);
+    EXPECT_EQ(zipDirectorySize(entry(0xFFFFFFFFu, "ppt/slides/slide1.xml")).expandedBytes, std::nullopt);
     // A name running past the directory ends the reading there.
     std::string cut = entry(5, "a") + entry(9, "ppt/slides/slide1.xml");
     cut.resize(cut.size() - 5);
-    const DeckSize size = ZipDirectorySize(cut);
+    const DeckSize size = zipDirectorySize(cut);
     EXPECT_EQ(size.expandedBytes, 5);
     EXPECT_EQ(size.slides, std::nullopt);
     // An end record whose directory lies beyond the file.
     std::string end = std::string("PK\x05\x06", 4) + std::string(18, '\0');
     end[12] = 100;  // directory size
-    EXPECT_FALSE(FindZipEnd(end, 50));
-    EXPECT_TRUE(FindZipEnd(end, 200));
+    EXPECT_FALSE(findZipEnd(end, 50));
+    EXPECT_TRUE(findZipEnd(end, 200));
 }
 
 }  // namespace

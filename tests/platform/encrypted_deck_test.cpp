@@ -97,16 +97,16 @@ TEST(EncryptedDeck, ClassifiesOpenDocumentPackagesByTheirManifest)
     };
     const Case cases[] = {
         {"a deflated manifest with encryption data", zipOf("META-INF/manifest.xml", encrypted, true),
-         DeckKind::EncryptedOpenDocument},
+         DeckKind::encryptedOpenDocument},
         {"a stored manifest with encryption data", zipOf("META-INF/manifest.xml", encrypted, false),
-         DeckKind::EncryptedOpenDocument},
-        {"a manifest naming a file like it", zipOf("META-INF/manifest.xml", plain, true), DeckKind::Other},
-        {"encryption data in another entry", zipOf("content.xml", encrypted, true), DeckKind::Other},
-        {"an encrypted deck cut short", cut, DeckKind::Other},
-        {"a ZIP signature alone", textBytes("PK\x03\x04"), DeckKind::Other},
+         DeckKind::encryptedOpenDocument},
+        {"a manifest naming a file like it", zipOf("META-INF/manifest.xml", plain, true), DeckKind::other},
+        {"encryption data in another entry", zipOf("content.xml", encrypted, true), DeckKind::other},
+        {"an encrypted deck cut short", cut, DeckKind::other},
+        {"a ZIP signature alone", textBytes("PK\x03\x04"), DeckKind::other},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(int(ClassifyDeckBytes(c.bytes.data(), c.bytes.size())), int(c.kind)) << c.what;
+        EXPECT_EQ(int(classifyDeckBytes(c.bytes.data(), c.bytes.size())), int(c.kind)) << c.what;
 }
 
 TEST(EncryptedDeck, ClassifiesByTheStructuresThatSaySo)
@@ -124,25 +124,25 @@ TEST(EncryptedDeck, ClassifiesByTheStructuresThatSaySo)
         DeckKind kind;
     };
     const Case cases[] = {
-        {"an encrypted OOXML package", encryptedPackage, DeckKind::EncryptedPackage},
+        {"an encrypted OOXML package", encryptedPackage, DeckKind::encryptedPackage},
         {"a .ppt with the encrypted header token and session",
-         buildCompoundFile(powerPointStreams(kEncryptedHeaderToken, true)), DeckKind::EncryptedPowerPoint},
+         buildCompoundFile(powerPointStreams(kEncryptedHeaderToken, true)), DeckKind::encryptedPowerPoint},
         {"a .ppt with the encrypted header token only",
-         buildCompoundFile(powerPointStreams(kEncryptedHeaderToken, false)), DeckKind::EncryptedPowerPoint},
+         buildCompoundFile(powerPointStreams(kEncryptedHeaderToken, false)), DeckKind::encryptedPowerPoint},
         {"a .ppt whose current edit names an encryption session",
-         buildCompoundFile(powerPointStreams(kPlainHeaderToken, true)), DeckKind::EncryptedPowerPoint},
-        {"a .ppt with an encrypted summary", buildCompoundFile(summary), DeckKind::EncryptedPowerPoint},
-        {"a plain .ppt", buildCompoundFile(powerPointStreams(kPlainHeaderToken, false)), DeckKind::CompoundFile},
-        {"another compound file", buildCompoundFile(nested), DeckKind::CompoundFile},
-        {"a compound file cut in half", cut, DeckKind::CompoundFile},
+         buildCompoundFile(powerPointStreams(kPlainHeaderToken, true)), DeckKind::encryptedPowerPoint},
+        {"a .ppt with an encrypted summary", buildCompoundFile(summary), DeckKind::encryptedPowerPoint},
+        {"a plain .ppt", buildCompoundFile(powerPointStreams(kPlainHeaderToken, false)), DeckKind::compoundFile},
+        {"another compound file", buildCompoundFile(nested), DeckKind::compoundFile},
+        {"a compound file cut in half", cut, DeckKind::compoundFile},
         {"a signature and nothing else", Bytes(encryptedPackage.begin(), encryptedPackage.begin() + 8),
-         DeckKind::CompoundFile},
-        {"a ZIP package", textBytes("PK\x03\x04 and more"), DeckKind::Other},
-        {"text", textBytes("not a deck at all"), DeckKind::Other},
-        {"nothing", Bytes(), DeckKind::Other},
+         DeckKind::compoundFile},
+        {"a ZIP package", textBytes("PK\x03\x04 and more"), DeckKind::other},
+        {"text", textBytes("not a deck at all"), DeckKind::other},
+        {"nothing", Bytes(), DeckKind::other},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(int(ClassifyDeckBytes(c.bytes.data(), c.bytes.size())), int(c.kind)) << c.what;
+        EXPECT_EQ(int(classifyDeckBytes(c.bytes.data(), c.bytes.size())), int(c.kind)) << c.what;
 }
 
 // What LibreOffice writes: its .ppt keeps the small "Current User" stream in
@@ -150,18 +150,18 @@ TEST(EncryptedDeck, ClassifiesByTheStructuresThatSaySo)
 // its .odp saved with a password gives the encryption in its manifest.
 TEST(EncryptedDeck, DecksLibreOfficeWroteAreToldApart)
 {
-    EXPECT_EQ(ClassifyDeck(testDeck("three_slides.ppt")), DeckKind::CompoundFile);
-    EXPECT_EQ(ClassifyDeck(testDeck("wide.ppt")), DeckKind::CompoundFile);
-    EXPECT_EQ(ClassifyDeck(testDeck("three_slides.pptx")), DeckKind::Other);
-    EXPECT_EQ(ClassifyDeck(testDeck("three_slides.odp")), DeckKind::Other);
-    EXPECT_EQ(ClassifyDeck(testDeckSource("protected.odp")), DeckKind::EncryptedOpenDocument);
+    EXPECT_EQ(classifyDeck(testDeck("three_slides.ppt")), DeckKind::compoundFile);
+    EXPECT_EQ(classifyDeck(testDeck("wide.ppt")), DeckKind::compoundFile);
+    EXPECT_EQ(classifyDeck(testDeck("three_slides.pptx")), DeckKind::other);
+    EXPECT_EQ(classifyDeck(testDeck("three_slides.odp")), DeckKind::other);
+    EXPECT_EQ(classifyDeck(testDeckSource("protected.odp")), DeckKind::encryptedOpenDocument);
 
     TempDir dir;
     const Bytes encrypted = buildCompoundFile(powerPointStreams(kEncryptedHeaderToken, true));
     std::ofstream(dir.file("locked.ppt"), std::ios::binary)
         .write(reinterpret_cast<const char*>(encrypted.data()), std::streamsize(encrypted.size()));
-    EXPECT_EQ(ClassifyDeck(dir.file("locked.ppt")), DeckKind::EncryptedPowerPoint);
-    EXPECT_EQ(ClassifyDeck(dir.file("missing.ppt")), DeckKind::Other);
+    EXPECT_EQ(classifyDeck(dir.file("locked.ppt")), DeckKind::encryptedPowerPoint);
+    EXPECT_EQ(classifyDeck(dir.file("missing.ppt")), DeckKind::other);
 }
 
 // A compound-file header alone, in a sparse file of 100 GiB: every sector
@@ -206,10 +206,10 @@ TEST(EncryptedDeck, ASparseFileClaimingItsWholeSizeCostsLittle)
             try {
                 rusage before {}, after {};
                 getrusage(RUSAGE_SELF, &before);
-                const DeckKind kind = ClassifyDeck(path);
+                const DeckKind kind = classifyDeck(path);
                 getrusage(RUSAGE_SELF, &after);
                 const long grownKiB = after.ru_maxrss - before.ru_maxrss;
-                _exit(kind != DeckKind::CompoundFile ? 10 : grownKiB > 64 * 1024 ? 11 : 0);
+                _exit(kind != DeckKind::compoundFile ? 10 : grownKiB > 64 * 1024 ? 11 : 0);
             } catch (...) {
                 _exit(12);
             }

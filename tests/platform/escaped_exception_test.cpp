@@ -57,14 +57,14 @@ TEST(EscapedException, IsOneLineAndTheFailureStatus)
         if (child == 0) {
             dup2(err[1], STDERR_FILENO);
             close(err[0]);
-            InstallCrashReport("prog");
-            InstallEscapedExceptionReport(
+            installCrashReport("prog");
+            installEscapedExceptionReport(
                 [](const EscapedException& e) {
                     return e.outOfMemory ? std::string("prog: out of memory")
                                          : "prog: failed" + (e.what.empty() ? "" : " (" + e.what + ")");
                 },
                 3);
-            RegisterCleanupPath(registered.string(), CleanupKind::tree);
+            registerCleanupPath(registered.string(), CleanupKind::tree);
             c.escape();
             _exit(0);
         }

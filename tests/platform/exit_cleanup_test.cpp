@@ -38,23 +38,23 @@ struct HookCase {
 // and when it has taken its hook away ('e'); then it waits for its end.
 [[noreturn]] void runProgram(const HookCase& c, const fs::path& dir, int report)
 {
-    InstallTerminationCleanup();
+    installTerminationCleanup();
     int asked[2];
     if (pipe(asked) != 0)
         _exit(2);
     fs::create_directory(dir / "registered");
-    RegisterCleanupPath((dir / "registered").string(), CleanupKind::tree);
+    registerCleanupPath((dir / "registered").string(), CleanupKind::tree);
     TerminationHook hook;
     hook.request = [&](int) { [[maybe_unused]] const ssize_t n = write(asked[1], "r", 1); };
     hook.removeFiles = [&] { fs::remove(dir / "working"); };
     hook.graceMs = c.graceMs;
-    SetTerminationHook(hook);
+    setTerminationHook(hook);
     [[maybe_unused]] ssize_t n = write(report, "s", 1);
     char byte = 0;
     n = read(asked[0], &byte, 1);
     n = write(report, "r", 1);
     if (c.program == Program::endsItsRun) {
-        RemoveTerminationHook();
+        removeTerminationHook();
         n = write(report, "e", 1);
     }
     for (;;)

@@ -9,7 +9,7 @@ using Bytes = std::vector<uint8_t>;
 // 26.6 values: 64 is one pixel.
 TEST(NativeOutline, LineContourLayout)
 {
-    const Bytes bytes = EncodeNativeOutline({{{0, 0, true}, {64, 0, true}, {0, 64, true}}});
+    const Bytes bytes = encodeNativeOutline({{{0, 0, true}, {64, 0, true}, {0, 64, true}}});
     const Bytes expected = {
         0x24, 0x00, 0x00, 0x00,                          // cb 36
         0x18, 0x00, 0x00, 0x00,                          // TT_POLYGON_TYPE
@@ -24,7 +24,7 @@ TEST(NativeOutline, LineContourLayout)
 TEST(NativeOutline, FixedValuesSplitIntoFractionAndInteger)
 {
     // (-0.5, 2.25) px and (-1, -3) px.
-    const Bytes bytes = EncodeNativeOutline({{{-32, 144, true}, {-64, -192, true}}});
+    const Bytes bytes = encodeNativeOutline({{{-32, 144, true}, {-64, -192, true}}});
     const Bytes expected = {
         0x1C, 0x00, 0x00, 0x00, 0x18, 0x00, 0x00, 0x00,
         0x00, 0x80, 0xFF, 0xFF, 0x00, 0x40, 0x02, 0x00,  // -0.5 = FFFF.8000, 2.25 = 0002.4000
@@ -38,7 +38,7 @@ TEST(NativeOutline, SplineRecordsEndOnTheCurve)
 {
     // on, on, off, off, on, off: a line, a spline of two control points that
     // ends on the next on-curve point, and a spline that closes on the start.
-    const Bytes bytes = EncodeNativeOutline(
+    const Bytes bytes = encodeNativeOutline(
         {{{0, 0, true}, {64, 0, true}, {128, 0, false}, {128, 64, false}, {64, 128, true},
           {0, 64, false}}});
     const Bytes expected = {
@@ -59,7 +59,7 @@ TEST(NativeOutline, SplineRecordsEndOnTheCurve)
 
 TEST(NativeOutline, ContourStartingOffTheCurveStartsAtItsFirstOnCurvePoint)
 {
-    const Bytes bytes = EncodeNativeOutline(
+    const Bytes bytes = encodeNativeOutline(
         {{{0, 64, false}, {64, 64, true}, {64, 0, false}, {0, 0, true}}});
     const Bytes expected = {
         0x38, 0x00, 0x00, 0x00, 0x18, 0x00, 0x00, 0x00,  // cb 56
@@ -77,7 +77,7 @@ TEST(NativeOutline, ContourStartingOffTheCurveStartsAtItsFirstOnCurvePoint)
 TEST(NativeOutline, ContourWithoutOnCurvePointsStartsAtAnImpliedMidpoint)
 {
     // Off-curve points only: the start is midway between the last and the first.
-    const Bytes bytes = EncodeNativeOutline({{{64, 0, false}, {0, 64, false}}});
+    const Bytes bytes = encodeNativeOutline({{{64, 0, false}, {0, 64, false}}});
     const Bytes expected = {
         0x2C, 0x00, 0x00, 0x00, 0x18, 0x00, 0x00, 0x00,  // cb 44
         0x00, 0x80, 0x00, 0x00, 0x00, 0x80, 0x00, 0x00,  // start (0.5, 0.5)
@@ -91,7 +91,7 @@ TEST(NativeOutline, ContourWithoutOnCurvePointsStartsAtAnImpliedMidpoint)
 
 TEST(NativeOutline, ContoursFollowEachOtherAndEmptyOnesAreSkipped)
 {
-    const Bytes bytes = EncodeNativeOutline({{{0, 0, true}}, {}, {{64, 64, true}, {0, 0, true}}});
+    const Bytes bytes = encodeNativeOutline({{{0, 0, true}}, {}, {{64, 64, true}, {0, 0, true}}});
     const Bytes expected = {
         0x10, 0x00, 0x00, 0x00, 0x18, 0x00, 0x00, 0x00,  // header only
         0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
@@ -101,7 +101,7 @@ TEST(NativeOutline, ContoursFollowEachOtherAndEmptyOnesAreSkipped)
         0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
     };
     EXPECT_EQ(bytes, expected);
-    EXPECT_TRUE(EncodeNativeOutline({}).empty());
+    EXPECT_TRUE(encodeNativeOutline({}).empty());
 }
 
 }  // namespace

@@ -84,7 +84,7 @@ TEST(ImpressServer, ExportsEveryFormatAsBaselineColourJpegsOfTheAskedSize)
             }
             const AutoOutcome<PptSlide> past = slides.value().Item(AutoValue::int32(4));
             ASSERT_FALSE(past);
-            EXPECT_EQ(past.error().fault, AutoFault::IndexOutOfRange);
+            EXPECT_EQ(past.error().fault, AutoFault::indexOutOfRange);
             EXPECT_TRUE(presentation.value().Close()) << format;
             EXPECT_FALSE(presentation.value().Slides()) << "a closed presentation still answers";
         }
@@ -103,13 +103,13 @@ TEST(ImpressServer, ExportsEveryFormatAsBaselineColourJpegsOfTheAskedSize)
         expectColour(thumb, 80, 56, {255, 255, 0}, "thumbnail");
         const AutoOutcome<AutoDone> png = slide.value().Export(out.file("x.png"), "PNG", 10, 10);
         ASSERT_FALSE(png);
-        EXPECT_EQ(png.error().fault, AutoFault::BadArguments);
+        EXPECT_EQ(png.error().fault, AutoFault::badArguments);
 
         ASSERT_TRUE(application.Quit());
         // What is left of the application answers, but only that it has quit.
         const AutoOutcome<int32_t> afterQuit = slides.value().Count();
         ASSERT_FALSE(afterQuit);
-        EXPECT_EQ(afterQuit.error().fault, AutoFault::Disconnected);
+        EXPECT_EQ(afterQuit.error().fault, AutoFault::disconnected);
         expectNoOfficeLeft(before);
     }
     expectNoOfficeLeft(before);
@@ -138,13 +138,13 @@ TEST(ImpressServer, RefusesFilesThatAreNoPresentationWithTheirCause)
         AutoFault fault;
     };
     const Case cases[] = {
-        {dir.file("missing.ppt"), AutoFault::FileNotFound},
-        {dir.file("empty.ppt"), AutoFault::FileEmpty},
-        {dir.file("garbage.ppt"), AutoFault::NotAPresentation},
-        {dir.file("notes.txt"), AutoFault::NotAPresentation},
-        {dir.file("truncated.pptx"), AutoFault::NotAPresentation},
-        {dir.file("folder.ppt"), AutoFault::NotAPresentation},
-        {testDeckSource("protected.odp"), AutoFault::PasswordProtected},
+        {dir.file("missing.ppt"), AutoFault::fileNotFound},
+        {dir.file("empty.ppt"), AutoFault::fileEmpty},
+        {dir.file("garbage.ppt"), AutoFault::notAPresentation},
+        {dir.file("notes.txt"), AutoFault::notAPresentation},
+        {dir.file("truncated.pptx"), AutoFault::notAPresentation},
+        {dir.file("folder.ppt"), AutoFault::notAPresentation},
+        {testDeckSource("protected.odp"), AutoFault::passwordProtected},
     };
     for (const auto& c : cases) {
         const AutoOutcome<PptPresentation> opened = presentations.value().Open(c.path, 0, 0, 0);
@@ -186,7 +186,7 @@ TEST(ImpressServer, AnOfficeThatCannotStartOrNeverAnswersIsReportedAndEnded)
     missing.program = dir.file("no-such-office");
     const AutoObjectOutcome notStarted = createImpressApplication(missing);
     ASSERT_FALSE(notStarted);
-    EXPECT_EQ(notStarted.error().fault, AutoFault::ServerUnavailable);
+    EXPECT_EQ(notStarted.error().fault, AutoFault::serverUnavailable);
 
     // An office that starts but never listens, with a child of its own.
     const std::string silent = dir.file("silent-office");
@@ -197,7 +197,7 @@ TEST(ImpressServer, AnOfficeThatCannotStartOrNeverAnswersIsReportedAndEnded)
     mute.connectTimeoutMs = 300;
     const AutoObjectOutcome unanswered = createImpressApplication(mute);
     ASSERT_FALSE(unanswered);
-    EXPECT_EQ(unanswered.error().fault, AutoFault::TimedOut);
+    EXPECT_EQ(unanswered.error().fault, AutoFault::timedOut);
     EXPECT_NE(unanswered.error().detail.find("did not answer"), std::string::npos) << unanswered.error().detail;
     expectNoOfficeLeft(before);
 }
@@ -248,7 +248,7 @@ TEST(ImpressServer, AFrozenOfficeIsEndedWhileItIsToldToLoadNoLinks)
     answered = true;
     guard.join();
     ASSERT_TRUE(refused);
-    EXPECT_EQ(refused->fault, AutoFault::TimedOut) << refused->detail;
+    EXPECT_EQ(refused->fault, AutoFault::timedOut) << refused->detail;
     EXPECT_NE(refused->detail.find("call (2000 ms)"), std::string::npos) << refused->detail;
     EXPECT_FALSE(session->blocksLinks());
     session->quit();

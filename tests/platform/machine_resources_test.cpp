@@ -28,35 +28,35 @@ TEST(MachineResources, ReadsQuotasMemoryAndTheUnifiedCgroup)
         {"", std::nullopt},
     };
     for (const auto& q : quotas)
-        EXPECT_EQ(CpuQuotaProcessors(q.cpuMax), q.processors) << q.cpuMax;
+        EXPECT_EQ(cpuQuotaProcessors(q.cpuMax), q.processors) << q.cpuMax;
 
-    EXPECT_EQ(MemInfoAvailableBytes("MemTotal:       24680000 kB\nMemFree:  100 kB\nMemAvailable:   2048 kB\n"),
+    EXPECT_EQ(memInfoAvailableBytes("MemTotal:       24680000 kB\nMemFree:  100 kB\nMemAvailable:   2048 kB\n"),
               2048LL * 1024);
-    EXPECT_EQ(MemInfoAvailableBytes("MemTotal:       24680000 kB\n"), std::nullopt);
+    EXPECT_EQ(memInfoAvailableBytes("MemTotal:       24680000 kB\n"), std::nullopt);
 
-    EXPECT_EQ(UnifiedCgroupPath("0::/user.slice/session-2.scope\n"), "/user.slice/session-2.scope");
-    EXPECT_EQ(UnifiedCgroupPath("4:memory:/a\n1:cpu:/\n0::/\n"), "/");
-    EXPECT_EQ(UnifiedCgroupPath("4:memory:/a\n1:cpu:/\n"), std::nullopt);
+    EXPECT_EQ(unifiedCgroupPath("0::/user.slice/session-2.scope\n"), "/user.slice/session-2.scope");
+    EXPECT_EQ(unifiedCgroupPath("4:memory:/a\n1:cpu:/\n0::/\n"), "/");
+    EXPECT_EQ(unifiedCgroupPath("4:memory:/a\n1:cpu:/\n"), std::nullopt);
 
-    EXPECT_EQ(MemoryCgroupV1Path("4:memory:/process_api/x\n0::/\n"), "/process_api/x");
-    EXPECT_EQ(MemoryCgroupV1Path("7:cpu,memory:/a\n"), "/a");
-    EXPECT_EQ(MemoryCgroupV1Path("7:memoryless:/a\n0::/b\n"), std::nullopt);
+    EXPECT_EQ(memoryCgroupV1Path("4:memory:/process_api/x\n0::/\n"), "/process_api/x");
+    EXPECT_EQ(memoryCgroupV1Path("7:cpu,memory:/a\n"), "/a");
+    EXPECT_EQ(memoryCgroupV1Path("7:memoryless:/a\n0::/b\n"), std::nullopt);
 
     // v1 counts the groups below too; v2 has no total_.
-    EXPECT_EQ(ReclaimableFileBytes("cache 9\ninactive_file 1\nactive_file 2\ntotal_inactive_file 10\n"
+    EXPECT_EQ(reclaimableFileBytes("cache 9\ninactive_file 1\nactive_file 2\ntotal_inactive_file 10\n"
                                    "total_active_file 20\n"),
               30);
-    EXPECT_EQ(ReclaimableFileBytes("anon 5\nfile 100\nactive_file 40\ninactive_file 50\n"), 90);
-    EXPECT_EQ(ReclaimableFileBytes(""), 0);
+    EXPECT_EQ(reclaimableFileBytes("anon 5\nfile 100\nactive_file 40\ninactive_file 50\n"), 90);
+    EXPECT_EQ(reclaimableFileBytes(""), 0);
 
     const std::optional<ProcessMemory> office =
-        ProcStatusMemory("Name:\tsoffice.bin\nVmPeak:\t 3000 kB\nVmSize:\t 2048 kB\nVmRSS:\t 1024 kB\n");
+        procStatusMemory("Name:\tsoffice.bin\nVmPeak:\t 3000 kB\nVmSize:\t 2048 kB\nVmRSS:\t 1024 kB\n");
     ASSERT_TRUE(office);
     EXPECT_EQ(office->residentBytes, 1024LL * 1024);
     EXPECT_EQ(office->addressBytes, 2048LL * 1024);
     // A process that has gone (a zombie has no VmRSS).
-    EXPECT_EQ(ProcStatusMemory("Name:\tsoffice.bin\nState:\tZ (zombie)\n"), std::nullopt);
-    EXPECT_TRUE(ReadProcessMemory(getpid()));
+    EXPECT_EQ(procStatusMemory("Name:\tsoffice.bin\nState:\tZ (zombie)\n"), std::nullopt);
+    EXPECT_TRUE(readProcessMemory(getpid()));
 }
 
 // The office watchdog reads an office's status as it may end: a process
@@ -71,12 +71,12 @@ TEST(MachineResources, AProcessEndingAsItsMemoryIsReadIsNone)
         std::atomic<bool> reaped{false};
         std::thread reader([&] {
             while (!reaped)
-                ReadProcessMemory(child);
+                readProcessMemory(child);
         });
         waitpid(child, nullptr, 0);
         reaped = true;
         reader.join();
-        EXPECT_FALSE(ReadProcessMemory(child));
+        EXPECT_FALSE(readProcessMemory(child));
     }
 }
 
@@ -88,11 +88,11 @@ TEST(MachineResources, ProcessorsFollowTheAffinityMask)
     {
         const OneProcessorAffinity one;
         ASSERT_TRUE(one.pinned());
-        EXPECT_EQ(UsableProcessors(), 1);
+        EXPECT_EQ(usableProcessors(), 1);
         processors = one.before();
     }
-    EXPECT_GE(UsableProcessors(), 1);
-    EXPECT_LE(UsableProcessors(), processors);
+    EXPECT_GE(usableProcessors(), 1);
+    EXPECT_LE(usableProcessors(), processors);
 }
 
 }  // namespace

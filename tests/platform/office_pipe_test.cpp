@@ -117,7 +117,7 @@ TEST(OfficePipe, AKilledOfficesSocketsAreRemovedOnceItIsGone)
     const std::string savedTmp = saved ? saved : "";
     setenv("TMPDIR", tmp.c_str(), 1);
     std::string error;
-    std::unique_ptr<OfficeProcess> office = OfficeProcess::start(DefaultOfficeProgram(), "", error);
+    std::unique_ptr<OfficeProcess> office = OfficeProcess::start(defaultOfficeProgram(), "", error);
     saved ? setenv("TMPDIR", savedTmp.c_str(), 1) : unsetenv("TMPDIR");
     ASSERT_TRUE(office) << error;
     // An empty profile: the first run only makes it and ends by itself.

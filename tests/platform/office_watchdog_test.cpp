@@ -23,7 +23,7 @@ TEST(OfficeWatchdog, KillsOnlyWhenACallOutlivesItsLimit)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     EXPECT_EQ(kills, 0);
-    EXPECT_EQ(dog.cause(), OfficeWatchdog::Cause::None);
+    EXPECT_EQ(dog.cause(), OfficeWatchdog::Cause::none);
     {
         const OfficeWatchdog::Watch watch(dog, "export", 50);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -31,12 +31,12 @@ TEST(OfficeWatchdog, KillsOnlyWhenACallOutlivesItsLimit)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_EQ(kills, 1);
-    EXPECT_EQ(dog.cause(), OfficeWatchdog::Cause::TimedOut);
+    EXPECT_EQ(dog.cause(), OfficeWatchdog::Cause::timedOut);
     EXPECT_EQ(dog.timedOutCall(), "export (50 ms)");
     // The first cause stays.
-    dog.end(OfficeWatchdog::Cause::Cancelled);
+    dog.end(OfficeWatchdog::Cause::cancelled);
     EXPECT_EQ(kills, 2);
-    EXPECT_EQ(dog.cause(), OfficeWatchdog::Cause::TimedOut);
+    EXPECT_EQ(dog.cause(), OfficeWatchdog::Cause::timedOut);
 }
 
 // The memory is looked at only while a call is under way, also one without
@@ -62,7 +62,7 @@ TEST(OfficeWatchdog, EndsAnOfficeThatOutgrowsItsMemoryDuringACall)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_EQ(kills, 1);
-    EXPECT_EQ(dog.cause(), OfficeWatchdog::Cause::OutOfMemory);
+    EXPECT_EQ(dog.cause(), OfficeWatchdog::Cause::outOfMemory);
     EXPECT_EQ(dog.timedOutCall(), "");
     {
         const OfficeWatchdog::Watch watch(dog, "export", 50);
@@ -70,7 +70,7 @@ TEST(OfficeWatchdog, EndsAnOfficeThatOutgrowsItsMemoryDuringACall)
         while (kills < 2 && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    EXPECT_EQ(dog.cause(), OfficeWatchdog::Cause::OutOfMemory);
+    EXPECT_EQ(dog.cause(), OfficeWatchdog::Cause::outOfMemory);
 }
 
 TEST(CancelToken, RunsEachHookOnceAndLateHooksAtOnce)

@@ -52,18 +52,18 @@ struct Copied {
 Copied copyPackage(const std::vector<std::pair<std::string, std::string>>& entries, const std::string& part)
 {
     TempDir dir;
-    const std::vector<uint8_t> zip = StoredZip(entries);
+    const std::vector<uint8_t> zip = storedZip(entries);
     writeText(dir.file("deck.odp"), std::string(zip.begin(), zip.end()));
-    Copied copied{CopyDeckWithoutOutsideLinks(dir.file("deck.odp"), dir.file("copy.odp")), {}};
+    Copied copied{copyDeckWithoutOutsideLinks(dir.file("deck.odp"), dir.file("copy.odp")), {}};
     const std::string bytes = readText(dir.file("copy.odp"));
     std::string error;
     const std::optional<std::vector<ZipEntry>> read =
-        ReadZipEntries(std::vector<uint8_t>(bytes.begin(), bytes.end()), error);
+        readZipEntries(std::vector<uint8_t>(bytes.begin(), bytes.end()), error);
     if (!read)
         return copied;
     for (const ZipEntry& e : *read)
         if (e.name == part)
-            (void)ReadZipEntryData(e, [&](const uint8_t* b, size_t n) {
+            (void)readZipEntryData(e, [&](const uint8_t* b, size_t n) {
                 copied.part.append(reinterpret_cast<const char*>(b), n);
                 return true;
             });
@@ -176,7 +176,7 @@ TEST(OutsideLinks, AFlatFileKeepsOnlyFragments)
     TempDir dir;
     const std::string deck = flat(R"(<draw:image xlink:href="Pictures/a.png"/><draw:image xlink:href="#frame"/>)");
     writeText(dir.file("deck.fodp"), deck);
-    const OutsideLinksOutcome outcome = CopyDeckWithoutOutsideLinks(dir.file("deck.fodp"), dir.file("copy.fodp"));
+    const OutsideLinksOutcome outcome = copyDeckWithoutOutsideLinks(dir.file("deck.fodp"), dir.file("copy.fodp"));
     ASSERT_TRUE(outcome.ok()) << outcome.detail;
     EXPECT_EQ(outcome.linksLeftOut, 1);
     EXPECT_EQ(readText(dir.file("copy.fodp")), flat(R"(<draw:image/><draw:image xlink:href="#frame"/>)"));
@@ -190,21 +190,21 @@ TEST(OutsideLinks, DecksThatCannotBeCheckedAreRefused)
         std::string bytes;
         OutsideLinksFault fault;
     };
-    const std::vector<uint8_t> encrypted = StoredZip(
+    const std::vector<uint8_t> encrypted = storedZip(
         {{"mimetype", "application/vnd.oasis.opendocument.presentation"},
          {"META-INF/manifest.xml",
           R"(<manifest:manifest xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0"><manifest:file-entry manifest:full-path="content.xml"><manifest:encryption-data/></manifest:file-entry></manifest:manifest>)"},
          {"content.xml", "\x8f\x12 not XML"}});
     const std::vector<uint8_t> damagedPart =
-        StoredZip({{"mimetype", "application/vnd.oasis.opendocument.presentation"}, {"content.xml", "<office:document-content>"}});
+        storedZip({{"mimetype", "application/vnd.oasis.opendocument.presentation"}, {"content.xml", "<office:document-content>"}});
     // Parts the office may read as XML whatever their names: blanks before
     // the first tag, UTF-16 without a byte order mark.
     const std::string odf = "application/vnd.oasis.opendocument.presentation";
     const std::vector<uint8_t> blanksFirst =
-        StoredZip({{"mimetype", odf}, {"slide.bin", std::string(70000, ' ') + "<d><i href=\"x\"></d>"}});
-    const std::vector<uint8_t> utf16 = StoredZip({{"mimetype", odf}, {"slide.bin", std::string("\0<\0d\0/\0>", 8)}});
+        storedZip({{"mimetype", odf}, {"slide.bin", std::string(70000, ' ') + "<d><i href=\"x\"></d>"}});
+    const std::vector<uint8_t> utf16 = storedZip({{"mimetype", odf}, {"slide.bin", std::string("\0<\0d\0/\0>", 8)}});
     // Two names for the bytes of one entry: the central directory listed twice.
-    const std::vector<uint8_t> one = StoredZip({{"mimetype", odf}, {"Pictures/a.png", std::string(1000, 'x')}});
+    const std::vector<uint8_t> one = storedZip({{"mimetype", odf}, {"Pictures/a.png", std::string(1000, 'x')}});
     std::string overlapping(one.begin(), one.end());
     {
         const size_t directory = overlapping.find("PK\x01\x02");
@@ -217,29 +217,29 @@ TEST(OutsideLinks, DecksThatCannotBeCheckedAreRefused)
             tail[12 + k] = char(size >> (8 * k));
         overlapping = overlapping.substr(0, directory) + listed + listed + tail;
     }
-    const std::vector<uint8_t> otherPackage = StoredZip({{"index.apxl", "<key/>"}});
+    const std::vector<uint8_t> otherPackage = storedZip({{"index.apxl", "<key/>"}});
     const Case cases[] = {
         {"a binary deck", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(504, '\0'),
-         OutsideLinksFault::OtherKind},
-        {"another package", std::string(otherPackage.begin(), otherPackage.end()), OutsideLinksFault::OtherKind},
+         OutsideLinksFault::otherKind},
+        {"another package", std::string(otherPackage.begin(), otherPackage.end()), OutsideLinksFault::otherKind},
         {"another XML file", "<html xmlns=\"http://www.w3.org/1999/xhtml\"><img src=\"file:///x\"/></html>",
-         OutsideLinksFault::OtherKind},
+         OutsideLinksFault::otherKind},
         {"a document type", "<?xml version=\"1.0\"?><!DOCTYPE d [<!ATTLIST i href CDATA \"file:///x\">]><d><i/></d>",
-         OutsideLinksFault::Damaged},
-        {"malformed XML", "<d><i href=\"x\"></d>", OutsideLinksFault::Damaged},
-        {"UTF-16", std::string("\xFF\xFE<\0d\0/\0>\0", 10), OutsideLinksFault::Damaged},
-        {"an encrypted package", std::string(encrypted.begin(), encrypted.end()), OutsideLinksFault::Encrypted},
-        {"a damaged part", std::string(damagedPart.begin(), damagedPart.end()), OutsideLinksFault::Damaged},
-        {"a part of blanks, then XML", std::string(blanksFirst.begin(), blanksFirst.end()), OutsideLinksFault::Damaged},
-        {"a part in UTF-16", std::string(utf16.begin(), utf16.end()), OutsideLinksFault::Damaged},
-        {"entries that share their bytes", overlapping, OutsideLinksFault::Damaged},
-        {"a truncated package", std::string(damagedPart.begin(), damagedPart.end() - 30), OutsideLinksFault::Damaged},
+         OutsideLinksFault::damaged},
+        {"malformed XML", "<d><i href=\"x\"></d>", OutsideLinksFault::damaged},
+        {"UTF-16", std::string("\xFF\xFE<\0d\0/\0>\0", 10), OutsideLinksFault::damaged},
+        {"an encrypted package", std::string(encrypted.begin(), encrypted.end()), OutsideLinksFault::encrypted},
+        {"a damaged part", std::string(damagedPart.begin(), damagedPart.end()), OutsideLinksFault::damaged},
+        {"a part of blanks, then XML", std::string(blanksFirst.begin(), blanksFirst.end()), OutsideLinksFault::damaged},
+        {"a part in UTF-16", std::string(utf16.begin(), utf16.end()), OutsideLinksFault::damaged},
+        {"entries that share their bytes", overlapping, OutsideLinksFault::damaged},
+        {"a truncated package", std::string(damagedPart.begin(), damagedPart.end() - 30), OutsideLinksFault::damaged},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         writeText(dir.file("deck"), c.bytes);
-        const OutsideLinksOutcome outcome = CopyDeckWithoutOutsideLinks(dir.file("deck"), dir.file("copy"));
+        const OutsideLinksOutcome outcome = copyDeckWithoutOutsideLinks(dir.file("deck"), dir.file("copy"));
         EXPECT_EQ(outcome.fault, c.fault) << outcome.detail;
     }
 }

@@ -70,17 +70,17 @@ std::vector<std::string> namesIn(const std::string& folder)
 TEST(RunRecord, NamesAreShortAndCarryARandomPart)
 {
     TempDir dir;
-    const std::string file = CreateTempFile(dir.path().string(), StagedFilePrefix(std::string(251, 'n') + ".swf"));
+    const std::string file = createTempFile(dir.path().string(), stagedFilePrefix(std::string(251, 'n') + ".swf"));
     ASSERT_FALSE(file.empty());
     const std::string name = fs::path(file).filename().string();
     EXPECT_LE(name.size(), 90u);
     const std::string random = name.substr(name.rfind('-') + 1);
     EXPECT_EQ(random.size(), 16u);
-    EXPECT_NE(RandomNamePart(), RandomNamePart());
+    EXPECT_NE(randomNamePart(), randomNamePart());
     // A Korean name is not cut inside a letter.
-    EXPECT_EQ(StagedFilePrefix(std::string(39, 'a') + "발표.swf"), "." + std::string(39, 'a') + ".slidora-");
+    EXPECT_EQ(stagedFilePrefix(std::string(39, 'a') + "발표.swf"), "." + std::string(39, 'a') + ".slidora-");
     fs::remove(file);
-    ForgetTempPath(file);
+    forgetTempPath(file);
 }
 
 TEST(RunRecord, AKilledRunsThingsGoAndNothingElse)
@@ -128,7 +128,7 @@ TEST(RunRecord, AKilledRunsThingsGoAndNothingElse)
     live.add(MadeKind::file, out + "/.live.slidora-2-EEEEEEEEEEEEEEEE");
     writeFile(out + "/.live.slidora-2-EEEEEEEEEEEEEEEE", "x");
 
-    EXPECT_EQ(RemoveLeftoversOfDeadRuns(records), 3);
+    EXPECT_EQ(removeLeftoversOfDeadRuns(records), 3);
     EXPECT_FALSE(fs::exists(stale));
     EXPECT_TRUE(fs::exists(listened)) << "an office still listens on it";
     std::vector<std::string> expected = {".live.slidora-2-EEEEEEEEEEEEEEEE", ".notes.slidora-4242-Backup",
@@ -143,7 +143,7 @@ TEST(RunRecord, AKilledRunsThingsGoAndNothingElse)
     // The dead run's record stays while its socket is held; then it goes.
     EXPECT_EQ(namesIn(records).size(), 2u);
     close(listener);
-    EXPECT_EQ(RemoveLeftoversOfDeadRuns(records), 1);
+    EXPECT_EQ(removeLeftoversOfDeadRuns(records), 1);
     EXPECT_FALSE(fs::exists(listened));
     EXPECT_EQ(namesIn(records), std::vector<std::string>{fs::path(live.path()).filename().string()});
     live.remove();
@@ -165,12 +165,12 @@ TEST(RunRecord, OnlyTheFolderAThingWasMadeInCounts)
     // own, or made anew): what is in it is not the run's.
     fs::rename(tmp, dir.file("aside"));
     fs::create_directories(tmp + name);
-    EXPECT_EQ(RemoveLeftoversOfDeadRuns(records), 0);
+    EXPECT_EQ(removeLeftoversOfDeadRuns(records), 0);
     EXPECT_TRUE(fs::exists(tmp + name));
     // Back where it was made, it goes.
     fs::remove_all(tmp);
     fs::rename(dir.file("aside"), tmp);
-    EXPECT_EQ(RemoveLeftoversOfDeadRuns(records), 1);
+    EXPECT_EQ(removeLeftoversOfDeadRuns(records), 1);
     EXPECT_FALSE(fs::exists(tmp + name));
     EXPECT_TRUE(fs::is_empty(records));
 }
@@ -188,7 +188,7 @@ TEST(RunRecord, WhatALiveRunNamesTooStays)
     });
     RunRecord live(records);
     live.add(MadeKind::file, slide);
-    EXPECT_EQ(RemoveLeftoversOfDeadRuns(records), 0);
+    EXPECT_EQ(removeLeftoversOfDeadRuns(records), 0);
     EXPECT_TRUE(fs::exists(slide));
     EXPECT_EQ(namesIn(records), std::vector<std::string>{fs::path(live.path()).filename().string()});
     live.remove();
@@ -206,7 +206,7 @@ TEST(RunRecord, RelativePathsAreRecordedWhole)
         record.add(MadeKind::tree, "tmp/slidora-1-HHHHHHHHHHHHHHHH");
         fs::create_directories("tmp/slidora-1-HHHHHHHHHHHHHHHH/ImageTemp");
     });
-    EXPECT_EQ(RemoveLeftoversOfDeadRuns(records), 1);
+    EXPECT_EQ(removeLeftoversOfDeadRuns(records), 1);
     EXPECT_TRUE(fs::is_empty(dir.file("tmp")));
 }
 
@@ -220,12 +220,12 @@ TEST(RunRecord, RecordsThatOthersMayWriteAreNeverUsed)
         writeFile(file, "x");
     });
     chmod(records.c_str(), 0777);
-    EXPECT_EQ(RemoveLeftoversOfDeadRuns(records), 0);
+    EXPECT_EQ(removeLeftoversOfDeadRuns(records), 0);
     EXPECT_TRUE(fs::exists(file));
     // Nor does a run write into such a folder.
     EXPECT_FALSE(RunRecord(records).ok());
     chmod(records.c_str(), 0700);
-    EXPECT_EQ(RemoveLeftoversOfDeadRuns(records), 1);
+    EXPECT_EQ(removeLeftoversOfDeadRuns(records), 1);
 
     // The folders a record makes are private whatever the umask, the cache
     // folder above it too, which the office's profile template shares.

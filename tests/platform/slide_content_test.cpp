@@ -19,20 +19,20 @@ TEST(SlideContent, EveryTextComesBackAsItWent)
         {"", {{Kind::title, std::string("a\0b", 3)}}, "line\nline"},
     };
     for (const SlideContent& content : cases) {
-        const std::string encoded = EncodeSlideContent(content);
-        const std::optional<SlideContent> decoded = DecodeSlideContent(encoded);
+        const std::string encoded = encodeSlideContent(content);
+        const std::optional<SlideContent> decoded = decodeSlideContent(encoded);
         ASSERT_TRUE(decoded) << encoded;
         EXPECT_EQ(*decoded, content) << encoded;
     }
-    EXPECT_EQ(EncodeSlideContent({"ab", {{Kind::title, "Hi"}}, "n"}), "N2:abT2:HiO1:n");
+    EXPECT_EQ(encodeSlideContent({"ab", {{Kind::title, "Hi"}}, "n"}), "N2:abT2:HiO1:n");
 }
 
 TEST(SlideContent, AStringOfAnotherFormIsRefused)
 {
     for (const char* encoded : {"N", "N2", "N2:a", "N:ab", "Nx:ab", "N-1:a", "Q1:a", "N1:aT", "N99999999999999999999:a",
                                 "T1:a:"})
-        EXPECT_FALSE(DecodeSlideContent(encoded)) << encoded;
-    EXPECT_TRUE(DecodeSlideContent(""));
+        EXPECT_FALSE(decodeSlideContent(encoded)) << encoded;
+    EXPECT_TRUE(decodeSlideContent(""));
 }
 
 }  // namespace

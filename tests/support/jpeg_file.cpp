@@ -36,7 +36,7 @@ bool decode(const std::vector<uint8_t>& bytes, JpegFile& file)
     reading.onRow = [&](int row, const uint8_t* samples) {
         std::copy_n(samples, size_t(file.width) * 3, file.rgb.begin() + ptrdiff_t(row) * file.width * 3);
     };
-    return bool(DecodeJpeg(bytes.data(), bytes.size(), reading));
+    return bool(decodeJpeg(bytes.data(), bytes.size(), reading));
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ bool writeText(const std::string& path, const std::string& text)
 
 }  // namespace
 
-std::string FlatPresentation(const std::string& automaticStyles, const std::string& masterStyles,
+std::string flatPresentation(const std::string& automaticStyles, const std::string& masterStyles,
                              const std::string& pages)
 {
     return R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -50,7 +50,7 @@ std::string FlatPresentation(const std::string& automaticStyles, const std::stri
            pages + "  </office:presentation>\n </office:body>\n</office:document>\n";
 }
 
-std::string LongDeckText(int slides, int kinds)
+std::string longDeckText(int slides, int kinds)
 {
     if (kinds <= 0 || kinds > slides)
         kinds = slides;
@@ -101,15 +101,15 @@ std::string LongDeckText(int slides, int kinds)
                         "   </draw:page>\n",
                         i, 15 + i % 3, kinds + 1 - i, 3 + i % 5);
     }
-    return FlatPresentation(styles, gradients, pages);
+    return flatPresentation(styles, gradients, pages);
 }
 
 bool writeLongDeck(const std::string& path, int slides, int kinds)
 {
-    return writeText(path, LongDeckText(slides, kinds));
+    return writeText(path, longDeckText(slides, kinds));
 }
 
-std::string GeneratedDeckText(int slides)
+std::string generatedDeckText(int slides)
 {
     std::string styles, pages;
     for (int k = 1; k <= slides; ++k) {
@@ -128,10 +128,10 @@ std::string GeneratedDeckText(int slides)
                             1 + 4 * line, k, line + 1);
         pages += "</draw:page>\n";
     }
-    return FlatPresentation(styles, "", pages);
+    return flatPresentation(styles, "", pages);
 }
 
 bool writeGeneratedDeck(const std::string& path, int slides)
 {
-    return writeText(path, GeneratedDeckText(slides));
+    return writeText(path, generatedDeckText(slides));
 }

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-std::vector<std::vector<uint8_t>> MovieJpegs(const std::string& moviePath)
+std::vector<std::vector<uint8_t>> movieJpegs(const std::string& moviePath)
 {
     std::ifstream in(moviePath, std::ios::binary);
     const std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), {});

@@ -7,4 +7,4 @@
 #include <string>
 #include <vector>
 
-std::vector<std::vector<uint8_t>> MovieJpegs(const std::string& moviePath);
+std::vector<std::vector<uint8_t>> movieJpegs(const std::string& moviePath);

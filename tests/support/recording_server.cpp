@@ -24,7 +24,7 @@ public:
     AutoResult invoke(AutoDispId dispId, AutoInvokeKind kind, const std::vector<AutoValue>& args) override
     {
         std::string line = m_name + " " + std::to_string(dispId) +
-                           (kind == AutoInvokeKind::Method ? " method (" : " get (");
+                           (kind == AutoInvokeKind::method ? " method (" : " get (");
         for (size_t i = 0; i < args.size(); ++i)
             line += (i ? ", " : "") + args[i].describe();
         line += ")";
@@ -48,7 +48,7 @@ protected:
         return AutoValue::object(std::make_shared<Object>(m_state, extra...));
     }
 
-    static AutoError unknown() { return autoError(AutoFault::UnknownMember, "not a member of the fake"); }
+    static AutoError unknown() { return autoError(AutoFault::unknownMember, "not a member of the fake"); }
 
     std::shared_ptr<State> m_state;
     std::string m_name;
@@ -63,7 +63,7 @@ public:
     }
     AutoResult answer(AutoDispId dispId, AutoInvokeKind kind, const std::vector<AutoValue>&) override
     {
-        if (kind != AutoInvokeKind::PropertyGet)
+        if (kind != AutoInvokeKind::propertyGet)
             return unknown();
         const std::vector<RecordingSlideShow>& show = m_state->script.show;
         const RecordingSlideShow slide =
@@ -101,7 +101,7 @@ public:
     }
     AutoResult answer(AutoDispId dispId, AutoInvokeKind kind, const std::vector<AutoValue>&) override
     {
-        if (dispId == 2009 && kind == AutoInvokeKind::PropertyGet)
+        if (dispId == 2009 && kind == AutoInvokeKind::propertyGet)
             return AutoValue::int32(m_state->script.loopUntilStopped);
         return unknown();
     }
@@ -115,12 +115,12 @@ public:
     }
     AutoResult answer(AutoDispId dispId, AutoInvokeKind kind, const std::vector<AutoValue>& args) override
     {
-        if (dispId == 2025 && kind == AutoInvokeKind::Method) {
+        if (dispId == 2025 && kind == AutoInvokeKind::method) {
             if (m_state->script.exportColour && !writeImage(args))
-                return autoError(AutoFault::CallFailed, "the fake could not write the slide image");
+                return autoError(AutoFault::callFailed, "the fake could not write the slide image");
             return AutoValue();
         }
-        if (dispId == 2005 && kind == AutoInvokeKind::PropertyGet)
+        if (dispId == 2005 && kind == AutoInvokeKind::propertyGet)
             return make<FakeSlideShowTransition>(m_number);
         return unknown();
     }
@@ -148,9 +148,9 @@ public:
     explicit FakeSlides(std::shared_ptr<State> state) : FakeObject(std::move(state), "Slides") {}
     AutoResult answer(AutoDispId dispId, AutoInvokeKind kind, const std::vector<AutoValue>& args) override
     {
-        if (dispId == 11 && kind == AutoInvokeKind::PropertyGet)
+        if (dispId == 11 && kind == AutoInvokeKind::propertyGet)
             return AutoValue::int32(m_state->script.slideCount);
-        if (dispId == 0 && kind == AutoInvokeKind::Method && args.size() == 1 && args[0].asInt32())
+        if (dispId == 0 && kind == AutoInvokeKind::method && args.size() == 1 && args[0].asInt32())
             return make<FakeSlide>(*args[0].asInt32());
         return unknown();
     }
@@ -161,9 +161,9 @@ public:
     explicit FakePageSetup(std::shared_ptr<State> state) : FakeObject(std::move(state), "PageSetup") {}
     AutoResult answer(AutoDispId dispId, AutoInvokeKind kind, const std::vector<AutoValue>&) override
     {
-        if (dispId == 2004 && kind == AutoInvokeKind::PropertyGet)
+        if (dispId == 2004 && kind == AutoInvokeKind::propertyGet)
             return AutoValue::real(m_state->script.slideHeight);
-        if (dispId == 2005 && kind == AutoInvokeKind::PropertyGet)
+        if (dispId == 2005 && kind == AutoInvokeKind::propertyGet)
             return AutoValue::real(m_state->script.slideWidth);
         return unknown();
     }
@@ -174,15 +174,15 @@ public:
     explicit FakePresentation(std::shared_ptr<State> state) : FakeObject(std::move(state), "Presentation") {}
     AutoResult answer(AutoDispId dispId, AutoInvokeKind kind, const std::vector<AutoValue>&) override
     {
-        if (dispId == 2011 && kind == AutoInvokeKind::PropertyGet)
+        if (dispId == 2011 && kind == AutoInvokeKind::propertyGet)
             return make<FakeSlides>();
-        if (dispId == 2012 && kind == AutoInvokeKind::PropertyGet)
+        if (dispId == 2012 && kind == AutoInvokeKind::propertyGet)
             return make<FakePageSetup>();
-        if (dispId == 2015 && kind == AutoInvokeKind::PropertyGet)
+        if (dispId == 2015 && kind == AutoInvokeKind::propertyGet)
             return make<FakeSlideShowSettings>();
-        if (dispId == 29001 && kind == AutoInvokeKind::PropertyGet && m_state->script.languageTag)
+        if (dispId == 29001 && kind == AutoInvokeKind::propertyGet && m_state->script.languageTag)
             return AutoValue::string(*m_state->script.languageTag);
-        if (dispId == 2039 && kind == AutoInvokeKind::Method)
+        if (dispId == 2039 && kind == AutoInvokeKind::method)
             return AutoValue();
         return unknown();
     }
@@ -193,7 +193,7 @@ public:
     explicit FakePresentations(std::shared_ptr<State> state) : FakeObject(std::move(state), "Presentations") {}
     AutoResult answer(AutoDispId dispId, AutoInvokeKind kind, const std::vector<AutoValue>&) override
     {
-        if (dispId == 2004 && kind == AutoInvokeKind::Method)
+        if (dispId == 2004 && kind == AutoInvokeKind::method)
             return make<FakePresentation>();
         return unknown();
     }
@@ -204,9 +204,9 @@ public:
     explicit FakeApplication(std::shared_ptr<State> state) : FakeObject(std::move(state), "Application") {}
     AutoResult answer(AutoDispId dispId, AutoInvokeKind kind, const std::vector<AutoValue>&) override
     {
-        if (dispId == 2001 && kind == AutoInvokeKind::PropertyGet)
+        if (dispId == 2001 && kind == AutoInvokeKind::propertyGet)
             return make<FakePresentations>();
-        if (dispId == 2021 && kind == AutoInvokeKind::Method)
+        if (dispId == 2021 && kind == AutoInvokeKind::method)
             return AutoValue();
         return unknown();
     }

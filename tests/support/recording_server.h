@@ -35,7 +35,7 @@ struct RecordingScript {
     // the failOccurrence-th such call (1-based).
     std::string failCall;
     int failOccurrence = 1;
-    AutoFault failFault = AutoFault::CallFailed;
+    AutoFault failFault = AutoFault::callFailed;
     int failSystemError = 0;  // the errno the failure carries (AutoError::systemError)
     // When set, Export writes a baseline JPEG of the asked size to the asked
     // file, filled with the colour this gives for the slide number (1-based),

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-inline std::vector<uint8_t> StoredZip(const std::vector<std::pair<std::string, std::string>>& entries)
+inline std::vector<uint8_t> storedZip(const std::vector<std::pair<std::string, std::string>>& entries)
 {
     std::vector<uint8_t> out, directory;
     auto put = [](std::vector<uint8_t>& to, uint32_t v, int bytes) {

@@ -84,7 +84,7 @@ TEST(DefineButton2, OneEntryButton)
     EXPECT_EQ(button.characterId(), 1);
     button.addButtonRecord(upRecord(7));
     auto entry = std::make_unique<SwfButtonCondAction>();
-    entry->addCondition(SwfCondOverDownToOverUp);
+    entry->addCondition(swfCondOverDownToOverUp);
     entry->addAction(std::make_unique<SwfActionGotoFrame>(3));
     EXPECT_EQ(entry->addAction(std::make_unique<SwfActionPlay>()), 2);
     button.addCondAction(std::move(entry));

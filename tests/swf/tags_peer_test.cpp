@@ -96,12 +96,12 @@ struct Layout {
     int buttonX = 140, buttonY = 140, buttonSide = 40;  // cyan button
 };
 
-enum class Variant { Good, RemoveWithoutCharacter };
+enum class Variant { good, removeWithoutCharacter };
 
 // Frame 0: the picture, four shapes, a button, four placements (one a mask)
 // and GotoFrame 0, Play, Stop. Frame 1 (reached by releasing the button):
 // the red square removed, Stop.
-bool writeTestMovie(const std::string& path, const Bytes& jpeg, Variant variant = Variant::Good)
+bool writeTestMovie(const std::string& path, const Bytes& jpeg, Variant variant = Variant::good)
 {
     const Layout at;
     SwfFileWriter writer;
@@ -143,12 +143,12 @@ bool writeTestMovie(const std::string& path, const Bytes& jpeg, Variant variant 
             std::make_unique<SwfButtonRecord>(state == 3, state == 2, state == 1, state == 0,
                                               faceId, 1, SwfMatrix(), SwfCxformWithAlpha{}));
     auto release = std::make_unique<SwfButtonCondAction>();
-    release->addCondition(SwfCondOverDownToOverUp);
+    release->addCondition(swfCondOverDownToOverUp);
     release->addAction(std::make_unique<SwfActionGotoFrame>(1));
     release->addAction(std::make_unique<SwfActionPlay>());
     button->addCondAction(std::move(release));
     auto rollOver = std::make_unique<SwfButtonCondAction>();
-    rollOver->addCondition(SwfCondIdleToOverUp);
+    rollOver->addCondition(swfCondIdleToOverUp);
     rollOver->addAction(std::make_unique<SwfActionStop>());
     button->addCondAction(std::move(rollOver));
     const uint16_t buttonId = button->characterId();
@@ -177,7 +177,7 @@ bool writeTestMovie(const std::string& path, const Bytes& jpeg, Variant variant 
     writer.addTag(std::move(actions));
     writer.addTag(std::make_unique<SwfShowFrameTag>());
 
-    if (variant == Variant::RemoveWithoutCharacter)
+    if (variant == Variant::removeWithoutCharacter)
         writer.addTag(std::make_unique<DepthOnlyRemoveObject>());
     else
         writer.addTag(std::make_unique<SwfRemoveObjectTag>(redId, 2));
@@ -322,7 +322,7 @@ TEST_F(TagsPeer, CheckerRefusesABrokenTagOfEachKind)
         expectRefused(bytes, "place", "left over");
     }
     {  // a RemoveObject without its character id
-        ASSERT_TRUE(writeTestMovie(dir.file("remove.swf"), jpeg, Variant::RemoveWithoutCharacter));
+        ASSERT_TRUE(writeTestMovie(dir.file("remove.swf"), jpeg, Variant::removeWithoutCharacter));
         expectRefused(readAll(dir.file("remove.swf")), "remove", "ends before its fields");
     }
 }

@@ -15,7 +15,7 @@ namespace {
 
 std::string soundPath(int n)
 {
-    return DataDirectory() + "/Effect Sound/" + std::to_string(n) + ".wav";
+    return dataDirectory() + "/Effect Sound/" + std::to_string(n) + ".wav";
 }
 
 std::vector<uint8_t> readAll(const std::string& path)

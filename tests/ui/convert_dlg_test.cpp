@@ -133,7 +133,7 @@ TEST(ConvertDialog, FailedJobShowsItsMessageAndEndsRejected)
 {
     TestWorkFolder work;
     RecordingScript script = SlidesOf(2);
-    script.createFault = AutoFault::ServerUnavailable;
+    script.createFault = AutoFault::serverUnavailable;
     RecordingServer server(script);
     RecordingMessageBoxes boxes;
     const AppSettings settings = SettingsFor(work);

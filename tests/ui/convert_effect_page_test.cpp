@@ -121,8 +121,8 @@ TEST_F(EffectPageTest, OpensWithTheDefaultsAndTheStillPicture)
     EXPECT_FALSE(stop()->isEnabled());
     EXPECT_FALSE(play()->Image().isNull());
     EXPECT_FALSE(stop()->Image().isNull());
-    EXPECT_EQ(page().m_nEffect, EffectNone);
-    EXPECT_EQ(page().m_nEffectSound, EffectSoundNone);
+    EXPECT_EQ(page().m_nEffect, effectNone);
+    EXPECT_EQ(page().m_nEffectSound, effectSoundNone);
     EXPECT_EQ(page().m_nEffectFrames, 10);
 
     CShockwaveFlash& flash = page().GetFlash();
@@ -150,7 +150,7 @@ TEST_F(EffectPageTest, OpensWithTheDefaultsAndTheStillPicture)
 
 TEST_F(EffectPageTest, ReopenedWithATransitionChosenThePageShowsItsPreview)
 {
-    folder.settings.m_nEffect = EffectSlideFromTop;
+    folder.settings.m_nEffect = effectSlideFromTop;
     folder.settings.m_nEffectFrames = 6;
     Open();
     EXPECT_TRUE(Item<QRadioButton>(page(), 1028)->isChecked());
@@ -226,7 +226,7 @@ TEST_F(EffectPageTest, EachSlidesOwnTransitionAndLeavingHiddenSlidesOut)
     Open();
     // The presentation's own transitions cannot be shown on the sample: the still picture.
     Click(1046);
-    EXPECT_EQ(page().m_nEffect, EffectDeck);
+    EXPECT_EQ(page().m_nEffect, effectDeck);
     EXPECT_EQ(FrameCount(effectMovie()), 1);
     EXPECT_TRUE(qobject_cast<QRadioButton*>(GetDlgItem(page(), 1046))->isChecked());
     EXPECT_FALSE(qobject_cast<QRadioButton*>(GetDlgItem(page(), 1030))->isChecked());
@@ -302,7 +302,7 @@ TEST_F(EffectPageTest, AMissingSamplePictureIsToldAndTheOldPlayerStays)
     fs::remove(folder.file("ImageTemp/b.jpg"));
     const QWidget* before = GetDlgItem(page(), 1045);
     Click(1030);
-    EXPECT_EQ(page().m_nEffect, EffectOverlap);
+    EXPECT_EQ(page().m_nEffect, effectOverlap);
     ASSERT_EQ(boxes.texts.size(), 1u);
     EXPECT_NE(boxes.texts[0].find("b.jpg"), std::string::npos) << boxes.texts[0];
     EXPECT_EQ(GetDlgItem(page(), 1045), before);
@@ -326,7 +326,7 @@ TEST_F(SoundPreviewTest, PlayPlaysTheChosenSoundOnceThenPlayComesBack)
     const fs::path before = fs::current_path();
     Open();
     Click(1034);
-    EXPECT_EQ(page().m_nEffectSound, EffectSound2);
+    EXPECT_EQ(page().m_nEffectSound, effectSound2);
     EXPECT_TRUE(Idle(true));
     Click(1031);
     EXPECT_TRUE(Playing());
@@ -337,7 +337,7 @@ TEST_F(SoundPreviewTest, PlayPlaysTheChosenSoundOnceThenPlayComesBack)
     EXPECT_TRUE(boxes.texts.empty());
 
     Click(1038);
-    EXPECT_EQ(page().m_nEffectSound, EffectSoundNone);
+    EXPECT_EQ(page().m_nEffectSound, effectSoundNone);
     EXPECT_TRUE(Idle(false));
 }
 

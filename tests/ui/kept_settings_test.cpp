@@ -74,14 +74,14 @@ private:
 // Every setting of the sheet away from its default.
 AppSettings Changed(AppSettings s)
 {
-    s.m_nNavCorner = NavTopLeft;
+    s.m_nNavCorner = navTopLeft;
     s.m_bShowNavButtons = !s.m_bShowNavButtons;
     s.m_bShowPageCount = !s.m_bShowPageCount;
     s.m_bKeyNavigation = !s.m_bKeyNavigation;
     s.m_clrArrow = 0x00FF8000;
-    s.m_nEffect = EffectOverlap;
+    s.m_nEffect = effectOverlap;
     s.m_nEffectFrames = 14;
-    s.m_nEffectSound = EffectSound3;
+    s.m_nEffectSound = effectSound3;
     s.m_bSkipHidden = 1;
     s.m_bBuildSteps = 0;
     s.m_pagePlayer = PagePlayer::ruffle;
@@ -118,7 +118,7 @@ TEST_F(KeptSettingsTest, ASettingMissingFromTheFileKeepsItsDefault)
 {
     Write("[Screen]\nCorner=2\n\n[OpenDialog]\nFolder=/tmp\n");
     AppSettings expected = defaults;
-    expected.m_nNavCorner = NavTopRight;
+    expected.m_nNavCorner = navTopRight;
     AppSettings read = defaults;
     EXPECT_FALSE(LoadKeptSettings(read));
     ExpectSame(read, expected);

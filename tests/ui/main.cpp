@@ -16,7 +16,7 @@
 int main(int argc, char** argv)
 {
     // As the desktop program does, before any thread starts.
-    InstallTerminationCleanup();
+    installTerminationCleanup();
     testing::InitGoogleTest(&argc, argv);
     const TempDir run;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {

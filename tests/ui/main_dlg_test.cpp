@@ -104,7 +104,7 @@ protected:
         return int(std::count(server->log().begin(), server->log().end(), "create Application"));
     }
 
-    QString Text(int id) { return qobject_cast<QLabel*>(GetDlgItem(Main(), id))->text(); }
+    QString catalogueText(int id) { return qobject_cast<QLabel*>(GetDlgItem(Main(), id))->text(); }
     QAbstractButton* Button(int id) { return qobject_cast<QAbstractButton*>(GetDlgItem(Main(), id)); }
 
     TestWorkFolder work;
@@ -129,7 +129,7 @@ TEST_F(MainWindowTest, StartsWithTheStillPictureAndTheBanner)
     EXPECT_FALSE(Main().GetMainImage());
     EXPECT_FALSE(Main().GetScreenImage());
     for (int id : {1041, 1022, 1042})
-        EXPECT_EQ(Text(id), "") << id;
+        EXPECT_EQ(catalogueText(id), "") << id;
 }
 
 TEST(MainWindow, MissingSamplePictureIsToldOnceAndTheWindowStillStarts)
@@ -175,9 +175,9 @@ TEST_F(MainWindowTest, OpeningShowsNameCountSizeAndTheFirstSlide)
     QTest::mouseClick(Button(1000), Qt::LeftButton);
 
     ASSERT_TRUE(boxes.texts.empty()) << boxes.texts[0];
-    EXPECT_EQ(Text(1041), "q3");
-    EXPECT_EQ(Text(1022), QString::fromUtf8("총 12 장"));
-    EXPECT_EQ(Text(1042), "719 X 539");
+    EXPECT_EQ(catalogueText(1041), "q3");
+    EXPECT_EQ(catalogueText(1022), QString::fromUtf8("총 12 장"));
+    EXPECT_EQ(catalogueText(1042), "719 X 539");
     EXPECT_EQ(settings.m_strPptPath, desktop.openAnswer->toStdString());
     EXPECT_EQ(settings.m_nMovieWidth, 719);
     EXPECT_EQ(settings.m_nMovieHeight, 539);
@@ -199,7 +199,7 @@ TEST_F(MainWindowTest, OpeningShowsNameCountSizeAndTheFirstSlide)
     for (const char* pattern : {"*.ppt", "*.pptx", "*.odp", "*.fodp"})
         EXPECT_TRUE(filters.contains(pattern)) << pattern;
     // The help page names every kind the dialog opens.
-    QFile help(QString::fromStdString(DataDirectory()) + "/help/index.html");
+    QFile help(QString::fromStdString(dataDirectory()) + "/help/index.html");
     ASSERT_TRUE(help.open(QIODevice::ReadOnly));
     const QString page = QString::fromUtf8(help.readAll());
     const QString firstEntry = request.filter.section('|', 1, 1);
@@ -224,7 +224,7 @@ TEST_F(MainWindowTest, CancelledOpenChangesNothing)
     Main().OnOpenPresentation();
     EXPECT_TRUE(server->log().empty());
     EXPECT_EQ(settings.m_strPptPath, "");
-    EXPECT_EQ(Text(1041), "");
+    EXPECT_EQ(catalogueText(1041), "");
     EXPECT_TRUE(boxes.texts.empty());
 }
 
@@ -238,7 +238,7 @@ TEST_F(MainWindowTest, FailedOpenKeepsThePreviousPresentation)
         std::string message;
     };
     RecordingScript noApplication;
-    noApplication.createFault = AutoFault::ServerUnavailable;
+    noApplication.createFault = AutoFault::serverUnavailable;
     RecordingScript secondThumbnailFails;
     secondThumbnailFails.failCall = "Slide#1 2025";
     secondThumbnailFails.failOccurrence = 2;
@@ -259,9 +259,9 @@ TEST_F(MainWindowTest, FailedOpenKeepsThePreviousPresentation)
         Serve(5, 960.0f, 540.0f, c.script);
         Open("broken.pptx");
         EXPECT_EQ(boxes.texts, std::vector<std::string>({c.message})) << c.what;
-        EXPECT_EQ(Text(1041), "q3") << c.what;
-        EXPECT_EQ(Text(1022), QString::fromUtf8("총 12 장")) << c.what;
-        EXPECT_EQ(Text(1042), "719 X 539") << c.what;
+        EXPECT_EQ(catalogueText(1041), "q3") << c.what;
+        EXPECT_EQ(catalogueText(1022), QString::fromUtf8("총 12 장")) << c.what;
+        EXPECT_EQ(catalogueText(1042), "719 X 539") << c.what;
         EXPECT_EQ(settings.m_strPptPath, before.m_strPptPath) << c.what;
         EXPECT_EQ(settings.m_nMovieWidth, 719) << c.what;
         EXPECT_EQ(settings.m_nMovieHeight, 539) << c.what;
@@ -326,7 +326,7 @@ TEST_F(MainWindowTest, ConvertReusesAnUnchangedPreviewAndBuildsAfterAChange)
     // The program asks itself, about the page and the player folder too.
     EXPECT_FALSE(request.promptOverwrite);
 
-    settings.m_nEffect = EffectOverlap;
+    settings.m_nEffect = effectOverlap;
     desktop.saveAnswer = QString::fromStdString(work.file("/out/fade.swf"));
     std::string outputPath;
     modals.onShown = [&](QDialog& dialog) {
@@ -436,7 +436,7 @@ TEST_F(MainWindowTest, RoleOfAProgramKilledOutright)
     const char* folder = std::getenv(kKilledWork);
     if (!folder)
         GTEST_SKIP() << "the killed program of AKilledProgramsWorkingFilesGoAtItsNextStart, in a process of its own";
-    settings = MakeDefaultSettings(folder);
+    settings = makeDefaultSettings(folder);
     Serve(3, 160, 120);
     Open("talk.odp");
     Main().OnPreview();
@@ -502,7 +502,7 @@ TEST_F(MainWindowTest, PluginPageChoiceAndReadOnlyFolder)
     Main().OnConvert();
     ASSERT_TRUE(boxes.texts.empty()) << boxes.texts[0];
     EXPECT_EQ(ReadAll(work.file("/out/show.htm")),
-              *HtmlPageText(work.file("/out/show.htm"), "show.swf", 320, 240, PagePlayer::plugin));
+              *htmlPageText(work.file("/out/show.htm"), "show.swf", 320, 240, PagePlayer::plugin));
     EXPECT_EQ(desktop.opened, QStringList({QString::fromStdString(work.file("/out/show.htm"))}));
 
     TmpfsMount disk(work.file("/ro"), 1 << 20);
@@ -514,7 +514,7 @@ TEST_F(MainWindowTest, PluginPageChoiceAndReadOnlyFolder)
     desktop.saveAnswer = QString::fromStdString(work.file("/ro/show.swf"));
     for (bool rebuild : {false, true}) {
         if (rebuild)
-            settings.m_nEffect = EffectOverlap;
+            settings.m_nEffect = effectOverlap;
         boxes.texts.clear();
         desktop.opened.clear();
         Main().OnConvert();
@@ -587,7 +587,7 @@ TEST_F(MainWindowTest, ReplacingAsksOnceNamingEveryFileAndNoLeavesThemAsTheyWere
     EXPECT_GT(ReadAll(out + "/show.swf").size(), 100u);
     const std::string movie = ReadAll(out + "/show.swf");
     EXPECT_EQ(ReadAll(out + "/show.htm"),
-              RufflePageText("show.swf", movie.size(), BrowserPageShowOf(settings, "talk", "")));
+              rufflePageText("show.swf", movie.size(), browserPageShowOf(settings, "talk", "")));
     EXPECT_NE(ReadAll(out + "/ruffle/ruffle.js"), "old");
 
     // A folder holding none of them asks nothing.

@@ -119,7 +119,7 @@ TEST_F(ScreenPageTest, StartsFromTheSettingsWithTheHeightComputedFromTheWidth)
 {
     folder.settings.m_nMovieWidth = 800;
     folder.settings.m_nMovieHeight = 500;
-    folder.settings.m_nNavCorner = NavTopRight;
+    folder.settings.m_nNavCorner = navTopRight;
     folder.settings.m_bShowNavButtons = 0;
     folder.settings.m_clrArrow = 0x00336699;
     Open();
@@ -228,8 +228,8 @@ TEST_F(ScreenPageTest, SampleTextFollowsTheChecksAndTheCorner)
     EXPECT_EQ(page().SampleText(), QString::fromUtf8("◀▶"));
 
     const struct { int radio; int32_t corner; QPoint at; } corners[] = {
-        {1017, NavTopLeft, {9, 13}}, {1018, NavTopRight, {100, 13}},
-        {1019, NavBottomLeft, {9, 100}}, {1020, NavBottomRight, {100, 100}},
+        {1017, navTopLeft, {9, 13}}, {1018, navTopRight, {100, 13}},
+        {1019, navBottomLeft, {9, 100}}, {1020, navBottomRight, {100, 100}},
     };
     for (const auto& c : corners) {
         QTest::mouseClick(Item(page(), c.radio), Qt::LeftButton);
@@ -381,9 +381,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.ok());
-        s.m_nEffect = EffectSlideFromRight;
+        s.m_nEffect = effectSlideFromRight;
         s.m_nEffectFrames = 16;
-        s.m_nEffectSound = EffectSound3;
+        s.m_nEffectSound = effectSound3;
     }
 
     SettingsFolder folder;
@@ -401,8 +401,8 @@ TEST_F(SheetRunTest, OkWithoutTheTransitionPageLeavesTheTransitionValues)
         QTest::mouseClick(sheet.GetOkButton(), Qt::LeftButton);
     });
     EXPECT_TRUE(ok);
-    EXPECT_EQ(SheetValues(s), std::make_tuple(NavTopLeft, 0, 1, 0x000000FFu, EffectSlideFromRight, 16,
-                                              EffectSound3, 800, 600, 0));
+    EXPECT_EQ(SheetValues(s), std::make_tuple(navTopLeft, 0, 1, 0x000000FFu, effectSlideFromRight, 16,
+                                              effectSound3, 800, 600, 0));
 }
 
 // Key paging starts on; unchecked, OK turns it off for the next build.
@@ -427,8 +427,8 @@ TEST_F(SheetRunTest, OkCopiesTheTransitionValuesOnceThePageWasShown)
     struct Case { const char* name; bool leaveItFirst; };
     for (const Case c : {Case{"OK while it shows", false}, Case{"shown, then left", true}}) {
         SCOPED_TRACE(c.name);
-        s.m_nEffect = EffectSlideFromRight;
-        s.m_nEffectSound = EffectSound3;
+        s.m_nEffect = effectSlideFromRight;
+        s.m_nEffectSound = effectSound3;
         const bool ok = RunScripted(s, [&](CPreferenceSheet& sheet) {
             sheet.SetActivePage(CPreferenceSheet::kEffectPage);
             CConvertEffectPage& page = sheet.m_pageEffect;
@@ -443,8 +443,8 @@ TEST_F(SheetRunTest, OkCopiesTheTransitionValuesOnceThePageWasShown)
             EXPECT_EQ(page.m_bVisited, 1);
         });
         EXPECT_TRUE(ok);
-        EXPECT_EQ(s.m_nEffect, EffectSlideFromBottom);
-        EXPECT_EQ(s.m_nEffectSound, EffectSound2);
+        EXPECT_EQ(s.m_nEffect, effectSlideFromBottom);
+        EXPECT_EQ(s.m_nEffectSound, effectSound2);
         EXPECT_EQ(s.m_bSkipHidden, 0);
         EXPECT_EQ(s.m_nEffectFrames, 16);
         EXPECT_EQ(s.m_nMovieWidth, 640);
@@ -582,7 +582,7 @@ TEST(MainWindowSettings, TheSettingsButtonRunsTheSheetOverTheMainWindowAndTheSiz
     }
     EXPECT_EQ(settings.m_nMovieWidth, 1200);
     EXPECT_EQ(settings.m_nMovieHeight, 900);
-    EXPECT_EQ(settings.m_nNavCorner, NavTopLeft);
+    EXPECT_EQ(settings.m_nNavCorner, navTopLeft);
     EXPECT_TRUE(boxes.texts.empty());
 }
 

@@ -8,8 +8,8 @@ namespace fs = std::filesystem;
 
 SettingsFolder::SettingsFolder() : m_previousCurrent(fs::current_path())
 {
-    settings = MakeDefaultSettings(m_dir.path().string());
-    const fs::path data = DataDirectory();
+    settings = makeDefaultSettings(m_dir.path().string());
+    const fs::path data = dataDirectory();
     std::error_code ec;
     fs::create_directory(m_dir.path() / "ImageTemp", ec);
     fs::create_directory(m_dir.path() / "Effect Sound", ec);

@@ -163,7 +163,7 @@ TEST(ShockwaveFlash, SmoothsABitmapDenserThanTheStage)
     std::string error;
     ASSERT_TRUE(writeJpegFile(dir.file("stripes.jpg"), stripes, 90, error)) << error;
     std::vector<uint8_t> jpeg;
-    ASSERT_TRUE(ReadWholeFile(dir.file("stripes.jpg"), jpeg));
+    ASSERT_TRUE(readWholeFile(dir.file("stripes.jpg"), jpeg));
     const std::string movie = dir.file("stripes.swf");
     {
         SwfMovie written;

@@ -226,7 +226,7 @@ TEST_F(WavePlayerTest, PlaysTheInstalledTransitionSoundsByTheirRelativeNames)
     const std::string out = dir.file("out.raw");
     AlsaConfig config(dir.file("asoundrc"), AlsaConfig::fileDevice(out));
     const fs::path before = fs::current_path();
-    fs::current_path(DataDirectory() + "/Effect Sound/");
+    fs::current_path(dataDirectory() + "/Effect Sound/");
     for (const char* name : {"1.wav", "2.wav", "3.wav", "4.wav"}) {
         SCOPED_TRACE(name);
         fs::remove(out);

@@ -10,7 +10,7 @@ TestWorkFolder::TestWorkFolder(bool withSamples)
 {
     std::error_code ec;
     m_previousCurrent = fs::current_path(ec);
-    const fs::path data = DataDirectory();
+    const fs::path data = dataDirectory();
     fs::create_directories(m_dir.path() / "ImageTemp");
     if (withSamples) {
         fs::copy_file(data / "ImageTemp/a.jpg", m_dir.path() / "ImageTemp/a.jpg");

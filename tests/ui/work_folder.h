@@ -24,7 +24,7 @@ public:
     // A non-empty stand-in for a presentation file, which the recording
     // server plays; its full path.
     std::string presentation(const std::string& name) const;
-    AppSettings settings() const { return MakeDefaultSettings(path()); }
+    AppSettings settings() const { return makeDefaultSettings(path()); }
 
 private:
     TempDir m_dir;

@@ -35,7 +35,7 @@ TEST(Catalogue, EveryWordHasBothTextsWithTheSamePlaceholders)
 {
     for (int i = 0; i < kWordCount; ++i) {
         const Word word = Word(i);
-        const std::string korean = Text(word, Language::korean), english = Text(word, Language::english);
+        const std::string korean = catalogueText(word, Language::korean), english = catalogueText(word, Language::english);
         EXPECT_FALSE(korean.empty()) << i;
         EXPECT_FALSE(english.empty()) << i;
         EXPECT_EQ(placeholders(korean), placeholders(english)) << i << ": " << english;
@@ -49,19 +49,19 @@ TEST(Catalogue, EveryWordHasBothTextsWithTheSamePlaceholders)
 
 TEST(Catalogue, FillsEveryPlaceholderAndKeepsAnUnknownOneVisible)
 {
-    EXPECT_EQ(Say(Language::english, Word::faultFileMissing, {{"path", "/d/show.pptx"}}),
+    EXPECT_EQ(sayIn(Language::english, Word::faultFileMissing, {{"path", "/d/show.pptx"}}),
               "The presentation file does not exist: /d/show.pptx");
-    EXPECT_EQ(Say(Language::korean, Word::faultFileMissing, {{"path", "/d/show.pptx"}}),
+    EXPECT_EQ(sayIn(Language::korean, Word::faultFileMissing, {{"path", "/d/show.pptx"}}),
               "프레젠테이션 파일이 없습니다: /d/show.pptx");
-    EXPECT_EQ(Say(Language::english, Word::faultFileMissing), "The presentation file does not exist: {path}");
+    EXPECT_EQ(sayIn(Language::english, Word::faultFileMissing), "The presentation file does not exist: {path}");
     // A value holding braces is not read again.
-    EXPECT_EQ(Say(Language::english, Word::cliPageLine, {{"path", "{path}"}}), "page:  {path}");
+    EXPECT_EQ(sayIn(Language::english, Word::cliPageLine, {{"path", "{path}"}}), "page:  {path}");
 }
 
 TEST(Catalogue, TheDesktopProgramsOwnTextsStandAsTheyAre)
 {
-    EXPECT_STREQ(Text(Word::appNoPresentation, Language::korean), "열려있는 파워포인트 문서가 없습니다.");
-    EXPECT_EQ(Say(Language::korean, Word::appSlideCount, {{"count", "12"}}), "총 12 장");
+    EXPECT_STREQ(catalogueText(Word::appNoPresentation, Language::korean), "열려있는 파워포인트 문서가 없습니다.");
+    EXPECT_EQ(sayIn(Language::korean, Word::appSlideCount, {{"count", "12"}}), "총 12 장");
 }
 
 TEST(Catalogue, EveryFaultKindHasASentenceInBothLanguages)
@@ -75,10 +75,10 @@ TEST(Catalogue, EveryFaultKindHasASentenceInBothLanguages)
         fault.limit = 12;
         fault.error = 28;
         for (Language language : {Language::korean, Language::english}) {
-            const std::string words = FaultWords(fault, language);
-            EXPECT_FALSE(words.empty()) << FaultKindName(fault.kind);
-            EXPECT_EQ(words.find('{'), std::string::npos) << FaultKindName(fault.kind) << ": " << words;
-            EXPECT_EQ(hasHangul(words), language == Language::korean) << FaultKindName(fault.kind) << ": " << words;
+            const std::string words = faultWords(fault, language);
+            EXPECT_FALSE(words.empty()) << faultKindName(fault.kind);
+            EXPECT_EQ(words.find('{'), std::string::npos) << faultKindName(fault.kind) << ": " << words;
+            EXPECT_EQ(hasHangul(words), language == Language::korean) << faultKindName(fault.kind) << ": " << words;
         }
     }
 }
@@ -87,18 +87,18 @@ TEST(Catalogue, FaultKindNamesAreStableAndDistinct)
 {
     std::set<std::string> names;
     for (int k = 0; k <= int(kLastFaultKind); ++k) {
-        const std::string name = FaultKindName(FaultKind(k));
+        const std::string name = faultKindName(FaultKind(k));
         EXPECT_TRUE(std::regex_match(name, std::regex("[a-z]+(-[a-z]+)*"))) << name;
         EXPECT_TRUE(names.insert(name).second) << name;
     }
     // Reports and scripts read these.
-    EXPECT_STREQ(FaultKindName(FaultKind::password), "password");
-    EXPECT_STREQ(FaultKindName(FaultKind::damaged), "damaged");
-    EXPECT_STREQ(FaultKindName(FaultKind::timeout), "timeout");
-    EXPECT_STREQ(FaultKindName(FaultKind::officeEnded), "office-ended");
-    EXPECT_STREQ(FaultKindName(FaultKind::diskFull), "disk-full");
-    EXPECT_STREQ(FaultKindName(FaultKind::tooManyFrames), "too-many-frames");
-    EXPECT_STREQ(FaultKindName(FaultKind::usage), "usage");
+    EXPECT_STREQ(faultKindName(FaultKind::password), "password");
+    EXPECT_STREQ(faultKindName(FaultKind::damaged), "damaged");
+    EXPECT_STREQ(faultKindName(FaultKind::timeout), "timeout");
+    EXPECT_STREQ(faultKindName(FaultKind::officeEnded), "office-ended");
+    EXPECT_STREQ(faultKindName(FaultKind::diskFull), "disk-full");
+    EXPECT_STREQ(faultKindName(FaultKind::tooManyFrames), "too-many-frames");
+    EXPECT_STREQ(faultKindName(FaultKind::usage), "usage");
 }
 
 TEST(Catalogue, TheFaultsDataIsInItsSentence)
@@ -108,17 +108,17 @@ TEST(Catalogue, TheFaultsDataIsInItsSentence)
         Language language;
         std::string words;
     };
-    Fault timeout = MakeFault(FaultKind::timeout);
+    Fault timeout = makeFault(FaultKind::timeout);
     timeout.step = OfficeStep::exporting;
     timeout.slide = 4;
-    Fault frames = MakeFault(FaultKind::tooManyFrames);
+    Fault frames = makeFault(FaultKind::tooManyFrames);
     frames.count = 70001;
     frames.slides = 7000;
-    Fault tooLong = MakeFault(FaultKind::slideTooLong);
+    Fault tooLong = makeFault(FaultKind::slideTooLong);
     tooLong.slide = 2;
     tooLong.count = 7200;
     tooLong.limit = 12;
-    Fault full = MakeFault(FaultKind::diskFull);
+    Fault full = makeFault(FaultKind::diskFull);
     full.path = "/w/ImageTemp";
     full.slide = 5;
     const Case cases[] = {
@@ -129,7 +129,7 @@ TEST(Catalogue, TheFaultsDataIsInItsSentence)
         {full, Language::english, "The disk is full, so the picture of slide 5 could not be written: /w/ImageTemp"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(FaultWords(c.fault, c.language), c.words);
+        EXPECT_EQ(faultWords(c.fault, c.language), c.words);
 }
 
 TEST(Catalogue, TheLanguageFollowsTheLocale)
@@ -159,7 +159,7 @@ TEST(Catalogue, TheLanguageFollowsTheLocale)
         set("LC_ALL", c.all);
         set("LC_MESSAGES", c.messages);
         set("LANG", c.lang);
-        EXPECT_EQ(LocaleLanguage(), c.language) << (c.all ? c.all : "-") << " " << (c.messages ? c.messages : "-")
+        EXPECT_EQ(localeLanguage(), c.language) << (c.all ? c.all : "-") << " " << (c.messages ? c.messages : "-")
                                                 << " " << (c.lang ? c.lang : "-");
     }
 }

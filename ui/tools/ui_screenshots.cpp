@@ -93,15 +93,15 @@ public:
 // A working folder with the installed working files, as the launcher makes it.
 bool PrepareWorkFolder(const QString& work)
 {
-    const QString data = QString::fromStdString(DataDirectory());
+    const QString data = QString::fromStdString(dataDirectory());
     const std::string from = data.toStdString(), to = work.toStdString();
-    QDir().mkpath(QString::fromStdString(ImageTempFolder(to)));
+    QDir().mkpath(QString::fromStdString(imageTempFolder(to)));
     bool ok = true;
     for (const SamplePicture picture : {SamplePicture::first, SamplePicture::second})
-        ok = QFile::copy(QString::fromStdString(SamplePicturePath(from, picture)),
-                         QString::fromStdString(SamplePicturePath(to, picture))) && ok;
-    return QFile::link(QString::fromStdString(EffectSoundFolder(from)),
-                       QString::fromStdString(EffectSoundFolder(to))) && ok;
+        ok = QFile::copy(QString::fromStdString(samplePicturePath(from, picture)),
+                         QString::fromStdString(samplePicturePath(to, picture))) && ok;
+    return QFile::link(QString::fromStdString(effectSoundFolder(from)),
+                       QString::fromStdString(effectSoundFolder(to))) && ok;
 }
 
 bool ShowTheProgramAtWork(const QDir& out, const QString& presentation)
@@ -113,7 +113,7 @@ bool ShowTheProgramAtWork(const QDir& out, const QString& presentation)
     SetDesktop(&desktop);
     PrintedMessages messages;
     ScopedMessageBoxes scope(messages);
-    AppSettings settings = MakeDefaultSettings(work.path().toStdString());
+    AppSettings settings = makeDefaultSettings(work.path().toStdString());
 
     bool ok = true;
     {
@@ -148,9 +148,9 @@ bool SaveSettingsSheet(const QDir& out)
     QTemporaryDir work;
     if (!work.isValid() || !PrepareWorkFolder(work.path()))
         return false;
-    const AppSettings settings = MakeDefaultSettings(work.path().toStdString());
+    const AppSettings settings = makeDefaultSettings(work.path().toStdString());
     CImage thumbnail;
-    if (!BuildDefaultEffectMovie(settings).ok() || !thumbnail.LoadJpeg(SamplePicturePath(settings.m_strWorkDir, SamplePicture::first)))
+    if (!BuildDefaultEffectMovie(settings).ok() || !thumbnail.LoadJpeg(samplePicturePath(settings.m_strWorkDir, SamplePicture::first)))
         return false;
 
     CPreferenceSheet sheet(QString::fromUtf8("설정"), settings);
@@ -204,7 +204,7 @@ bool SaveKoreanDialogs(const QDir& out, const QString& samples)
     const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     RememberOpenFolder(samples);
-    AppSettings settings = MakeDefaultSettings(work.path().toStdString());
+    AppSettings settings = makeDefaultSettings(work.path().toStdString());
     bool ok = true;
     {
         CMainDlg main(settings);
@@ -254,7 +254,7 @@ int main(int argc, char** argv)
         }
         CShockwaveFlash flash;
         if (id == 102 && flash.SubclassDlgItem(1051, &dialog)) {
-            flash.SetMovie(QString::fromStdString(BannerMoviePath(DataDirectory())));
+            flash.SetMovie(QString::fromStdString(bannerMoviePath(dataDirectory())));
             LetThePlayerDraw(dialog);
         }
         ok = Save(dialog, out, QStringLiteral("dialog_%1.png").arg(id)) && ok;
