@@ -88,8 +88,8 @@ public:
         if (!m_shown)
             return;
         const int width = 30, filled = percent * width / 100;
-        std::fprintf(stderr, "\r[%.*s%.*s] %3d%% %s", filled, "##############################",
-                     width - filled, "                              ", percent, catalogueText(what, language));
+        std::fprintf(stderr, "\r[%.*s%.*s] %3d%% %s", filled, "##############################", width - filled,
+                     "                              ", percent, catalogueText(what, language));
         std::fflush(stderr);
         m_open = true;
     }
@@ -156,10 +156,10 @@ struct Built {
     bool ok = false;
     Fault fault;
     int slides = 0;
-    std::vector<RunWarning> notes;  // the changes made to fit, said once the movie is there
+    std::vector<RunWarning> notes;                        // the changes made to fit, said once the movie is there
     std::optional<UnreadableSound> unreadableSound = {};  // said once the movie is there, even when quiet
-    int offices = 0;                // office processes that rendered slides
-    int addressesLeftOut = 0;       // links to web addresses the movie does not open
+    int offices = 0;                                      // office processes that rendered slides
+    int addressesLeftOut = 0;                             // links to web addresses the movie does not open
 };
 
 // The build reads the sound through the working folder's link to the
@@ -215,9 +215,8 @@ int publish(const CliOptions& o, const std::string& output, const Build& build, 
         report.warnings.push_back({"links-left-out", linksLine});
     if (built.addressesLeftOut > 0)
         report.warnings.push_back(
-            {"web-links-left-out",
-             say(o.noLinks ? Word::cliWebLinksLine : Word::cliUnsafeWebLinksLine,
-                 {{"count", std::to_string(built.addressesLeftOut)}})});
+            {"web-links-left-out", say(o.noLinks ? Word::cliWebLinksLine : Word::cliUnsafeWebLinksLine,
+                                       {{"count", std::to_string(built.addressesLeftOut)}})});
     std::error_code ec;
     report.movieBytes = fs::file_size(output, ec);
     if (publication.writesPage()) {
@@ -230,23 +229,25 @@ int publish(const CliOptions& o, const std::string& output, const Build& build, 
         ShellOpen(publication.pagePath());
     if (!o.quiet) {
         std::printf("%s\n", say(Word::cliMovieLine, {{"path", output},
-                                                      {"slides", std::to_string(built.slides)},
-                                                      {"width", std::to_string(width)},
-                                                      {"height", std::to_string(height)}})
+                                                     {"slides", std::to_string(built.slides)},
+                                                     {"width", std::to_string(width)},
+                                                     {"height", std::to_string(height)}})
                                 .c_str());
         if (publication.writesPage())
             std::printf("%s\n", say(Word::cliPageLine, {{"path", publication.pagePath()}}).c_str());
         if (o.writeHtml && o.player == PagePlayer::ruffle)
-            std::printf("%s\n",
-                        say(Word::cliPlayerLine, {{"path", (fs::path(output).parent_path() / kRufflePageFolder).string()}})
-                            .c_str());
+            std::printf("%s\n", say(Word::cliPlayerLine,
+                                    {{"path", (fs::path(output).parent_path() / kRufflePageFolder).string()}})
+                                    .c_str());
         if (o.noLinks && !o.deckPath.empty())
             std::printf("%s\n", linksLine.c_str());
         if (o.noLinks && !o.deckPath.empty())
-            std::printf("%s\n", say(Word::cliWebLinksLine, {{"count", std::to_string(built.addressesLeftOut)}}).c_str());
-        else if (built.addressesLeftOut > 0)
             std::printf("%s\n",
-                        say(Word::cliUnsafeWebLinksLine, {{"count", std::to_string(built.addressesLeftOut)}}).c_str());
+                        say(Word::cliWebLinksLine, {{"count", std::to_string(built.addressesLeftOut)}}).c_str());
+        else if (built.addressesLeftOut > 0)
+            std::printf(
+                "%s\n",
+                say(Word::cliUnsafeWebLinksLine, {{"count", std::to_string(built.addressesLeftOut)}}).c_str());
     }
     return 0;
 }
@@ -270,22 +271,25 @@ int convertImages(const CliOptions& o, const std::string& output, WorkFolder& wo
     settings.m_nMovieWidth = images.width;
     settings.m_nMovieHeight = images.height;
 
-    return publish(o, output, [&](const BeforeMovieCommit& beforeCommit) {
-        ProgressBar bar(o.quiet);
-        const int step = 100 / images.count;
-        const BuildOutcome built = BuildSlideShow({
-            .settings = settings,
-            .slideCount = images.count,
-            .outputPath = output,
-            .progress = [&](int k, int) { bar.show((k - 1) * step, Word::cliBuilding); },
-            .beforeCommit = beforeCommit,
-            .jpegs = std::move(images.jpegs),
-            .workingCopy = false,
-        });
-        if (built.ok)
-            bar.show(100, Word::cliDone);
-        return Built{built.ok, built.fault, images.count, {}, built.unreadableSound};
-    }, report);
+    return publish(
+        o, output,
+        [&](const BeforeMovieCommit& beforeCommit) {
+            ProgressBar bar(o.quiet);
+            const int step = 100 / images.count;
+            const BuildOutcome built = BuildSlideShow({
+                .settings = settings,
+                .slideCount = images.count,
+                .outputPath = output,
+                .progress = [&](int k, int) { bar.show((k - 1) * step, Word::cliBuilding); },
+                .beforeCommit = beforeCommit,
+                .jpegs = std::move(images.jpegs),
+                .workingCopy = false,
+            });
+            if (built.ok)
+                bar.show(100, Word::cliDone);
+            return Built{built.ok, built.fault, images.count, {}, built.unreadableSound};
+        },
+        report);
 }
 
 // What --size gave without --stretch.
@@ -309,42 +313,45 @@ int convertDeck(const CliOptions& o, const OfficeOptions& office, const std::str
     settings.m_strPptPath = fs::absolute(o.deckPath).lexically_normal().string();
     settings.m_bWritesPage = o.writeHtml;
 
-    return publish(o, output, [&](const BeforeMovieCommit& beforeCommit) {
-        ProgressBar bar(o.quiet);
-        const JobProgress progress = [&](int percent) {
-            bar.show(percent, percent < kExportPercent ? Word::cliExporting : Word::cliBuilding);
-        };
-        ConversionOutcome job;
-        std::optional<std::string> fitted;
-        if (o.stretch) {
-            settings.m_nMovieWidth = o.sizeWidth;
-            settings.m_nMovieHeight = o.sizeHeight;
-            job = runConversionJob(settings, office, output, progress, beforeCommit, nullptr, false);
-        } else if (o.sizeWidth > 0) {
-            // The slides keep their shape inside the size asked for.
-            const ImageSize box{o.sizeWidth, o.sizeHeight};
-            job = runConversionJobAtSlideSize(settings, office, output, progress, beforeCommit, nullptr, false,
-                                              box);
+    return publish(
+        o, output,
+        [&](const BeforeMovieCommit& beforeCommit) {
+            ProgressBar bar(o.quiet);
+            const JobProgress progress = [&](int percent) {
+                bar.show(percent, percent < kExportPercent ? Word::cliExporting : Word::cliBuilding);
+            };
+            ConversionOutcome job;
+            std::optional<std::string> fitted;
+            if (o.stretch) {
+                settings.m_nMovieWidth = o.sizeWidth;
+                settings.m_nMovieHeight = o.sizeHeight;
+                job = runConversionJob(settings, office, output, progress, beforeCommit, nullptr, false);
+            } else if (o.sizeWidth > 0) {
+                // The slides keep their shape inside the size asked for.
+                const ImageSize box{o.sizeWidth, o.sizeHeight};
+                job = runConversionJobAtSlideSize(settings, office, output, progress, beforeCommit, nullptr, false,
+                                                  box);
+                if (job.ok)
+                    fitted = fittedSizeLine(box, settings.m_nMovieWidth, settings.m_nMovieHeight);
+            } else {
+                // The slide size in points, as opening the presentation in the desktop
+                // program sets it; read in the same application session as the export.
+                job = runConversionJobAtSlideSize(settings, office, output, progress, beforeCommit, nullptr, false);
+            }
             if (job.ok)
-                fitted = fittedSizeLine(box, settings.m_nMovieWidth, settings.m_nMovieHeight);
-        } else {
-            // The slide size in points, as opening the presentation in the desktop
-            // program sets it; read in the same application session as the export.
-            job = runConversionJobAtSlideSize(settings, office, output, progress, beforeCommit, nullptr, false);
-        }
-        if (job.ok)
-            bar.show(100, Word::cliDone);
-        // The size asked for was fitted, so any scaling note before it is not told.
-        std::vector<RunWarning> notes;
-        if (fitted)
-            notes.push_back({"size-fitted", *fitted});
-        for (const Note& note : job.notes)
-            if (!(fitted && note.kind == NoteKind::scaledDown))
-                notes.push_back({note.kind == NoteKind::scaledDown ? "slides-scaled-down" : "fewer-offices",
-                                 noteWords(note, language)});
-        return Built{job.ok,           job.fault,   job.slideCount, notes, job.unreadableSound,
-                     job.offices,      job.addressesLeftOut};
-    }, report);
+                bar.show(100, Word::cliDone);
+            // The size asked for was fitted, so any scaling note before it is not told.
+            std::vector<RunWarning> notes;
+            if (fitted)
+                notes.push_back({"size-fitted", *fitted});
+            for (const Note& note : job.notes)
+                if (!(fitted && note.kind == NoteKind::scaledDown))
+                    notes.push_back({note.kind == NoteKind::scaledDown ? "slides-scaled-down" : "fewer-offices",
+                                     noteWords(note, language)});
+            return Built{job.ok,      job.fault,           job.slideCount, notes, job.unreadableSound,
+                         job.offices, job.addressesLeftOut};
+        },
+        report);
 }
 
 // The report goes beside no input and over none of the run's own files.

@@ -83,13 +83,27 @@ std::string jsonQuoted(const std::string& text)
             continue;
         }
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (c < 0x20 || c == 0x7F) {
                 char escaped[8];
@@ -131,8 +145,8 @@ std::string runReportJson(const RunReport& r)
              ", \"words\": " + jsonQuoted(r.warnings[k].words) + "}";
     j += r.warnings.empty() ? "],\n" : "\n  ],\n";
     if (r.failure)
-        j += "  \"failure\": {\"kind\": " + jsonQuoted(r.failure->kind) + ", \"words\": " +
-             jsonQuoted(r.failure->words) + "}\n";
+        j += "  \"failure\": {\"kind\": " + jsonQuoted(r.failure->kind) +
+             ", \"words\": " + jsonQuoted(r.failure->words) + "}\n";
     else
         j += "  \"failure\": null\n";
     return j + "}\n";

@@ -12,7 +12,7 @@
 #include <vector>
 
 struct RunWarning {
-    std::string kind;   // "slides-scaled-down", "size-fitted", "fewer-offices", "sound-unreadable", "links-left-out"
+    std::string kind;  // "slides-scaled-down", "size-fitted", "fewer-offices", "sound-unreadable", "links-left-out"
     std::string words;  // for a person
 };
 
@@ -22,11 +22,11 @@ struct RunFailure {
 };
 
 struct RunReport {
-    std::string deck;    // absolute; empty for an image folder
-    std::string images;  // the image folder, absolute; empty for a deck
-    std::string movie;   // absolute; empty when the command line gave none
-    std::string page;    // empty when no page is written
-    std::string player;  // the ruffle/ folder of --player ruffle, else empty
+    std::string deck;      // absolute; empty for an image folder
+    std::string images;    // the image folder, absolute; empty for a deck
+    std::string movie;     // absolute; empty when the command line gave none
+    std::string page;      // empty when no page is written
+    std::string player;    // the ruffle/ folder of --player ruffle, else empty
     bool written = false;  // the movie and the page are in place
     int slides = 0;
     int32_t width = 0, height = 0;  // the stage in pixels

@@ -36,8 +36,7 @@ static void BM_GlyphOutline(benchmark::State& state)
     std::vector<uint8_t> buffer(4096);
     for (auto _ : state) {
         const uint32_t size = font->GetGlyphOutline('8', GGO_NATIVE, &gm, 0, nullptr, &kIdentityMat2);
-        benchmark::DoNotOptimize(
-            font->GetGlyphOutline('8', GGO_NATIVE, &gm, size, buffer.data(), &kIdentityMat2));
+        benchmark::DoNotOptimize(font->GetGlyphOutline('8', GGO_NATIVE, &gm, size, buffer.data(), &kIdentityMat2));
     }
 }
 BENCHMARK(BM_GlyphOutline);

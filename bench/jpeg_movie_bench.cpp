@@ -47,13 +47,11 @@ bool writeMovie(const std::string& path)
     SwfFileWriter writer;
     uint16_t lastId = 0;
     for (const auto& picture : pictures()) {
-        auto bitmap =
-            std::make_unique<SwfDefineBitsJpeg2Tag>(++lastId, picture.data(), uint32_t(picture.size()));
+        auto bitmap = std::make_unique<SwfDefineBitsJpeg2Tag>(++lastId, picture.data(), uint32_t(picture.size()));
         const uint16_t id = bitmap->characterId();
         writer.addTag(std::move(bitmap));
-        writer.addTag(std::make_unique<SwfPlaceObject2Tag>(false, false, true, false, 1, id,
-                                                           SwfMatrix(), std::nullopt, 0,
-                                                           std::nullopt, 0));
+        writer.addTag(std::make_unique<SwfPlaceObject2Tag>(false, false, true, false, 1, id, SwfMatrix(),
+                                                           std::nullopt, 0, std::nullopt, 0));
         writer.addTag(std::make_unique<SwfShowFrameTag>());
     }
     const bool ok = bool(writer.writeFile(path, 12800, 9600, 12));

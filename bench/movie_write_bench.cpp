@@ -40,8 +40,7 @@ struct BuiltMovie {
 void perPlacement(benchmark::State& state)
 {
     state.counters["per placement"] = benchmark::Counter(
-        double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
-                                    benchmark::Counter::kInvert);
+        double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_MovieWriteFile(benchmark::State& state)
@@ -69,9 +68,8 @@ void depthOrder(benchmark::State& state, bool mixedDepths)
     const int placements = int(state.range(0));
     std::vector<std::unique_ptr<SwfPlaceObject2Tag>> tags;
     for (int i = 0; i < placements; ++i)
-        tags.push_back(std::make_unique<SwfPlaceObject2Tag>(false, false, true, false, 1, 0,
-                                                            std::nullopt, std::nullopt, 0,
-                                                            std::nullopt, 0));
+        tags.push_back(std::make_unique<SwfPlaceObject2Tag>(false, false, true, false, 1, 0, std::nullopt,
+                                                            std::nullopt, 0, std::nullopt, 0));
     const int characters = std::max(1, placements / 10);
     for (auto _ : state) {
         state.PauseTiming();

@@ -123,7 +123,9 @@ std::string fetchCounterScript(uint64_t movieBytes)
 {
     return "<script>\n"
            "(() => {\n"
-           "  const movieBytes = " + std::to_string(movieBytes) + ";\n"
+           "  const movieBytes = " +
+           std::to_string(movieBytes) +
+           ";\n"
            "  let received = 0, wasmBytes = 0;\n"
            "  const fetchFromNetwork = window.fetch.bind(window);\n"
            "  window.fetch = async (input, init) => {\n"
@@ -150,7 +152,8 @@ std::string head(const BrowserPageShow& show)
 {
     const std::string w = std::to_string(show.width), h = std::to_string(show.height);
     std::string page;
-    page += "<!DOCTYPE html>\n<html lang=\"" + escapeHtml(pageLanguage(show)) + "\"><head>\n<meta charset=\"utf-8\">\n";
+    page +=
+        "<!DOCTYPE html>\n<html lang=\"" + escapeHtml(pageLanguage(show)) + "\"><head>\n<meta charset=\"utf-8\">\n";
     // Pinch zoom stays possible.
     page += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
     page += "<title>" + escapeHtml(show.title) + "</title>\n";
@@ -161,8 +164,9 @@ std::string head(const BrowserPageShow& show)
     page += "<style>html, body { margin: 0; height: 100%; overflow: hidden; background: #FFFFFF; }\n"
             "#slidora-show { position: fixed; inset: 0; display: flex; align-items: center; "
             "justify-content: center; }\n"
-            "#slideshow { display: block; flex: none; width: min(100vw, calc(100vh * " + w + " / " + h +
-            ")); height: min(100vh, calc(100vw * " + h + " / " + w + ")); touch-action: manipulation; }\n"
+            "#slideshow { display: block; flex: none; width: min(100vw, calc(100vh * " +
+            w + " / " + h + ")); height: min(100vh, calc(100vw * " + h + " / " + w +
+            ")); touch-action: manipulation; }\n"
             "#slidora-cover { position: absolute; inset: 0; z-index: 1; display: flex; flex-direction: column; "
             "align-items: center; justify-content: center; gap: 1em; padding: 1em; background: #FFFFFF; "
             "color: #222222; font-family: sans-serif; text-align: center; }\n"
@@ -191,11 +195,13 @@ std::string showMarkup(const BrowserPageShow& show)
     page += "<main id=\"slidora-show\" class=\"slidora-loading\" aria-labelledby=\"slidora-title\">\n";
     page += "<div id=\"slidora-cover\">\n<h1 id=\"slidora-title\">" + escapeHtml(show.title) + "</h1>\n";
     page += "<div id=\"slidora-loading\">\n";
-    page += "<progress id=\"slidora-progress\" max=\"100\"" + ko + " aria-label=\"" + kLoadingLabel + "\"></progress>\n";
+    page += "<progress id=\"slidora-progress\" max=\"100\"" + ko + " aria-label=\"" + kLoadingLabel +
+            "\"></progress>\n";
     page += std::string("<p class=\"slidora-working\"") + ko + ">" + kLoadingText + "</p>\n";
     page += std::string("<noscript><p") + ko + ">" + kNoScriptText + "</p></noscript>\n";
     page += "</div>\n</div>\n";
-    page += "<p id=\"slidora-slide-number\" class=\"slidora-unseen\" aria-live=\"polite\" aria-atomic=\"true\"></p>\n";
+    page +=
+        "<p id=\"slidora-slide-number\" class=\"slidora-unseen\" aria-live=\"polite\" aria-atomic=\"true\"></p>\n";
     // Filled from window.slidoraSlideText(number) on every slide.
     page += "<div id=\"slidora-slide-text\" class=\"slidora-unseen\"></div>\n";
     page += "</main>\n";
@@ -222,14 +228,16 @@ std::string showObject(const BrowserPageShow& show)
 
 // The movie reports each slide it rests on ("3/24", with key paging): the
 // number is announced, the slide's text put in its place.
-const std::string kSlideReport = std::string(
-    "  // The place for each slide's own text; none yet.\n"
-    "  window.slidoraSlideText = window.slidoraSlideText || ((number) => \"\");\n"
-    "  let slide = {number: 1, count: 0};\n"
-    "  // Called on every report, after the slide's text is in place.\n"
-    "  const onSlide = [];\n"
-    "  player.onFSCommand = (command, args) => {\n"
-    "    if (command !== \"") + kSlideCommand + "\") return false;\n"
+const std::string kSlideReport =
+    std::string("  // The place for each slide's own text; none yet.\n"
+                "  window.slidoraSlideText = window.slidoraSlideText || ((number) => \"\");\n"
+                "  let slide = {number: 1, count: 0};\n"
+                "  // Called on every report, after the slide's text is in place.\n"
+                "  const onSlide = [];\n"
+                "  player.onFSCommand = (command, args) => {\n"
+                "    if (command !== \"") +
+    kSlideCommand +
+    "\") return false;\n"
     "    const m = /^(\\d+)\\/(\\d+)$/.exec(args);\n"
     "    if (!m) return false;\n"
     "    slide = {number: Number(m[1]), count: Number(m[2])};\n"
@@ -331,8 +339,10 @@ constexpr const char* kSmoothedMovie =
 std::string playerScript(const BrowserPageShow& show, const std::string& loadArgument)
 {
     return std::string("<script>\n"
-           "(() => {\n"
-           "  const show = ") + showObject(show) + ";\n"
+                       "(() => {\n"
+                       "  const show = ") +
+           showObject(show) +
+           ";\n"
            "  const player = window.RufflePlayer.newest().createPlayer();\n"
            "  player.id = \"slideshow\";\n" +
            kSlideReport +
@@ -343,8 +353,8 @@ std::string playerScript(const BrowserPageShow& show, const std::string& loadArg
            "    player.focus();\n"
            "    requestAnimationFrame(() => window.slidoraLoading.done());\n"
            "  }));\n" +
-           kSmoothedMovie +
-           "  Promise.resolve(" + loadArgument + ").then((movie) => player.ruffle().load(movie));\n"
+           kSmoothedMovie + "  Promise.resolve(" + loadArgument +
+           ").then((movie) => player.ruffle().load(movie));\n"
            "  player.focus();\n" +
            kPress + kTouchPaging + pageContentScript(show.content.get()) +
            "  window.addEventListener(\"keydown\", (event) => {\n"
@@ -397,8 +407,8 @@ void appendProgress(std::string& page, LoadingBytes& loading, size_t bytes)
 {
     loading.done += bytes;
     // The bar's last tenth is the player's start, after the bytes.
-    const int permille = int(900.0 * double(std::min(loading.done, loading.total)) /
-                             double(std::max<size_t>(loading.total, 1)));
+    const int permille =
+        int(900.0 * double(std::min(loading.done, loading.total)) / double(std::max<size_t>(loading.total, 1)));
     page += "<script>slidoraLoading.progress(" + std::to_string(permille) + " / 1000)</script>\n";
 }
 
@@ -430,9 +440,13 @@ std::string rufflePageText(const std::string& movieName, uint64_t movieBytes, co
     const std::string url = "\"" + percentEncode(movieName, false) + "\"";
     // Fetched here to be smoothed; should the fetch fail, Ruffle tries and
     // shows why.
-    page += playerScript(show, "fetch(" + url + ").then((r) => r.ok ? r.arrayBuffer() : Promise.reject())"
-                               ".then((b) => ({data: smoothed(new Uint8Array(b)), swfFileName: " + url + "}))"
-                               ".catch(() => ({url: " + url + "}))");
+    page += playerScript(show, "fetch(" + url +
+                                   ").then((r) => r.ok ? r.arrayBuffer() : Promise.reject())"
+                                   ".then((b) => ({data: smoothed(new Uint8Array(b)), swfFileName: " +
+                                   url +
+                                   "}))"
+                                   ".catch(() => ({url: " +
+                                   url + "}))");
     page += "</body></html>\n";
     return page;
 }

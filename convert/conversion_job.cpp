@@ -71,8 +71,8 @@ public:
             .outputPath = outputPath,
             .progress =
                 [&](int k, int shown) {
-                    report(kExportPercent + percentOf(k - 1, shown, 100 - kExportPercent), JobStep::building,
-                           k - 1, shown);
+                    report(kExportPercent + percentOf(k - 1, shown, 100 - kExportPercent), JobStep::building, k - 1,
+                           shown);
                 },
             .beforeCommit = [&](const AppSettings& s, const std::string& stagedMovie) -> Result<> {
                 // The last moment a cancel can keep the older movie.
@@ -119,8 +119,7 @@ ConversionOutcome runConversionJob(const AppSettings& settings, const OfficeOpti
                                    const std::string& outputPath, const JobProgress& progress,
                                    const BeforeMovieCommit& beforeCommit, CancelToken* cancel, bool workingCopy)
 {
-    return runConversionJob(settings, office, outputPath, percentOnly(progress), beforeCommit, cancel,
-                            workingCopy);
+    return runConversionJob(settings, office, outputPath, percentOnly(progress), beforeCommit, cancel, workingCopy);
 }
 
 ConversionOutcome runConversionJob(const AppSettings& settings, const OfficeOptions& office,
@@ -129,8 +128,8 @@ ConversionOutcome runConversionJob(const AppSettings& settings, const OfficeOpti
 {
     const Job job(status, cancel);
     job.report(0);
-    const SlideExportResult exported = ExportSlides(settings, office, job.exportProgress(),
-                                                    movieLimits(settings), &job.shutdown);
+    const SlideExportResult exported =
+        ExportSlides(settings, office, job.exportProgress(), movieLimits(settings), &job.shutdown);
     if (!exported.ok())
         return job.failed(exported.problem);
     ConversionOutcome outcome =
@@ -150,8 +149,8 @@ ConversionOutcome runConversionJobAtSlideSize(AppSettings& settings, const Offic
     const JobStatusReport status = percentOnly(progress);
     const Job job(status, cancel);
     job.report(0);
-    const PresentationProbeResult exported = exportSlidesAtSlideSize(settings, office, job.exportProgress(),
-                                                                     movieLimits(settings), &job.shutdown, box);
+    const PresentationProbeResult exported =
+        exportSlidesAtSlideSize(settings, office, job.exportProgress(), movieLimits(settings), &job.shutdown, box);
     if (!exported.ok())
         return job.failed(exported.problem);
     settings.m_nMovieWidth = exported.imageWidth;
@@ -160,8 +159,8 @@ ConversionOutcome runConversionJobAtSlideSize(AppSettings& settings, const Offic
         job.buildMovie(settings, exported.slideCount, outputPath, beforeCommit, exported.show, workingCopy);
     outcome.offices = exported.officesRendering;
     outcome.addressesLeftOut = exported.show.interaction.addressesLeftOut;
-    if (outcome.ok && box.width == 0 && (exported.imageWidth != exported.slideWidth || exported.imageHeight != exported.slideHeight))
-    {
+    if (outcome.ok && box.width == 0 &&
+        (exported.imageWidth != exported.slideWidth || exported.imageHeight != exported.slideHeight)) {
         Note scaled;
         scaled.kind = NoteKind::scaledDown;
         scaled.width = exported.slideWidth;

@@ -22,7 +22,7 @@ struct [[nodiscard]] ConversionOutcome {
     // for the memory), to be told to the user.
     std::vector<Note> notes;
     std::optional<UnreadableSound> unreadableSound = {};  // for the user when ok, as BuildOutcome's
-    int offices = 0;  // the offices that rendered slides
+    int offices = 0;                                      // the offices that rendered slides
     // When ok: the slides' words the page was written with, for a later
     // page of the same movie (AppSettings::m_pageContent).
     std::shared_ptr<const PageContent> pageContent = {};

@@ -32,7 +32,7 @@ struct SlideInteraction {
 
 struct DeckInteraction {
     std::vector<SlideInteraction> slides;  // index = slide number - 1; empty when not read
-    int32_t addressesLeftOut = 0;  // web addresses of other kinds, or left out on request
+    int32_t addressesLeftOut = 0;          // web addresses of other kinds, or left out on request
 
     const SlideInteraction* slide(int number) const
     {

@@ -32,13 +32,20 @@ struct SlideSize {
 std::optional<SlideLinkKind> kindOf(int32_t kind)
 {
     switch (kind) {
-    case PptLinkKind::Address: return SlideLinkKind::address;
-    case PptLinkKind::Slide: return SlideLinkKind::slide;
-    case PptLinkKind::NextSlide: return SlideLinkKind::nextSlide;
-    case PptLinkKind::PreviousSlide: return SlideLinkKind::previousSlide;
-    case PptLinkKind::FirstSlide: return SlideLinkKind::firstSlide;
-    case PptLinkKind::LastSlide: return SlideLinkKind::lastSlide;
-    default: return std::nullopt;
+    case PptLinkKind::Address:
+        return SlideLinkKind::address;
+    case PptLinkKind::Slide:
+        return SlideLinkKind::slide;
+    case PptLinkKind::NextSlide:
+        return SlideLinkKind::nextSlide;
+    case PptLinkKind::PreviousSlide:
+        return SlideLinkKind::previousSlide;
+    case PptLinkKind::FirstSlide:
+        return SlideLinkKind::firstSlide;
+    case PptLinkKind::LastSlide:
+        return SlideLinkKind::lastSlide;
+    default:
+        return std::nullopt;
     }
 }
 

@@ -28,8 +28,7 @@ bool loadSample(SwfMovie& movie, const AppSettings& s, SamplePicture which, Samp
     const bool ok = bool(readWholeFile(samplePicturePath(s.m_strWorkDir, which), picture.jpeg));
     if (ok)
         picture.image = std::make_unique<SwfImage>(movie, -10 * w, -10 * h, 10 * w, 10 * h, w, h,
-                                                   picture.jpeg.data(),
-                                                   uint32_t(picture.jpeg.size()));
+                                                   picture.jpeg.data(), uint32_t(picture.jpeg.size()));
     return ok;
 }
 
@@ -65,8 +64,7 @@ Result<> BuildDefaultEffectMovie(const AppSettings& s)
     return writePreview(movie, s, defaultEffectMoviePath(s.m_strWorkDir));
 }
 
-Result<> BuildEffectPreview(const AppSettings& s, int effect, int steps,
-                               EffectPlayerHost* host)
+Result<> BuildEffectPreview(const AppSettings& s, int effect, int steps, EffectPlayerHost* host)
 {
     const int32_t w = s.m_rcScreenThumb.width(), h = s.m_rcScreenThumb.height();
     const int n = steps > 0 ? steps : 1;

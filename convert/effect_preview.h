@@ -20,5 +20,4 @@ Result<> BuildDefaultEffectMovie(const AppSettings& settings);
 
 // Writes "/ImageTemp/Effect.swf": effect `effect` (1..6) from a.jpg to b.jpg
 // in `steps` steps, then hands it to the host (if any).
-Result<> BuildEffectPreview(const AppSettings& settings, int effect, int steps,
-                               EffectPlayerHost* host);
+Result<> BuildEffectPreview(const AppSettings& settings, int effect, int steps, EffectPlayerHost* host);

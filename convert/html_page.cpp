@@ -27,12 +27,12 @@ std::string pageText(const std::string& movieUrl, int32_t width, int32_t height)
     page += std::string("<!-- Kestrune Flash ") + kPreviewCp949 + " -->\r\n";
     page += "<BODY bgcolor=#FFFFFF>\r\n";
     page += "<div align=center><OBJECT classid=clsid:D27CDB6E-AE6D-11cf-96B8-444553540000\r\n";
-    page += "codebase=http://" SLIDORA_FLASH_DOWNLOAD_HOST
-            "/pub/shockwave/cabs/flash/swflash.cab#version=5,0,0,0\r\n";
+    page +=
+        "codebase=http://" SLIDORA_FLASH_DOWNLOAD_HOST "/pub/shockwave/cabs/flash/swflash.cab#version=5,0,0,0\r\n";
     page += "WIDTH= " + w + " HEIGHT= " + h + ">\r\n";
     page += "<PARAM NAME=movie VALUE=" + movieUrl +
-            "><PARAM NAME=quality VALUE=high><PARAM NAME=scale VALUE=noscale><EMBED src=" +
-            movieUrl + " quality=high WIDTH=" + w + " HEIGHT=" + h + "\r\n";
+            "><PARAM NAME=quality VALUE=high><PARAM NAME=scale VALUE=noscale><EMBED src=" + movieUrl +
+            " quality=high WIDTH=" + w + " HEIGHT=" + h + "\r\n";
     page += "TYPE=application/x-shockwave-flash PLUGINSPAGE=http://" SLIDORA_FLASH_SITE_HOST
             "/shockwave/download/index.cgi?P1_Prod_Version=ShockwaveFlash>\r\n";
     page += "</OBJECT></div></BODY>\r\n";
@@ -53,15 +53,15 @@ std::string MakeHtmlPath(const std::string& moviePath)
         while (keep > nameStart && (static_cast<unsigned char>(moviePath[keep]) & 0xC0) == 0x80)
             --keep;
     }
-    const bool threeLetterExtension = keep > nameStart + 1 && moviePath[keep - 1] == '.' &&
-                                      moviePath.find('.', keep) == std::string::npos;
+    const bool threeLetterExtension =
+        keep > nameStart + 1 && moviePath[keep - 1] == '.' && moviePath.find('.', keep) == std::string::npos;
     if (threeLetterExtension)
         return moviePath.substr(0, keep) + "htm";
     return moviePath + ".htm";
 }
 
-std::optional<std::string> htmlPageText(const std::string& pagePath, const std::string& movieName,
-                                        int32_t width, int32_t height, PagePlayer player)
+std::optional<std::string> htmlPageText(const std::string& pagePath, const std::string& movieName, int32_t width,
+                                        int32_t height, PagePlayer player)
 {
     if (pageWouldReplaceMovie(pagePath, movieName))
         return std::nullopt;

@@ -21,9 +21,8 @@ std::string MakeHtmlPath(const std::string& moviePath);
 // replace the movie itself. The plug-in page and the Ruffle page (see
 // browser_page.h); the self-contained page carries the movie and is written
 // by inlinePageText.
-std::optional<std::string> htmlPageText(const std::string& pagePath, const std::string& movieName,
-                                        int32_t width, int32_t height,
-                                        PagePlayer player = PagePlayer::plugin);
+std::optional<std::string> htmlPageText(const std::string& pagePath, const std::string& movieName, int32_t width,
+                                        int32_t height, PagePlayer player = PagePlayer::plugin);
 // A movie whose name ends in "htm" has the page's own path.
 bool pageWouldReplaceMovie(const std::string& pagePath, const std::string& movieName);
 Fault pageReplacesMovie(const std::string& pagePath);

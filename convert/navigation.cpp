@@ -171,8 +171,9 @@ void AddNavigation(SwfMovie& movie, int frame, [[maybe_unused]] int k, [[maybe_u
         if (next)
             placeButton(movie, frame, rest, *next, nextState, forNext);
         if (previous)
-            placeButton(movie, frame, rest, *previous,
-                        [&](int) { return previousArrow(at.previousX, at.previousY, color); }, forPrevious);
+            placeButton(
+                movie, frame, rest, *previous,
+                [&](int) { return previousArrow(at.previousX, at.previousY, color); }, forPrevious);
         return;
     }
 
@@ -199,11 +200,15 @@ void addTransitionNavigation(SwfMovie& movie, int frame, int frames, const PageA
     if (settings.m_bShowNavButtons) {
         const int32_t d = settings.m_bShowPageCount ? counterWidth / 10 : 0;
         const ArrowPosition at = arrowPositions(settings.m_nNavCorner, w, h, d);
-        placeHiddenButton(movie, frame, frames, next, [&] { return nextHitArea(at, invisible); }, nextKeys);
-        placeHiddenButton(movie, frame, frames, previous,
-                          [&] { return previousArrow(at.previousX, at.previousY, invisible); }, previousKeys);
+        placeHiddenButton(
+            movie, frame, frames, next, [&] { return nextHitArea(at, invisible); }, nextKeys);
+        placeHiddenButton(
+            movie, frame, frames, previous, [&] { return previousArrow(at.previousX, at.previousY, invisible); },
+            previousKeys);
         return;
     }
-    placeHiddenButton(movie, frame, frames, next, [&] { return zone(10 * w, 0, 20 * w, 20 * h); }, nextKeys);
-    placeHiddenButton(movie, frame, frames, previous, [&] { return zone(0, 0, 10 * w, 20 * h); }, previousKeys);
+    placeHiddenButton(
+        movie, frame, frames, next, [&] { return zone(10 * w, 0, 20 * w, 20 * h); }, nextKeys);
+    placeHiddenButton(
+        movie, frame, frames, previous, [&] { return zone(0, 0, 10 * w, 20 * h); }, previousKeys);
 }

@@ -28,9 +28,9 @@ struct PageJumps {
 // previous button PageUp, Left, Up and Backspace, and Home with jumps->first.
 // The next arrow's hit area then reaches a little higher than the arrow, so
 // that Tab reaches it first.
-void AddNavigation(SwfMovie& movie, int frame, int k, int n, const PageActions* next,
-                   const PageActions* previous, int32_t counterWidth, const AppSettings& settings,
-                   const PageJumps* jumps = nullptr, int restFrames = 1);
+void AddNavigation(SwfMovie& movie, int frame, int k, int n, const PageActions* next, const PageActions* previous,
+                   int32_t counterWidth, const AppSettings& settings, const PageJumps* jumps = nullptr,
+                   int restFrames = 1);
 
 // The buttons of a transition in frames frame .. frame + frames - 1, so that
 // a press during it counts: invisible, with the hit areas of the arrows (or

@@ -42,8 +42,8 @@ inline constexpr long long kHelperMemoryFloor = 2 * kMemoryKeptFree;
 int helpersBeforeOpening(const DeckSize& deck, int offices, std::optional<long long> availableBytes);
 
 struct OfficePlan {
-    int helpers = 0;           // the helpers that take part
-    int helpersForSlides = 0;  // those the slides and the caller would use
+    int helpers = 0;            // the helpers that take part
+    int helpersForSlides = 0;   // those the slides and the caller would use
     long long officeBytes = 0;  // what the first office holds with the deck open
     std::optional<long long> availableBytes;
 };

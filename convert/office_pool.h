@@ -164,7 +164,8 @@ public:
     {
         for (int j = 0; j < count; ++j) {
             try {
-                m_helpers.push_back(std::make_unique<HelperOffice>(CancelScope::current(), m_settings, m_office, m_queue));
+                m_helpers.push_back(
+                    std::make_unique<HelperOffice>(CancelScope::current(), m_settings, m_office, m_queue));
             } catch (const std::system_error&) {
                 break;  // no thread for it: the offices running do its share
             }
@@ -265,11 +266,10 @@ struct ExportOffices {
     OfficePlan helpersTaking(int32_t slides, std::optional<Note>& memoryNote)
     {
         AutoOutcome<int32_t> megabytes = first->application.ResidentMegabytes();
-        const OfficePlan plan = helpersAfterOpening(slides, wanted, helpers->started(),
-                                                    megabytes ? std::optional<long long>(
-                                                                    (long long)(megabytes.value()) << 20)
-                                                              : std::nullopt,
-                                                    availableMemoryBytes());
+        const OfficePlan plan = helpersAfterOpening(
+            slides, wanted, helpers->started(),
+            megabytes ? std::optional<long long>((long long)(megabytes.value()) << 20) : std::nullopt,
+            availableMemoryBytes());
         if (plan.helpers < plan.helpersForSlides)
             memoryNote = memoryNoteFor(plan);
         return plan;

@@ -32,7 +32,7 @@ std::optional<Fault> outputReplacesInput(const std::string& output, const std::v
 }
 
 std::optional<Fault> outputsProblem(const std::string& moviePath, bool writesPage,
-                                          const std::vector<std::string>& inputs)
+                                    const std::vector<std::string>& inputs)
 {
     std::vector<std::string> outputs = {moviePath};
     if (writesPage)

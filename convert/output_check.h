@@ -18,4 +18,4 @@ std::optional<Fault> outputReplacesInput(const std::string& output, const std::v
 // may not be written: an existing folder, device, FIFO or socket there, a
 // link to nothing (see outputFileProblem), or one of `inputs`.
 std::optional<Fault> outputsProblem(const std::string& moviePath, bool writesPage,
-                                          const std::vector<std::string>& inputs);
+                                    const std::vector<std::string>& inputs);

@@ -86,8 +86,7 @@ MeasuredText MeasureText(DeviceContext& dc, const LogFont& description, const st
     return measured;
 }
 
-WalkedGlyph walkGlyphOutline(const uint8_t* outline, uint32_t size, bool isSpace, bool wide,
-                             int32_t incX)
+WalkedGlyph walkGlyphOutline(const uint8_t* outline, uint32_t size, bool isSpace, bool wide, int32_t incX)
 {
     WalkedGlyph walked;
     walked.incX = incX;
@@ -130,12 +129,10 @@ WalkedGlyph walkGlyphOutline(const uint8_t* outline, uint32_t size, bool isSpace
                             points.push_back({fixedToTwips(px(j)), fixedToTwips(py(j)), false, contour});
                             break;
                         }
-                        const GlyphPoint control = {fixedToTwips(px(j)), fixedToTwips(py(j)), true,
-                                                    contour};
+                        const GlyphPoint control = {fixedToTwips(px(j)), fixedToTwips(py(j)), true, contour};
                         GlyphPoint endPoint;
                         if (j + 1 == cpfx - 1) {
-                            endPoint = {fixedToTwips(px(j + 1)), fixedToTwips(py(j + 1)), true,
-                                        contour};
+                            endPoint = {fixedToTwips(px(j + 1)), fixedToTwips(py(j + 1)), true, contour};
                             j += 2;
                         } else {
                             const int32_t mx = int32_t((double(px(j)) + px(j + 1)) * 0.5);
@@ -272,18 +269,16 @@ WalkedGlyph walkOutline(DeviceContext& dc, const LogFont& description, uint32_t 
     std::vector<uint8_t> outline;
     if (size != GDI_ERROR && size > 0) {
         outline.assign(size, 0);
-        if (dc.GetGlyphOutline(code, GGO_NATIVE, &gm, size, outline.data(), &kIdentityMat2) ==
-            GDI_ERROR)
+        if (dc.GetGlyphOutline(code, GGO_NATIVE, &gm, size, outline.data(), &kIdentityMat2) == GDI_ERROR)
             outline.clear();
     }
-    return walkGlyphOutline(outline.data(), uint32_t(outline.size()), code == 0x20,
-                            isWide(description, code), gm.gmCellIncX);
+    return walkGlyphOutline(outline.data(), uint32_t(outline.size()), code == 0x20, isWide(description, code),
+                            gm.gmCellIncX);
 }
 
 }  // namespace
 
-GlyphShape BuildGlyphShape(DeviceContext& dc, const LogFont& description, uint32_t code, int32_t f,
-                           int32_t g)
+GlyphShape BuildGlyphShape(DeviceContext& dc, const LogFont& description, uint32_t code, int32_t f, int32_t g)
 {
     std::unique_ptr<Font> font = CreateFontIndirect(tenFold(description));
     Font* previous = dc.SelectObject(font.get());
@@ -349,8 +344,7 @@ GlyphShape CounterGlyphs::shape(uint32_t code, int32_t f, int32_t g)
     return shapeWalkedGlyph(it->second, f, g);
 }
 
-CounterBox pageCounterBox(int32_t corner, int32_t width, int32_t height, int32_t a,
-                          int32_t tmHeight)
+CounterBox pageCounterBox(int32_t corner, int32_t width, int32_t height, int32_t a, int32_t tmHeight)
 {
     CounterBox box{};
     const bool right = corner == navTopRight || corner == navBottomRight;
@@ -371,8 +365,8 @@ int32_t AddPageCounter(SwfMovie& movie, int frame, int number, int count, Counte
     const MeasuredText measured = glyphs.measure(text);
     const int32_t a = measured.width;
 
-    const CounterBox box = pageCounterBox(settings.m_nNavCorner, settings.m_nMovieWidth,
-                                          settings.m_nMovieHeight, a, font.tmHeight);
+    const CounterBox box =
+        pageCounterBox(settings.m_nNavCorner, settings.m_nMovieWidth, settings.m_nMovieHeight, a, font.tmHeight);
     const int32_t w10 = 10 * (box.right - box.left);
     const int32_t h10 = 10 * (box.bottom - box.top);
     const int32_t l20 = 20 * box.left;

@@ -15,7 +15,6 @@
 
 class SwfMovie;
 
-
 // The message font at 12 points, prepared once per build.
 struct CounterFont {
     LogFont description;
@@ -41,8 +40,7 @@ struct GlyphShape {
 
 // The outline of one character at ten times the font's size, in twips, y down,
 // moved by (f, g). Also used on arbitrary outline bytes, so it trusts none of them.
-GlyphShape BuildGlyphShape(DeviceContext& dc, const LogFont& font, uint32_t code, int32_t f,
-                           int32_t g);
+GlyphShape BuildGlyphShape(DeviceContext& dc, const LogFont& font, uint32_t code, int32_t f, int32_t g);
 
 // An outline walked once: its points relative to their contour's previous
 // point, the bounding box's centre and the contours nested in others. Only
@@ -59,8 +57,7 @@ struct WalkedGlyph {
     int32_t incX = 0;
     bool wide = false;
 };
-WalkedGlyph walkGlyphOutline(const uint8_t* outline, uint32_t size, bool isSpace, bool wide,
-                             int32_t incX);
+WalkedGlyph walkGlyphOutline(const uint8_t* outline, uint32_t size, bool isSpace, bool wide, int32_t incX);
 GlyphShape shapeWalkedGlyph(const WalkedGlyph& walked, int32_t f, int32_t g);
 
 // The counter's font and glyphs for one build. Each character is measured and
@@ -103,5 +100,4 @@ int32_t AddPageCounter(SwfMovie& movie, int frame, int number, int count, Counte
 struct CounterBox {
     int32_t left, top, right, bottom;
 };
-CounterBox pageCounterBox(int32_t corner, int32_t width, int32_t height, int32_t a,
-                          int32_t tmHeight);
+CounterBox pageCounterBox(int32_t corner, int32_t width, int32_t height, int32_t a, int32_t tmHeight);

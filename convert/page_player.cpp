@@ -49,7 +49,7 @@ Result<> StagedRufflePlayer::stage(const std::string& playerFolder, const std::s
 }
 
 Result<> StagedRufflePlayer::stageInto(const std::string& playerFolder, const std::string& pageFolder,
-                                          const std::vector<std::string>& names)
+                                       const std::vector<std::string>& names)
 {
     const std::string folder = (fs::path(pageFolder) / kRufflePageFolder).string();
     if (const FileInfo info = lookAtFile(folder)) {

@@ -29,7 +29,7 @@ public:
 
 private:
     Result<> stageInto(const std::string& playerFolder, const std::string& pageFolder,
-                          const std::vector<std::string>& names);
+                       const std::vector<std::string>& names);
 
     std::vector<std::unique_ptr<StagedFile>> m_files;  // ruffle.js last
     std::string m_createdFolder;

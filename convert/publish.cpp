@@ -50,7 +50,8 @@ Result<> MoviePublication::writePage(const AppSettings& settings, const std::str
     if (!m_page)
         return {};
     const auto show = [&] {
-        return browserPageShowOf(settings, deckTitle(settings.m_strPptPath, m_movieName), settings.m_strDeckLanguage);
+        return browserPageShowOf(settings, deckTitle(settings.m_strPptPath, m_movieName),
+                                 settings.m_strDeckLanguage);
     };
     std::string text;
     if (m_request.player == PagePlayer::inlined) {
@@ -63,8 +64,8 @@ Result<> MoviePublication::writePage(const AppSettings& settings, const std::str
         const uintmax_t movieBytes = fs::file_size(stagedMovie, ec);
         text = rufflePageText(m_movieName, ec ? 0 : uint64_t(movieBytes), show());
     } else {
-        const std::optional<std::string> page =
-            htmlPageText(m_pagePath, m_movieName, settings.m_nMovieWidth, settings.m_nMovieHeight, m_request.player);
+        const std::optional<std::string> page = htmlPageText(m_pagePath, m_movieName, settings.m_nMovieWidth,
+                                                             settings.m_nMovieHeight, m_request.player);
         if (!page)
             return pageReplacesMovie(m_pagePath);
         text = *page;
@@ -94,8 +95,7 @@ Result<> MoviePublication::commit()
 Result<> publishWorkingMovie(const AppSettings& settings, MoviePublication& publication)
 {
     StagedFile movie(publication.request().moviePath);
-    if (Result<> copied = movie.copyFrom(settings.workPath("/ImageTemp/PreviewTemp.swf"));
-        !copied)
+    if (Result<> copied = movie.copyFrom(settings.workPath("/ImageTemp/PreviewTemp.swf")); !copied)
         return copied;
     if (Result<> staged = publication.beforeCommit()(settings, movie.tempPath()); !staged)
         return staged;

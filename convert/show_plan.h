@@ -9,9 +9,9 @@
 #include <vector>
 
 struct PlannedSlide {
-    int number = 0;       // the slide's number in the presentation (Slide%d.jpg)
-    int64_t start = 0;    // its first resting frame
-    int64_t rest = 1;     // resting frames; the slide waits for a click when it stops
+    int number = 0;     // the slide's number in the presentation (Slide%d.jpg)
+    int64_t start = 0;  // its first resting frame
+    int64_t rest = 1;   // resting frames; the slide waits for a click when it stops
     bool stops = true;
     int32_t effect = effectNone;  // the transition to the next slide shown
     int32_t frames = 10;          // its frame count, 2..20 and even, or 1 for a jump

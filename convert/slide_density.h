@@ -36,5 +36,4 @@ constexpr int64_t kSlidePixelBudget = 200'000'000;
 // was) and for a stage as large as the screen or larger; otherwise the stage
 // scaled up by one factor for both sides, to fit the screen above and the
 // pixel budget for slideCount slides, never below the stage size.
-SlideBitmapSize slideBitmapSizeFor(int32_t stageWidth, int32_t stageHeight, int32_t slideCount,
-                                   PagePlayer player);
+SlideBitmapSize slideBitmapSizeFor(int32_t stageWidth, int32_t stageHeight, int32_t slideCount, PagePlayer player);

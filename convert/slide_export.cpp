@@ -199,8 +199,8 @@ std::optional<Failure> probe(OpenedObjects& objects, const std::string& path, co
     if (auto failure = makeImageFolder(settings))
         return failure;
     const std::string mainThumb = mainThumbPath(settings.m_strWorkDir);
-    AutoOutcome<AutoDone> main = slide.value().Export(mainThumb, "JPG", settings.m_rcMainThumb.width(),
-                                                      settings.m_rcMainThumb.height());
+    AutoOutcome<AutoDone> main =
+        slide.value().Export(mainThumb, "JPG", settings.m_rcMainThumb.width(), settings.m_rcMainThumb.height());
     if (!main)
         return exportFailed(1, main.error(), mainThumb);
     const std::string screenThumb = screenThumbPath(settings.m_strWorkDir);

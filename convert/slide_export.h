@@ -24,10 +24,10 @@ enum class SlideExportFault {
     fileEmpty,
     notAPresentation,  // unreadable, damaged or another kind of document
     passwordProtected,
-    cannotOpen,        // the application refused the file for another reason
-    workFolder,        // "/ImageTemp" cannot be created, or a slide image not written there
-    diskFull,          // no room left for a slide image
-    exportFailed,      // a slide could not be rendered into its image file
+    cannotOpen,    // the application refused the file for another reason
+    workFolder,    // "/ImageTemp" cannot be created, or a slide image not written there
+    diskFull,      // no room left for a slide image
+    exportFailed,  // a slide could not be rendered into its image file
     noSlides,
     automationFailed,  // any other automation call failed
     timedOut,          // the application did not answer within a call's time limit and was ended
@@ -45,8 +45,8 @@ struct [[nodiscard]] SlideExportResult {
     SlideExportFault fault = SlideExportFault::none;
     Fault problem;  // what went wrong, when not ok; its detail is the automation layer's reason
     int32_t slideCount = 0;
-    int officesRendering = 0;  // the offices that rendered at least one slide
-    DeckShow show;  // read only when the settings need it (needsDeckShow)
+    int officesRendering = 0;        // the offices that rendered at least one slide
+    DeckShow show;                   // read only when the settings need it (needsDeckShow)
     std::optional<Note> memoryNote;  // when ok: fewer offices than asked for, as the memory allows
 
     bool ok() const { return fault == SlideExportFault::none; }

@@ -50,8 +50,7 @@ bool naturalLess(const std::string& a, const std::string& b)
             j = ej;
         } else {
             if (lower(a[i]) != lower(b[j]))
-                return static_cast<unsigned char>(lower(a[i])) <
-                       static_cast<unsigned char>(lower(b[j]));
+                return static_cast<unsigned char>(lower(a[i])) < static_cast<unsigned char>(lower(b[j]));
             ++i;
             ++j;
         }
@@ -158,8 +157,7 @@ SlideImagesResult readSlideImages(const std::string& sourceFolder)
     if (!fs::is_directory(sourceFolder, ec))
         return refuse(makeFault(fs::exists(sourceFolder, ec) ? FaultKind::notAFolder : FaultKind::folderMissing,
                                 sourceFolder));
-    if (const std::string missing = firstMissingSlideImage(sourceFolder); !missing.empty())
-    {
+    if (const std::string missing = firstMissingSlideImage(sourceFolder); !missing.empty()) {
         Fault gap = makeFault(FaultKind::imageGap, sourceFolder);
         gap.other = missing;
         return refuse(gap);
@@ -174,8 +172,7 @@ SlideImagesResult readSlideImages(const std::string& sourceFolder)
         const std::string& name = names[i];
         std::vector<uint8_t> data;
         // Nothing is read of a file too long for any slide or not starting as a JPEG.
-        const WholeFile read =
-            readWholeFile(fs::path(sourceFolder) / name, data, kMaxSlideImageBytes, "\xFF\xD8");
+        const WholeFile read = readWholeFile(fs::path(sourceFolder) / name, data, kMaxSlideImageBytes, "\xFF\xD8");
         switch (read.verdict) {
         case WholeFile::unreadable:
             return refuse(makeFault(FaultKind::imageUnreadable, name, read.error));

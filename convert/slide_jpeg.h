@@ -20,7 +20,7 @@ struct SlideJpeg {
 
     Verdict verdict = notJpeg;
     std::string error;  // libjpeg's message when unreadable
-    int width = 0;  // known once the header was read
+    int width = 0;      // known once the header was read
     int height = 0;
     bool rewritten = false;         // baseline holds the rewritten stream
     std::vector<uint8_t> baseline;  // empty unless rewritten

@@ -27,9 +27,12 @@ std::optional<size_t> entryOf(const ShowPlan& plan, size_t k, SlideLinkKind kind
 {
     const int here = plan.slides[k].number;
     switch (kind) {
-    case SlideLinkKind::slide: return firstEntryOf(plan, slide);
-    case SlideLinkKind::firstSlide: return size_t(0);
-    case SlideLinkKind::lastSlide: return firstEntryOf(plan, plan.slides.back().number);
+    case SlideLinkKind::slide:
+        return firstEntryOf(plan, slide);
+    case SlideLinkKind::firstSlide:
+        return size_t(0);
+    case SlideLinkKind::lastSlide:
+        return firstEntryOf(plan, plan.slides.back().number);
     case SlideLinkKind::nextSlide:
         for (size_t i = k + 1; i < plan.slides.size(); ++i)
             if (plan.slides[i].number != here)
@@ -40,7 +43,8 @@ std::optional<size_t> entryOf(const ShowPlan& plan, size_t k, SlideLinkKind kind
             if (plan.slides[i].number != here)
                 return firstEntryOf(plan, plan.slides[i].number);
         return std::nullopt;
-    case SlideLinkKind::address: return std::nullopt;
+    case SlideLinkKind::address:
+        return std::nullopt;
     }
     return std::nullopt;
 }

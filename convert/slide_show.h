@@ -22,7 +22,7 @@ struct UnreadableSound {
 
 struct [[nodiscard]] BuildOutcome {
     bool ok = false;
-    Fault fault;  // why not, when not ok
+    Fault fault;                                          // why not, when not ok
     std::optional<UnreadableSound> unreadableSound = {};  // when ok, to be told to the user
 };
 
@@ -34,8 +34,7 @@ using SlideProgress = std::function<void(int slideNumber, int slideCount)>;
 // the settings it was built with and the movie's temporary path: the caller
 // stages what goes with the movie (its page). A failure it returns stops the
 // build and leaves the older movie.
-using BeforeMovieCommit =
-    std::function<Result<>(const AppSettings& settings, const std::string& stagedMovie)>;
+using BeforeMovieCommit = std::function<Result<>(const AppSettings& settings, const std::string& stagedMovie)>;
 
 // One build: what it makes, from what, and whom it tells.
 struct SlideShowRequest {

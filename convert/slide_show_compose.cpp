@@ -12,7 +12,7 @@
 #include <memory>
 
 std::optional<Fault> composeSlideShow(const AppSettings& s, const ShowPlan& plan, SlideShowParts& parts,
-                                            SwfMovie& movie)
+                                      SwfMovie& movie)
 {
     const int32_t w = s.m_nMovieWidth, h = s.m_nMovieHeight;
     const int shown = int(plan.slides.size());
@@ -20,8 +20,9 @@ std::optional<Fault> composeSlideShow(const AppSettings& s, const ShowPlan& plan
     std::vector<std::unique_ptr<SwfImage>> images;
     images.reserve(size_t(shown));
     for (SlideBitmap& bitmap : parts.slides)
-        images.push_back(std::make_unique<SwfImage>(movie, -10 * w, -10 * h, 10 * w, 10 * h, bitmap.width, bitmap.height,
-                                                    bitmap.jpeg.data(), uint32_t(bitmap.jpeg.size())));
+        images.push_back(std::make_unique<SwfImage>(movie, -10 * w, -10 * h, 10 * w, 10 * h, bitmap.width,
+                                                    bitmap.height, bitmap.jpeg.data(),
+                                                    uint32_t(bitmap.jpeg.size())));
     // The first slide coming in again after the last one is a character of
     // its own: placed anew at the end it would lie below every later slide.
     std::unique_ptr<SwfImage> firstAgain;
@@ -48,7 +49,8 @@ std::optional<Fault> composeSlideShow(const AppSettings& s, const ShowPlan& plan
             movie.getFrame(a).addAction(SwfStopMaker());
         // Tells the page which slide is up (its announcement for screen readers).
         if (s.m_bKeyNavigation)
-            movie.getFrame(a).addAction(SwfGetURLMaker(kSlideCommandUrl, slideCommandArgs(planned.ordinal, plan.shownSlides)));
+            movie.getFrame(a).addAction(
+                SwfGetURLMaker(kSlideCommandUrl, slideCommandArgs(planned.ordinal, plan.shownSlides)));
 
         const SwfGotoFrameMaker gotoNext(t), gotoPrevious(k > 0 ? int(plan.slides[size_t(k) - 1].start) : 0);
         const SwfPlayMaker play;
@@ -64,8 +66,8 @@ std::optional<Fault> composeSlideShow(const AppSettings& s, const ShowPlan& plan
         if (links && s.m_bShowNavButtons)
             addSlideLinks(movie, plan, size_t(k), *links, s);
         // In a loop the last slide's next arrow leads on to the first.
-        AddNavigation(movie, a, k, shown, goesOn ? &next : nullptr, k > 0 ? &previous : nullptr,
-                      counterWidth, s, &jumps, int(planned.rest));
+        AddNavigation(movie, a, k, shown, goesOn ? &next : nullptr, k > 0 ? &previous : nullptr, counterWidth, s,
+                      &jumps, int(planned.rest));
         if (links && !s.m_bShowNavButtons)
             addSlideLinks(movie, plan, size_t(k), *links, s);
 

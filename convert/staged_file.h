@@ -9,7 +9,6 @@
 #include <optional>
 #include <string>
 
-
 // A user's file is on disk before it replaces the older one. A working file
 // of this run is not synced: its folder goes with the run, and a crash
 // takes the folder along anyway.

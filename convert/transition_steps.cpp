@@ -55,8 +55,7 @@ void crossFade(SwfMovie& movie, const TransitionSteps& t, SwfImage& outgoing, Sw
 
 }  // namespace
 
-void addTransitionSteps(SwfMovie& movie, const TransitionSteps& t, SwfImage& outgoing,
-                        SwfImage& incoming)
+void addTransitionSteps(SwfMovie& movie, const TransitionSteps& t, SwfImage& outgoing, SwfImage& incoming)
 {
     switch (t.effect) {
     case effectSlideFromLeft:

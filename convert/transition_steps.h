@@ -14,9 +14,9 @@ struct TransitionSteps {
     int32_t effect = effectNone;  // EffectCode; other codes add nothing
     int32_t stageWidth = 0;       // pixels; the pictures rest in the centre
     int32_t stageHeight = 0;
-    int firstFrame = 0;           // the frame of the first step
-    int steps = 1;                // one placement a frame, the last one at rest
-    int divisor = 1;              // each step moves by the stage side / divisor, fades by 255 / divisor
+    int firstFrame = 0;  // the frame of the first step
+    int steps = 1;       // one placement a frame, the last one at rest
+    int divisor = 1;     // each step moves by the stage side / divisor, fades by 255 / divisor
     // Frames after the resting step at which its placements are removed;
     // 0 leaves them in place (the slide show's next resting frame goes on
     // with the slid-in slide).
@@ -27,5 +27,4 @@ struct TransitionSteps {
     bool incomingOnTop = true;
 };
 
-void addTransitionSteps(SwfMovie& movie, const TransitionSteps& t, SwfImage& outgoing,
-                        SwfImage& incoming);
+void addTransitionSteps(SwfMovie& movie, const TransitionSteps& t, SwfImage& outgoing, SwfImage& incoming);

@@ -15,20 +15,20 @@ constexpr uint64_t kSparseSize = uint64_t(100) << 30;
 
 void readStreams(const uint8_t* data, size_t size, uint64_t apparentSize)
 {
-    const auto file = CompoundFile::open(apparentSize, [data, size, apparentSize](uint64_t offset, uint8_t* out,
-                                                                                  size_t n) {
-        if (offset > apparentSize || n > apparentSize - offset)
-            return false;
-        const size_t held = offset < size ? std::min<size_t>(n, size - size_t(offset)) : 0;
-        if (held > 0)
-            std::memcpy(out, data + offset, held);
-        std::memset(out + held, 0, n - held);
-        return true;
-    });
+    const auto file =
+        CompoundFile::open(apparentSize, [data, size, apparentSize](uint64_t offset, uint8_t* out, size_t n) {
+            if (offset > apparentSize || n > apparentSize - offset)
+                return false;
+            const size_t held = offset < size ? std::min<size_t>(n, size - size_t(offset)) : 0;
+            if (held > 0)
+                std::memcpy(out, data + offset, held);
+            std::memset(out + held, 0, n - held);
+            return true;
+        });
     if (!file)
         return;
-    for (const char* name : {"EncryptedPackage", "EncryptionInfo", "Current User", "PowerPoint Document",
-                             "EncryptedSummary"}) {
+    for (const char* name :
+         {"EncryptedPackage", "EncryptionInfo", "Current User", "PowerPoint Document", "EncryptedSummary"}) {
         const auto stream = file->findStream(name);
         if (!stream)
             continue;

@@ -12,8 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (image.verdict == SlideJpeg::readable && image.rewritten) {
         // What goes into the movie must pass the same check, unchanged.
         const SlideJpeg again = readSlideJpeg(image.baseline.data(), image.baseline.size(), kMaxStagePixels);
-        if (again.verdict != SlideJpeg::readable || again.rewritten ||
-            again.width != image.width || again.height != image.height)
+        if (again.verdict != SlideJpeg::readable || again.rewritten || again.width != image.width ||
+            again.height != image.height)
             std::abort();
     }
     return 0;

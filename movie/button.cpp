@@ -8,8 +8,7 @@
 
 SwfButton::SwfButton(SwfCharacter& upState, SwfCharacter& overState, SwfCharacter& downState,
                      SwfCharacter& hitState)
-    : m_states{&upState, &overState, &downState, &hitState},
-      m_condAction(std::make_unique<SwfButtonCondAction>())
+    : m_states{&upState, &overState, &downState, &hitState}, m_condAction(std::make_unique<SwfButtonCondAction>())
 {
 }
 
@@ -26,8 +25,8 @@ bool SwfButton::addKeyAction(const SwfActionMaker& maker, uint8_t key)
 {
     if (!m_condAction)
         return false;
-    auto entry = std::find_if(m_keyActions.begin(), m_keyActions.end(),
-                              [key](const auto& e) { return e.first == key; });
+    auto entry =
+        std::find_if(m_keyActions.begin(), m_keyActions.end(), [key](const auto& e) { return e.first == key; });
     if (entry == m_keyActions.end()) {
         m_keyActions.emplace_back(key, std::make_unique<SwfButtonCondAction>());
         m_keyActions.back().second->setKeyPress(key);
@@ -48,8 +47,7 @@ void SwfButton::addToFrame(SwfFrame& frame, SwfMovie& movie)
         id = button->characterId();
         for (int i = 0; i < 4; ++i)
             button->addButtonRecord(std::make_unique<SwfButtonRecord>(
-                i == 3, i == 2, i == 1, i == 0, uint16_t(m_states[i]->id), 1, SwfMatrix(),
-                SwfCxformWithAlpha{}));
+                i == 3, i == 2, i == 1, i == 0, uint16_t(m_states[i]->id), 1, SwfMatrix(), SwfCxformWithAlpha{}));
         button->addCondAction(std::move(m_condAction));
         for (auto& entry : m_keyActions)
             button->addCondAction(std::move(entry.second));

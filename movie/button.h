@@ -16,8 +16,7 @@ class SwfButton : public SwfCharacter {
 public:
     // The states are borrowed; they must live until the button's first
     // addition, which defines them (without placing them).
-    SwfButton(SwfCharacter& upState, SwfCharacter& overState, SwfCharacter& downState,
-              SwfCharacter& hitState);
+    SwfButton(SwfCharacter& upState, SwfCharacter& overState, SwfCharacter& downState, SwfCharacter& hitState);
 
     // Adds the condition (a code 1..9 of SwfButtonCondition; others add
     // nothing) and then a new action from the maker to the button's one
@@ -33,7 +32,7 @@ public:
     void addToFrame(SwfFrame& frame, SwfMovie& movie) override;
 
 private:
-    SwfCharacter* m_states[4];  // up, over, down, hit
+    SwfCharacter* m_states[4];                          // up, over, down, hit
     std::unique_ptr<SwfButtonCondAction> m_condAction;  // until the first definition
     std::vector<std::pair<uint8_t, std::unique_ptr<SwfButtonCondAction>>> m_keyActions;
 };

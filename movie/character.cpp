@@ -15,9 +15,8 @@ void SwfCharacter::placeInFrame(SwfFrame& frame, SwfMovie& movie)
     if (hasColorTransform())
         cxform = makeColorTransform();
 
-    auto tag = std::make_unique<SwfPlaceObject2Tag>(hasClipDepth != 0, false, true, false, depth,
-                                                    uint16_t(id), matrix, cxform, 0, std::nullopt,
-                                                    clipDepth);
+    auto tag = std::make_unique<SwfPlaceObject2Tag>(hasClipDepth != 0, false, true, false, depth, uint16_t(id),
+                                                    matrix, cxform, 0, std::nullopt, clipDepth);
     SwfPlaceObject2Tag& placed = *tag;
     frame.appendTag(std::move(tag));
     movie.addPlacement(id, placed, depth);

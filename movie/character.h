@@ -36,5 +36,5 @@ public:
     uint16_t depth = 1;         // requested stacking layer; only a sort key
     bool defined = false;
     bool defineOnly = false;
-    int32_t id = -1;            // the defining tag's id once defined
+    int32_t id = -1;  // the defining tag's id once defined
 };

@@ -21,8 +21,7 @@ SwfFrame& SwfMovie::getFrame(int index)
     return *m_frames[index];
 }
 
-void SwfMovie::addPlacement(int32_t characterId, SwfPlaceObject2Tag& placeTag,
-                            int32_t requestedDepth)
+void SwfMovie::addPlacement(int32_t characterId, SwfPlaceObject2Tag& placeTag, int32_t requestedDepth)
 {
     m_placements[characterId].push_back(SwfPlacement{&placeTag, nullptr, requestedDepth});
 }

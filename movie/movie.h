@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-
 class SwfMovie {
 public:
     // Depths are 16 bits wide: depths 0 to 65535.

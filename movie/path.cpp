@@ -28,8 +28,7 @@ void SwfPath::lineBy(int32_t dx, int32_t dy)
 
 void SwfPath::curveBy(int32_t controlDx, int32_t controlDy, int32_t anchorDx, int32_t anchorDy)
 {
-    append(SwfPathRecord{SwfPathRecord::curve, m_currentGroup, anchorDx, anchorDy, controlDx,
-                         controlDy});
+    append(SwfPathRecord{SwfPathRecord::curve, m_currentGroup, anchorDx, anchorDy, controlDx, controlDy});
 }
 
 void SwfPath::raiseNesting(int32_t group)
@@ -57,8 +56,8 @@ void SwfPath::append(const SwfPathRecord& record)
         m_pointY += record.controlY + record.y;
         break;
     }
-    setBounds(std::min(bounds.xMin, m_pointX), std::min(bounds.yMin, m_pointY),
-              std::max(bounds.xMax, m_pointX), std::max(bounds.yMax, m_pointY));
+    setBounds(std::min(bounds.xMin, m_pointX), std::min(bounds.yMin, m_pointY), std::max(bounds.xMax, m_pointX),
+              std::max(bounds.yMax, m_pointY));
 }
 
 void SwfPath::addToFrame(SwfFrame& frame, SwfMovie& movie)
@@ -114,8 +113,7 @@ void SwfPath::addToFrame(SwfFrame& frame, SwfMovie& movie)
                     shape->addRecord(std::make_unique<SwfStraightEdgeRecord>(r->x, r->y));
                     break;
                 case SwfPathRecord::curve:
-                    shape->addRecord(std::make_unique<SwfCurvedEdgeRecord>(
-                        r->controlX, r->controlY, r->x, r->y));
+                    shape->addRecord(std::make_unique<SwfCurvedEdgeRecord>(r->controlX, r->controlY, r->x, r->y));
                     break;
                 }
             }

@@ -9,9 +9,9 @@
 #include <vector>
 
 struct SwfPlacement {
-    SwfPlaceObject2Tag* placeTag = nullptr;    // owned by a frame until written
-    SwfRemoveObjectTag* removeTag = nullptr;   // owned by a frame, or none
-    int32_t requestedDepth = 1;                // the sort key
+    SwfPlaceObject2Tag* placeTag = nullptr;   // owned by a frame until written
+    SwfRemoveObjectTag* removeTag = nullptr;  // owned by a frame, or none
+    int32_t requestedDepth = 1;               // the sort key
 };
 
 // Every placement of a movie, grouped by character id, each list in the

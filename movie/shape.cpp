@@ -7,18 +7,14 @@
 #include <cmath>
 #include <numbers>
 
-SwfShape::SwfShape(int32_t xMin, int32_t yMin, int32_t xMax, int32_t yMax)
-    : bounds(xMin, yMin, xMax, yMax)
-{
-}
+SwfShape::SwfShape(int32_t xMin, int32_t yMin, int32_t xMax, int32_t yMax) : bounds(xMin, yMin, xMax, yMax) {}
 
 void SwfShape::setBounds(int32_t xMin, int32_t yMin, int32_t xMax, int32_t yMax)
 {
     bounds = SwfRect(xMin, yMin, xMax, yMax);
 }
 
-void SwfShape::setColorTransform(int32_t addRed, int32_t addGreen, int32_t addBlue,
-                                 int32_t addAlpha)
+void SwfShape::setColorTransform(int32_t addRed, int32_t addGreen, int32_t addBlue, int32_t addAlpha)
 {
     m_addRed = addRed;
     m_addGreen = addGreen;
@@ -48,9 +44,8 @@ std::optional<SwfMatrix> SwfShape::makeMatrix() const
     const float b = float(sx * sinA);
     const float k = float(-sy * sinA);
     const float d = float(sy * cosA);
-    return SwfMatrix(true, int32_t(a * 65536.0f), int32_t(d * 65536.0f), true,
-                     int32_t(b * 65536.0f), int32_t(k * 65536.0f), x - int32_t(tx * sx),
-                     y - int32_t(ty * sy));
+    return SwfMatrix(true, int32_t(a * 65536.0f), int32_t(d * 65536.0f), true, int32_t(b * 65536.0f),
+                     int32_t(k * 65536.0f), x - int32_t(tx * sx), y - int32_t(ty * sy));
 }
 
 std::optional<SwfCxformWithAlpha> SwfShape::makeColorTransform() const
@@ -77,13 +72,13 @@ void SwfShape::setUpStyles(SwfDefineShape3Tag& shape, SwfFrame& frame)
         const uint16_t bitmapId = jpegTag ? jpegTag->characterId() : 0xFFFF;
         if (jpegTag)
             frame.appendTag(std::move(jpegTag));
-        shape.addFillStyle(std::make_unique<SwfBitmapFill>(
-            false, 0xFFFF, SwfMatrix(true, 655360, 655360, false, 0, 0, 0, 0)));
-        fillStyleIndex = shape.addFillStyle(std::make_unique<SwfBitmapFill>(
-            false, bitmapId,
-            SwfMatrix(true, bitmapScale(bounds.xMax - bounds.xMin, bitmapWidth),
-                      bitmapScale(bounds.yMax - bounds.yMin, bitmapHeight), false, 0, 0,
-                      bounds.xMin, bounds.yMin)));
+        shape.addFillStyle(
+            std::make_unique<SwfBitmapFill>(false, 0xFFFF, SwfMatrix(true, 655360, 655360, false, 0, 0, 0, 0)));
+        fillStyleIndex = shape.addFillStyle(
+            std::make_unique<SwfBitmapFill>(false, bitmapId,
+                                            SwfMatrix(true, bitmapScale(bounds.xMax - bounds.xMin, bitmapWidth),
+                                                      bitmapScale(bounds.yMax - bounds.yMin, bitmapHeight), false,
+                                                      0, 0, bounds.xMin, bounds.yMin)));
     } else if (fillType == solidFill) {
         fillStyleIndex = shape.addFillStyle(std::make_unique<SwfSolidFill>(fillColor));
     }

@@ -32,16 +32,16 @@ public:
     enum FillType { solidFill = 1, bitmapFill = 4 };
 
     SwfRect bounds;
-    int32_t x = 0, y = 0;                     // twips
-    int32_t scaleX = 65536, scaleY = 65536;   // 16.16
-    int32_t rotation = 0;                     // degrees, 16.16
-    int32_t centerX = 0, centerY = 0;         // centre of rotation, twips
-    int32_t fillType = solidFill;             // outside 1..4: no fill
+    int32_t x = 0, y = 0;                    // twips
+    int32_t scaleX = 65536, scaleY = 65536;  // 16.16
+    int32_t rotation = 0;                    // degrees, 16.16
+    int32_t centerX = 0, centerY = 0;        // centre of rotation, twips
+    int32_t fillType = solidFill;            // outside 1..4: no fill
     SwfRgba fillColor{255, 255, 255, 255};
-    int32_t lineWidth = 0;                    // twips; 0 or less: no line
+    int32_t lineWidth = 0;  // twips; 0 or less: no line
     SwfRgba lineColor{0, 0, 0, 255};
-    int32_t fillStyleIndex = 1;               // set at definition
-    int32_t lineStyleIndex = 1;               // set at definition
+    int32_t fillStyleIndex = 1;                 // set at definition
+    int32_t lineStyleIndex = 1;                 // set at definition
     int32_t bitmapWidth = 0, bitmapHeight = 0;  // pixels, bitmap fill only
 
 protected:

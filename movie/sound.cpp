@@ -22,8 +22,8 @@ void SwfSound::addToFrame(SwfFrame& frame, SwfMovie&)
     if (!defined) {
         const SwfSoundFormat& format = m_soundTag->format();
         frame.appendTag(std::make_unique<SwfSoundStreamHeadTag>(
-            uint8_t(format.soundRate * 4 + format.soundSize * 2 + format.soundType),
-            format.soundType, uint16_t(format.sampleCount)));
+            uint8_t(format.soundRate * 4 + format.soundSize * 2 + format.soundType), format.soundType,
+            uint16_t(format.sampleCount)));
         frame.appendTag(std::move(m_soundTag));
         defined = true;
     }

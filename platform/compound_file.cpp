@@ -51,7 +51,8 @@ bool hasCompoundFileSignature(const uint8_t* bytes, size_t size)
 std::optional<CompoundFile> CompoundFile::open(uint64_t fileSize, ReadAt read)
 {
     uint8_t header[512];
-    if (fileSize < sizeof header || !read(0, header, sizeof header) || !hasCompoundFileSignature(header, sizeof header))
+    if (fileSize < sizeof header || !read(0, header, sizeof header) ||
+        !hasCompoundFileSignature(header, sizeof header))
         return std::nullopt;
     CompoundFile file;
     file.m_read = std::move(read);
@@ -82,8 +83,8 @@ std::optional<CompoundFile> CompoundFile::open(uint64_t fileSize, ReadAt read)
     // mini table one per 64 bytes.
     const uint64_t perSector = file.m_sectorSize / 4;
     const uint64_t fatNeeded = (uint64_t(file.m_sectorCount) + perSector - 1) / perSector;
-    const uint64_t miniFatNeeded = (uint64_t(file.m_sectorCount) * (file.m_sectorSize / kMiniSectorSize) +
-                                    perSector - 1) / perSector;
+    const uint64_t miniFatNeeded =
+        (uint64_t(file.m_sectorCount) * (file.m_sectorSize / kMiniSectorSize) + perSector - 1) / perSector;
     if (file.m_miniCutoff != 4096 || file.m_fatSectors > fatNeeded || file.m_difatSectors > file.m_sectorCount ||
         file.m_miniFatSectors > miniFatNeeded)
         return std::nullopt;
@@ -199,8 +200,8 @@ std::optional<std::vector<uint32_t>> CompoundFile::chain(uint32_t first, const N
 
 bool CompoundFile::loadDirectory()
 {
-    const std::optional<std::vector<uint32_t>> sectors =
-        chain(m_firstDirectory, [this](uint32_t s) { return nextSector(s); }, kMaxEntries * kEntrySize / m_sectorSize);
+    const std::optional<std::vector<uint32_t>> sectors = chain(
+        m_firstDirectory, [this](uint32_t s) { return nextSector(s); }, kMaxEntries * kEntrySize / m_sectorSize);
     if (!sectors || sectors->empty())
         return false;
     std::vector<uint8_t> buffer(m_sectorSize);

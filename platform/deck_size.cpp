@@ -62,8 +62,8 @@ std::optional<ZipPart> findPart(const std::string& directory, const std::string&
         if (at + kEntryBytes + nameLength > directory.size())
             break;
         if (directory.compare(at + kEntryBytes, nameLength, wanted) == 0)
-            return ZipPart{uint16_t(le(directory, at + 10, 2)), le(directory, at + 20, 4), le(directory, at + 24, 4),
-                           le(directory, at + 42, 4)};
+            return ZipPart{uint16_t(le(directory, at + 10, 2)), le(directory, at + 20, 4),
+                           le(directory, at + 24, 4), le(directory, at + 42, 4)};
         at += kEntryBytes + nameLength + le(directory, at + 30, 2) + le(directory, at + 32, 2);
     }
     return std::nullopt;

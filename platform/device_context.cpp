@@ -20,9 +20,8 @@ bool DeviceContext::GetTextMetrics(TextMetric* metrics) const
     return true;
 }
 
-uint32_t DeviceContext::GetGlyphOutline(uint32_t code, uint32_t format, GlyphMetrics* metrics,
-                                        uint32_t cbBuffer, void* buffer,
-                                        const Mat2* transform) const
+uint32_t DeviceContext::GetGlyphOutline(uint32_t code, uint32_t format, GlyphMetrics* metrics, uint32_t cbBuffer,
+                                        void* buffer, const Mat2* transform) const
 {
     if (!m_font)
         return GDI_ERROR;

@@ -18,8 +18,8 @@ public:
     bool GetTextMetrics(TextMetric* metrics) const;
 
     // As Font::GetGlyphOutline on the selected font; GDI_ERROR without one.
-    uint32_t GetGlyphOutline(uint32_t code, uint32_t format, GlyphMetrics* metrics,
-                             uint32_t cbBuffer, void* buffer, const Mat2* transform) const;
+    uint32_t GetGlyphOutline(uint32_t code, uint32_t format, GlyphMetrics* metrics, uint32_t cbBuffer, void* buffer,
+                             const Mat2* transform) const;
 
 private:
     Font* m_font = nullptr;

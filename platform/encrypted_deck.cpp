@@ -73,8 +73,9 @@ bool manifestSaysEncrypted(const std::vector<uint8_t>& manifest)
     for (size_t at = text.find(name); at != std::string_view::npos; at = text.find(name, at + 1)) {
         const size_t after = at + name.size();
         const bool opens = at > 0 && (text[at - 1] == ':' || text[at - 1] == '<');
-        const bool ends = after < text.size() && (text[after] == ' ' || text[after] == '>' || text[after] == '/' ||
-                                                  text[after] == '\t' || text[after] == '\n' || text[after] == '\r');
+        const bool ends =
+            after < text.size() && (text[after] == ' ' || text[after] == '>' || text[after] == '/' ||
+                                    text[after] == '\t' || text[after] == '\n' || text[after] == '\r');
         if (opens && ends)
             return true;
     }

@@ -12,10 +12,10 @@
 #include <string>
 
 enum class DeckKind {
-    other,              // not a compound file (a ZIP package, a flat XML file, text, ...)
-    compoundFile,       // a compound file with no sign of encryption, or one this reader cannot read
-    encryptedPackage,   // encrypted OOXML
-    encryptedPowerPoint,  // encrypted .ppt
+    other,                  // not a compound file (a ZIP package, a flat XML file, text, ...)
+    compoundFile,           // a compound file with no sign of encryption, or one this reader cannot read
+    encryptedPackage,       // encrypted OOXML
+    encryptedPowerPoint,    // encrypted .ppt
     encryptedOpenDocument,  // an ODF package with encrypted entries
 };
 

@@ -11,9 +11,9 @@
 #include <string>
 
 enum class CleanupKind {
-    tree,         // a folder of ours with a fresh name: removed with all it holds
-    file,         // a file of ours with a fresh name
-    socket,       // the socket of an office of ours
+    tree,    // a folder of ours with a fresh name: removed with all it holds
+    file,    // a file of ours with a fresh name
+    socket,  // the socket of an office of ours
     // A folder of ours under a name of the user's kind (the published
     // player's folder): removed only while empty, so whatever another run
     // staged or published in it meanwhile keeps it. Never in the record.

@@ -119,8 +119,7 @@ std::optional<uint32_t> unicodeOf(uint32_t code)
     iconv_close(cd);
     if (rc == size_t(-1) || inLeft != 0 || sizeof out - outLeft != 4)
         return std::nullopt;
-    return uint32_t(out[0]) | uint32_t(out[1]) << 8 | uint32_t(out[2]) << 16 |
-           uint32_t(out[3]) << 24;
+    return uint32_t(out[0]) | uint32_t(out[1]) << 8 | uint32_t(out[2]) << 16 | uint32_t(out[3]) << 24;
 }
 
 // Font units; the cell is ascent + descent.
@@ -163,8 +162,7 @@ int32_t scaleUnits(int64_t units, int32_t ppem, int32_t unitsPerEm)
 bool hasGlyfTable(FT_Face face)
 {
     FT_ULong length = 0;
-    return FT_IS_SFNT(face) && FT_Load_Sfnt_Table(face, TTAG_glyf, 0, nullptr, &length) == 0 &&
-           length > 0;
+    return FT_IS_SFNT(face) && FT_Load_Sfnt_Table(face, TTAG_glyf, 0, nullptr, &length) == 0 && length > 0;
 }
 
 }  // namespace
@@ -210,8 +208,7 @@ std::unique_ptr<Font> CreateFontIndirect(const LogFont& description)
             FcPatternAddString(request, FC_FAMILY,
                                reinterpret_cast<const FcChar8*>(description.lfFaceName.c_str()));
         if (description.lfWeight != FW_DONTCARE)
-            FcPatternAddDouble(request, FC_WEIGHT,
-                               FcWeightFromOpenTypeDouble(description.lfWeight));
+            FcPatternAddDouble(request, FC_WEIGHT, FcWeightFromOpenTypeDouble(description.lfWeight));
     }
     const auto file = findTrueTypeFont(request, description.lfCharSet == HANGEUL_CHARSET);
     if (!file)
@@ -263,11 +260,10 @@ TextMetric Font::GetTextMetrics() const
     return tm;
 }
 
-uint32_t Font::GetGlyphOutline(uint32_t code, uint32_t format, GlyphMetrics* metrics,
-                               uint32_t cbBuffer, void* buffer, const Mat2* transform) const
+uint32_t Font::GetGlyphOutline(uint32_t code, uint32_t format, GlyphMetrics* metrics, uint32_t cbBuffer,
+                               void* buffer, const Mat2* transform) const
 {
-    if (format != GGO_NATIVE || !metrics || !transform ||
-        std::memcmp(transform, &kIdentityMat2, sizeof(Mat2)) != 0)
+    if (format != GGO_NATIVE || !metrics || !transform || std::memcmp(transform, &kIdentityMat2, sizeof(Mat2)) != 0)
         return GDI_ERROR;
     const auto unicode = unicodeOf(code);
     if (!unicode)
@@ -288,8 +284,7 @@ uint32_t Font::GetGlyphOutline(uint32_t code, uint32_t format, GlyphMetrics* met
             const char tag = FT_CURVE_TAG(outline.tags[i]);
             if (tag == FT_CURVE_TAG_CUBIC)
                 return GDI_ERROR;
-            contour.push_back({int32_t(outline.points[i].x), int32_t(outline.points[i].y),
-                               tag == FT_CURVE_TAG_ON});
+            contour.push_back({int32_t(outline.points[i].x), int32_t(outline.points[i].y), tag == FT_CURVE_TAG_ON});
         }
         contours.push_back(std::move(contour));
         first = outline.contours[c] + 1;

@@ -86,8 +86,8 @@ public:
     // that is not a character, a buffer that is too small, a format other
     // than GGO_NATIVE or a transform other than the identity. Outlines are
     // unhinted, so the ten-fold size is exactly ten times the natural one.
-    uint32_t GetGlyphOutline(uint32_t code, uint32_t format, GlyphMetrics* metrics,
-                             uint32_t cbBuffer, void* buffer, const Mat2* transform) const;
+    uint32_t GetGlyphOutline(uint32_t code, uint32_t format, GlyphMetrics* metrics, uint32_t cbBuffer, void* buffer,
+                             const Mat2* transform) const;
 
 private:
     friend std::unique_ptr<Font> CreateFontIndirect(const LogFont& description);

@@ -70,10 +70,10 @@ PointFx splitStart(const OutlineContour& contour, std::vector<PointFx>& rest)
 
 void writeCurve(std::vector<uint8_t>& out, uint16_t type, const std::vector<PointFx>& points)
 {
-    putU16(out, type);                    // wType
-    putU16(out, uint16_t(points.size())); // cpfx
+    putU16(out, type);                     // wType
+    putU16(out, uint16_t(points.size()));  // cpfx
     for (const auto& p : points)
-        putPointFx(out, p);               // apfx
+        putPointFx(out, p);  // apfx
 }
 
 }  // namespace

@@ -17,8 +17,7 @@ constexpr int WINDING = 2;    // non-zero rule
 
 class Region {
 public:
-    Region(std::vector<Point> corners, int fillMode)
-        : m_corners(std::move(corners)), m_fillMode(fillMode) {}
+    Region(std::vector<Point> corners, int fillMode) : m_corners(std::move(corners)), m_fillMode(fillMode) {}
 
     bool contains(int32_t x, int32_t y) const;
 

@@ -376,8 +376,8 @@ void RunRecord::remove()
 int removeLeftoversOfDeadRuns(const std::string& folder)
 {
     struct stat info {};
-    if (folder.empty() || lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
-        info.st_uid != geteuid() || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+    if (folder.empty() || lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid() ||
+        (info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
         return 0;
     DIR* dir = opendir(folder.c_str());
     if (!dir)

@@ -15,8 +15,7 @@ bool ShellOpen(const std::string& path, std::function<void()> failed)
 {
     // A path that begins with "-" would read as an option.
     const std::string argument = !path.empty() && path[0] == '-' ? "./" + path : path;
-    std::vector<char*> argv = {const_cast<char*>("xdg-open"), const_cast<char*>(argument.c_str()),
-                               nullptr};
+    std::vector<char*> argv = {const_cast<char*>("xdg-open"), const_cast<char*>(argument.c_str()), nullptr};
     // The opener starts with no signals blocked, whatever this program blocks.
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);

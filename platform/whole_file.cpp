@@ -45,7 +45,8 @@ WholeFile readOpen(int fd, std::vector<uint8_t>& bytes, uint64_t maxBytes, std::
     if (got < 0)
         return {WholeFile::unreadable, errno};
     // (An empty start may have no data at all: memcmp must not see it.)
-    if (size_t(got) < start.size() || (!start.empty() && std::memcmp(bytes.data(), start.data(), start.size()) != 0))
+    if (size_t(got) < start.size() ||
+        (!start.empty() && std::memcmp(bytes.data(), start.data(), start.size()) != 0))
         return {WholeFile::otherStart};
     got = readFully(fd, bytes.data() + head, bytes.size() - head);
     if (got < 0)

@@ -22,5 +22,4 @@ struct [[nodiscard]] WholeFile {
 // first bytes, in both cases before the rest is read. An empty file, or one
 // that ends before its size said, is unreadable.
 WholeFile readWholeFile(const std::string& path, std::vector<uint8_t>& bytes,
-                        uint64_t maxBytes = std::numeric_limits<uint64_t>::max(),
-                        std::string_view start = {});
+                        uint64_t maxBytes = std::numeric_limits<uint64_t>::max(), std::string_view start = {});

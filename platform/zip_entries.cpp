@@ -116,7 +116,8 @@ std::optional<std::vector<ZipEntry>> readZipEntries(const std::vector<uint8_t>& 
             error = "no local header for " + entry.name;
             return std::nullopt;
         }
-        const uint64_t data = uint64_t(localOffset) + 30 + u16(package, localOffset + 26) + u16(package, localOffset + 28);
+        const uint64_t data =
+            uint64_t(localOffset) + 30 + u16(package, localOffset + 26) + u16(package, localOffset + 28);
         if (data + storedSize > directoryOffset) {
             error = "the bytes of " + entry.name + " lie outside the file";
             return std::nullopt;

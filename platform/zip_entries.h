@@ -15,7 +15,7 @@ struct ZipEntry {
     uint16_t method = 0;  // 0 stored, 8 deflated
     uint16_t flags = 0;   // only the UTF-8 name flag is kept
     uint32_t crc = 0;
-    uint64_t size = 0;    // the bytes of the entry itself
+    uint64_t size = 0;  // the bytes of the entry itself
     uint16_t time = 0, date = 0;
     std::vector<uint8_t> stored;  // as stored: deflated for method 8
 };

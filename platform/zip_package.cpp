@@ -136,8 +136,8 @@ std::optional<std::vector<uint8_t>> readZipEntry(uint64_t archiveSize, const Zip
     if (!entry || (entry->flags & kEncryptedFlag) != 0)
         return std::nullopt;
     uint8_t local[kLocalHeaderSize];
-    if (uint64_t(entry->localOffset) + sizeof local > archiveSize || !read(entry->localOffset, local, sizeof local) ||
-        u32(local) != kLocalHeader)
+    if (uint64_t(entry->localOffset) + sizeof local > archiveSize ||
+        !read(entry->localOffset, local, sizeof local) || u32(local) != kLocalHeader)
         return std::nullopt;
     // The sizes in the local header may be left to a descriptor after the
     // data; the central directory's are the ones to go by.

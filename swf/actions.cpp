@@ -11,8 +11,7 @@ constexpr uint8_t kActionStop = 0x07;
 constexpr uint8_t kActionEnd = 0x00;
 
 // The bit of each condition code 1..9 in the conditions word.
-constexpr uint16_t kConditionBits[] = {0x0100, 0x0080, 0x0040, 0x0020, 0x0010,
-                                       0x0008, 0x0004, 0x0002, 0x0001};
+constexpr uint16_t kConditionBits[] = {0x0100, 0x0080, 0x0040, 0x0020, 0x0010, 0x0008, 0x0004, 0x0002, 0x0001};
 
 void writeActions(SwfOutStream& out, const std::vector<std::unique_ptr<SwfAction>>& actions)
 {
@@ -105,10 +104,15 @@ void SwfButtonCondAction::write(SwfOutStream& out, bool last) const
 }
 
 SwfButtonRecord::SwfButtonRecord(bool stateHitTest, bool stateDown, bool stateOver, bool stateUp,
-                                 uint16_t characterId, uint16_t placeDepth,
-                                 const SwfMatrix& matrix, const SwfCxformWithAlpha& cxform)
-    : m_stateHitTest(stateHitTest), m_stateDown(stateDown), m_stateOver(stateOver),
-      m_stateUp(stateUp), m_characterId(characterId), m_placeDepth(placeDepth), m_matrix(matrix),
+                                 uint16_t characterId, uint16_t placeDepth, const SwfMatrix& matrix,
+                                 const SwfCxformWithAlpha& cxform)
+    : m_stateHitTest(stateHitTest),
+      m_stateDown(stateDown),
+      m_stateOver(stateOver),
+      m_stateUp(stateUp),
+      m_characterId(characterId),
+      m_placeDepth(placeDepth),
+      m_matrix(matrix),
       m_cxform(cxform)
 {
 }
@@ -126,10 +130,7 @@ void SwfButtonRecord::write(SwfOutStream& out) const
     m_cxform.write(out);
 }
 
-SwfDefineButton2Tag::SwfDefineButton2Tag(uint16_t id, uint8_t menuFlags)
-    : m_id(id), m_menuFlags(menuFlags)
-{
-}
+SwfDefineButton2Tag::SwfDefineButton2Tag(uint16_t id, uint8_t menuFlags) : m_id(id), m_menuFlags(menuFlags) {}
 
 void SwfDefineButton2Tag::addButtonRecord(std::unique_ptr<SwfButtonRecord> record)
 {

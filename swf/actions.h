@@ -113,9 +113,8 @@ private:
 
 class SwfButtonRecord {
 public:
-    SwfButtonRecord(bool stateHitTest, bool stateDown, bool stateOver, bool stateUp,
-                    uint16_t characterId, uint16_t placeDepth, const SwfMatrix& matrix,
-                    const SwfCxformWithAlpha& cxform);
+    SwfButtonRecord(bool stateHitTest, bool stateDown, bool stateOver, bool stateUp, uint16_t characterId,
+                    uint16_t placeDepth, const SwfMatrix& matrix, const SwfCxformWithAlpha& cxform);
     virtual void write(SwfOutStream& out) const;
     virtual ~SwfButtonRecord() = default;
 
@@ -142,10 +141,7 @@ public:
     uint16_t characterId() const override { return m_id; }
 
     const std::vector<std::unique_ptr<SwfButtonRecord>>& records() const { return m_records; }
-    const std::vector<std::unique_ptr<SwfButtonCondAction>>& condActions() const
-    {
-        return m_condActions;
-    }
+    const std::vector<std::unique_ptr<SwfButtonCondAction>>& condActions() const { return m_condActions; }
 
 private:
     uint16_t m_id;

@@ -5,13 +5,12 @@
 #include <cstdlib>
 
 constexpr int16_t kAdpcmStepSizes[89] = {
-    7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,
-    25,    28,    31,    34,    37,    41,    45,    50,    55,    60,    66,    73,    80,
-    88,    97,    107,   118,   130,   143,   157,   173,   190,   209,   230,   253,   279,
-    307,   337,   371,   408,   449,   494,   544,   598,   658,   724,   796,   876,   963,
-    1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,  2272,  2499,  2749,  3024,  3327,
-    3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,  9493,  10442, 11487,
-    12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
+    7,    8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,    25,   28,
+    31,   34,    37,    41,    45,    50,    55,    60,    66,    73,    80,    88,    97,    107,  118,
+    130,  143,   157,   173,   190,   209,   230,   253,   279,   307,   337,   371,   408,   449,  494,
+    544,  598,   658,   724,   796,   876,   963,   1060,  1166,  1282,  1411,  1552,  1707,  1878, 2066,
+    2272, 2499,  2749,  3024,  3327,  3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845, 8630,
+    9493, 10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
 
 namespace {
 
@@ -34,8 +33,7 @@ struct IndexAdjust<4> {
 };
 template <>
 struct IndexAdjust<5> {
-    static constexpr int8_t table[16] = {-1, -1, -1, -1, -1, -1, -1, -1,
-                                         1,  2,  4,  6,  8,  10, 13, 16};
+    static constexpr int8_t table[16] = {-1, -1, -1, -1, -1, -1, -1, -1, 1, 2, 4, 6, 8, 10, 13, 16};
 };
 
 // Step index and step size after each code magnitude from each index, packed
@@ -70,10 +68,7 @@ int initialStepIndex(int difference)
 // 16-bit little-endian input read in place.
 struct Pcm16Source {
     const uint8_t* bytes;
-    int operator[](size_t i) const
-    {
-        return int16_t(uint16_t(bytes[2 * i] | bytes[2 * i + 1] << 8));
-    }
+    int operator[](size_t i) const { return int16_t(uint16_t(bytes[2 * i] | bytes[2 * i + 1] << 8)); }
 };
 
 // A block of 8-bit input already converted to 16-bit samples.
@@ -142,12 +137,12 @@ void AdpcmEncoder::encodeFrames(const Source& source, uint32_t frames, uint32_t 
 {
     const int key = m_codeBits * 2 + (m_stereo ? 1 : 0);
     switch (key) {
-#define SLIDORA_ADPCM_CASE(bits, channels)                                                     \
-    case bits * 2 + (channels - 1):                                                            \
-        encodeRun<bits, channels>(source, frames, available, out);                             \
+#define SLIDORA_ADPCM_CASE(bits, channels)                                                                         \
+    case bits * 2 + (channels - 1):                                                                                \
+        encodeRun<bits, channels>(source, frames, available, out);                                                 \
         break;
-#define SLIDORA_ADPCM_CASES(bits)                                                              \
-    SLIDORA_ADPCM_CASE(bits, 1)                                                                \
+#define SLIDORA_ADPCM_CASES(bits)                                                                                  \
+    SLIDORA_ADPCM_CASE(bits, 1)                                                                                    \
     SLIDORA_ADPCM_CASE(bits, 2)
         SLIDORA_ADPCM_CASES(2)
         SLIDORA_ADPCM_CASES(3)
@@ -159,8 +154,7 @@ void AdpcmEncoder::encodeFrames(const Source& source, uint32_t frames, uint32_t 
 }
 
 template <int CodeBits, int Channels, class Source>
-void AdpcmEncoder::encodeRun(const Source& source, uint32_t frames, uint32_t available,
-                             std::vector<uint8_t>& out)
+void AdpcmEncoder::encodeRun(const Source& source, uint32_t frames, uint32_t available, std::vector<uint8_t>& out)
 {
     if (frames == 0)
         return;
@@ -203,8 +197,7 @@ void AdpcmEncoder::encodeRun(const Source& source, uint32_t frames, uint32_t ava
             ++f;
             continue;
         }
-        const uint32_t run =
-            std::min(frames - f, kPacketFrames - frameCounter % kPacketFrames);
+        const uint32_t run = std::min(frames - f, kPacketFrames - frameCounter % kPacketFrames);
         const uint32_t end = f + run;
         for (; f < end; ++f) {
             for (int c = 0; c < Channels; ++c) {

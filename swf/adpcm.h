@@ -25,11 +25,9 @@ public:
 
 private:
     template <int CodeBits, int Channels, class Source>
-    void encodeRun(const Source& source, uint32_t frames, uint32_t available,
-                   std::vector<uint8_t>& out);
+    void encodeRun(const Source& source, uint32_t frames, uint32_t available, std::vector<uint8_t>& out);
     template <class Source>
-    void encodeFrames(const Source& source, uint32_t frames, uint32_t available,
-                      std::vector<uint8_t>& out);
+    void encodeFrames(const Source& source, uint32_t frames, uint32_t available, std::vector<uint8_t>& out);
 
     bool m_stereo;
     bool m_eightBit;

@@ -6,14 +6,21 @@ constexpr int kDefineBitsJpeg2 = 21;
 constexpr int kPlaceObject2 = 26;
 }  // namespace
 
-SwfPlaceObject2Tag::SwfPlaceObject2Tag(bool hasClipDepth, bool hasRatio, bool hasCharacter,
-                                       bool move, uint16_t depth, uint16_t characterId,
-                                       std::optional<SwfMatrix> matrix,
+SwfPlaceObject2Tag::SwfPlaceObject2Tag(bool hasClipDepth, bool hasRatio, bool hasCharacter, bool move,
+                                       uint16_t depth, uint16_t characterId, std::optional<SwfMatrix> matrix,
                                        std::optional<SwfCxformWithAlpha> cxform, uint16_t ratio,
                                        std::optional<std::string> name, uint16_t clipDepth)
-    : m_hasClipDepth(hasClipDepth), m_hasRatio(hasRatio), m_hasCharacter(hasCharacter),
-      m_move(move), m_depth(depth), m_characterId(characterId), m_matrix(std::move(matrix)),
-      m_cxform(std::move(cxform)), m_ratio(ratio), m_name(std::move(name)), m_clipDepth(clipDepth)
+    : m_hasClipDepth(hasClipDepth),
+      m_hasRatio(hasRatio),
+      m_hasCharacter(hasCharacter),
+      m_move(move),
+      m_depth(depth),
+      m_characterId(characterId),
+      m_matrix(std::move(matrix)),
+      m_cxform(std::move(cxform)),
+      m_ratio(ratio),
+      m_name(std::move(name)),
+      m_clipDepth(clipDepth)
 {
 }
 

@@ -10,10 +10,10 @@
 
 class SwfPlaceObject2Tag : public SwfTag {
 public:
-    SwfPlaceObject2Tag(bool hasClipDepth, bool hasRatio, bool hasCharacter, bool move,
-                       uint16_t depth, uint16_t characterId, std::optional<SwfMatrix> matrix,
-                       std::optional<SwfCxformWithAlpha> cxform, uint16_t ratio,
-                       std::optional<std::string> name, uint16_t clipDepth);
+    SwfPlaceObject2Tag(bool hasClipDepth, bool hasRatio, bool hasCharacter, bool move, uint16_t depth,
+                       uint16_t characterId, std::optional<SwfMatrix> matrix,
+                       std::optional<SwfCxformWithAlpha> cxform, uint16_t ratio, std::optional<std::string> name,
+                       uint16_t clipDepth);
     void write(SwfOutStream& out) const override;
 
     // The movie model sets the final depth before the file is written.

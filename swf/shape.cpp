@@ -82,11 +82,16 @@ void SwfLineStyleArray::write(SwfOutStream& out) const
 SwfStyleChangeRecord::SwfStyleChangeRecord(const SwfStyleChange& c,
                                            std::unique_ptr<SwfFillStyleArray> newFillStyles,
                                            std::unique_ptr<SwfLineStyleArray> newLineStyles)
-    : m_stateLineStyle(c.stateLineStyle), m_stateFillStyle1(c.stateFillStyle1),
-      m_stateFillStyle0(c.stateFillStyle0), m_stateMoveTo(c.stateMoveTo), m_moveDeltaX(c.moveDeltaX),
+    : m_stateLineStyle(c.stateLineStyle),
+      m_stateFillStyle1(c.stateFillStyle1),
+      m_stateFillStyle0(c.stateFillStyle0),
+      m_stateMoveTo(c.stateMoveTo),
+      m_moveDeltaX(c.moveDeltaX),
       m_moveDeltaY(c.moveDeltaY),
       m_moveBits(bitsForMagnitude(maxMagnitude2(c.moveDeltaX, c.moveDeltaY), 1)),
-      m_fillStyle0(c.fillStyle0), m_fillStyle1(c.fillStyle1), m_lineStyle(c.lineStyle)
+      m_fillStyle0(c.fillStyle0),
+      m_fillStyle1(c.fillStyle1),
+      m_lineStyle(c.lineStyle)
 {
     if (c.newStyles && newFillStyles && newLineStyles) {
         m_newFillStyles = std::move(newFillStyles);
@@ -163,13 +168,14 @@ void SwfStraightEdgeRecord::write(SwfOutStream& out) const
     }
 }
 
-SwfCurvedEdgeRecord::SwfCurvedEdgeRecord(int32_t controlDeltaX, int32_t controlDeltaY,
-                                         int32_t anchorDeltaX, int32_t anchorDeltaY)
-    : m_controlDeltaX(controlDeltaX), m_controlDeltaY(controlDeltaY), m_anchorDeltaX(anchorDeltaX),
+SwfCurvedEdgeRecord::SwfCurvedEdgeRecord(int32_t controlDeltaX, int32_t controlDeltaY, int32_t anchorDeltaX,
+                                         int32_t anchorDeltaY)
+    : m_controlDeltaX(controlDeltaX),
+      m_controlDeltaY(controlDeltaY),
+      m_anchorDeltaX(anchorDeltaX),
       m_anchorDeltaY(anchorDeltaY),
-      m_numBits(largerOf(2, bitsForMagnitude(maxMagnitude(controlDeltaX, controlDeltaY,
-                                                          anchorDeltaX, anchorDeltaY),
-                                             1)))
+      m_numBits(
+          largerOf(2, bitsForMagnitude(maxMagnitude(controlDeltaX, controlDeltaY, anchorDeltaX, anchorDeltaY), 1)))
 {
 }
 
@@ -192,10 +198,12 @@ void SwfEndShapeRecord::write(SwfOutStream& out) const
 
 SwfShapeWithStyle::SwfShapeWithStyle(std::unique_ptr<SwfFillStyleArray> fillStyles,
                                      std::unique_ptr<SwfLineStyleArray> lineStyles)
-    : m_fillStyles(std::move(fillStyles)), m_lineStyles(std::move(lineStyles)),
+    : m_fillStyles(std::move(fillStyles)),
+      m_lineStyles(std::move(lineStyles)),
       m_numFillBits(bitsForMagnitude(m_fillStyles->count(), 0)),
       m_numLineBits(bitsForMagnitude(m_lineStyles->count(), 0)),
-      m_currentFillBits(m_numFillBits), m_currentLineBits(m_numLineBits)
+      m_currentFillBits(m_numFillBits),
+      m_currentLineBits(m_numLineBits)
 {
 }
 
@@ -223,7 +231,8 @@ void SwfShapeWithStyle::write(SwfOutStream& out) const
 }
 
 SwfDefineShape3Tag::SwfDefineShape3Tag(uint16_t id, const SwfRect& bounds)
-    : m_id(id), m_bounds(bounds),
+    : m_id(id),
+      m_bounds(bounds),
       m_fillStyles(std::make_unique<SwfFillStyleArray>()),
       m_lineStyles(std::make_unique<SwfLineStyleArray>())
 {

@@ -147,8 +147,7 @@ private:
 
 class SwfCurvedEdgeRecord : public SwfShapeRecord {
 public:
-    SwfCurvedEdgeRecord(int32_t controlDeltaX, int32_t controlDeltaY, int32_t anchorDeltaX,
-                        int32_t anchorDeltaY);
+    SwfCurvedEdgeRecord(int32_t controlDeltaX, int32_t controlDeltaY, int32_t anchorDeltaX, int32_t anchorDeltaY);
     void write(SwfOutStream& out) const override;
     void setFillBits(int) override {}
     void setLineBits(int) override {}
@@ -169,8 +168,7 @@ public:
 
 class SwfShapeWithStyle {
 public:
-    SwfShapeWithStyle(std::unique_ptr<SwfFillStyleArray> fillStyles,
-                      std::unique_ptr<SwfLineStyleArray> lineStyles);
+    SwfShapeWithStyle(std::unique_ptr<SwfFillStyleArray> fillStyles, std::unique_ptr<SwfLineStyleArray> lineStyles);
     void addRecord(std::unique_ptr<SwfShapeRecord> record);
     void write(SwfOutStream& out) const;
 

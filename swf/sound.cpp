@@ -39,11 +39,15 @@ void SwfDefineSoundTag::write(SwfOutStream& out) const
     out.writeTag(14, body.totalLength(), &body);
 }
 
-SwfSoundInfo::SwfSoundInfo(uint8_t syncFlags, bool hasEnvelope, bool hasLoops, bool hasOutPoint,
-                           bool hasInPoint, uint32_t inPoint, uint32_t outPoint,
-                           uint16_t loopCount)
-    : syncFlags(syncFlags), hasEnvelope(hasEnvelope), hasLoops(hasLoops),
-      hasOutPoint(hasOutPoint), hasInPoint(hasInPoint), inPoint(inPoint), outPoint(outPoint),
+SwfSoundInfo::SwfSoundInfo(uint8_t syncFlags, bool hasEnvelope, bool hasLoops, bool hasOutPoint, bool hasInPoint,
+                           uint32_t inPoint, uint32_t outPoint, uint16_t loopCount)
+    : syncFlags(syncFlags),
+      hasEnvelope(hasEnvelope),
+      hasLoops(hasLoops),
+      hasOutPoint(hasOutPoint),
+      hasInPoint(hasInPoint),
+      inPoint(inPoint),
+      outPoint(outPoint),
       loopCount(loopCount)
 {
 }
@@ -76,10 +80,8 @@ void SwfStartSoundTag::write(SwfOutStream& out) const
     out.writeTag(15, body.totalLength(), &body);
 }
 
-SwfSoundStreamHeadTag::SwfSoundStreamHeadTag(uint8_t playbackFlags, int streamType,
-                                             uint16_t streamSampleCount)
-    : m_playbackFlags(playbackFlags), m_streamType(streamType),
-      m_streamSampleCount(streamSampleCount)
+SwfSoundStreamHeadTag::SwfSoundStreamHeadTag(uint8_t playbackFlags, int streamType, uint16_t streamSampleCount)
+    : m_playbackFlags(playbackFlags), m_streamType(streamType), m_streamSampleCount(streamSampleCount)
 {
 }
 

@@ -43,8 +43,8 @@ private:
 };
 
 struct SwfSoundInfo {
-    SwfSoundInfo(uint8_t syncFlags, bool hasEnvelope, bool hasLoops, bool hasOutPoint,
-                 bool hasInPoint, uint32_t inPoint, uint32_t outPoint, uint16_t loopCount);
+    SwfSoundInfo(uint8_t syncFlags, bool hasEnvelope, bool hasLoops, bool hasOutPoint, bool hasInPoint,
+                 uint32_t inPoint, uint32_t outPoint, uint16_t loopCount);
     void write(SwfOutStream& out) const;
 
     uint8_t syncFlags;  // reserved, reserved, SyncStop, SyncNoMultiple

@@ -73,15 +73,13 @@ void SwfOutStream::appendStream(SwfOutStream& other)
 {
     uint32_t copied = 0;
     for (const auto& block : other.m_blocks) {
-        m_bytes.insert(m_bytes.end(), other.m_bytes.begin() + copied,
-                       other.m_bytes.begin() + block.position);
+        m_bytes.insert(m_bytes.end(), other.m_bytes.begin() + copied, other.m_bytes.begin() + block.position);
         m_length += block.position - copied;
         addDeferredBlock(block.data, block.size);
         copied = block.position;
     }
     other.m_blocks.clear();
-    m_bytes.insert(m_bytes.end(), other.m_bytes.begin() + copied,
-                   other.m_bytes.begin() + other.m_length);
+    m_bytes.insert(m_bytes.end(), other.m_bytes.begin() + copied, other.m_bytes.begin() + other.m_length);
     m_length += other.m_length - copied;
 }
 
@@ -174,11 +172,15 @@ void SwfRect::write(SwfOutStream& out) const
 
 SwfMatrix::SwfMatrix() : isIdentity(true) {}
 
-SwfMatrix::SwfMatrix(bool hasScale_, int32_t scaleX_, int32_t scaleY_, bool hasRotate_,
-                     int32_t rotateSkew0_, int32_t rotateSkew1_, int32_t translateX_,
-                     int32_t translateY_)
-    : hasScale(hasScale_), scaleX(scaleX_), scaleY(scaleY_), hasRotate(hasRotate_),
-      rotateSkew0(rotateSkew0_), rotateSkew1(rotateSkew1_), translateX(translateX_),
+SwfMatrix::SwfMatrix(bool hasScale_, int32_t scaleX_, int32_t scaleY_, bool hasRotate_, int32_t rotateSkew0_,
+                     int32_t rotateSkew1_, int32_t translateX_, int32_t translateY_)
+    : hasScale(hasScale_),
+      scaleX(scaleX_),
+      scaleY(scaleY_),
+      hasRotate(hasRotate_),
+      rotateSkew0(rotateSkew0_),
+      rotateSkew1(rotateSkew1_),
+      translateX(translateX_),
       translateY(translateY_),
       scaleBits(bitsForMagnitude(maxMagnitude2(scaleX_, scaleY_), 1)),
       rotateBits(bitsForMagnitude(maxMagnitude2(rotateSkew0_, rotateSkew1_), 1)),

@@ -14,8 +14,8 @@ void SwfFileWriter::addTag(std::unique_ptr<SwfTag> tag)
     m_tags.push_back(std::move(tag));
 }
 
-static void writeHeader(SwfOutStream& out, uint32_t fileLength, int width, int height,
-                        int frameRate, int frameCount)
+static void writeHeader(SwfOutStream& out, uint32_t fileLength, int width, int height, int frameRate,
+                        int frameCount)
 {
     out.writeUI8('F');
     out.writeUI8('W');

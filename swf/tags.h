@@ -29,7 +29,6 @@ public:
     bool isShowFrame() const override { return true; }
 };
 
-
 class SwfFileWriter {
 public:
     void addTag(std::unique_ptr<SwfTag> tag);

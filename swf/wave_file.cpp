@@ -43,11 +43,20 @@ bool isId(const char id[4], const char* expected)
 bool rateCode(uint32_t samplesPerSecond, uint8_t& code)
 {
     switch (samplesPerSecond / 5000) {
-    case 1: code = 0; return true;
-    case 2: code = 1; return true;
-    case 4: code = 2; return true;
-    case 8: code = 3; return true;
-    default: return false;
+    case 1:
+        code = 0;
+        return true;
+    case 2:
+        code = 1;
+        return true;
+    case 4:
+        code = 2;
+        return true;
+    case 8:
+        code = 3;
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -98,8 +107,7 @@ WaveProblem readWaveFile(std::FILE* file, SwfSoundFormat& format, std::vector<ui
 
     for (;;) {
         uint32_t chunkSize = 0;
-        if (std::fseek(file, long(chunkStart), SEEK_SET) != 0 || !readId(file, id) ||
-            !readUI32(file, chunkSize))
+        if (std::fseek(file, long(chunkStart), SEEK_SET) != 0 || !readId(file, id) || !readUI32(file, chunkSize))
             return WaveProblem::truncated;
         const long long chunkEnd = std::ftell(file) + (long long)chunkSize;
         if (isId(id, "fmt ")) {

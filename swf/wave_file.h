@@ -7,10 +7,10 @@
 #include <vector>
 
 struct SwfSoundFormat {
-    uint8_t soundFormat = 0;  // 4 bits: 1 (ADPCM) once the reader has run
-    uint8_t soundRate = 0;    // 2 bits: 0 = 5.5 kHz, 1 = 11 kHz, 2 = 22 kHz, 3 = 44 kHz
-    uint8_t soundSize = 0;    // 1 bit: 0 = 8-bit samples, 1 = 16-bit samples
-    uint8_t soundType = 0;    // 1 bit: channels - 1
+    uint8_t soundFormat = 0;   // 4 bits: 1 (ADPCM) once the reader has run
+    uint8_t soundRate = 0;     // 2 bits: 0 = 5.5 kHz, 1 = 11 kHz, 2 = 22 kHz, 3 = 44 kHz
+    uint8_t soundSize = 0;     // 1 bit: 0 = 8-bit samples, 1 = 16-bit samples
+    uint8_t soundType = 0;     // 1 bit: channels - 1
     uint32_t sampleCount = 0;  // sample frames (one sample per channel)
 };
 

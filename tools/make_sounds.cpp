@@ -88,8 +88,7 @@ Signal chime()
             const double t = time(i) - note.start;
             const double envelope = std::exp(-t / 0.18) * std::min(1.0, t / 0.003);
             s[i] += envelope * (std::sin(kTwoPi * note.frequency * t) +
-                                0.35 * std::sin(kTwoPi * 2.76 * note.frequency * t) *
-                                    std::exp(-t / 0.06));
+                                0.35 * std::sin(kTwoPi * 2.76 * note.frequency * t) * std::exp(-t / 0.06));
         }
     }
     smoothEnds(s, 0.03);

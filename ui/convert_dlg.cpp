@@ -137,7 +137,8 @@ void CConvertDlg::ShowStatus(const JobStatus& status)
     if (m_pStep && !m_cancel.cancelled())
         m_pStep->setText(StepText(status.step));
     if (m_pCount)
-        m_pCount->setText(status.total > 0 ? QStringLiteral("%1 / %2").arg(status.done).arg(status.total) : QString());
+        m_pCount->setText(status.total > 0 ? QStringLiteral("%1 / %2").arg(status.done).arg(status.total)
+                                           : QString());
     repaint();
     emit progressShown(status.percent);
 }
@@ -149,15 +150,15 @@ void CConvertDlg::RunJob()
     m_bRunning = true;
     // The job gets its own copy of the settings and posts everything it has
     // to say to this dialog's thread; nothing of Qt runs on the worker.
-    m_worker = std::thread([this, settings = m_settings, output = m_strOutputPath,
-                            beforeCommit = m_beforeCommit] {
+    m_worker = std::thread([this, settings = m_settings, output = m_strOutputPath, beforeCommit = m_beforeCommit] {
         const ConversionOutcome outcome = runConversionJob(
-            settings, DesktopOfficeOptions(), output,
-            JobStatusReport([this](const JobStatus& status) {
-                QMetaObject::invokeMethod(this, [this, status] { ShowStatus(status); }, Qt::QueuedConnection);
+            settings, DesktopOfficeOptions(), output, JobStatusReport([this](const JobStatus& status) {
+                QMetaObject::invokeMethod(
+                    this, [this, status] { ShowStatus(status); }, Qt::QueuedConnection);
             }),
             beforeCommit, &m_cancel);
-        QMetaObject::invokeMethod(this, [this, outcome] { FinishJob(outcome); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, outcome] { FinishJob(outcome); }, Qt::QueuedConnection);
     });
 }
 

@@ -27,8 +27,12 @@ struct RadioCode {
 };
 
 const RadioCode kEffectRadios[] = {
-    {1026, effectSlideFromLeft}, {1027, effectSlideFromRight}, {1028, effectSlideFromTop},
-    {1029, effectSlideFromBottom}, {1030, effectOverlap},      {1025, effectNone},
+    {1026, effectSlideFromLeft},
+    {1027, effectSlideFromRight},
+    {1028, effectSlideFromTop},
+    {1029, effectSlideFromBottom},
+    {1030, effectOverlap},
+    {1025, effectNone},
     // Each slide's own transition from the presentation.
     {1046, effectDeck},
 };
@@ -40,7 +44,9 @@ struct PageRadio {
 };
 
 const PageRadio kPageRadios[] = {
-    {1055, PagePlayer::inlined}, {1056, PagePlayer::ruffle}, {1057, PagePlayer::plugin},
+    {1055, PagePlayer::inlined},
+    {1056, PagePlayer::ruffle},
+    {1057, PagePlayer::plugin},
 };
 
 const RadioCode kSoundRadios[] = {

@@ -65,9 +65,9 @@ private:
 
     const AppSettings& m_settings;
     bool m_bCreated = false;
-    QSlider* m_sliderSpeed = nullptr;   // 1032
-    ImageButton* m_btnStop = nullptr;   // 1039
-    ImageButton* m_btnPlay = nullptr;   // 1031
-    CShockwaveFlash m_flash;            // 1045
-    QTimer m_playTimer;                 // exists only while a sound preview runs
+    QSlider* m_sliderSpeed = nullptr;  // 1032
+    ImageButton* m_btnStop = nullptr;  // 1039
+    ImageButton* m_btnPlay = nullptr;  // 1031
+    CShockwaveFlash m_flash;           // 1045
+    QTimer m_playTimer;                // exists only while a sound preview runs
 };

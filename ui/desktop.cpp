@@ -19,7 +19,8 @@ namespace {
 // and does not is told in the program's words, and the dialog stays open.
 class FileDialog : public QFileDialog {
 public:
-    FileDialog(QWidget* parent, const FileDialogRequest& request) : QFileDialog(parent), m_bMustExist(request.fileMustExist)
+    FileDialog(QWidget* parent, const FileDialogRequest& request)
+        : QFileDialog(parent), m_bMustExist(request.fileMustExist)
     {
         setOption(QFileDialog::DontUseNativeDialog);
         if (!request.title.isEmpty())
@@ -36,7 +37,8 @@ public:
     {
         const QStringList files = selectedFiles();
         if (m_bMustExist && !files.isEmpty() && !QFileInfo::exists(files.first())) {
-            AfxMessageBox(DesktopWords(Word::appFileNotFound, {{"path", QFileInfo(files.first()).fileName().toStdString()}}));
+            AfxMessageBox(
+                DesktopWords(Word::appFileNotFound, {{"path", QFileInfo(files.first()).fileName().toStdString()}}));
             return;
         }
         QFileDialog::accept();
@@ -115,7 +117,7 @@ QStringList NameFiltersOf(const QString& classicFilter)
         // The toolkit reads the patterns from the parentheses of the name.
         const QString spaced = QString(patterns).replace(';', ' ');
         filters << (name.contains('(' + patterns + ')') ? QString(name).replace(patterns, spaced)
-                                                         : name + " (" + spaced + ")");
+                                                        : name + " (" + spaced + ")");
     }
     return filters;
 }

@@ -16,8 +16,8 @@ QImage TopDownImage(const BITMAPINFO* info, const void* bits, int rows)
         return {};
     BITMAPINFOHEADER header;
     std::memcpy(&header, &info->bmiHeader, sizeof header);
-    if (header.biSize < sizeof header || header.biWidth <= 0 || header.biHeight <= 0 ||
-        header.biPlanes != 1 || header.biCompression != BI_RGB)
+    if (header.biSize < sizeof header || header.biWidth <= 0 || header.biHeight <= 0 || header.biPlanes != 1 ||
+        header.biCompression != BI_RGB)
         return {};
     QImage::Format format;
     if (header.biBitCount == 8)
@@ -61,9 +61,8 @@ int CDC::SetStretchBltMode(int mode)
     return previous;
 }
 
-int CDC::SetDIBitsToDevice(int xDest, int yDest, int width, int height, int xSrc, int ySrc,
-                           int startScan, int lines, const void* bits, const BITMAPINFO* info,
-                           unsigned colorUse)
+int CDC::SetDIBitsToDevice(int xDest, int yDest, int width, int height, int xSrc, int ySrc, int startScan,
+                           int lines, const void* bits, const BITMAPINFO* info, unsigned colorUse)
 {
     if (colorUse != DIB_RGB_COLORS || width <= 0 || height <= 0 || startScan < 0)
         return 0;
@@ -86,12 +85,11 @@ int CDC::SetDIBitsToDevice(int xDest, int yDest, int width, int height, int xSrc
     return rows;
 }
 
-int CDC::StretchDIBits(int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc,
-                       int srcWidth, int srcHeight, const void* bits, const BITMAPINFO* info,
-                       unsigned colorUse, uint32_t rop)
+int CDC::StretchDIBits(int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc, int srcWidth,
+                       int srcHeight, const void* bits, const BITMAPINFO* info, unsigned colorUse, uint32_t rop)
 {
-    if (colorUse != DIB_RGB_COLORS || rop != SRCCOPY || destWidth <= 0 || destHeight <= 0 ||
-        srcWidth <= 0 || srcHeight <= 0 || !info)
+    if (colorUse != DIB_RGB_COLORS || rop != SRCCOPY || destWidth <= 0 || destHeight <= 0 || srcWidth <= 0 ||
+        srcHeight <= 0 || !info)
         return 0;
     const int dibHeight = DibHeight(info);
     const QImage image = TopDownImage(info, bits, dibHeight);

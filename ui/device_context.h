@@ -27,16 +27,14 @@ public:
     // Copies a w x h block at source (xSrc, ySrc), lower-left origin, to
     // (xDest, yDest) unscaled. startScan and lines give the rows of the DIB
     // that bits holds. Returns the number of rows drawn, 0 on bad input.
-    int SetDIBitsToDevice(int xDest, int yDest, int width, int height, int xSrc, int ySrc,
-                          int startScan, int lines, const void* bits, const BITMAPINFO* info,
-                          unsigned colorUse);
+    int SetDIBitsToDevice(int xDest, int yDest, int width, int height, int xSrc, int ySrc, int startScan, int lines,
+                          const void* bits, const BITMAPINFO* info, unsigned colorUse);
 
     // Scales the source block into the destination block; nearest neighbour
     // unless the stretch mode is HALFTONE. Only SRCCOPY is drawn. Returns
     // the number of source rows, 0 on bad input.
-    int StretchDIBits(int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc,
-                      int srcWidth, int srcHeight, const void* bits, const BITMAPINFO* info,
-                      unsigned colorUse, uint32_t rop);
+    int StretchDIBits(int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc, int srcWidth,
+                      int srcHeight, const void* bits, const BITMAPINFO* info, unsigned colorUse, uint32_t rop);
 
 private:
     QPainter& m_painter;

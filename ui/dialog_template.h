@@ -45,7 +45,7 @@ struct FlashProperties {
 struct TemplateControl {
     int id = -1;  // -1: a static control that no code addresses
     ControlKind kind = ControlKind::catalogueText;
-    QRect rect;   // dialog units
+    QRect rect;  // dialog units
     QString text;
     QStringList style;
     int resource = 0;  // bitmap or icon id, 0 for none

@@ -26,14 +26,9 @@ struct FaceSubstitute {
 // Korean dialog faces become NanumGothic (fonts-nanum), the Western dialog
 // faces DejaVu Sans; Qt falls back per glyph for any text they lack.
 const FaceSubstitute kSubstitutes[] = {
-    {"굴림", "NanumGothic"},
-    {"굴림체", "NanumGothicCoding"},
-    {"Gulim", "NanumGothic"},
-    {"돋움", "NanumGothic"},
-    {"System", "NanumGothic"},
-    {"MS Sans Serif", "DejaVu Sans"},
-    {"MS Shell Dlg", "DejaVu Sans"},
-    {"Tahoma", "DejaVu Sans"},
+    {"굴림", "NanumGothic"},         {"굴림체", "NanumGothicCoding"}, {"Gulim", "NanumGothic"},
+    {"돋움", "NanumGothic"},         {"System", "NanumGothic"},       {"MS Sans Serif", "DejaVu Sans"},
+    {"MS Shell Dlg", "DejaVu Sans"}, {"Tahoma", "DejaVu Sans"},
 };
 
 // The original faces' base units at 96 dots per inch, as the dialog manager
@@ -47,12 +42,8 @@ struct OriginalMetrics {
 };
 
 const OriginalMetrics kOriginalMetrics[] = {
-    {"굴림", 9, {7, 12}},
-    {"Gulim", 9, {7, 12}},
-    {"굴림", 10, {7, 13}},
-    {"Gulim", 10, {7, 13}},
-    {"System", 0, {8, 16}},
-    {"MS Sans Serif", 8, {6, 13}},
+    {"굴림", 9, {7, 12}},   {"Gulim", 9, {7, 12}},  {"굴림", 10, {7, 13}},
+    {"Gulim", 10, {7, 13}}, {"System", 0, {8, 16}}, {"MS Sans Serif", 8, {6, 13}},
 };
 
 }  // namespace

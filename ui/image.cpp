@@ -118,11 +118,10 @@ int CImage::Draw(CDC& dc, const CRect& source, const CRect& destination) const
         return 0;
     dc.SetStretchBltMode(COLORONCOLOR);
     if (destination.Width() == source.Width() && destination.Height() == source.Height())
-        return dc.SetDIBitsToDevice(destination.left, destination.top, destination.Width(),
-                                    destination.Height(), source.left, m_nHeight - source.bottom,
-                                    0, m_nHeight, GetBits(), GetBitmapInfo(), DIB_RGB_COLORS);
-    return dc.StretchDIBits(destination.left, destination.top, destination.Width(),
-                            destination.Height(), source.left, m_nHeight - source.bottom,
-                            source.Width(), source.Height(), GetBits(), GetBitmapInfo(),
-                            DIB_RGB_COLORS, SRCCOPY);
+        return dc.SetDIBitsToDevice(destination.left, destination.top, destination.Width(), destination.Height(),
+                                    source.left, m_nHeight - source.bottom, 0, m_nHeight, GetBits(),
+                                    GetBitmapInfo(), DIB_RGB_COLORS);
+    return dc.StretchDIBits(destination.left, destination.top, destination.Width(), destination.Height(),
+                            source.left, m_nHeight - source.bottom, source.Width(), source.Height(), GetBits(),
+                            GetBitmapInfo(), DIB_RGB_COLORS, SRCCOPY);
 }

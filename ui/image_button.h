@@ -8,7 +8,12 @@
 class ImageButton : public QAbstractButton {
     Q_OBJECT
 public:
-    enum FlatStyle { BUTTONSTYLE_3D = 0, BUTTONSTYLE_FLAT = 1, BUTTONSTYLE_SEMIFLAT = 2, BUTTONSTYLE_NOBORDERS = 3 };
+    enum FlatStyle {
+        BUTTONSTYLE_3D = 0,
+        BUTTONSTYLE_FLAT = 1,
+        BUTTONSTYLE_SEMIFLAT = 2,
+        BUTTONSTYLE_NOBORDERS = 3
+    };
 
     explicit ImageButton(QWidget* parent = nullptr);
 

@@ -81,7 +81,6 @@ QString presentationFilter()
                                               {"opendocument", SLIDORA_OPENDOCUMENT}});
 }
 
-
 // The working files, by the names they are created with.
 std::string (*const kWorkingFiles[])(const std::string&) = {
     mainThumbPath, screenThumbPath, effectPreviewPath, defaultEffectMoviePath, previewMoviePath,
@@ -135,9 +134,12 @@ void CMainDlg::OnInitDialog()
             button->SetFlatStyle(ImageButton::BUTTONSTYLE_SEMIFLAT);
         }
     const std::pair<int, void (CMainDlg::*)()> commands[] = {
-        {IDC_OPEN, &CMainDlg::OnOpenPresentation}, {IDC_SETTINGS, &CMainDlg::OnSettings},
-        {IDC_PREVIEW, &CMainDlg::OnPreview},       {IDC_CONVERT, &CMainDlg::OnConvert},
-        {IDC_HELP, &CMainDlg::OnHelp},             {IDC_EXIT, &CMainDlg::OnExit},
+        {IDC_OPEN, &CMainDlg::OnOpenPresentation},
+        {IDC_SETTINGS, &CMainDlg::OnSettings},
+        {IDC_PREVIEW, &CMainDlg::OnPreview},
+        {IDC_CONVERT, &CMainDlg::OnConvert},
+        {IDC_HELP, &CMainDlg::OnHelp},
+        {IDC_EXIT, &CMainDlg::OnExit},
     };
     for (const auto& [id, handler] : commands)
         if (auto* button = qobject_cast<QAbstractButton*>(GetDlgItem(*this, id)))
@@ -155,7 +157,8 @@ void CMainDlg::OnInitDialog()
 
     const Result<> still = BuildDefaultEffectMovie(m_settings);
     if (!still.ok())
-        AfxMessageBox(DesktopWords(Word::appNoSamplePicture, {{"reason", faultWords(still.fault(), kDesktopLanguage)}}));
+        AfxMessageBox(
+            DesktopWords(Word::appNoSamplePicture, {{"reason", faultWords(still.fault(), kDesktopLanguage)}}));
 
     m_flash.SubclassDlgItem(IDC_BANNER, this);
     m_flash.SetMovie(QString::fromStdString(bannerMoviePath(m_settings.m_strWorkDir)));
@@ -272,9 +275,7 @@ void CMainDlg::OnConvert()
 
 void CMainDlg::OnHelp()
 {
-    OpenHelp([] {
-        AfxMessageBox(DesktopWords(Word::appNoHelp));
-    });
+    OpenHelp([] { AfxMessageBox(DesktopWords(Word::appNoHelp)); });
 }
 
 void CMainDlg::OnLogo()
@@ -380,8 +381,7 @@ void CMainDlg::closeEvent(QCloseEvent* event)
         if (!job->isVisible())
             continue;
         event->ignore();
-        if (job->IsRunning() &&
-            !AfxAskYesNo(DesktopWords(Word::appAskCancelAndQuit)))
+        if (job->IsRunning() && !AfxAskYesNo(DesktopWords(Word::appAskCancelAndQuit)))
             return;
         m_bCloseAfterCommand = true;
         job->CancelAndClose();

@@ -19,8 +19,9 @@ namespace {
 
 void tellFailure(const QString& moviePath, const Result<>& outcome)
 {
-    AfxMessageBox(DesktopWords(Word::appMovieNotSaved, {{"path", moviePath.toStdString()},
-                                                       {"reason", faultWords(outcome.fault(), kDesktopLanguage)}}));
+    AfxMessageBox(
+        DesktopWords(Word::appMovieNotSaved, {{"path", moviePath.toStdString()},
+                                              {"reason", faultWords(outcome.fault(), kDesktopLanguage)}}));
 }
 
 QString playerFolderOf(const MoviePublication& publication)
@@ -49,8 +50,8 @@ bool finish(MoviePublication& publication, bool openAfterwards)
         return true;
     }
     TheDesktop().ShellOpen(page, [page, folder] {
-        AfxMessageBox(DesktopWords(Word::appNoBrowser,
-                                   {{"path", folder.toStdString()}, {"page", QFileInfo(page).fileName().toStdString()}}));
+        AfxMessageBox(DesktopWords(Word::appNoBrowser, {{"path", folder.toStdString()},
+                                                        {"page", QFileInfo(page).fileName().toStdString()}}));
     });
     return true;
 }
@@ -165,9 +166,10 @@ std::optional<QString> ChooseMovieFile(QWidget* parent, const QString& title, co
         return chosen;
     const QStringList replaced = replacedBy(settings, *chosen);
     if (!replaced.isEmpty() &&
-        !AfxAskYesNo(DesktopWords(Word::appAskReplace,
-                                  {{"path", QDir::toNativeSeparators(QFileInfo(*chosen).absolutePath()).toStdString()},
-                                   {"files", replaced.join('\n').toStdString()}})))
+        !AfxAskYesNo(
+            DesktopWords(Word::appAskReplace,
+                         {{"path", QDir::toNativeSeparators(QFileInfo(*chosen).absolutePath()).toStdString()},
+                          {"files", replaced.join('\n').toStdString()}})))
         return std::nullopt;
     return chosen;
 }

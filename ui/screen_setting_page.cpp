@@ -243,8 +243,8 @@ bool CScreenSettingPage::IsSizeAllowed() const
 
 void CScreenSettingPage::RefuseSize()
 {
-    AfxMessageBox(DesktopWords(Word::appStageSize, {{"low", std::to_string(kMinMoviePixels)},
-                                                    {"high", std::to_string(kMaxStagePixels)}}));
+    AfxMessageBox(DesktopWords(
+        Word::appStageSize, {{"low", std::to_string(kMinMoviePixels)}, {"high", std::to_string(kMaxStagePixels)}}));
     if (!m_bCreated)
         return;
     const int32_t w = SizeTextValue(m_strWidth);
@@ -282,6 +282,6 @@ void CScreenSettingPage::DrawSample(QPainter& painter) const
     painter.setPen(QColor(c.red, c.green, c.blue));
     painter.setBackgroundMode(Qt::TransparentMode);
     painter.setFont(font());
-    painter.drawText(QRect(m_ptCounter, QSize(width(), height())), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                     SampleText());
+    painter.drawText(QRect(m_ptCounter, QSize(width(), height())),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, SampleText());
 }

@@ -78,9 +78,9 @@ private:
 
     const AppSettings& m_settings;
     bool m_bCreated = false;
-    bool m_bFollowing = false;  // one edit is being set from the other
-    QLineEdit* m_editWidth = nullptr;   // 1014
-    QLineEdit* m_editHeight = nullptr;  // 1015
+    bool m_bFollowing = false;               // one edit is being set from the other
+    QLineEdit* m_editWidth = nullptr;        // 1014
+    QLineEdit* m_editHeight = nullptr;       // 1015
     QCheckBox* m_checkNavButtons = nullptr;  // 1021
     QCheckBox* m_checkPageCount = nullptr;   // 1022
     ColorButton* m_btnColor = nullptr;       // 1040

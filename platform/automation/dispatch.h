@@ -56,15 +56,15 @@ enum class AutoFault {
     passwordProtected,  // the document asked for a password; the request was aborted
     indexOutOfRange,
     exportFailed,
-    callFailed,         // any other failure inside the server
-    timedOut,           // the server did not answer within the call's time limit and was ended
-    cancelled,          // the server was ended on request while the call ran
-    outOfMemory,        // the server outgrew the memory left to it and was ended
+    callFailed,   // any other failure inside the server
+    timedOut,     // the server did not answer within the call's time limit and was ended
+    cancelled,    // the server was ended on request while the call ran
+    outOfMemory,  // the server outgrew the memory left to it and was ended
 };
 
 struct AutoError {
     AutoFault fault = AutoFault::callFailed;
-    std::string detail;  // technical detail for diagnostics, not for users
+    std::string detail;   // technical detail for diagnostics, not for users
     int systemError = 0;  // the errno of a file the call could not write, when that was why
 };
 

@@ -14,17 +14,17 @@ inline constexpr const char* kPresentationProgId = "Powerpoint.Application";
 
 // Dispatch identifiers of the operations, by object.
 namespace PptDispId {
-inline constexpr AutoDispId Presentations = 2001;  // Application, property get
-inline constexpr AutoDispId Quit = 2021;           // Application, method
-inline constexpr AutoDispId Open = 2004;           // Presentations, method
-inline constexpr AutoDispId Slides = 2011;         // Presentation, property get
-inline constexpr AutoDispId PageSetup = 2012;      // Presentation, property get
-inline constexpr AutoDispId Close = 2039;          // Presentation, method
-inline constexpr AutoDispId SlideHeight = 2004;    // PageSetup, property get
-inline constexpr AutoDispId SlideWidth = 2005;     // PageSetup, property get
-inline constexpr AutoDispId Count = 11;            // Slides, property get
-inline constexpr AutoDispId Item = 0;              // Slides, method (the default member)
-inline constexpr AutoDispId Export = 2025;         // Slide, method
+inline constexpr AutoDispId Presentations = 2001;        // Application, property get
+inline constexpr AutoDispId Quit = 2021;                 // Application, method
+inline constexpr AutoDispId Open = 2004;                 // Presentations, method
+inline constexpr AutoDispId Slides = 2011;               // Presentation, property get
+inline constexpr AutoDispId PageSetup = 2012;            // Presentation, property get
+inline constexpr AutoDispId Close = 2039;                // Presentation, method
+inline constexpr AutoDispId SlideHeight = 2004;          // PageSetup, property get
+inline constexpr AutoDispId SlideWidth = 2005;           // PageSetup, property get
+inline constexpr AutoDispId Count = 11;                  // Slides, property get
+inline constexpr AutoDispId Item = 0;                    // Slides, method (the default member)
+inline constexpr AutoDispId Export = 2025;               // Slide, method
 inline constexpr AutoDispId SlideShowSettings = 2015;    // Presentation, property get
 inline constexpr AutoDispId LoopUntilStopped = 2009;     // SlideShowSettings, property get
 inline constexpr AutoDispId SlideShowTransition = 2005;  // Slide, property get
@@ -139,7 +139,7 @@ public:
 protected:
     AutoResult invoke(AutoDispId dispId, AutoInvokeKind kind, const std::vector<AutoValue>& args = {});
     AutoOutcome<std::shared_ptr<AutoDispatch>> getObject(AutoDispId dispId, AutoInvokeKind kind,
-                                                          const std::vector<AutoValue>& args = {});
+                                                         const std::vector<AutoValue>& args = {});
     AutoOutcome<int32_t> getInt32(AutoDispId dispId);
     AutoOutcome<float> getReal(AutoDispId dispId);
     AutoOutcome<AutoDone> callMethod(AutoDispId dispId, const std::vector<AutoValue>& args = {});
@@ -173,8 +173,8 @@ public:
     // Our server's own members (slide_links.h).
     AutoOutcome<PptSlideLinks> Links();
     AutoOutcome<int32_t> BuildSteps();
-    AutoOutcome<AutoDone> ExportBuildStep(const std::string& fileName, const std::string& filterName,
-                                          int32_t width, int32_t height, int32_t step);
+    AutoOutcome<AutoDone> ExportBuildStep(const std::string& fileName, const std::string& filterName, int32_t width,
+                                          int32_t height, int32_t step);
 };
 
 class PptSlideShowSettings : public AutoDriver {

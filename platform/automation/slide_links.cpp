@@ -25,9 +25,9 @@ AutoOutcome<int32_t> PptSlide::BuildSteps()
 AutoOutcome<AutoDone> PptSlide::ExportBuildStep(const std::string& fileName, const std::string& filterName,
                                                 int32_t width, int32_t height, int32_t step)
 {
-    return callMethod(PptDispId::ExportBuildStep, {AutoValue::string(fileName), AutoValue::string(filterName),
-                                                   AutoValue::int32(width), AutoValue::int32(height),
-                                                   AutoValue::int32(step)});
+    return callMethod(PptDispId::ExportBuildStep,
+                      {AutoValue::string(fileName), AutoValue::string(filterName), AutoValue::int32(width),
+                       AutoValue::int32(height), AutoValue::int32(step)});
 }
 
 AutoOutcome<int32_t> PptSlideLinks::Count()

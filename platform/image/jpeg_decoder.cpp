@@ -134,10 +134,14 @@ JpegDecoded::Verdict decode(Decompression& d, const uint8_t* data, size_t size, 
 
     const JpegWork work = reading.afterHeader ? reading.afterHeader(header) : JpegWork{};
     switch (work.kind) {
-    case JpegWork::refuse: return JpegDecoded::refused;
-    case JpegWork::header: return JpegDecoded::done;
-    case JpegWork::pixels: return decodeRows(d, work.colours, reading, result);
-    case JpegWork::baseline: return rewriteAsBaseline(d, result);
+    case JpegWork::refuse:
+        return JpegDecoded::refused;
+    case JpegWork::header:
+        return JpegDecoded::done;
+    case JpegWork::pixels:
+        return decodeRows(d, work.colours, reading, result);
+    case JpegWork::baseline:
+        return rewriteAsBaseline(d, result);
     }
     return JpegDecoded::done;
 }

@@ -34,8 +34,9 @@ constexpr int32_t kMaxExportSide = 16384;
 
 AutoError unknownMember(AutoDispId dispId, AutoInvokeKind kind)
 {
-    return autoError(AutoFault::unknownMember, "no member " + std::to_string(dispId) +
-                                                   (kind == AutoInvokeKind::method ? " (method)" : " (property get)"));
+    return autoError(AutoFault::unknownMember,
+                     "no member " + std::to_string(dispId) +
+                         (kind == AutoInvokeKind::method ? " (method)" : " (property get)"));
 }
 
 bool expect(const std::vector<AutoValue>& args, size_t count)
@@ -177,53 +178,57 @@ AutoResult ImpressPresentations::open(const std::string& path)
         linksLeftOut = copied.linksLeftOut;
     }
 
-    return guarded(m_session, [&]() -> AutoResult {
-        rtl::Reference<AbortingInteractionHandler> handler(new AbortingInteractionHandler);
-        // Opened read-only and hidden whatever the flags say: the document is
-        // only read, and a read-only document leaves no lock file beside it.
-        const css::uno::Sequence<css::beans::PropertyValue> arguments = properties({
-            property("Hidden", css::uno::Any(true)),
-            property("ReadOnly", css::uno::Any(true)),
-            property("MacroExecutionMode", css::uno::Any(css::document::MacroExecMode::NEVER_EXECUTE)),
-            property("UpdateDocMode", css::uno::Any(css::document::UpdateDocMode::NO_UPDATE)),
-            property("InteractionHandler",
-                     css::uno::Any(css::uno::Reference<css::task::XInteractionHandler>(handler.get()))),
-        });
-        css::uno::Reference<css::lang::XComponent> document;
-        std::string failure;
-        try {
-            document = m_session->desktop()->loadComponentFromURL(fileUrl(opened), "_blank", 0, arguments);
-        } catch (const css::lang::IllegalArgumentException& e) {
-            if (handler->passwordRequested())
+    return guarded(
+        m_session,
+        [&]() -> AutoResult {
+            rtl::Reference<AbortingInteractionHandler> handler(new AbortingInteractionHandler);
+            // Opened read-only and hidden whatever the flags say: the document is
+            // only read, and a read-only document leaves no lock file beside it.
+            const css::uno::Sequence<css::beans::PropertyValue> arguments = properties({
+                property("Hidden", css::uno::Any(true)),
+                property("ReadOnly", css::uno::Any(true)),
+                property("MacroExecutionMode", css::uno::Any(css::document::MacroExecMode::NEVER_EXECUTE)),
+                property("UpdateDocMode", css::uno::Any(css::document::UpdateDocMode::NO_UPDATE)),
+                property("InteractionHandler",
+                         css::uno::Any(css::uno::Reference<css::task::XInteractionHandler>(handler.get()))),
+            });
+            css::uno::Reference<css::lang::XComponent> document;
+            std::string failure;
+            try {
+                document = m_session->desktop()->loadComponentFromURL(fileUrl(opened), "_blank", 0, arguments);
+            } catch (const css::lang::IllegalArgumentException& e) {
+                if (handler->passwordRequested())
+                    return autoError(AutoFault::passwordProtected, absolute + " asks for a password");
+                return autoError(AutoFault::fileNotFound, absolute + ": " + fromOUString(e.Message));
+            } catch (const css::io::IOException& e) {
+                failure = fromOUString(e.Message);
+            }
+            if (handler->passwordRequested()) {
+                if (document.is())
+                    document->dispose();
                 return autoError(AutoFault::passwordProtected, absolute + " asks for a password");
-            return autoError(AutoFault::fileNotFound, absolute + ": " + fromOUString(e.Message));
-        } catch (const css::io::IOException& e) {
-            failure = fromOUString(e.Message);
-        }
-        if (handler->passwordRequested()) {
-            if (document.is())
-                document->dispose();
-            return autoError(AutoFault::passwordProtected, absolute + " asks for a password");
-        }
-        if (!document.is())
-            return autoError(AutoFault::notAPresentation,
-                             absolute + " could not be loaded" + (failure.empty() ? "" : ": " + failure) +
-                                 (handler->requests().empty() ? "" : " (" + handler->requests() + ")"));
-        const css::uno::Reference<css::lang::XServiceInfo> kind(document, css::uno::UNO_QUERY);
-        if (!kind.is() || !kind->supportsService("com.sun.star.presentation.PresentationDocument")) {
-            const css::uno::Reference<css::util::XCloseable> closeable(document, css::uno::UNO_QUERY);
-            if (closeable.is())
-                closeable->close(true);
-            else
-                document->dispose();
-            return autoError(AutoFault::notAPresentation, absolute + " is not a presentation");
-        }
-        if (linkFree) {
-            // The offices that share a long deck's export each open it and find the same.
-            noteOfficeLinksLeftOut(linksLeftOut);
-        }
-        return AutoValue::object(std::make_shared<ImpressPresentation>(m_session, document, std::move(linkFree)));
-    }, OfficeCall::open);
+            }
+            if (!document.is())
+                return autoError(AutoFault::notAPresentation,
+                                 absolute + " could not be loaded" + (failure.empty() ? "" : ": " + failure) +
+                                     (handler->requests().empty() ? "" : " (" + handler->requests() + ")"));
+            const css::uno::Reference<css::lang::XServiceInfo> kind(document, css::uno::UNO_QUERY);
+            if (!kind.is() || !kind->supportsService("com.sun.star.presentation.PresentationDocument")) {
+                const css::uno::Reference<css::util::XCloseable> closeable(document, css::uno::UNO_QUERY);
+                if (closeable.is())
+                    closeable->close(true);
+                else
+                    document->dispose();
+                return autoError(AutoFault::notAPresentation, absolute + " is not a presentation");
+            }
+            if (linkFree) {
+                // The offices that share a long deck's export each open it and find the same.
+                noteOfficeLinksLeftOut(linksLeftOut);
+            }
+            return AutoValue::object(
+                std::make_shared<ImpressPresentation>(m_session, document, std::move(linkFree)));
+        },
+        OfficeCall::open);
 }
 
 // ---- Presentation
@@ -240,7 +245,7 @@ std::string languageTag(const css::uno::Reference<css::lang::XComponent>& docume
     if (!properties.is() || !properties->getPropertySetInfo()->hasPropertyByName("CharLocale") ||
         !(properties->getPropertyValue("CharLocale") >>= locale))
         return "";
-    const rtl::OUString tag = locale.Language == "qlt" ? locale.Variant
+    const rtl::OUString tag = locale.Language == "qlt"   ? locale.Variant
                               : locale.Country.isEmpty() ? locale.Language
                                                          : locale.Language + "-" + locale.Country;
     return rtl::OUStringToOString(tag, RTL_TEXTENCODING_UTF8).getStr();
@@ -286,7 +291,8 @@ AutoResult ImpressPresentation::invoke(AutoDispId dispId, AutoInvokeKind kind, c
 
 AutoResult ImpressPageSetup::invoke(AutoDispId dispId, AutoInvokeKind kind, const std::vector<AutoValue>& args)
 {
-    if ((dispId != PptDispId::SlideWidth && dispId != PptDispId::SlideHeight) || kind != AutoInvokeKind::propertyGet)
+    if ((dispId != PptDispId::SlideWidth && dispId != PptDispId::SlideHeight) ||
+        kind != AutoInvokeKind::propertyGet)
         return unknownMember(dispId, kind);
     if (!expect(args, 0))
         return autoError(AutoFault::badArguments, "no arguments expected");
@@ -296,8 +302,8 @@ AutoResult ImpressPageSetup::invoke(AutoDispId dispId, AutoInvokeKind kind, cons
             return autoError(AutoFault::callFailed, "the presentation has no slides to measure");
         const css::uno::Reference<css::beans::XPropertySet> page(m_pages->getByIndex(0), css::uno::UNO_QUERY_THROW);
         sal_Int32 size = 0;
-        page->getPropertyValue(dispId == PptDispId::SlideWidth ? rtl::OUString("Width") : rtl::OUString("Height")) >>=
-            size;
+        page->getPropertyValue(dispId == PptDispId::SlideWidth ? rtl::OUString("Width")
+                                                               : rtl::OUString("Height")) >>= size;
         return AutoValue::real(pointsFromHundredthsOfMm(size));
     });
 }
@@ -319,7 +325,8 @@ AutoResult ImpressSlides::invoke(AutoDispId dispId, AutoInvokeKind kind, const s
         return guarded(m_session, [&]() -> AutoResult {
             if (number < 1 || number > m_pages->getCount())
                 return autoError(AutoFault::indexOutOfRange, "no slide " + std::to_string(number));
-            css::uno::Reference<css::drawing::XDrawPage> page(m_pages->getByIndex(number - 1), css::uno::UNO_QUERY_THROW);
+            css::uno::Reference<css::drawing::XDrawPage> page(m_pages->getByIndex(number - 1),
+                                                              css::uno::UNO_QUERY_THROW);
             return AutoValue::object(std::make_shared<ImpressSlide>(m_session, page, m_pages));
         });
     }
@@ -425,11 +432,11 @@ AutoResult ImpressSlideShowTransition::invoke(AutoDispId dispId, AutoInvokeKind 
             return AutoValue::int32(speed(page));
         case PptDispId::AdvanceOnClick:
             // Semi-automatic pages play their objects by themselves but wait for a click.
-            return AutoValue::int32(msoBool(pageProperty<sal_Int32>(page, "Change", kChangeOnClick) !=
-                                            kChangeAutomatic));
+            return AutoValue::int32(
+                msoBool(pageProperty<sal_Int32>(page, "Change", kChangeOnClick) != kChangeAutomatic));
         case PptDispId::AdvanceOnTime:
-            return AutoValue::int32(msoBool(pageProperty<sal_Int32>(page, "Change", kChangeOnClick) ==
-                                            kChangeAutomatic));
+            return AutoValue::int32(
+                msoBool(pageProperty<sal_Int32>(page, "Change", kChangeOnClick) == kChangeAutomatic));
         case PptDispId::AdvanceTime: {
             const double advance = pageProperty<double>(page, "HighResDuration", -1.0);
             if (advance >= 0)
@@ -561,31 +568,35 @@ AutoResult ImpressSlide::exportImage(const std::string& fileName, int32_t width,
     // movie needs baseline colour ones. So it renders the slide's pixels and
     // we encode them.
     const rtl::Reference<SlidePictureReceiver> receiver(new SlidePictureReceiver);
-    AutoResult rendered = guarded(m_session, [&]() -> AutoResult {
-        const css::uno::Reference<css::drawing::XGraphicExportFilter> filter =
-            css::drawing::GraphicExportFilter::create(m_session->context());
-        filter->setSourceDocument(css::uno::Reference<css::lang::XComponent>(m_page, css::uno::UNO_QUERY_THROW));
-        // The picture comes over the pipe as one bitmap: no file written,
-        // copied, synced and read, and no image writer in the office. The
-        // media type of a pixel format makes the office draw the page at
-        // exactly PixelWidth x PixelHeight (by "image/bmp" it draws a
-        // picture of its own size); it is opaque, as the PNG of before, so
-        // the pixels are the same.
-        const css::uno::Sequence<css::beans::PropertyValue> filterData = properties({
-            property("PixelWidth", css::uno::Any(sal_Int32(width))),
-            property("PixelHeight", css::uno::Any(sal_Int32(height))),
-            property("Translucent", css::uno::Any(sal_Int32(0))),
-        });
-        const css::uno::Sequence<css::beans::PropertyValue> descriptor = properties({
-            property("MediaType", css::uno::Any(rtl::OUString("image/x-MS-bmp"))),
-            property("GraphicRenderer",
-                     css::uno::Any(css::uno::Reference<css::graphic::XGraphicRenderer>(receiver.get()))),
-            property("FilterData", css::uno::Any(filterData)),
-        });
-        if (!filter->filter(descriptor) || receiver->dib().getLength() == 0)
-            return autoError(AutoFault::exportFailed, "the office did not render the slide");
-        return AutoValue();
-    }, OfficeCall::exportSlide);
+    AutoResult rendered = guarded(
+        m_session,
+        [&]() -> AutoResult {
+            const css::uno::Reference<css::drawing::XGraphicExportFilter> filter =
+                css::drawing::GraphicExportFilter::create(m_session->context());
+            filter->setSourceDocument(
+                css::uno::Reference<css::lang::XComponent>(m_page, css::uno::UNO_QUERY_THROW));
+            // The picture comes over the pipe as one bitmap: no file written,
+            // copied, synced and read, and no image writer in the office. The
+            // media type of a pixel format makes the office draw the page at
+            // exactly PixelWidth x PixelHeight (by "image/bmp" it draws a
+            // picture of its own size); it is opaque, as the PNG of before, so
+            // the pixels are the same.
+            const css::uno::Sequence<css::beans::PropertyValue> filterData = properties({
+                property("PixelWidth", css::uno::Any(sal_Int32(width))),
+                property("PixelHeight", css::uno::Any(sal_Int32(height))),
+                property("Translucent", css::uno::Any(sal_Int32(0))),
+            });
+            const css::uno::Sequence<css::beans::PropertyValue> descriptor = properties({
+                property("MediaType", css::uno::Any(rtl::OUString("image/x-MS-bmp"))),
+                property("GraphicRenderer",
+                         css::uno::Any(css::uno::Reference<css::graphic::XGraphicRenderer>(receiver.get()))),
+                property("FilterData", css::uno::Any(filterData)),
+            });
+            if (!filter->filter(descriptor) || receiver->dib().getLength() == 0)
+                return autoError(AutoFault::exportFailed, "the office did not render the slide");
+            return AutoValue();
+        },
+        OfficeCall::exportSlide);
     if (!rendered) {
         if (rendered.error().fault == AutoFault::callFailed)
             return autoError(AutoFault::exportFailed, rendered.error().detail);

@@ -33,7 +33,8 @@ private:
 class ImpressPresentation : public AutoDispatch {
 public:
     // linkFree: the copy the office opened in place of the deck, kept while it is open.
-    ImpressPresentation(std::shared_ptr<ImpressSession> session, css::uno::Reference<css::lang::XComponent> document,
+    ImpressPresentation(std::shared_ptr<ImpressSession> session,
+                        css::uno::Reference<css::lang::XComponent> document,
                         std::shared_ptr<const LinkFreeDeck> linkFree = nullptr)
         : m_session(std::move(session)), m_linkFree(std::move(linkFree)), m_document(std::move(document))
     {

@@ -61,7 +61,7 @@ AutoOutcome<std::shared_ptr<ImpressSession>> ImpressSession::start(const Impress
 }
 
 AutoOutcome<std::shared_ptr<ImpressSession>> ImpressSession::startFrom(const ImpressServerOptions& options,
-                                                                     const std::string& profileTemplate)
+                                                                       const std::string& profileTemplate)
 {
     // A write to a pipe whose office has died must come back as an error, not
     // end this program.
@@ -82,7 +82,8 @@ AutoOutcome<std::shared_ptr<ImpressSession>> ImpressSession::startFrom(const Imp
     if (cancel) {
         session->m_cancel = cancel;
         ImpressSession* const ending = session.get();
-        session->m_cancelHook = cancel->addHook([ending] { ending->m_watchdog.end(OfficeWatchdog::Cause::cancelled); });
+        session->m_cancelHook =
+            cancel->addHook([ending] { ending->m_watchdog.end(OfficeWatchdog::Cause::cancelled); });
     }
     const bool connected = [&] {
         const OfficeWatchdog::Watch watch(session->m_watchdog, "start", options.connectTimeoutMs);
@@ -183,8 +184,8 @@ std::optional<AutoError> ImpressSession::blockLinkedContent()
         m_blockLinks = true;
         return std::nullopt;
     } catch (const css::uno::Exception& e) {
-        const AutoError failure =
-            autoError(AutoFault::serverUnavailable, "cannot keep the office from loading links: " + fromOUString(e.Message));
+        const AutoError failure = autoError(
+            AutoFault::serverUnavailable, "cannot keep the office from loading links: " + fromOUString(e.Message));
         // A frozen office was ended by the watchdog: that is the cause to tell.
         return officeEnded(failure).value_or(failure);
     }
@@ -280,9 +281,9 @@ std::optional<AutoError> ImpressSession::officeEnded(const AutoError& failure) c
     // of its own, or the kernel ends it, before the next look.
     if (exitCode < 0 && m_nearMemoryLimit)
         return autoError(AutoFault::outOfMemory, "the office was killed by a signal close to a memory limit");
-    return autoError(AutoFault::disconnected,
-                     exitCode < 0 ? "the office was killed by a signal"
-                                  : "the office exited with code " + std::to_string(exitCode));
+    return autoError(AutoFault::disconnected, exitCode < 0
+                                                  ? "the office was killed by a signal"
+                                                  : "the office exited with code " + std::to_string(exitCode));
 }
 
 void ImpressSession::killOffice()

@@ -88,8 +88,8 @@ private:
 
     ImpressServerOptions m_options;
     bool m_blockLinks = false;
-    bool m_profileCreated = false;  // the office found its profile empty and made one
-    bool m_startTimedOut = false;   // it was not listening by the start's deadline
+    bool m_profileCreated = false;      // the office found its profile empty and made one
+    bool m_startTimedOut = false;       // it was not listening by the start's deadline
     mutable std::mutex m_processMutex;  // m_process against a kill from another thread
     std::unique_ptr<OfficeProcess> m_process;
     css::uno::Reference<css::lang::XComponent> m_bridge;

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-
 class OfficeProcess {
 public:
     // Creates the folders, copies profileTemplate (a complete profile folder;

@@ -67,7 +67,10 @@ bool mayBeXml(const ZipEntry& entry)
         size_t k = 0;
         if (head.empty()) {
             head.assign(b, b + std::min<size_t>(n, 4));
-            static const uint8_t kMarks[][4] = {{0, 0, 0, '<'}, {'<', 0, 0, 0}, {0, 0, '<', 0}, {0x4C, 0x6F, 0xA7, 0x94}};
+            static const uint8_t kMarks[][4] = {{0, 0, 0, '<'},
+                                                {'<', 0, 0, 0},
+                                                {0, 0, '<', 0},
+                                                {0x4C, 0x6F, 0xA7, 0x94}};
             for (const auto& mark : kMarks)
                 if (head.size() == 4 && std::equal(mark, mark + 4, head.begin()))
                     xml = true;
@@ -350,7 +353,8 @@ OutsideLinksOutcome copyPackage(const std::string& deck, const std::string& copy
         part.names = &names;
         PartFindings findings;
         XmlTagEditFinder finder(ruleFor(part, name.value_or(entry.name), findings));
-        const bool read = readZipEntryData(entry, [&](const uint8_t* b, size_t n) { return finder.feed(b, n, false); });
+        const bool read =
+            readZipEntryData(entry, [&](const uint8_t* b, size_t n) { return finder.feed(b, n, false); });
         if (!read || !finder.feed(nullptr, 0, true))
             return failure(OutsideLinksFault::damaged,
                            entry.name + ": " + (finder.error().empty() ? "cannot be inflated" : finder.error()));

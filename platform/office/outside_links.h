@@ -23,10 +23,10 @@ bool deckLinksCanBeRemoved(const std::string& path);
 
 enum class OutsideLinksFault {
     none,
-    otherKind,  // neither a ZIP package nor a flat XML file
-    damaged,    // a package or an XML part this reader cannot read
-    encrypted,  // an ODF package with encrypted parts, which cannot be checked
-    unwritable, // the copy could not be written
+    otherKind,   // neither a ZIP package nor a flat XML file
+    damaged,     // a package or an XML part this reader cannot read
+    encrypted,   // an ODF package with encrypted parts, which cannot be checked
+    unwritable,  // the copy could not be written
 };
 
 struct [[nodiscard]] OutsideLinksOutcome {

@@ -175,8 +175,6 @@ struct Reading {
     int shapes = 0;
 };
 
-
-
 void readShapes(const css::uno::Reference<css::drawing::XShapes>& shapes, Reading& reading)
 {
     const sal_Int32 count = shapes->getCount();
@@ -198,7 +196,8 @@ void readShapes(const css::uno::Reference<css::drawing::XShapes>& shapes, Readin
             continue;
         }
         if (type == kTableShape) {
-            if (std::string text = tableText(css::uno::Reference<css::beans::XPropertySet>(shape, css::uno::UNO_QUERY));
+            if (std::string text =
+                    tableText(css::uno::Reference<css::beans::XPropertySet>(shape, css::uno::UNO_QUERY));
                 !text.empty())
                 reading.others.push_back({SlideTextPart::Kind::table, std::move(text)});
             continue;

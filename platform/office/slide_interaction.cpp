@@ -141,11 +141,20 @@ void addClickAction(const Reference<css::drawing::XShape>& shape, const Referenc
         if (link.slide == 0)
             return;
         break;
-    case css::presentation::ClickAction_NEXTPAGE: link.kind = PptLinkKind::NextSlide; break;
-    case css::presentation::ClickAction_PREVPAGE: link.kind = PptLinkKind::PreviousSlide; break;
-    case css::presentation::ClickAction_FIRSTPAGE: link.kind = PptLinkKind::FirstSlide; break;
-    case css::presentation::ClickAction_LASTPAGE: link.kind = PptLinkKind::LastSlide; break;
-    default: return;
+    case css::presentation::ClickAction_NEXTPAGE:
+        link.kind = PptLinkKind::NextSlide;
+        break;
+    case css::presentation::ClickAction_PREVPAGE:
+        link.kind = PptLinkKind::PreviousSlide;
+        break;
+    case css::presentation::ClickAction_FIRSTPAGE:
+        link.kind = PptLinkKind::FirstSlide;
+        break;
+    case css::presentation::ClickAction_LASTPAGE:
+        link.kind = PptLinkKind::LastSlide;
+        break;
+    default:
+        return;
     }
     links.push_back(link);
 }
@@ -212,7 +221,8 @@ sal_Int16 userDataShort(const Reference<css::animations::XAnimationNode>& node, 
     return -1;
 }
 
-std::vector<Reference<css::animations::XAnimationNode>> childrenOf(const Reference<css::animations::XAnimationNode>& node)
+std::vector<Reference<css::animations::XAnimationNode>>
+childrenOf(const Reference<css::animations::XAnimationNode>& node)
 {
     std::vector<Reference<css::animations::XAnimationNode>> children;
     Reference<css::container::XEnumeration> e = enumerationOf(css::uno::Any(node));
@@ -397,7 +407,8 @@ HiddenTargets::~HiddenTargets()
 
 void HiddenTargets::hide(const std::vector<BuildTarget>& targets)
 {
-    auto keep = [this](Reference<css::beans::XPropertySet> object, const char* property, const css::uno::Any& value) {
+    auto keep = [this](Reference<css::beans::XPropertySet> object, const char* property,
+                       const css::uno::Any& value) {
         const rtl::OUString name = rtl::OUString::createFromAscii(property);
         if (!object.is() || !object->getPropertySetInfo()->hasPropertyByName(name))
             return;
@@ -445,15 +456,24 @@ public:
         if (kind != AutoInvokeKind::propertyGet || !args.empty())
             return autoError(AutoFault::unknownMember, "no member " + std::to_string(dispId));
         switch (dispId) {
-        case PptDispId::LinkKind: return AutoValue::int32(m_link.kind);
-        case PptDispId::LinkAddress: return AutoValue::string(m_link.address);
-        case PptDispId::LinkSlide: return AutoValue::int32(m_link.slide);
-        case PptDispId::LinkLeft: return AutoValue::real(m_link.left);
-        case PptDispId::LinkTop: return AutoValue::real(m_link.top);
-        case PptDispId::LinkWidth: return AutoValue::real(m_link.width);
-        case PptDispId::LinkHeight: return AutoValue::real(m_link.height);
-        case PptDispId::LinkFromStep: return AutoValue::int32(m_link.fromStep);
-        default: return autoError(AutoFault::unknownMember, "no member " + std::to_string(dispId));
+        case PptDispId::LinkKind:
+            return AutoValue::int32(m_link.kind);
+        case PptDispId::LinkAddress:
+            return AutoValue::string(m_link.address);
+        case PptDispId::LinkSlide:
+            return AutoValue::int32(m_link.slide);
+        case PptDispId::LinkLeft:
+            return AutoValue::real(m_link.left);
+        case PptDispId::LinkTop:
+            return AutoValue::real(m_link.top);
+        case PptDispId::LinkWidth:
+            return AutoValue::real(m_link.width);
+        case PptDispId::LinkHeight:
+            return AutoValue::real(m_link.height);
+        case PptDispId::LinkFromStep:
+            return AutoValue::int32(m_link.fromStep);
+        default:
+            return autoError(AutoFault::unknownMember, "no member " + std::to_string(dispId));
         }
     }
 

@@ -38,7 +38,8 @@ TEST(CliBuildsAndLinks, BuildStepsAndWebLinksAreOnUntilTurnedOff)
     CliRun cli;
     const std::string deck = testDeck("content.odp"), movie = cli.out() + "/show.swf";
     auto convert = [&](std::vector<std::string> extra) {
-        std::vector<std::string> args = {"convert", deck, "-o", movie, "--size", "320x240", "--no-keys", "--no-arrows"};
+        std::vector<std::string> args = {"convert", deck,      "-o",        movie,
+                                         "--size",  "320x240", "--no-keys", "--no-arrows"};
         args.insert(args.end(), extra.begin(), extra.end());
         return cli.run(args);
     };

@@ -25,9 +25,9 @@ std::string timedDeck(const std::string& duration)
         const std::string n = std::to_string(k);
         styles += "  <style:style style:name=\"dp" + n +
                   "\" style:family=\"drawing-page\"><style:drawing-page-properties draw:background-size=\"full\" "
-                  "draw:fill=\"solid\" draw:fill-color=\"" + colors[k - 1] +
-                  "\" presentation:transition-type=\"automatic\" presentation:duration=\"" + duration +
-                  "\"/></style:style>\n";
+                  "draw:fill=\"solid\" draw:fill-color=\"" +
+                  colors[k - 1] + "\" presentation:transition-type=\"automatic\" presentation:duration=\"" +
+                  duration + "\"/></style:style>\n";
         pages += "   <draw:page draw:name=\"page" + n + "\" draw:style-name=\"dp" + n +
                  "\" draw:master-page-name=\"Default\"/>\n";
     }
@@ -53,12 +53,12 @@ TEST(CliCauses, ASparseDeckClaimingItsWholeSizeIsADamagedFile)
     CliRun cli(kKoreanMessages);
     const std::string deck = cli.file("sparse.ppt");
     std::vector<uint8_t> header(512, 0);
-    const uint8_t start[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1, 0, 0, 0, 0, 0, 0, 0, 0,
-                             0,    0,    0,    0,    0,    0,    0,    0,    0x3E, 0, 3, 0, 0xFE, 0xFF, 9, 0, 6, 0};
+    const uint8_t start[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1, 0, 0, 0, 0,    0,    0, 0, 0, 0,
+                             0,    0,    0,    0,    0,    0,    0,    0x3E, 0, 3, 0, 0xFE, 0xFF, 9, 0, 6, 0};
     std::copy(std::begin(start), std::end(start), header.begin());
     const uint32_t sectors = uint32_t((uint64_t(100) << 30) / 512 - 1);
-    for (const auto& [at, value] : {std::pair<size_t, uint32_t>{44, sectors}, {48, 1}, {56, 4096}, {60, 0xFFFFFFFE},
-                                   {72, sectors}})
+    for (const auto& [at, value] :
+         {std::pair<size_t, uint32_t>{44, sectors}, {48, 1}, {56, 4096}, {60, 0xFFFFFFFE}, {72, sectors}})
         for (int b = 0; b < 4; ++b)
             header[at + size_t(b)] = uint8_t(value >> (8 * b));
     std::ofstream(deck, std::ios::binary).write(reinterpret_cast<const char*>(header.data()), 512);

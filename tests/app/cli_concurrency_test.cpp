@@ -68,11 +68,11 @@ TEST(CliConcurrency, NextToARunningDesktopProgram)
 
     // Under the sanitizers the program's Chromium frees objects with another size than it made them with.
     const char* asan = std::getenv("ASAN_OPTIONS");
-    BackgroundProcess desktop({"env", "-C", work.string(), "QT_QPA_PLATFORM=offscreen",
-                               "QTWEBENGINE_DISABLE_SANDBOX=1", "TMPDIR=" + cli.file("desktop-tmp"),
-                               std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") +
-                                   "new_delete_type_mismatch=0",
-                               std::string(SLIDORA_BINARY_DIR) + "/app/slidora"});
+    BackgroundProcess desktop(
+        {"env", "-C", work.string(), "QT_QPA_PLATFORM=offscreen", "QTWEBENGINE_DISABLE_SANDBOX=1",
+         "TMPDIR=" + cli.file("desktop-tmp"),
+         std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") + "new_delete_type_mismatch=0",
+         std::string(SLIDORA_BINARY_DIR) + "/app/slidora"});
     ASSERT_GT(desktop.pid(), 0);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!fs::exists(work / "ImageTemp/DefaultEffect.swf") && std::chrono::steady_clock::now() < deadline)
@@ -175,7 +175,8 @@ TEST(CliConcurrency, ACrashIsReportedAndTakesTheOfficesAlong)
         << "status " << conversion->status();
     EXPECT_NE(conversion->err().find("slidora-cli: internal error (SEGV), call stack:\n"), std::string::npos)
         << conversion->err();
-    EXPECT_TRUE(waitUntil([&] { return processesNaming(officeRoot).empty(); }, 5000)) << "an office survived the crash";
+    EXPECT_TRUE(waitUntil([&] { return processesNaming(officeRoot).empty(); }, 5000))
+        << "an office survived the crash";
     EXPECT_FALSE(fs::exists(cli.out() + "/show.swf"));
 }
 

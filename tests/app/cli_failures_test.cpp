@@ -29,16 +29,24 @@ TEST(CliFailedWrites, KeepTheOlderMovieAndPage)
         {"a full disk", [](TmpfsMount& disk, const std::string&) { return disk.fill(0); }, {}, "공간"},
         // Room for the page, not for the movie with its five sounds.
         {"a disk that fills while the movie is written",
-         [](TmpfsMount& disk, const std::string&) { return disk.fill(16 * 1024); }, {"--sound", "2"}, "공간"},
+         [](TmpfsMount& disk, const std::string&) { return disk.fill(16 * 1024); },
+         {"--sound", "2"},
+         "공간"},
         {"a disk too full for the Ruffle player",
-         [](TmpfsMount& disk, const std::string&) { return disk.fill(64 * 1024); }, {"--player", "ruffle"}, "공간"},
+         [](TmpfsMount& disk, const std::string&) { return disk.fill(64 * 1024); },
+         {"--player", "ruffle"},
+         "공간"},
         {"a read-only file system",
-         [](TmpfsMount& disk, const std::string&) { return disk.makeReadOnly(); }, {}, "쓸 수 없습니다"},
+         [](TmpfsMount& disk, const std::string&) { return disk.makeReadOnly(); },
+         {},
+         "쓸 수 없습니다"},
         {"a folder in the page's place",
          [](TmpfsMount&, const std::string& folder) {
              fs::remove(folder + "/show.htm");
              return fs::create_directory(folder + "/show.htm");
-         }, {}, "폴더"},
+         },
+         {},
+         "폴더"},
     };
     const Bytes olderMovie(3000, 0x4D), olderPage(700, 0x50);
     for (const Case& c : cases) {
@@ -80,7 +88,8 @@ TEST(CliFailedWrites, AFullTemporaryFolderDoesNotStopAnImageFolder)
     ASSERT_TRUE(tmp.fill(32 * 1024));
     fs::rename(cli.tmp() + "/filler", cli.tmp() + "/.filler");
 
-    const ProcessResult r = cli.run({"convert", "--images", cli.images(), "-o", cli.out() + "/show.swf", "--no-html"});
+    const ProcessResult r =
+        cli.run({"convert", "--images", cli.images(), "-o", cli.out() + "/show.swf", "--no-html"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err, "");
     const Bytes movie = fileBytes(cli.out() + "/show.swf");

@@ -117,9 +117,8 @@ void startAndCloseTheDesktopProgram(const CliRun& cli, const std::string& cache)
     fs::permissions(runtime, fs::perms::owner_all);
     BackgroundProcess desktop({"env", "TMPDIR=" + cli.tmp(), "XDG_CACHE_HOME=" + cache,
                                "XDG_CONFIG_HOME=" + cli.file("config"), "XDG_RUNTIME_DIR=" + runtime,
-                               "QT_QPA_PLATFORM=offscreen",
-                               "QTWEBENGINE_DISABLE_SANDBOX=1", "sh", "-c", "cd \"$0\" && exec \"$1\"", work,
-                               kProgram});
+                               "QT_QPA_PLATFORM=offscreen", "QTWEBENGINE_DISABLE_SANDBOX=1", "sh", "-c",
+                               "cd \"$0\" && exec \"$1\"", work, kProgram});
     const bool started = waitUntil([&] { return fs::exists(work + "/ImageTemp/DefaultEffect.swf"); }, 90000);
     kill(desktop.pid(), SIGTERM);
     ASSERT_TRUE(desktop.wait(60000));
@@ -211,7 +210,8 @@ TEST(CliLeftovers, InterruptingARunNeverTakesThePlayerAnotherRunPublished)
     const std::string longDeck = cli.file("long.fodp");
     ASSERT_TRUE(writeLongDeck(longDeck, 150));
     // The first run makes ruffle/ and stages its player in it, then exports.
-    auto first = cli.start({"convert", longDeck, "-o", cli.out() + "/first.swf", "--player", "ruffle", "--jobs", "1"});
+    auto first =
+        cli.start({"convert", longDeck, "-o", cli.out() + "/first.swf", "--player", "ruffle", "--jobs", "1"});
     const std::string player = cli.out() + "/ruffle";
     ASSERT_TRUE(waitUntil([&] { return !namesOf(player, first->pid()).empty(); }, 90000)) << first->err();
 

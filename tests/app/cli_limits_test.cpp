@@ -38,7 +38,8 @@ TEST(CliLimits, ADeckOfMoreSlidesThanFramesIsRefusedBeforeItsExport)
     writeLongDeck(deck, 6000);
     for (const bool atSlideSize : {true, false}) {
         SCOPED_TRACE(atSlideSize ? "at the slide size" : "--size 320x240");
-        std::vector<std::string> args = {"convert", deck, "-o", cli.out() + "/long.swf", "--jobs", "1", "--no-keys"};
+        std::vector<std::string> args = {"convert", deck, "-o",       cli.out() + "/long.swf",
+                                         "--jobs",  "1",  "--no-keys"};
         if (!atSlideSize)
             args.insert(args.end(), {"--size", "320x240"});
         auto conversion = cli.start(args);

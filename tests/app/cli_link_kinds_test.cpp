@@ -98,9 +98,12 @@ std::string pictures(const Targets& t)
     const std::string hyperlink =
         R"(<draw:frame svg:x="1cm" svg:y="12cm" svg:width="10cm" svg:height="2cm"><draw:text-box><text:p><text:a xlink:type="simple" xlink:href=")" +
         t.remote + R"(.html">a hyperlink</text:a></text:p></draw:text-box></draw:frame>)";
-    return flatDeck("", "", "", page(frames(t, [](const std::string& link) {
+    return flatDeck("", "", "",
+                    page(frames(t,
+                                [](const std::string& link) {
                                     return "<draw:image xlink:href=\"" + link + "\"" + kLinkAttributes + "/>";
-                                }) + hyperlink));
+                                }) +
+                         hyperlink));
 }
 
 // The bitmap fills f1..f3 of office:styles, one for each link.
@@ -122,7 +125,8 @@ std::string shapeFills(const Targets& t)
         const std::string n = std::to_string(k);
         styles += "<style:style style:name=\"gr" + n +
                   "\" style:family=\"graphic\"><style:graphic-properties draw:stroke=\"none\" draw:fill=\"bitmap\" "
-                  "draw:fill-image-name=\"f" + n + "\" style:repeat=\"stretch\"/></style:style>\n";
+                  "draw:fill-image-name=\"f" +
+                  n + "\" style:repeat=\"stretch\"/></style:style>\n";
         shapes += "<draw:rect draw:style-name=\"gr" + n + "\" svg:x=\"" + x[k - 1] +
                   "\" svg:y=\"4cm\" svg:width=\"7cm\" svg:height=\"7cm\"/>";
     }
@@ -136,7 +140,8 @@ std::string pageBackgrounds(const Targets& t)
         const std::string n = std::to_string(k);
         styles += "<style:style style:name=\"bitmap" + n +
                   "\" style:family=\"drawing-page\"><style:drawing-page-properties draw:background-size=\"full\" "
-                  "draw:fill=\"bitmap\" draw:fill-image-name=\"f" + n + "\" style:repeat=\"stretch\"/></style:style>\n";
+                  "draw:fill=\"bitmap\" draw:fill-image-name=\"f" +
+                  n + "\" style:repeat=\"stretch\"/></style:style>\n";
         pages += page("", "bitmap" + n);
     }
     return flatDeck("", fillImages(t), styles, pages);
@@ -145,16 +150,16 @@ std::string pageBackgrounds(const Targets& t)
 std::string linkedObjects(const Targets& t)
 {
     return flatDeck("", "", "", page(frames(t, [](const std::string& link) {
-                                    return "<draw:object xlink:href=\"" + link + "\"" + kLinkAttributes + "/>";
-                                })));
+                        return "<draw:object xlink:href=\"" + link + "\"" + kLinkAttributes + "/>";
+                    })));
 }
 
 std::string videos(const Targets& t)
 {
     return flatDeck("", "", "", page(frames(t, [](const std::string& link) {
-                                    return "<draw:plugin xlink:href=\"" + link + "\"" + kLinkAttributes +
-                                           " draw:mime-type=\"application/vnd.sun.star.media\"/>";
-                                })));
+                        return "<draw:plugin xlink:href=\"" + link + "\"" + kLinkAttributes +
+                               " draw:mime-type=\"application/vnd.sun.star.media\"/>";
+                    })));
 }
 
 std::string transitionSounds(const Targets& t)
@@ -167,7 +172,8 @@ std::string transitionSounds(const Targets& t)
                   "\" style:family=\"drawing-page\"><style:drawing-page-properties draw:fill=\"solid\" "
                   "draw:fill-color=\"#000000\" presentation:transition-type=\"automatic\" "
                   "presentation:transition-style=\"fade-from-left\"><presentation:sound xlink:href=\"" +
-                  *links[k - 1] + "\" xlink:type=\"simple\" xlink:show=\"new\" xlink:actuate=\"onRequest\"/>"
+                  *links[k - 1] +
+                  "\" xlink:type=\"simple\" xlink:show=\"new\" xlink:actuate=\"onRequest\"/>"
                   "</style:drawing-page-properties></style:style>\n";
         pages += page("", "sound" + n);
     }
@@ -182,8 +188,10 @@ std::string fonts(const Targets& t)
         faces += "<style:font-face style:name=\"Linked" + std::to_string(k) + "\" svg:font-family=\"Linked" +
                  std::to_string(k) + "\"><svg:font-face-src><svg:font-face-uri xlink:href=\"" + *links[k - 1] +
                  "\" xlink:type=\"simple\"/></svg:font-face-src></style:font-face>";
-    return flatDeck(faces, "", "",
-                    page(R"(<draw:frame svg:x="1cm" svg:y="4cm" svg:width="20cm" svg:height="3cm"><draw:text-box><text:p>text</text:p></draw:text-box></draw:frame>)"));
+    return flatDeck(
+        faces, "", "",
+        page(
+            R"(<draw:frame svg:x="1cm" svg:y="4cm" svg:width="20cm" svg:height="3cm"><draw:text-box><text:p>text</text:p></draw:text-box></draw:frame>)"));
 }
 
 std::string bullets(const Targets& t)
@@ -197,10 +205,11 @@ std::string bullets(const Targets& t)
                   "><style:list-level-properties fo:width=\"3cm\" fo:height=\"3cm\"/></text:list-level-style-image>"
                   "</text:list-style>\n";
     int k = 0;
-    return flatDeck("", "", styles, page(frames(t, [&k](const std::string&) {
-                        return "<draw:text-box><text:list text:style-name=\"L" + std::to_string(++k) +
-                               "\"><text:list-item><text:p>item</text:p></text:list-item></text:list></draw:text-box>";
-                    })));
+    return flatDeck(
+        "", "", styles, page(frames(t, [&k](const std::string&) {
+            return "<draw:text-box><text:list text:style-name=\"L" + std::to_string(++k) +
+                   "\"><text:list-item><text:p>item</text:p></text:list-item></text:list></draw:text-box>";
+        })));
 }
 
 // ---- ODF package
@@ -219,26 +228,28 @@ std::string odfPackage(const Targets& t, const std::string& green)
  xmlns:presentation="urn:oasis:names:tc:opendocument:xmlns:presentation:1.0"
  xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
  xmlns:xlink="http://www.w3.org/1999/xlink" office:version="1.3")";
-    const std::string styles = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-styles") + ns +
-                               "><office:styles>"
-                               "<draw:fill-image draw:name=\"rel\" xlink:href=\"../" + t.relative + "\"" + kLinkAttributes +
-                               "/><draw:fill-image draw:name=\"remote\" xlink:href=\"" + t.remote + "\"" +
-                               kLinkAttributes + R"(/></office:styles>
+    const std::string styles =
+        std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-styles") + ns +
+        "><office:styles>"
+        "<draw:fill-image draw:name=\"rel\" xlink:href=\"../" +
+        t.relative + "\"" + kLinkAttributes + "/><draw:fill-image draw:name=\"remote\" xlink:href=\"" + t.remote +
+        "\"" + kLinkAttributes + R"(/></office:styles>
 <office:automatic-styles><style:page-layout style:name="PM1"><style:page-layout-properties fo:margin-top="0cm" fo:margin-bottom="0cm" fo:margin-left="0cm" fo:margin-right="0cm" fo:page-width="25.4cm" fo:page-height="19.05cm"/></style:page-layout></office:automatic-styles>
 <office:master-styles><style:master-page style:name="Default" style:page-layout-name="PM1"/></office:master-styles></office:document-styles>)";
-    const std::string content = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-content") + ns +
-                                R"(><office:automatic-styles>
+    const std::string content =
+        std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-content") + ns +
+        R"(><office:automatic-styles>
 <style:style style:name="bg" style:family="drawing-page"><style:drawing-page-properties draw:background-size="full" draw:fill="solid" draw:fill-color="#000000"/></style:style>
 <style:style style:name="remote" style:family="drawing-page"><style:drawing-page-properties draw:background-size="full" draw:fill="bitmap" draw:fill-image-name="remote" style:repeat="stretch"/></style:style>
 <style:style style:name="gr1" style:family="graphic"><style:graphic-properties draw:stroke="none" draw:fill="bitmap" draw:fill-image-name="rel" style:repeat="stretch"/></style:style>
 </office:automatic-styles><office:body><office:presentation>
 <draw:page draw:style-name="bg" draw:master-page-name="Default"><draw:frame svg:x="1cm" svg:y="4cm" svg:width="7cm" svg:height="7cm"><draw:image xlink:href="Pictures/green.jpg")" +
-                                kLinkAttributes +
-                                R"(/></draw:frame><draw:frame svg:x="9cm" svg:y="4cm" svg:width="7cm" svg:height="7cm"><draw:image xlink:href=")" +
-                                t.absolute + "\"" + kLinkAttributes + R"(/></draw:frame>
+        kLinkAttributes +
+        R"(/></draw:frame><draw:frame svg:x="9cm" svg:y="4cm" svg:width="7cm" svg:height="7cm"><draw:image xlink:href=")" +
+        t.absolute + "\"" + kLinkAttributes + R"(/></draw:frame>
 <draw:rect draw:style-name="gr1" svg:x="17cm" svg:y="4cm" svg:width="7cm" svg:height="7cm"/>
 <draw:frame svg:x="1cm" svg:y="12cm" svg:width="5cm" svg:height="5cm"><draw:image xlink:href="Pictures/linking.svg")" +
-                                kLinkAttributes + R"(/></draw:frame></draw:page>
+        kLinkAttributes + R"(/></draw:frame></draw:page>
 <draw:page draw:style-name="remote" draw:master-page-name="Default"/>
 </office:presentation></office:body></office:document-content>)";
     // A picture of the package's own that links one from the server.
@@ -313,19 +324,22 @@ std::string ooxmlPackage(const std::vector<OoxmlSlide>& slides, const std::strin
         R"(<p:bg><p:bgPr><a:solidFill><a:srgbClr val="000000"/></a:solidFill><a:effectLst/></p:bgPr></p:bg>)";
     std::string types = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
 <Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"><Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/><Default Extension="xml" ContentType="application/xml"/><Override PartName="/ppt/presentation.xml" ContentType="application/vnd.openxmlformats-officedocument.presentationml.presentation.main+xml"/><Override PartName="/ppt/slideMasters/slideMaster1.xml" ContentType="application/vnd.openxmlformats-officedocument.presentationml.slideMaster+xml"/><Override PartName="/ppt/slideLayouts/slideLayout1.xml" ContentType="application/vnd.openxmlformats-officedocument.presentationml.slideLayout+xml"/><Override PartName="/ppt/theme/theme1.xml" ContentType="application/vnd.openxmlformats-officedocument.theme+xml"/>)";
-    std::string slideIds, presentationRelationships = relationship("rId1", "slideMaster", "slideMasters/slideMaster1.xml") +
-                                                      relationship("rId2", "theme", "theme/theme1.xml");
+    std::string slideIds,
+        presentationRelationships = relationship("rId1", "slideMaster", "slideMasters/slideMaster1.xml") +
+                                    relationship("rId2", "theme", "theme/theme1.xml");
     std::vector<std::pair<std::string, std::string>> parts;
     for (size_t k = 1; k <= slides.size(); ++k) {
         const std::string n = std::to_string(k);
         types += "<Override PartName=\"/ppt/slides/slide" + n +
                  ".xml\" ContentType=\"application/vnd.openxmlformats-officedocument.presentationml.slide+xml\"/>";
         slideIds += "<p:sldId id=\"" + std::to_string(255 + k) + "\" r:id=\"rId" + std::to_string(k + 2) + "\"/>";
-        presentationRelationships += relationship("rId" + std::to_string(k + 2), "slide", "slides/slide" + n + ".xml");
+        presentationRelationships +=
+            relationship("rId" + std::to_string(k + 2), "slide", "slides/slide" + n + ".xml");
         const OoxmlSlide& s = slides[k - 1];
         parts.push_back({"ppt/slides/slide" + n + ".xml",
                          std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<p:sld") +
-                             kOoxmlNamespaces + "><p:cSld>" + s.background + "<p:spTree>" + kGroupHeader + s.shapes +
+                             kOoxmlNamespaces + "><p:cSld>" + s.background + "<p:spTree>" + kGroupHeader +
+                             s.shapes +
                              "</p:spTree></p:cSld><p:clrMapOvr><a:masterClrMapping/></p:clrMapOvr></p:sld>"});
         parts.push_back({"ppt/slides/_rels/slide" + n + ".xml.rels",
                          relationships(relationship("rId1", "slideLayout", "../slideLayouts/slideLayout1.xml") +
@@ -334,31 +348,32 @@ std::string ooxmlPackage(const std::vector<OoxmlSlide>& slides, const std::strin
     types += "</Types>";
     const std::string theme = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
 <a:theme xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" name="T"><a:themeElements><a:clrScheme name="T"><a:dk1><a:srgbClr val="000000"/></a:dk1><a:lt1><a:srgbClr val="FFFFFF"/></a:lt1><a:dk2><a:srgbClr val="1F497D"/></a:dk2><a:lt2><a:srgbClr val="EEECE1"/></a:lt2><a:accent1><a:srgbClr val="4F81BD"/></a:accent1><a:accent2><a:srgbClr val="C0504D"/></a:accent2><a:accent3><a:srgbClr val="9BBB59"/></a:accent3><a:accent4><a:srgbClr val="8064A2"/></a:accent4><a:accent5><a:srgbClr val="4BACC6"/></a:accent5><a:accent6><a:srgbClr val="F79646"/></a:accent6><a:hlink><a:srgbClr val="0000FF"/></a:hlink><a:folHlink><a:srgbClr val="800080"/></a:folHlink></a:clrScheme><a:fontScheme name="T"><a:majorFont><a:latin typeface="DejaVu Sans"/><a:ea typeface=""/><a:cs typeface=""/></a:majorFont><a:minorFont><a:latin typeface="DejaVu Sans"/><a:ea typeface=""/><a:cs typeface=""/></a:minorFont></a:fontScheme><a:fmtScheme name="T"><a:fillStyleLst><a:solidFill><a:schemeClr val="phClr"/></a:solidFill><a:solidFill><a:schemeClr val="phClr"/></a:solidFill><a:solidFill><a:schemeClr val="phClr"/></a:solidFill></a:fillStyleLst><a:lnStyleLst><a:ln w="9525"><a:solidFill><a:schemeClr val="phClr"/></a:solidFill></a:ln><a:ln w="25400"><a:solidFill><a:schemeClr val="phClr"/></a:solidFill></a:ln><a:ln w="38100"><a:solidFill><a:schemeClr val="phClr"/></a:solidFill></a:ln></a:lnStyleLst><a:effectStyleLst><a:effectStyle><a:effectLst/></a:effectStyle><a:effectStyle><a:effectLst/></a:effectStyle><a:effectStyle><a:effectLst/></a:effectStyle></a:effectStyleLst><a:bgFillStyleLst><a:solidFill><a:schemeClr val="phClr"/></a:solidFill><a:solidFill><a:schemeClr val="phClr"/></a:solidFill><a:solidFill><a:schemeClr val="phClr"/></a:solidFill></a:bgFillStyleLst></a:fmtScheme></a:themeElements></a:theme>)";
-    parts.insert(parts.begin(),
-                 {{"[Content_Types].xml", types},
-                  {"_rels/.rels", relationships(relationship("rId1", "officeDocument", "ppt/presentation.xml"))},
-                  {"ppt/presentation.xml",
-                   std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<p:presentation") +
-                       kOoxmlNamespaces +
-                       R"(><p:sldMasterIdLst><p:sldMasterId id="2147483648" r:id="rId1"/></p:sldMasterIdLst><p:sldIdLst>)" +
-                       slideIds +
-                       R"(</p:sldIdLst><p:sldSz cx="9144000" cy="6858000"/><p:notesSz cx="6858000" cy="9144000"/></p:presentation>)"},
-                  {"ppt/_rels/presentation.xml.rels", relationships(presentationRelationships)},
-                  {"ppt/slideMasters/slideMaster1.xml",
-                   std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<p:sldMaster") +
-                       kOoxmlNamespaces + "><p:cSld>" + (masterBackground.empty() ? black : masterBackground) +
-                       "<p:spTree>" + kGroupHeader +
-                       R"(</p:spTree></p:cSld><p:clrMap bg1="lt1" tx1="dk1" bg2="lt2" tx2="dk2" accent1="accent1" accent2="accent2" accent3="accent3" accent4="accent4" accent5="accent5" accent6="accent6" hlink="hlink" folHlink="folHlink"/><p:sldLayoutIdLst><p:sldLayoutId id="2147483649" r:id="rId1"/></p:sldLayoutIdLst></p:sldMaster>)"},
-                  {"ppt/slideMasters/_rels/slideMaster1.xml.rels",
-                   relationships(relationship("rId1", "slideLayout", "../slideLayouts/slideLayout1.xml") +
-                                 relationship("rId2", "theme", "../theme/theme1.xml") + masterRelationships)},
-                  {"ppt/slideLayouts/slideLayout1.xml",
-                   std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<p:sldLayout") +
-                       kOoxmlNamespaces + "><p:cSld><p:spTree>" + kGroupHeader +
-                       "</p:spTree></p:cSld><p:clrMapOvr><a:masterClrMapping/></p:clrMapOvr></p:sldLayout>"},
-                  {"ppt/slideLayouts/_rels/slideLayout1.xml.rels",
-                   relationships(relationship("rId1", "slideMaster", "../slideMasters/slideMaster1.xml"))},
-                  {"ppt/theme/theme1.xml", theme}});
+    parts.insert(
+        parts.begin(),
+        {{"[Content_Types].xml", types},
+         {"_rels/.rels", relationships(relationship("rId1", "officeDocument", "ppt/presentation.xml"))},
+         {"ppt/presentation.xml",
+          std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<p:presentation") +
+              kOoxmlNamespaces +
+              R"(><p:sldMasterIdLst><p:sldMasterId id="2147483648" r:id="rId1"/></p:sldMasterIdLst><p:sldIdLst>)" +
+              slideIds +
+              R"(</p:sldIdLst><p:sldSz cx="9144000" cy="6858000"/><p:notesSz cx="6858000" cy="9144000"/></p:presentation>)"},
+         {"ppt/_rels/presentation.xml.rels", relationships(presentationRelationships)},
+         {"ppt/slideMasters/slideMaster1.xml",
+          std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<p:sldMaster") +
+              kOoxmlNamespaces + "><p:cSld>" + (masterBackground.empty() ? black : masterBackground) +
+              "<p:spTree>" + kGroupHeader +
+              R"(</p:spTree></p:cSld><p:clrMap bg1="lt1" tx1="dk1" bg2="lt2" tx2="dk2" accent1="accent1" accent2="accent2" accent3="accent3" accent4="accent4" accent5="accent5" accent6="accent6" hlink="hlink" folHlink="folHlink"/><p:sldLayoutIdLst><p:sldLayoutId id="2147483649" r:id="rId1"/></p:sldLayoutIdLst></p:sldMaster>)"},
+         {"ppt/slideMasters/_rels/slideMaster1.xml.rels",
+          relationships(relationship("rId1", "slideLayout", "../slideLayouts/slideLayout1.xml") +
+                        relationship("rId2", "theme", "../theme/theme1.xml") + masterRelationships)},
+         {"ppt/slideLayouts/slideLayout1.xml",
+          std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<p:sldLayout") +
+              kOoxmlNamespaces + "><p:cSld><p:spTree>" + kGroupHeader +
+              "</p:spTree></p:cSld><p:clrMapOvr><a:masterClrMapping/></p:clrMapOvr></p:sldLayout>"},
+         {"ppt/slideLayouts/_rels/slideLayout1.xml.rels",
+          relationships(relationship("rId1", "slideMaster", "../slideMasters/slideMaster1.xml"))},
+         {"ppt/theme/theme1.xml", theme}});
     const Bytes zip = storedZip(parts);
     return std::string(zip.begin(), zip.end());
 }
@@ -369,13 +384,12 @@ std::string ooxmlPictures(const Targets& t)
 {
     const std::string hyperlinked =
         R"(<p:sp><p:nvSpPr><p:cNvPr id="9" name="Link"><a:hlinkClick r:id="rId5"/></p:cNvPr><p:cNvSpPr/><p:nvPr/></p:nvSpPr><p:spPr><a:xfrm><a:off x="300000" y="4500000"/><a:ext cx="3000000" cy="500000"/></a:xfrm><a:prstGeom prst="rect"><a:avLst/></a:prstGeom></p:spPr></p:sp>)";
-    return ooxmlPackage({{"",
-                          picture(2, "rId2", 300000) + picture(3, "rId3", 3300000) + picture(4, "rId4", 6300000) +
-                              hyperlinked,
-                          relationship("rId2", "image", t.absolute, true) + relationship("rId3", "image", t.relative, true) +
-                              relationship("rId4", "image", t.remote, true) +
-                              relationship("rId5", "hyperlink", t.remote + ".html", true)}},
-                        "", "");
+    return ooxmlPackage(
+        {{"", picture(2, "rId2", 300000) + picture(3, "rId3", 3300000) + picture(4, "rId4", 6300000) + hyperlinked,
+          relationship("rId2", "image", t.absolute, true) + relationship("rId3", "image", t.relative, true) +
+              relationship("rId4", "image", t.remote, true) +
+              relationship("rId5", "hyperlink", t.remote + ".html", true)}},
+        "", "");
 }
 
 // Slide backgrounds by each link, and a fourth one on the master, whose
@@ -393,24 +407,26 @@ std::string ooxmlBackgrounds(const Targets& t)
 // from the server.
 std::string ooxmlObjects(const Targets& t)
 {
-    const std::string frame = R"(<p:xfrm><a:off x="300000" y="1600000"/><a:ext cx="2500000" cy="2500000"/></p:xfrm>)";
+    const std::string frame =
+        R"(<p:xfrm><a:off x="300000" y="1600000"/><a:ext cx="2500000" cy="2500000"/></p:xfrm>)";
     const std::string object =
         R"(<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id="2" name="Object"/><p:cNvGraphicFramePr/><p:nvPr/></p:nvGraphicFramePr>)" +
         frame +
         R"(<a:graphic><a:graphicData uri="http://schemas.openxmlformats.org/presentationml/2006/ole"><p:oleObj name="Document" r:id="rId2" imgW="100" imgH="100" progId="Word.Document.12"><p:link updateAutomatic="1"/></p:oleObj></a:graphicData></a:graphic></p:graphicFrame>)";
     auto media = [](int id, const char* element, const char* relationshipId, long x) {
-        return "<p:pic><p:nvPicPr><p:cNvPr id=\"" + std::to_string(id) + "\" name=\"Media\"/><p:cNvPicPr/><p:nvPr><a:" +
-               element + " r:link=\"" + relationshipId +
+        return "<p:pic><p:nvPicPr><p:cNvPr id=\"" + std::to_string(id) +
+               "\" name=\"Media\"/><p:cNvPicPr/><p:nvPr><a:" + element + " r:link=\"" + relationshipId +
                "\"/></p:nvPr></p:nvPicPr><p:blipFill><a:blip/><a:stretch><a:fillRect/></a:stretch></p:blipFill><p:spPr>"
-               "<a:xfrm><a:off x=\"" + std::to_string(x) +
+               "<a:xfrm><a:off x=\"" +
+               std::to_string(x) +
                "\" y=\"1600000\"/><a:ext cx=\"2500000\" cy=\"2500000\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/>"
                "</a:prstGeom></p:spPr></p:pic>";
     };
-    return ooxmlPackage({{"", object + media(3, "videoFile", "rId3", 3300000) + media(4, "audioFile", "rId4", 6300000),
-                          relationship("rId2", "oleObject", t.absolute, true) +
-                              relationship("rId3", "video", t.relative, true) +
-                              relationship("rId4", "audio", t.remote, true)}},
-                        "", "");
+    return ooxmlPackage(
+        {{"", object + media(3, "videoFile", "rId3", 3300000) + media(4, "audioFile", "rId4", 6300000),
+          relationship("rId2", "oleObject", t.absolute, true) + relationship("rId3", "video", t.relative, true) +
+              relationship("rId4", "audio", t.remote, true)}},
+        "", "");
 }
 
 // ---- the run
@@ -442,9 +458,9 @@ Counted colourPixels(const std::string& movie, const std::string& folder)
 struct LinkKind {
     const char* name;  // also the deck's file name
     std::function<std::string(const Targets&)> deck;
-    int links;         // the count --no-links gives
-    bool shown;        // without --no-links, the linked picture is in the movie
-    bool fetched;      // without --no-links, the server is asked
+    int links;              // the count --no-links gives
+    bool shown;             // without --no-links, the linked picture is in the movie
+    bool fetched;           // without --no-links, the server is asked
     bool embedded = false;  // an embedded picture, which shows either way
     // The office converts the deck for certain when it loads the links. Where
     // nothing of them can be seen (sounds, videos, fonts), it is not
@@ -461,7 +477,8 @@ protected:
         ShowFolder::writeFile(m_markers + "/abs.jpg", m_magenta);
         ShowFolder::writeFile(m_markers + "/rel.jpg", m_magenta);
         ASSERT_GT(m_server.port(), 0);
-        m_opens = std::make_unique<FileOpens>(std::vector<std::string>{m_markers + "/abs.jpg", m_markers + "/rel.jpg"});
+        m_opens =
+            std::make_unique<FileOpens>(std::vector<std::string>{m_markers + "/abs.jpg", m_markers + "/rel.jpg"});
         ASSERT_TRUE(m_opens->ok());
     }
 
@@ -484,8 +501,8 @@ protected:
             SCOPED_TRACE(noLinks ? "--no-links" : "with links");
             const size_t requests = m_server.log().size();
             m_opens->take();
-            std::vector<std::string> args = {"convert", deck, "-o", m_cli.out() + "/show.swf", "--size", "320x240",
-                                             "--no-html"};
+            std::vector<std::string> args = {"convert", deck,      "-o",       m_cli.out() + "/show.swf",
+                                             "--size",  "320x240", "--no-html"};
             if (noLinks)
                 args.push_back("--no-links");
             const ProcessResult r = m_cli.run(args);
@@ -544,10 +561,12 @@ TEST_F(CliLinkKinds, EveryKindOfLinkIsLeftOutAndCounted)
         {"sounds.fodp", transitionSounds, 3, false, false},
         {"fonts.fodp", fonts, 3, false, false},
         {"bullets.fodp", bullets, 3, false, false},
-        {"package.odp", [](const Targets& t) {
+        {"package.odp",
+         [](const Targets& t) {
              const Bytes g = makeSolidJpeg(64, 64, 0, 255, 0);
              return odfPackage(t, std::string(g.begin(), g.end()));
-         }, 4, true, true, true},
+         },
+         4, true, true, true},
         {"pictures.pptx", ooxmlPictures, 3, true, true},
         {"backgrounds.pptx", ooxmlBackgrounds, 4, true, true},
         {"objects.pptx", ooxmlObjects, 3, false, false},
@@ -566,7 +585,8 @@ TEST(CliLinks, DecksWhoseLinksCannotBeTakenOutAreRefused)
         bool convertsWithLinks;
     };
     const Case cases[] = {
-        {testDeck("three_slides.ppt"), "is a PowerPoint 97-2003 deck, whose links --no-links cannot take out", true},
+        {testDeck("three_slides.ppt"), "is a PowerPoint 97-2003 deck, whose links --no-links cannot take out",
+         true},
         {testDeckSource("protected.odp"), "A presentation protected by a password cannot be opened", false},
     };
     for (const Case& c : cases) {

@@ -56,8 +56,8 @@ std::vector<std::string> slideBitmaps(const std::string& movie, const std::strin
     std::vector<std::string> files;
     for (const Bytes& jpeg : movieJpegs(movie)) {
         files.push_back(folder + "/bitmap" + std::to_string(files.size() + 1) + ".jpg");
-        std::ofstream(files.back(), std::ios::binary).write(reinterpret_cast<const char*>(jpeg.data()),
-                                                            std::streamsize(jpeg.size()));
+        std::ofstream(files.back(), std::ios::binary)
+            .write(reinterpret_cast<const char*>(jpeg.data()), std::streamsize(jpeg.size()));
     }
     return files;
 }
@@ -87,8 +87,8 @@ TEST(CliLinks, NoLinksReadsNoLinkedFileAndAsksNoServer)
         SCOPED_TRACE(run.shown ? "with links" : "--no-links");
         const size_t before = server.log().size();
         // The classic page: the slide images at the movie size.
-        std::vector<std::string> args = {"convert", deck, "-o", cli.out() + "/show.swf", "--size", "320x240",
-                                         "--player", "plugin"};
+        std::vector<std::string> args = {"convert", deck,      "-o",       cli.out() + "/show.swf",
+                                         "--size",  "320x240", "--player", "plugin"};
         args.insert(args.end(), run.extra.begin(), run.extra.end());
         const ProcessResult r = cli.run(args);
         ASSERT_EQ(r.exitCode, 0) << r.err;

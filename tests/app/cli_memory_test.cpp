@@ -52,7 +52,8 @@ std::string lighterDeck(const CliRun& cli)
 
 std::vector<std::string> convertArgs(const CliRun& cli, const std::string& deck)
 {
-    return {"convert", deck, "-o", cli.out() + "/show.swf", "--no-html", "--size", "320x240", "--stretch", "--effect", "none"};
+    return {"convert",   deck,       "-o",  cli.out() + "/show.swf", "--no-html", "--size", "320x240",
+            "--stretch", "--effect", "none"};
 }
 
 // The command under `ulimit -v`, which every office inherits.

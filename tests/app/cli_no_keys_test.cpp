@@ -43,16 +43,15 @@ TEST(CliNoKeys, MovieAndPluginPageAreByteForByteAsBefore)
     cli.addSlides(4);
     // The slide JPEGs come from the system's libjpeg: pinned too, so that a
     // changed encoder is told apart from a changed movie.
-    const char* const jpegs[] = {
-        "d99610811fbaebae2d9b1874eebbaa22d10914cc281fd18169280553c7c66f89",
-        "4760f4b43821697adb8d276b287e1179781c658553460ee84c91c0e05353671d",
-        "dc740d42c2b83a2c132415c542ce850e9724adc1b944c27bb0c7f9f84e8220be",
-        "163164782ac618f237e216e2be1a6ac9b7ff2f61ae9ae2a77a060dabf46fcfa9"};
+    const char* const jpegs[] = {"d99610811fbaebae2d9b1874eebbaa22d10914cc281fd18169280553c7c66f89",
+                                 "4760f4b43821697adb8d276b287e1179781c658553460ee84c91c0e05353671d",
+                                 "dc740d42c2b83a2c132415c542ce850e9724adc1b944c27bb0c7f9f84e8220be",
+                                 "163164782ac618f237e216e2be1a6ac9b7ff2f61ae9ae2a77a060dabf46fcfa9"};
     for (int k = 1; k <= 4; ++k)
         EXPECT_EQ(sha256(cli.images() + "/Slide" + std::to_string(k) + ".jpg"), jpegs[k - 1]) << k;
     for (const Case& c : cases) {
-        std::vector<std::string> args = {"convert", "--images", cli.images(), "-o", cli.out() + "/show.swf",
-                                         "--no-keys", "--player", "plugin", "--quiet"};
+        std::vector<std::string> args = {"convert",   "--images", cli.images(), "-o",     cli.out() + "/show.swf",
+                                         "--no-keys", "--player", "plugin",     "--quiet"};
         args.insert(args.end(), c.options.begin(), c.options.end());
         const ProcessResult r = cli.run(args);
         ASSERT_EQ(r.exitCode, 0) << r.err;

@@ -45,12 +45,14 @@ TEST(CliOffice, AFrozenOrKilledOfficeEndsTheConversionWithTheStepNamed)
     };
     const Case cases[] = {
         {"frozen while it opens the deck", 300,
-         [](const CliRun&, pid_t office, const std::string& deck) { return holdsOpen(office, deck); }, SIGSTOP, true,
-         "프레젠테이션 파일을 여는 중 응답이 없어 중단했습니다"},
-        {"frozen while it exports", 30, [](const CliRun& cli, pid_t, const std::string&) { return renderingSlides(cli); },
-         SIGSTOP, true, "번 슬라이드를 내보내는 중 응답이 없어 중단했습니다"},
-        {"killed while it exports", 30, [](const CliRun& cli, pid_t, const std::string&) { return renderingSlides(cli); },
-         SIGKILL, false, "번 슬라이드를 내보내는 중 멈추고 종료되었습니다"},
+         [](const CliRun&, pid_t office, const std::string& deck) { return holdsOpen(office, deck); }, SIGSTOP,
+         true, "프레젠테이션 파일을 여는 중 응답이 없어 중단했습니다"},
+        {"frozen while it exports", 30,
+         [](const CliRun& cli, pid_t, const std::string&) { return renderingSlides(cli); }, SIGSTOP, true,
+         "번 슬라이드를 내보내는 중 응답이 없어 중단했습니다"},
+        {"killed while it exports", 30,
+         [](const CliRun& cli, pid_t, const std::string&) { return renderingSlides(cli); }, SIGKILL, false,
+         "번 슬라이드를 내보내는 중 멈추고 종료되었습니다"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -73,8 +75,7 @@ TEST(CliOffice, AFrozenOrKilledOfficeEndsTheConversionWithTheStepNamed)
         const auto signalled = std::chrono::steady_clock::now();
 
         ASSERT_TRUE(conversion->wait((kTimeoutSeconds + 20) * 1000)) << "still waiting for the office";
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count();
         EXPECT_LT(seconds, kTimeoutSeconds + 10);
         EXPECT_EQ(conversion->exitCode(), 2);
         const std::string err = conversion->err();

@@ -71,9 +71,12 @@ TEST(CliOffices, AnOfficeKilledHalfWayFailsTheConversion)
     ASSERT_GT(conversion->pid(), 0);
 
     // Wait until the offices render and a second one is up.
-    waitUntil([&] {
-        return (processesNaming(officeRoot).size() >= 2 && slideImagesMade(cli.tmp()) >= 10) || conversion->wait(0);
-    }, 90000);
+    waitUntil(
+        [&] {
+            return (processesNaming(officeRoot).size() >= 2 && slideImagesMade(cli.tmp()) >= 10) ||
+                   conversion->wait(0);
+        },
+        90000);
     std::vector<pid_t> offices = processesNaming(officeRoot);
     ASSERT_GE(offices.size(), 2u) << "no second office started: " << conversion->err();
     ASSERT_LT(slideImagesMade(cli.tmp()), 150) << "the conversion ended before an office could be killed";

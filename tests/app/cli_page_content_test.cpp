@@ -22,7 +22,8 @@ const std::string kFlatDeck = std::string(SLIDORA_SOURCE_DIR) + "/tests/decks/co
 const std::string kPptxDeck = std::string(SLIDORA_DECK_DIR) + "/content.pptx";
 
 const std::vector<std::string> kNotes1 = {"Greet the room first.", "Then open the example site."};
-const std::vector<std::string> kNotes2 = {"Say that 3 < 5 & \"pears win\".", "<script>alert(1)</script> is only text."};
+const std::vector<std::string> kNotes2 = {"Say that 3 < 5 & \"pears win\".",
+                                          "<script>alert(1)</script> is only text."};
 
 struct Visit {
     const char* browser;
@@ -43,8 +44,8 @@ std::string visitName(const testing::TestParamInfo<Visit>& info)
 // the next slide: the bullet slide's clicks are the build steps' tests.
 std::string convertDeck(const CliRun& cli, const std::string& deck)
 {
-    const ProcessResult r = cli.run(
-        {"convert", deck == "pptx" ? kPptxDeck : kFlatDeck, "-o", cli.out() + "/talk.swf", "--no-builds", "--quiet"});
+    const ProcessResult r = cli.run({"convert", deck == "pptx" ? kPptxDeck : kFlatDeck, "-o",
+                                     cli.out() + "/talk.swf", "--no-builds", "--quiet"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     return cli.out() + "/talk.htm";
 }
@@ -75,9 +76,12 @@ TEST_P(PageContent, NamesTheShowWithTheSlidesTextShowsItsNotesAndFollowsTheAddre
     CliRun cli;
     const std::string page = convertDeck(cli, GetParam().deck);
     PageVisit visit{GetParam().browser, "", page, 1280, 720};
-    const RuffleRun run = runPage(visit, join({untilSlide(1), {"--content", "--key", "n", "--content", "--key",
-                                                               "PageDown"},
-                                               untilSlide(2), {"--content", "--back"}, untilSlide(1), {"--content"}}));
+    const RuffleRun run = runPage(visit, join({untilSlide(1),
+                                               {"--content", "--key", "n", "--content", "--key", "PageDown"},
+                                               untilSlide(2),
+                                               {"--content", "--back"},
+                                               untilSlide(1),
+                                               {"--content"}}));
     ASSERT_TRUE(run.ok) << run.log;
     expectAllReached(run);
     ASSERT_EQ(run.content.size(), 4u);
@@ -114,10 +118,18 @@ TEST_P(PageContent, AnAddressOpensItsSlideAndTheBrowsersHistoryGoesThroughTheSli
     const std::string page = convertDeck(cli, GetParam().deck);
     PageVisit visit{GetParam().browser, "", page, 1280, 720};
     visit.hash = "#3";
-    const RuffleRun run =
-        runPage(visit, join({untilSlide(3), {"--content", "--key", "PageDown"}, untilSlide(4),
-                             {"--key", "PageDown"}, untilSlide(5), {"--content", "--back"}, untilSlide(4),
-                             {"--back"}, untilSlide(3), {"--content", "--forward"}, untilSlide(4), {"--content"}}));
+    const RuffleRun run = runPage(visit, join({untilSlide(3),
+                                               {"--content", "--key", "PageDown"},
+                                               untilSlide(4),
+                                               {"--key", "PageDown"},
+                                               untilSlide(5),
+                                               {"--content", "--back"},
+                                               untilSlide(4),
+                                               {"--back"},
+                                               untilSlide(3),
+                                               {"--content", "--forward"},
+                                               untilSlide(4),
+                                               {"--content"}}));
     ASSERT_TRUE(run.ok) << run.log;
     expectAllReached(run);
     ASSERT_EQ(run.content.size(), 4u);
@@ -135,16 +147,20 @@ TEST_P(PageContent, ThePresenterWindowFollowsTheShow)
     CliRun cli;
     const std::string page = convertDeck(cli, GetParam().deck);
     PageVisit visit{GetParam().browser, "", page, 1280, 720};
-    const RuffleRun run = runPage(visit, join({untilSlide(1), {"--presenter", "5000", "--front", "--key", "PageDown"},
-                                               untilSlide(2), {"--presenter", "3000", "--front", "--key", "End"},
-                                               untilSlide(5), {"--presenter", "3000"}}));
+    const RuffleRun run = runPage(visit, join({untilSlide(1),
+                                               {"--presenter", "5000", "--front", "--key", "PageDown"},
+                                               untilSlide(2),
+                                               {"--presenter", "3000", "--front", "--key", "End"},
+                                               untilSlide(5),
+                                               {"--presenter", "3000"}}));
     ASSERT_TRUE(run.ok) << run.log;
     expectAllReached(run);
     ASSERT_EQ(run.presenter.size(), 3u);
     EXPECT_EQ(run.presenter[0].count, "1 / 5");
     EXPECT_EQ(run.presenter[0].notes, kNotes1);
-    EXPECT_EQ(run.presenter[0].next,
-              (std::vector<std::string>{"Fruit & counts", "Fruit, Count; Apples, 3; Pears, 5", "Go to the picture"}));
+    EXPECT_EQ(
+        run.presenter[0].next,
+        (std::vector<std::string>{"Fruit & counts", "Fruit, Count; Apples, 3; Pears, 5", "Go to the picture"}));
     EXPECT_EQ(run.presenter[1].count, "2 / 5");
     EXPECT_EQ(run.presenter[1].notes, kNotes2);
     EXPECT_EQ(run.presenter[1].current.front(), "Fruit & counts");
@@ -171,8 +187,12 @@ TEST(PageAddress, OpensItsSlideThroughTransitionsAndInALoop)
         SCOPED_TRACE(browser);
         PageVisit visit{browser, "", cli.out() + "/talk.htm", 1280, 720};
         visit.hash = "#5";
-        const RuffleRun run = runPage(visit, join({untilSlide(5), {"--content", "--key", "PageDown"}, untilSlide(1),
-                                                   {"--content", "--back"}, untilSlide(5), {"--content"}}));
+        const RuffleRun run = runPage(visit, join({untilSlide(5),
+                                                   {"--content", "--key", "PageDown"},
+                                                   untilSlide(1),
+                                                   {"--content", "--back"},
+                                                   untilSlide(5),
+                                                   {"--content"}}));
         ASSERT_TRUE(run.ok) << run.log;
         expectAllReached(run);
         ASSERT_EQ(run.content.size(), 3u);
@@ -204,10 +224,10 @@ TEST(PageOutline, HoldsEverySlidesWordsAsText)
         ASSERT_NE(outline, std::string::npos);
         const std::string text = page.substr(outline, page.find("</section>", outline) - outline);
         for (const char* expected :
-             {"<h3>Fruit &amp; counts</h3>", "<tr><td>Fruit</td><td>Count</td></tr>", "<tr><td>Pears</td><td>5</td></tr>",
-              "A red square standing for the company logo", "<p>Greet the room first.</p>",
-              "<p>&lt;script&gt;alert(1)&lt;/script&gt; is only text.</p>", "<p>질문을 받습니다.</p>",
-              "<p>Third bullet</p>"})
+             {"<h3>Fruit &amp; counts</h3>", "<tr><td>Fruit</td><td>Count</td></tr>",
+              "<tr><td>Pears</td><td>5</td></tr>", "A red square standing for the company logo",
+              "<p>Greet the room first.</p>", "<p>&lt;script&gt;alert(1)&lt;/script&gt; is only text.</p>",
+              "<p>질문을 받습니다.</p>", "<p>Third bullet</p>"})
             EXPECT_NE(text.find(expected), std::string::npos) << expected;
         EXPECT_EQ(text.find("<script"), std::string::npos);
         EXPECT_EQ(page.find("alert(1)</script>"), std::string::npos);
@@ -228,8 +248,8 @@ TEST(PageNotesPanel, SitsBesideTheShowOnAScreenAndUnderItOnAPhone)
         if (phone)
             visit.device = "phone";
         const std::string shot = shots + (phone ? "/notes-phone.png" : "/notes-1920x1080.png");
-        const RuffleRun run = runPage(visit, join({untilSlide(1), {"--key", "n", "--wait", "500", "--content", "--shot",
-                                                                   shot}}));
+        const RuffleRun run =
+            runPage(visit, join({untilSlide(1), {"--key", "n", "--wait", "500", "--content", "--shot", shot}}));
         ASSERT_TRUE(run.ok) << run.log;
         ASSERT_EQ(run.content.size(), 1u);
         const PageContentLook& look = run.content[0];

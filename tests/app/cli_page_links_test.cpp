@@ -22,13 +22,12 @@ std::vector<std::string> visitSteps()
 {
     std::vector<std::string> steps = {
         // Slide 1: the shape linking to https://example.com/shape (6..19.4 cm, 11..14 cm).
-        "--until-pixel", "170,290,a0c0ff,15000,40", "--click", "170,290", "--tabs", "10000",
-        "--wait", "500", "--pixel", "170,290",
+        "--until-pixel", "170,290,a0c0ff,15000,40", "--click", "170,290", "--tabs", "10000", "--wait", "500",
+        "--pixel", "170,290",
         // Back at the show: slide 2 (its table), whose shape goes to slide 3
         // (6..19.4 cm, 12..15 cm), with its red square.
-        "--key", "PageDown", "--until-pixel", "300,150,e0e0e0,10000,20", "--click", "320,340",
-        "--until-pixel", "400,227,c81e1e,10000",
-        "--key", "PageDown"};
+        "--key", "PageDown", "--until-pixel", "300,150,e0e0e0,10000,20", "--click", "320,340", "--until-pixel",
+        "400,227,c81e1e,10000", "--key", "PageDown"};
     for (int step = 0; step <= 3; ++step) {
         steps.insert(steps.end(), {"--wait", "1200"});
         for (const char* row : kBulletRows)
@@ -48,7 +47,8 @@ void expectVisit(const RuffleRun& run, const std::string& page)
     // pixels: the first slide, still there after the click, the slide link's two, then the counts.
     ASSERT_EQ(run.pixels.size(), 4u + 4 * 3 + 2);
     EXPECT_TRUE(run.pixels[0].reached) << run.pixels[0].rgb;
-    EXPECT_TRUE(nearColor(run.pixels[1].rgb, {0xa0, 0xc0, 0xff}, 40)) << "the show left slide 1: " << run.pixels[1].rgb;
+    EXPECT_TRUE(nearColor(run.pixels[1].rgb, {0xa0, 0xc0, 0xff}, 40))
+        << "the show left slide 1: " << run.pixels[1].rgb;
     EXPECT_TRUE(run.pixels[2].reached) << "slide 2: " << run.pixels[2].rgb;
     EXPECT_TRUE(run.pixels[3].reached) << "the slide link did not reach slide 3: " << run.pixels[3].rgb;
     // 0, 1, 2, 3 bullets, then the next slide.

@@ -169,8 +169,9 @@ TEST_P(PageVisitors, PhonesFindTheArrowsBesideTheCounter)
 {
     CliRun cli;
     cli.addSlides(4, 640, 480);
-    const ProcessResult r = cli.run({"convert", "--images", cli.images(), "-o", cli.out() + "/show.swf", "--player",
-                                     GetParam().player, "--keys", "--corner", "top-left", "--frames", "2", "--quiet"});
+    const ProcessResult r =
+        cli.run({"convert", "--images", cli.images(), "-o", cli.out() + "/show.swf", "--player", GetParam().player,
+                 "--keys", "--corner", "top-left", "--frames", "2", "--quiet"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     // The counter's advances as the page carries them; on slide 1 of 4 the
     // arrows move by a tenth of those of "1/4".
@@ -199,7 +200,8 @@ TEST_P(PageVisitors, PhonesFindTheArrowsBesideTheCounter)
     const RuffleRun run = runPage(visit, steps);
     ASSERT_TRUE(run.ok) << run.log;
     ASSERT_EQ(run.pixels.size(), 3u);
-    EXPECT_TRUE(nearColor(run.pixels[1].rgb, {255, 0, 0}, 60)) << "no arrow at " << next << ": " << run.pixels[1].rgb;
+    EXPECT_TRUE(nearColor(run.pixels[1].rgb, {255, 0, 0}, 60))
+        << "no arrow at " << next << ": " << run.pixels[1].rgb;
     EXPECT_TRUE(run.pixels[2].reached) << "the tap on the next arrow did not go on: " << run.pixels[2].rgb;
 }
 

@@ -72,37 +72,66 @@ TEST(CliPaths, OutputsThatMayNotBeReplacedAreRefused)
     struct Case {
         const char* what;
         std::function<bool(CliRun&)> prepare;  // false: cannot be made here
-        std::vector<std::string> args;  // IMAGES, OUT and DECK are replaced
+        std::vector<std::string> args;         // IMAGES, OUT and DECK are replaced
         const char* says;
         std::string untouched;  // OUT/... that must keep its kind and bytes
     };
     const Case cases[] = {
         {"the deck itself", [](CliRun&) { return true; }, {"DECK", "-o", "DECK"}, "입력 파일과 같습니다", ""},
-        {"the deck through another path", [](CliRun&) { return true; },
-         {"DECK", "-o", "OUT/../out/deck.fodp", "--no-html"}, "입력 파일과 같습니다", ""},
-        {"the deck as the page", [](CliRun& c) {
+        {"the deck through another path",
+         [](CliRun&) { return true; },
+         {"DECK", "-o", "OUT/../out/deck.fodp", "--no-html"},
+         "입력 파일과 같습니다",
+         ""},
+        {"the deck as the page",
+         [](CliRun& c) {
              fs::rename(c.out() + "/deck.fodp", c.out() + "/deck.htm");
              return true;
-         }, {"OUT/deck.htm", "-o", "OUT/deck.swf"}, "입력 파일과 같습니다", "deck.htm"},
-        {"a slide image", [](CliRun&) { return true; }, {"--images", "IMAGES", "-o", "IMAGES/Slide2.jpg", "--no-html"},
-         "입력 파일과 같습니다", ""},
-        {"a link to a slide image", [](CliRun& c) {
+         },
+         {"OUT/deck.htm", "-o", "OUT/deck.swf"},
+         "입력 파일과 같습니다",
+         "deck.htm"},
+        {"a slide image",
+         [](CliRun&) { return true; },
+         {"--images", "IMAGES", "-o", "IMAGES/Slide2.jpg", "--no-html"},
+         "입력 파일과 같습니다",
+         ""},
+        {"a link to a slide image",
+         [](CliRun& c) {
              fs::create_symlink(c.images() + "/Slide1.jpg", c.out() + "/link.swf");
              return true;
-         }, {"--images", "IMAGES", "-o", "OUT/link.swf"}, "입력 파일과 같습니다", "link.swf"},
-        {"a FIFO", [](CliRun& c) { return mkfifo((c.out() + "/f.swf").c_str(), 0644) == 0; },
-         {"--images", "IMAGES", "-o", "OUT/f.swf"}, "일반 파일이 아닌", "f.swf"},
-        {"a FIFO as the page", [](CliRun& c) { return mkfifo((c.out() + "/f.htm").c_str(), 0644) == 0; },
-         {"--images", "IMAGES", "-o", "OUT/f.swf"}, "일반 파일이 아닌", "f.htm"},
-        {"a character device", [](CliRun& c) {
-             return mknod((c.out() + "/null.swf").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
-         }, {"--images", "IMAGES", "-o", "OUT/null.swf", "--no-html"}, "일반 파일이 아닌", "null.swf"},
-        {"a folder", [](CliRun& c) { return fs::create_directory(c.out() + "/d.swf"); },
-         {"--images", "IMAGES", "-o", "OUT/d.swf"}, "폴더", "d.swf"},
-        {"a dangling link", [](CliRun& c) {
+         },
+         {"--images", "IMAGES", "-o", "OUT/link.swf"},
+         "입력 파일과 같습니다",
+         "link.swf"},
+        {"a FIFO",
+         [](CliRun& c) { return mkfifo((c.out() + "/f.swf").c_str(), 0644) == 0; },
+         {"--images", "IMAGES", "-o", "OUT/f.swf"},
+         "일반 파일이 아닌",
+         "f.swf"},
+        {"a FIFO as the page",
+         [](CliRun& c) { return mkfifo((c.out() + "/f.htm").c_str(), 0644) == 0; },
+         {"--images", "IMAGES", "-o", "OUT/f.swf"},
+         "일반 파일이 아닌",
+         "f.htm"},
+        {"a character device",
+         [](CliRun& c) { return mknod((c.out() + "/null.swf").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; },
+         {"--images", "IMAGES", "-o", "OUT/null.swf", "--no-html"},
+         "일반 파일이 아닌",
+         "null.swf"},
+        {"a folder",
+         [](CliRun& c) { return fs::create_directory(c.out() + "/d.swf"); },
+         {"--images", "IMAGES", "-o", "OUT/d.swf"},
+         "폴더",
+         "d.swf"},
+        {"a dangling link",
+         [](CliRun& c) {
              fs::create_symlink(c.out() + "/nowhere", c.out() + "/dangling.swf");
              return true;
-         }, {"--images", "IMAGES", "-o", "OUT/dangling.swf"}, "링크", "dangling.swf"},
+         },
+         {"--images", "IMAGES", "-o", "OUT/dangling.swf"},
+         "링크",
+         "dangling.swf"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -168,7 +197,8 @@ TEST(CliPaths, NamesAsLongAsTheFileSystemAllows)
     CliRun cli(kKoreanMessages);
     cli.addSlides(2);
     const std::string name(251, 'n');
-    const ProcessResult r = cli.run({"convert", "--images", cli.images(), "-o", cli.out() + "/" + name + ".swf", "-q"});
+    const ProcessResult r =
+        cli.run({"convert", "--images", cli.images(), "-o", cli.out() + "/" + name + ".swf", "-q"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(namesIn(cli.out()), (std::vector<std::string>{name + ".htm", name + ".swf"}));
     EXPECT_TRUE(isMovie(cli.out() + "/" + name + ".swf"));
@@ -179,12 +209,14 @@ TEST(CliPaths, NamesAsLongAsTheFileSystemAllows)
 TEST(CliPaths, DecksNamedLikeOptionsOrNotInUtf8)
 {
     CliRun cli;
-    const std::string latin1 = "d\xE9" "ck";
+    const std::string latin1 = "d\xE9"
+                               "ck";
     fs::create_directories(cli.out() + "/" + latin1);
     fs::copy_file(testDeckSource("three_slides.fodp"), cli.out() + "/-x.fodp");
     fs::copy_file(testDeckSource("three_slides.fodp"), cli.out() + "/" + latin1 + "/" + latin1 + ".fodp");
 
-    ProcessResult r = cli.runIn(cli.out(), {"convert", "-o", "dash.swf", "--size", "160x120", "-q", "--", "-x.fodp"});
+    ProcessResult r =
+        cli.runIn(cli.out(), {"convert", "-o", "dash.swf", "--size", "160x120", "-q", "--", "-x.fodp"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(isMovie(cli.out() + "/dash.swf"));
     r = cli.runIn(cli.out(), {"convert", "-x.fodp", "-o", "dash.swf"});

@@ -53,8 +53,8 @@ json readReport(const std::string& path)
     EXPECT_TRUE(r["written"].is_boolean());
     EXPECT_TRUE(r["exitStatus"].is_number_integer());
     EXPECT_TRUE(r["slides"].is_number_integer());
-    EXPECT_TRUE(r["stage"].is_null() || (r["stage"]["width"].is_number_integer() &&
-                                         r["stage"]["height"].is_number_integer()));
+    EXPECT_TRUE(r["stage"].is_null() ||
+                (r["stage"]["width"].is_number_integer() && r["stage"]["height"].is_number_integer()));
     EXPECT_TRUE(r["bytes"]["movie"].is_number_integer() && r["bytes"]["page"].is_number_integer());
     EXPECT_TRUE(r["seconds"].is_number() && r["seconds"].get<double>() >= 0);
     EXPECT_TRUE(r["offices"].is_number_integer());
@@ -102,10 +102,16 @@ TEST(CliReport, AConvertedDeckIsReportedAsTheMovieIs)
     const Case cases[] = {
         {"three slides", testDeckSource("three_slides.fodp"), {}, 3, {}},
         {"a linked picture left out", linkingDeck, {"--no-links"}, 1, {"links-left-out"}},
-        {"a slide larger than a movie", testDeckSource("full_hd.fodp"), {"--player", "ruffle"}, 1,
+        {"a slide larger than a movie",
+         testDeckSource("full_hd.fodp"),
+         {"--player", "ruffle"},
+         1,
          {"slides-scaled-down"}},
-        {"a 4:3 deck inside a wide size", testDeckSource("three_slides.fodp"),
-         {"--size", "960x540", "--jobs", "1"}, 3, {"size-fitted"}},
+        {"a 4:3 deck inside a wide size",
+         testDeckSource("three_slides.fodp"),
+         {"--size", "960x540", "--jobs", "1"},
+         3,
+         {"size-fitted"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -165,11 +171,15 @@ TEST(CliReport, AFailedRunIsReportedByItsKindWithItsWords)
         {"a missing deck", [](CliRun& cli) { return std::vector<std::string>{cli.file("gone.odp")}; }, 2,
          "file-missing"},
         {"an unknown option",
-         [](CliRun&) { return std::vector<std::string>{testDeckSource("three_slides.fodp"), "--fast"}; }, 1,
-         "usage"},
+         [](CliRun&) {
+             return std::vector<std::string>{testDeckSource("three_slides.fodp"), "--fast"};
+         },
+         1, "usage"},
         {"a bad value",
-         [](CliRun&) { return std::vector<std::string>{testDeckSource("three_slides.fodp"), "--jobs", "0"}; }, 1,
-         "usage"},
+         [](CliRun&) {
+             return std::vector<std::string>{testDeckSource("three_slides.fodp"), "--jobs", "0"};
+         },
+         1, "usage"},
         // 3200 slides of 21 frames each.
         {"too many frames",
          [](CliRun& cli) {
@@ -181,8 +191,8 @@ TEST(CliReport, AFailedRunIsReportedByItsKindWithItsWords)
         {"a deck of too many frames",
          [](CliRun& cli) {
              writeGeneratedDeck(cli.file("long.fodp"), 3300);
-             return std::vector<std::string>{cli.file("long.fodp"), "--frames", "20", "--effect", "left",
-                                             "--jobs", "1"};
+             return std::vector<std::string>{
+                 cli.file("long.fodp"), "--frames", "20", "--effect", "left", "--jobs", "1"};
          },
          2, "too-many-frames"},
     };
@@ -305,12 +315,12 @@ TEST(CliReport, AKilledRunLeavesNoHalfReport)
     cli.addSlides(8, 320, 240);
     const std::string report = cli.out() + "/report.json";
     const std::string older = "{\"older\": true}\n";
-    const std::vector<std::string> args = {"convert", "--images", cli.images(), "-o", cli.out() + "/show.swf",
+    const std::vector<std::string> args = {"convert",   "--images", cli.images(), "-o", cli.out() + "/show.swf",
                                            "--no-html", "--report", report};
     const auto started = std::chrono::steady_clock::now();
     ASSERT_EQ(cli.run(args).exitCode, 0);
-    const auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
-                                                                            started);
+    const auto took =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
     int newer = 0;
     for (int k = 0; k < 40; ++k) {
         std::ofstream(report, std::ios::trunc) << older;

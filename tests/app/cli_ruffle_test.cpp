@@ -39,10 +39,20 @@ std::string rgbHex(const Rgb& c)
 // Slide 1 without a click and with nothing of Ruffle's over it; the first
 // click on the right half pages and lets sound start; F puts the page in
 // full screen.
-const std::vector<std::string> kVisit = {
-    "--until-pixel", "10,10," + rgbHex(kSlide1) + ",10000", "--state",
-    "--click", "240,120", "--until-pixel", "10,10," + rgbHex(kSlide2) + ",10000", "--until-audio", "5000",
-    "--key", "f", "--wait", "1000", "--state"};
+const std::vector<std::string> kVisit = {"--until-pixel",
+                                         "10,10," + rgbHex(kSlide1) + ",10000",
+                                         "--state",
+                                         "--click",
+                                         "240,120",
+                                         "--until-pixel",
+                                         "10,10," + rgbHex(kSlide2) + ",10000",
+                                         "--until-audio",
+                                         "5000",
+                                         "--key",
+                                         "f",
+                                         "--wait",
+                                         "1000",
+                                         "--state"};
 
 void expectVisit(const std::string& browser, const RuffleRun& run)
 {
@@ -81,8 +91,8 @@ TEST_P(PagePlays, InlinePageMovedAloneFromAFile)
 {
     CliRun cli;
     cli.addSlides(3, 320, 240);
-    const ProcessResult r = cli.run({"convert", "--images", cli.images(), "-o", cli.out() + "/show.swf",
-                                     "--no-arrows", "--quiet"});
+    const ProcessResult r =
+        cli.run({"convert", "--images", cli.images(), "-o", cli.out() + "/show.swf", "--no-arrows", "--quiet"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(fs::exists(cli.out() + "/show.swf"));
     fs::create_directories(cli.file("elsewhere"));
@@ -102,8 +112,8 @@ TEST_P(PagePlays, KeysPageWithoutAClick)
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const Rgb kSlide4 = {0, 180, 180};
     const std::vector<std::pair<std::string, Rgb>> presses = {
-        {"", kSlide1},           {"PageDown", kSlide2}, {"ArrowRight", kSlide3}, {"PageUp", kSlide2},
-        {"ArrowLeft", kSlide1},  {"Space", kSlide2},    {"End", kSlide4},        {"Home", kSlide1}};
+        {"", kSlide1},          {"PageDown", kSlide2}, {"ArrowRight", kSlide3}, {"PageUp", kSlide2},
+        {"ArrowLeft", kSlide1}, {"Space", kSlide2},    {"End", kSlide4},        {"Home", kSlide1}};
     std::vector<std::string> steps;
     for (const auto& [key, slide] : presses) {
         if (!key.empty())
@@ -153,7 +163,8 @@ TEST_P(PagePlays, TwentyQuickPressesPageTwentySlides)
     for (const Case& c : cases) {
         CliRun cli;
         addNumberedSlides(cli, 30);
-        std::vector<std::string> args = {"convert", "--images", cli.images(), "-o", cli.out() + "/show.swf", "--quiet"};
+        std::vector<std::string> args = {"convert", "--images", cli.images(), "-o", cli.out() + "/show.swf",
+                                         "--quiet"};
         args.insert(args.end(), c.options.begin(), c.options.end());
         const ProcessResult r = cli.run(args);
         ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -220,14 +231,14 @@ TEST_P(PagePlays, APressMidFadeShowsTheNextSlideAtOnce)
     cli.addSlides(3, 320, 240);
     // Fades of 20 frames (1.7 s): a press 0.4 s in is mid-fade even on a
     // machine that plays them late.
-    const ProcessResult r = cli.run({"convert", "--images", cli.images(), "-o", cli.out() + "/show.swf",
-                                     "--effect", "overlap", "--frames", "20", "--quiet"});
+    const ProcessResult r = cli.run({"convert", "--images", cli.images(), "-o", cli.out() + "/show.swf", "--effect",
+                                     "overlap", "--frames", "20", "--quiet"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    const RuffleRun run = runFilePage(
-        GetParam(), cli.out() + "/show.htm", 320, 240,
-        {"--until-pixel", "10,10," + rgbHex(kSlide1) + ",10000", "--key", "PageDown", "--wait", "400",
-         "--key-latency", "PageDown,10,10," + rgbHex(kSlide2) + ",3000,16", "--until-pixel",
-         "10,10," + rgbHex(kSlide3) + ",10000", "--wait", "1500", "--pixel", "10,10"});
+    const RuffleRun run =
+        runFilePage(GetParam(), cli.out() + "/show.htm", 320, 240,
+                    {"--until-pixel", "10,10," + rgbHex(kSlide1) + ",10000", "--key", "PageDown", "--wait", "400",
+                     "--key-latency", "PageDown,10,10," + rgbHex(kSlide2) + ",3000,16", "--until-pixel",
+                     "10,10," + rgbHex(kSlide3) + ",10000", "--wait", "1500", "--pixel", "10,10"});
     ASSERT_TRUE(run.ok) << run.log;
     ASSERT_EQ(run.pixels.size(), 4u);
     const RufflePixel& press = run.pixels[1];
@@ -252,11 +263,11 @@ TEST_P(PagePlays, TabReachesTheNextArrowFirst)
     ASSERT_EQ(r.exitCode, 0) << r.err;
     // The arrows of the bottom right corner: next at x 280..295, previous
     // at 260..275; each rectangle is looked for where only it can be.
-    const RuffleRun run = runFilePage(
-        GetParam(), cli.out() + "/show.htm", 320, 240,
-        {"--until-pixel", "10,10," + rgbHex(kSlide1) + ",10000", "--key", "PageDown", "--until-pixel",
-         "10,10," + rgbHex(kSlide2) + ",10000", "--key", "Tab", "--wait", "500", "--count",
-         "283,185,17,50,ffff00,60", "--count", "252,185,21,50,ffff00,60"});
+    const RuffleRun run =
+        runFilePage(GetParam(), cli.out() + "/show.htm", 320, 240,
+                    {"--until-pixel", "10,10," + rgbHex(kSlide1) + ",10000", "--key", "PageDown", "--until-pixel",
+                     "10,10," + rgbHex(kSlide2) + ",10000", "--key", "Tab", "--wait", "500", "--count",
+                     "283,185,17,50,ffff00,60", "--count", "252,185,21,50,ffff00,60"});
     ASSERT_TRUE(run.ok) << run.log;
     ASSERT_EQ(run.pixels.size(), 4u);
     EXPECT_TRUE(run.pixels[1].reached);
@@ -272,8 +283,8 @@ TEST(CliRuffle, PublishedFolderHoldsThePlayer)
 {
     CliRun cli;
     cli.addSlides(2);
-    const ProcessResult r = cli.run({"convert", "--images", cli.images(), "-o", cli.out() + "/a.swf",
-                                     "--player", "ruffle", "--quiet"});
+    const ProcessResult r =
+        cli.run({"convert", "--images", cli.images(), "-o", cli.out() + "/a.swf", "--player", "ruffle", "--quiet"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::set<std::string> installed, copied;
     for (const auto& e : fs::directory_iterator(kInstalledPlayer))
@@ -283,7 +294,8 @@ TEST(CliRuffle, PublishedFolderHoldsThePlayer)
     EXPECT_EQ(copied, installed);
     EXPECT_TRUE(installed.count("ruffle.js") && installed.count("LICENSE_MIT"));
     EXPECT_EQ(std::count_if(installed.begin(), installed.end(),
-                            [](const std::string& n) { return n.ends_with(".wasm"); }), 2);
+                            [](const std::string& n) { return n.ends_with(".wasm"); }),
+              2);
     for (const std::string& name : installed)
         EXPECT_TRUE(readAll(cli.out() + "/ruffle/" + name) == readAll(kInstalledPlayer + "/" + name)) << name;
 
@@ -303,8 +315,8 @@ TEST(CliRuffle, PagesSpeakTheDecksLanguageAndCarryItsName)
 {
     for (const char* player : {"ruffle", "inline"}) {
         CliRun cli;
-        const ProcessResult r = cli.run({"convert", testDeck("german.odp"), "-o", cli.out() + "/show.swf",
-                                         "--player", player, "--quiet"});
+        const ProcessResult r = cli.run(
+            {"convert", testDeck("german.odp"), "-o", cli.out() + "/show.swf", "--player", player, "--quiet"});
         ASSERT_EQ(r.exitCode, 0) << r.err;
         const std::string page = readAll(cli.out() + "/show.htm");
         EXPECT_EQ(page.rfind("<!DOCTYPE html>\n<html lang=\"de-DE\">", 0), 0u) << player;
@@ -314,7 +326,9 @@ TEST(CliRuffle, PagesSpeakTheDecksLanguageAndCarryItsName)
     CliRun cli;
     cli.addSlides(2);
     ASSERT_EQ(cli.run({"convert", "--images", cli.images(), "-o", cli.out() + "/Trip 2026.swf", "--player",
-                       "ruffle", "--quiet"}).exitCode, 0);
+                       "ruffle", "--quiet"})
+                  .exitCode,
+              0);
     const std::string page = readAll(cli.out() + "/Trip 2026.htm");
     EXPECT_EQ(page.rfind("<!DOCTYPE html>\n<html lang=\"ko\">", 0), 0u);
     EXPECT_NE(page.find("<title>Trip 2026</title>"), std::string::npos);
@@ -326,8 +340,8 @@ TEST(CliRuffle, PublishingAgainReplacesThePlayer)
 {
     CliRun cli;
     cli.addSlides(2);
-    const std::vector<std::string> args = {"convert", "--images", cli.images(), "-o", cli.out() + "/a.swf",
-                                           "--player", "ruffle", "--quiet"};
+    const std::vector<std::string> args = {"convert",  "--images", cli.images(), "-o", cli.out() + "/a.swf",
+                                           "--player", "ruffle",   "--quiet"};
     ASSERT_EQ(cli.run(args).exitCode, 0);
     ShowFolder::writeFile(cli.out() + "/ruffle/ruffle.js", {'o', 'l', 'd'});
     const ProcessResult again = cli.run(args);
@@ -346,8 +360,8 @@ TEST(CliInline, PageSizeStaysWithinItsBudget)
     for (int slides : {2, 100}) {
         CliRun cli;
         cli.addSlides(slides, 640, 480);
-        const ProcessResult r = cli.run({"convert", "--images", cli.images(), "-o", cli.out() + "/show.swf",
-                                         "--effect", "overlap", "--quiet"});
+        const ProcessResult r = cli.run(
+            {"convert", "--images", cli.images(), "-o", cli.out() + "/show.swf", "--effect", "overlap", "--quiet"});
         ASSERT_EQ(r.exitCode, 0) << r.err;
         std::set<std::string> written;
         for (const auto& e : fs::directory_iterator(cli.out()))

@@ -20,8 +20,7 @@ class CliRun {
 public:
     // The program speaks the locale's language: English unless a test asks
     // for Korean (kKoreanMessages).
-    explicit CliRun(const char* messages = "C")
-        : m_env({"LC_ALL=", std::string("LC_MESSAGES=") + messages})
+    explicit CliRun(const char* messages = "C") : m_env({"LC_ALL=", std::string("LC_MESSAGES=") + messages})
     {
         std::filesystem::create_directories(images());
         std::filesystem::create_directories(out());

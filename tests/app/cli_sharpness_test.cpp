@@ -36,8 +36,9 @@ std::string officeRendering(const CliRun& cli, const std::string& deck, int w, i
                                std::to_string(w) + "\"},\"PixelHeight\":{\"type\":\"long\",\"value\":\"" +
                                std::to_string(h) + "\"}}";
     // A failed run leaves no file, which the test names.
-    runProcess({"env", "TMPDIR=" + cli.tmp(), "soffice", "-env:UserInstallation=file://" + cli.file("office-profile"),
-                "--headless", "--norestore", "--convert-to", filter, "--outdir", dir, deck});
+    runProcess({"env", "TMPDIR=" + cli.tmp(), "soffice",
+                "-env:UserInstallation=file://" + cli.file("office-profile"), "--headless", "--norestore",
+                "--convert-to", filter, "--outdir", dir, deck});
     return dir + "/text_heavy.png";
 }
 

@@ -37,44 +37,52 @@ TEST(Cli, EveryOptionReachesTheMovie)
         return -99999;
     };
     const Case cases[] = {
-        {{}, [](const nlohmann::json& m) {
+        {{},
+         [](const nlohmann::json& m) {
              EXPECT_EQ(m.at("header").at("frameCount"), 34);
              EXPECT_EQ(m.at("header").at("frameSize").at("xMax"), 3200);
              EXPECT_TRUE(tagsNamed(m, "DefineSound").empty());
          }},
         {{"--effect", "left"}, [&](const nlohmann::json& m) { EXPECT_EQ(slide2X(m, 1), -1280); }},
-        {{"--effect", "2", "--frames", "4"}, [&](const nlohmann::json& m) {
+        {{"--effect", "2", "--frames", "4"},
+         [&](const nlohmann::json& m) {
              EXPECT_EQ(m.at("header").at("frameCount"), 16);
              EXPECT_EQ(slide2X(m, 1), 4000);
          }},
-        {{"--effect", "overlap"}, [](const nlohmann::json& m) {
+        {{"--effect", "overlap"},
+         [](const nlohmann::json& m) {
              EXPECT_EQ(tagsIn(m, 1, "PlaceObject2").at(1).at("colorTransform").at("addAlpha"), -255);
          }},
         {{"--sound", "3"}, [](const nlohmann::json& m) { EXPECT_EQ(tagsNamed(m, "DefineSound").size(), 3u); }},
-        {{"--corner", "top-left", "--color", "00ff80"}, [](const nlohmann::json& m) {
+        {{"--corner", "top-left", "--color", "00ff80"},
+         [](const nlohmann::json& m) {
              const auto button = tagsIn(m, 0, "DefineButton2").at(0);
              const auto arrow = definitionOf(m, button.at("records")[0].at("characterId"));
              EXPECT_EQ(arrow.at("bounds").at("yMin"), 200);
              EXPECT_EQ(arrow.at("fillStyles")[0].at("color"),
                        (nlohmann::json{{"r", 0}, {"g", 255}, {"b", 128}, {"a", 255}}));
          }},
-        {{"--no-counter"}, [](const nlohmann::json& m) {
+        {{"--no-counter"},
+         [](const nlohmann::json& m) {
              for (const auto& p : tagsNamed(m, "PlaceObject2"))
                  EXPECT_FALSE(p.contains("matrix") && p.at("matrix").at("scaleX") == 6553);
          }},
         // The last slide goes on to the first: a third next arrow, and the way back.
-        {{"--loop"}, [](const nlohmann::json& m) {
+        {{"--loop"},
+         [](const nlohmann::json& m) {
              EXPECT_EQ(tagsIn(m, 22, "DefineButton2").size(), 2u);
              EXPECT_EQ(tagsIn(m, 33, "DoAction").size(), 2u);
          }},
         // Key paging, the default: a jump frame between the slides, and the
         // next button answers PageDown.
-        {{"--keys"}, [](const nlohmann::json& m) {
+        {{"--keys"},
+         [](const nlohmann::json& m) {
              EXPECT_EQ(m.at("header").at("frameCount"), 7);
              const auto entries = tagsIn(m, 0, "DefineButton2").at(0).at("condActions");
              EXPECT_EQ(entries.at(1).at("keyCode"), 17);
          }},
-        {{"--no-arrows"}, [](const nlohmann::json& m) {
+        {{"--no-arrows"},
+         [](const nlohmann::json& m) {
              const auto button = tagsIn(m, 0, "DefineButton2").at(0);
              const auto zone = definitionOf(m, button.at("records")[0].at("characterId"));
              EXPECT_EQ(zone.at("bounds").at("xMin"), 1600);
@@ -83,7 +91,7 @@ TEST(Cli, EveryOptionReachesTheMovie)
     };
     for (const auto& c : cases) {
         // The classic frame plan, which the cases pin, unless a case asks for keys again.
-        std::vector<std::string> args = {"convert",     "--images", cli.images(), "-o", cli.out() + "/m.swf",
+        std::vector<std::string> args = {"convert",   "--images", cli.images(), "-o", cli.out() + "/m.swf",
                                          "--no-keys", "--quiet"};
         args.insert(args.end(), c.options.begin(), c.options.end());
         const ProcessResult r = cli.run(args);
@@ -101,13 +109,15 @@ TEST(Cli, PageAndOpening)
 {
     CliRun cli;
     cli.addSlides(2);
-    const ProcessResult plain = cli.run({"convert", "--images", cli.images(), "-o", cli.out() + "/a.swf", "--no-html"});
+    const ProcessResult plain =
+        cli.run({"convert", "--images", cli.images(), "-o", cli.out() + "/a.swf", "--no-html"});
     ASSERT_EQ(plain.exitCode, 0) << plain.err;
     EXPECT_NE(plain.out.find("a.swf"), std::string::npos);
     EXPECT_FALSE(fs::exists(cli.out() + "/a.htm"));
 
     FakeOpener opener;
-    const ProcessResult opened = cli.run({"convert", "--images", cli.images(), "-o", cli.out() + "/b c.swf", "--open"});
+    const ProcessResult opened =
+        cli.run({"convert", "--images", cli.images(), "-o", cli.out() + "/b c.swf", "--open"});
     ASSERT_EQ(opened.exitCode, 0) << opened.err;
     EXPECT_EQ(opener.nextArguments(), std::vector<std::string>{cli.out() + "/b c.htm"});
 }
@@ -123,58 +133,129 @@ TEST(Cli, BadInputGivesOneClearLine)
     };
     const Case cases[] = {
         {"missing folder", [](CliRun&) {}, {"--images", "IMAGES/nope", "-o", "OUT/x.swf"}, 2, "does not exist"},
-        {"a file for the folder", [](CliRun& c) { c.addSlides(1); },
-         {"--images", "IMAGES/Slide1.jpg", "-o", "OUT/x.swf"}, 2, "a folder, not a file"},
+        {"a file for the folder",
+         [](CliRun& c) { c.addSlides(1); },
+         {"--images", "IMAGES/Slide1.jpg", "-o", "OUT/x.swf"},
+         2,
+         "a folder, not a file"},
         {"no JPEGs", [](CliRun&) {}, {"--images", "IMAGES", "-o", "OUT/x.swf"}, 2, ""},
-        {"mixed sizes", [](CliRun& c) {
+        {"mixed sizes",
+         [](CliRun& c) {
              c.addSlides(2);
              ShowFolder::writeFile(c.images() + "/Slide3.jpg", makeSolidJpeg(100, 100, 1, 2, 3));
-         }, {"--images", "IMAGES", "-o", "OUT/x.swf"}, 2, "Slide3.jpg"},
-        {"not a JPEG", [](CliRun& c) {
+         },
+         {"--images", "IMAGES", "-o", "OUT/x.swf"},
+         2,
+         "Slide3.jpg"},
+        {"not a JPEG",
+         [](CliRun& c) {
              c.addSlides(1);
              ShowFolder::writeFile(c.images() + "/Slide2.jpg", {'G', 'I', 'F', '8', '9', 'a'});
-         }, {"--images", "IMAGES", "-o", "OUT/x.swf"}, 2, "Slide2.jpg"},
-        {"output folder missing", [](CliRun& c) { c.addSlides(1); },
-         {"--images", "IMAGES", "-o", "OUT/no/x.swf"}, 2, "does not exist"},
-        {"output folder read-only", [](CliRun& c) {
+         },
+         {"--images", "IMAGES", "-o", "OUT/x.swf"},
+         2,
+         "Slide2.jpg"},
+        {"output folder missing",
+         [](CliRun& c) { c.addSlides(1); },
+         {"--images", "IMAGES", "-o", "OUT/no/x.swf"},
+         2,
+         "does not exist"},
+        {"output folder read-only",
+         [](CliRun& c) {
              c.addSlides(1);
              fs::create_directory(c.out() + "/ro");
              chmod((c.out() + "/ro").c_str(), 0555);
-         }, {"--images", "IMAGES", "-o", "OUT/ro/x.swf"}, 2, "not writable"},
-        {"too wide", [](CliRun& c) { c.addSlides(1, 1700, 10); },
-         {"--images", "IMAGES", "-o", "OUT/x.swf", "--no-counter"}, 2, "1638"},
-        {"unknown option", [](CliRun& c) { c.addSlides(1); }, {"--images", "IMAGES", "-o", "OUT/x.swf", "--fast"}, 1, "--fast"},
-        {"size above the limit", [](CliRun& c) { c.addSlides(1); },
-         {"--images", "IMAGES", "-o", "OUT/x.swf", "--size", "1639x100"}, 1, "1..1638"},
-        {"size far above the limit", [](CliRun& c) { c.addSlides(1); },
-         {"--images", "IMAGES", "-o", "OUT/x.swf", "--size", "20000x20000"}, 1, "1..1638"},
+         },
+         {"--images", "IMAGES", "-o", "OUT/ro/x.swf"},
+         2,
+         "not writable"},
+        {"too wide",
+         [](CliRun& c) { c.addSlides(1, 1700, 10); },
+         {"--images", "IMAGES", "-o", "OUT/x.swf", "--no-counter"},
+         2,
+         "1638"},
+        {"unknown option",
+         [](CliRun& c) { c.addSlides(1); },
+         {"--images", "IMAGES", "-o", "OUT/x.swf", "--fast"},
+         1,
+         "--fast"},
+        {"size above the limit",
+         [](CliRun& c) { c.addSlides(1); },
+         {"--images", "IMAGES", "-o", "OUT/x.swf", "--size", "1639x100"},
+         1,
+         "1..1638"},
+        {"size far above the limit",
+         [](CliRun& c) { c.addSlides(1); },
+         {"--images", "IMAGES", "-o", "OUT/x.swf", "--size", "20000x20000"},
+         1,
+         "1..1638"},
         {"stretch without a size", [](CliRun&) {}, {"DECK", "-o", "OUT/x.swf", "--stretch"}, 1, "--stretch needs"},
-        {"stretch to a width alone", [](CliRun&) {}, {"DECK", "-o", "OUT/x.swf", "--size", "800", "--stretch"}, 1,
+        {"stretch to a width alone",
+         [](CliRun&) {},
+         {"DECK", "-o", "OUT/x.swf", "--size", "800", "--stretch"},
+         1,
          "--stretch needs"},
-        {"size zero", [](CliRun& c) { c.addSlides(1); },
-         {"--images", "IMAGES", "-o", "OUT/x.swf", "--size", "0x100"}, 1, "1..1638"},
-        {"a gap in the slide numbers", [](CliRun& c) {
+        {"size zero",
+         [](CliRun& c) { c.addSlides(1); },
+         {"--images", "IMAGES", "-o", "OUT/x.swf", "--size", "0x100"},
+         1,
+         "1..1638"},
+        {"a gap in the slide numbers",
+         [](CliRun& c) {
              c.addSlides(1);
              fs::copy_file(c.images() + "/Slide1.jpg", c.images() + "/Slide3.jpg");
-         }, {"--images", "IMAGES", "-o", "OUT/x.swf"}, 2, "Slide2.jpg is missing"},
-        {"odd frames", [](CliRun& c) { c.addSlides(1); }, {"--images", "IMAGES", "-o", "OUT/x.swf", "--frames", "3"}, 1, "even"},
+         },
+         {"--images", "IMAGES", "-o", "OUT/x.swf"},
+         2,
+         "Slide2.jpg is missing"},
+        {"odd frames",
+         [](CliRun& c) { c.addSlides(1); },
+         {"--images", "IMAGES", "-o", "OUT/x.swf", "--frames", "3"},
+         1,
+         "even"},
         {"no offices", [](CliRun& c) { c.addSlides(1); }, {"DECK", "-o", "OUT/x.swf", "--jobs", "0"}, 1, "1 to 16"},
-        {"offices for images", [](CliRun& c) { c.addSlides(1); },
-         {"--images", "IMAGES", "-o", "OUT/x.swf", "--jobs", "2"}, 1, "--jobs is for presentations"},
+        {"offices for images",
+         [](CliRun& c) { c.addSlides(1); },
+         {"--images", "IMAGES", "-o", "OUT/x.swf", "--jobs", "2"},
+         1,
+         "--jobs is for presentations"},
         {"no output", [](CliRun& c) { c.addSlides(1); }, {"--images", "IMAGES"}, 1, "-o"},
         {"no time limit", [](CliRun&) {}, {"deck.odp", "-o", "OUT/x.swf", "--timeout", "0"}, 1, "--timeout"},
-        {"a time limit for images", [](CliRun& c) { c.addSlides(1); },
-         {"--images", "IMAGES", "-o", "OUT/x.swf", "--timeout", "5"}, 1, "--timeout"},
-        {"bad colour", [](CliRun& c) { c.addSlides(1); }, {"--images", "IMAGES", "-o", "OUT/x.swf", "--color", "red"}, 1, "RRGGBB"},
-        {"unknown player", [](CliRun& c) { c.addSlides(1); }, {"--images", "IMAGES", "-o", "OUT/x.swf", "--player", "flash"}, 1, "inline, ruffle or plugin"},
-        {"the deck's transitions without a deck", [](CliRun& c) { c.addSlides(1); },
-         {"--images", "IMAGES", "-o", "OUT/x.swf", "--effect", "deck"}, 1, "slide images have none"},
-        {"the deck's timings without a deck", [](CliRun& c) { c.addSlides(1); },
-         {"--images", "IMAGES", "-o", "OUT/x.swf", "--timings"}, 1, "slide images have none"},
-        {"Ruffle without a page", [](CliRun& c) { c.addSlides(1); },
-         {"--images", "IMAGES", "-o", "OUT/x.swf", "--player", "ruffle", "--no-html"}, 1, "--no-html"},
-        {"Ruffle page opened from a file", [](CliRun& c) { c.addSlides(1); },
-         {"--images", "IMAGES", "-o", "OUT/x.swf", "--player", "ruffle", "--open"}, 1, "web server"},
+        {"a time limit for images",
+         [](CliRun& c) { c.addSlides(1); },
+         {"--images", "IMAGES", "-o", "OUT/x.swf", "--timeout", "5"},
+         1,
+         "--timeout"},
+        {"bad colour",
+         [](CliRun& c) { c.addSlides(1); },
+         {"--images", "IMAGES", "-o", "OUT/x.swf", "--color", "red"},
+         1,
+         "RRGGBB"},
+        {"unknown player",
+         [](CliRun& c) { c.addSlides(1); },
+         {"--images", "IMAGES", "-o", "OUT/x.swf", "--player", "flash"},
+         1,
+         "inline, ruffle or plugin"},
+        {"the deck's transitions without a deck",
+         [](CliRun& c) { c.addSlides(1); },
+         {"--images", "IMAGES", "-o", "OUT/x.swf", "--effect", "deck"},
+         1,
+         "slide images have none"},
+        {"the deck's timings without a deck",
+         [](CliRun& c) { c.addSlides(1); },
+         {"--images", "IMAGES", "-o", "OUT/x.swf", "--timings"},
+         1,
+         "slide images have none"},
+        {"Ruffle without a page",
+         [](CliRun& c) { c.addSlides(1); },
+         {"--images", "IMAGES", "-o", "OUT/x.swf", "--player", "ruffle", "--no-html"},
+         1,
+         "--no-html"},
+        {"Ruffle page opened from a file",
+         [](CliRun& c) { c.addSlides(1); },
+         {"--images", "IMAGES", "-o", "OUT/x.swf", "--player", "ruffle", "--open"},
+         1,
+         "web server"},
     };
     for (const auto& c : cases) {
         // Permissions do not stop root.
@@ -214,7 +295,11 @@ TEST(Cli, AnUnreadableSoundIsSaidOnceAndTheMovieMadeWithout)
     const std::string silent = cli.out() + "/silent.swf";
     ASSERT_EQ(cli.run({"convert", "--images", cli.images(), "-o", silent, "--no-html", "-q"}).exitCode, 0);
 
-    struct Case { const char* sound; const char* says; bool definesSounds; };
+    struct Case {
+        const char* sound;
+        const char* says;
+        bool definesSounds;
+    };
     const Case cases[] = {
         {"2", "the file ends early", true},
         {"3", "a compressed format, not PCM", true},
@@ -223,12 +308,11 @@ TEST(Cli, AnUnreadableSoundIsSaidOnceAndTheMovieMadeWithout)
     for (const auto& c : cases) {
         const std::string movie = cli.out() + "/" + c.sound + ".swf";
         const ProcessResult r = runProcess({"env", "TMPDIR=" + cli.tmp(), "LC_ALL=", "LC_MESSAGES=C",
-                                            (install / "bin/slidora-cli").string(),
-                                            "convert", "--images", cli.images(), "-o", movie, "--no-html", "-q",
-                                            "--sound", c.sound});
+                                            (install / "bin/slidora-cli").string(), "convert", "--images",
+                                            cli.images(), "-o", movie, "--no-html", "-q", "--sound", c.sound});
         ASSERT_EQ(r.exitCode, 0) << c.sound << ": " << r.err;
-        EXPECT_EQ(r.err, "slidora-cli: the transition sound " + (sounds / c.sound).string() + ".wav could not be read: " +
-                             c.says + "; the movie has no sound\n");
+        EXPECT_EQ(r.err, "slidora-cli: the transition sound " + (sounds / c.sound).string() +
+                             ".wav could not be read: " + c.says + "; the movie has no sound\n");
         const auto checked = checkedMovie(movie);
         const auto defined = tagsNamed(checked, "DefineSound");
         if (c.definesSounds) {
@@ -247,8 +331,8 @@ TEST(Cli, SamplePresentationBecomesAPagingMovie)
 {
     CliRun cli;
     const std::string movie = cli.out() + "/sample.swf";
-    const ProcessResult r = cli.run({"convert", std::string(SLIDORA_SOURCE_DIR) + "/samples/sample.fodp",
-                                     "-o", movie, "--effect", "overlap", "--sound", "2", "--frames", "4"});
+    const ProcessResult r = cli.run({"convert", std::string(SLIDORA_SOURCE_DIR) + "/samples/sample.fodp", "-o",
+                                     movie, "--effect", "overlap", "--sound", "2", "--frames", "4"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("5 slides, 720 x 540"), std::string::npos) << r.out;
     const auto checked = checkedMovie(movie);
@@ -258,9 +342,8 @@ TEST(Cli, SamplePresentationBecomesAPagingMovie)
     EXPECT_TRUE(cli.tmpIsEmpty());
 
     // The title slide's dark background, the light one of slide 2, and back.
-    const RuffleRun run = runRuffle(movie, {"--pixel", "10,10", "--click", "685,515", "--wait", "1500",
-                                            "--pixel", "10,10", "--click", "670,515", "--wait", "1500",
-                                            "--pixel", "10,10"});
+    const RuffleRun run = runRuffle(movie, {"--pixel", "10,10", "--click", "685,515", "--wait", "1500", "--pixel",
+                                            "10,10", "--click", "670,515", "--wait", "1500", "--pixel", "10,10"});
     ASSERT_TRUE(run.ok) << run.log;
     ASSERT_EQ(run.pixels.size(), 3u);
     EXPECT_TRUE(nearColor(run.pixels[0].rgb, {32, 56, 100})) << run.pixels[0].rgb;
@@ -296,7 +379,8 @@ TEST(Cli, SizeKeepsTheSlidesShapeUnlessStretched)
         const auto& frame = movie.at("header").at("frameSize");
         EXPECT_EQ((int(frame.at("xMax")) - int(frame.at("xMin"))) / 20, c.width);
         EXPECT_EQ((int(frame.at("yMax")) - int(frame.at("yMin"))) / 20, c.height);
-        EXPECT_NE(r.out.find(std::to_string(c.width) + " x " + std::to_string(c.height)), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(std::to_string(c.width) + " x " + std::to_string(c.height)), std::string::npos)
+            << r.out;
         if (*c.says) {
             EXPECT_EQ(lineCount(r.err), 1) << r.err;
             EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
@@ -311,9 +395,13 @@ TEST(Cli, PresentationFailuresNameTheCause)
     CliRun cli;
     ShowFolder::writeFile(cli.images() + "/empty.pptx", {});
     ShowFolder::writeFile(cli.images() + "/junk.ppt", {'n', 'o', 't', ' ', 'a', ' ', 'd', 'e', 'c', 'k'});
-    struct Case { std::string deck; const char* says; };
-    for (const Case& c : {Case{cli.images() + "/none.odp", "does not exist"}, Case{cli.images() + "/empty.pptx", "is empty"},
-                          Case{cli.images() + "/junk.ppt", "damaged"}}) {
+    struct Case {
+        std::string deck;
+        const char* says;
+    };
+    for (const Case& c :
+         {Case{cli.images() + "/none.odp", "does not exist"}, Case{cli.images() + "/empty.pptx", "is empty"},
+          Case{cli.images() + "/junk.ppt", "damaged"}}) {
         const ProcessResult r = cli.run({"convert", c.deck, "-o", cli.out() + "/x.swf", "--size", "320x240"});
         EXPECT_EQ(r.exitCode, 2) << c.deck;
         EXPECT_EQ(lineCount(r.err), 1) << r.err;
@@ -356,10 +444,10 @@ TEST(Cli, HelpDocumentsEveryOption)
 {
     const ProcessResult r = runProcess({kCli, "--help"});
     EXPECT_EQ(r.exitCode, 0);
-    for (const char* option : {"DECK", "--size", "--images", "-o", "--effect", "--frames", "--sound", "--corner",
-                               "--no-counter", "--no-arrows", "--color", "--timings", "--skip-hidden", "--loop",
-                               "--no-html", "--player", "--open", "--timeout", "--quiet", "--jobs", "--no-links",
-                               "--stretch", "--version", "--  "})
+    for (const char* option : {"DECK",          "--size",   "--images",     "-o",          "--effect",  "--frames",
+                               "--sound",       "--corner", "--no-counter", "--no-arrows", "--color",   "--timings",
+                               "--skip-hidden", "--loop",   "--no-html",    "--player",    "--open",    "--timeout",
+                               "--quiet",       "--jobs",   "--no-links",   "--stretch",   "--version", "--  "})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
     // -o names everything it replaces.
     EXPECT_NE(r.out.find("OUT.htm"), std::string::npos);

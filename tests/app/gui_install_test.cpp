@@ -81,8 +81,8 @@ TEST(DesktopInstall, LauncherRunsTheProgramInThePerUserWorkingFolder)
     ASSERT_EQ(access(launcher.c_str(), X_OK), 0);
     EXPECT_EQ(access((prefix / "libexec/slidora").c_str(), X_OK), 0);
     for (const char* name : {"ImageTemp/a.jpg", "ImageTemp/b.jpg", "Effect Sound/1.wav", "Effect Sound/4.wav",
-                             "Effect Sound/banner.swf", "player/player.html", "ruffle/ruffle.js",
-                             "bitmaps/135.png", "icons/128.png", "help/index.html"})
+                             "Effect Sound/banner.swf", "player/player.html", "ruffle/ruffle.js", "bitmaps/135.png",
+                             "icons/128.png", "help/index.html"})
         EXPECT_TRUE(fs::is_regular_file(prefix / SLIDORA_DATA_SUBDIR / name)) << name;
     EXPECT_TRUE(fs::is_regular_file(prefix / "share/icons/hicolor/32x32/apps/slidora.png"));
     const std::string entry = readAll(prefix / "share/applications/slidora.desktop");
@@ -94,8 +94,8 @@ TEST(DesktopInstall, LauncherRunsTheProgramInThePerUserWorkingFolder)
     // In a sanitizer build the program runs Chromium inside Qt WebEngine, which
     // frees some objects with another size than it made them with.
     const char* asan = std::getenv("ASAN_OPTIONS");
-    const std::string asanOptions =
-        std::string("ASAN_OPTIONS=") + (asan && *asan ? std::string(asan) + ":" : "") + "new_delete_type_mismatch=0";
+    const std::string asanOptions = std::string("ASAN_OPTIONS=") + (asan && *asan ? std::string(asan) + ":" : "") +
+                                    "new_delete_type_mismatch=0";
     const pid_t pid = spawn({launcher.string()}, {"XDG_DATA_HOME=" + data.string(), "QT_QPA_PLATFORM=offscreen",
                                                   "QTWEBENGINE_DISABLE_SANDBOX=1", asanOptions});
     ASSERT_GT(pid, 0);
@@ -107,7 +107,8 @@ TEST(DesktopInstall, LauncherRunsTheProgramInThePerUserWorkingFolder)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 
     EXPECT_FALSE(fs::exists(work / "ImageTemp/DefaultEffect.swf"));
-    for (const char* name : {"ImageTemp/a.jpg", "ImageTemp/b.jpg", "Effect Sound/2.wav", "Effect Sound/banner.swf"}) {
+    for (const char* name :
+         {"ImageTemp/a.jpg", "ImageTemp/b.jpg", "Effect Sound/2.wav", "Effect Sound/banner.swf"}) {
         EXPECT_TRUE(fs::is_symlink(work / name)) << name;
         EXPECT_TRUE(fs::is_regular_file(work / name)) << name;
     }
@@ -122,7 +123,8 @@ TEST(DesktopInstall, LauncherRunsTheProgramInThePerUserWorkingFolder)
             runProcess({"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM",
                         "XDG_DATA_HOME=" + other.string(), launcher.string(), option});
         EXPECT_EQ(r.exitCode, 0) << option << r.err;
-        EXPECT_NE(r.out.find(std::string(option) == "--help" ? "--version" : "slidora "), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(std::string(option) == "--help" ? "--version" : "slidora "), std::string::npos)
+            << r.out;
         EXPECT_TRUE(r.err.empty()) << r.err;
     }
     EXPECT_FALSE(fs::exists(other));

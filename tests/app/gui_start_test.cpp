@@ -37,10 +37,10 @@ Start startAndEnd(bool debug, std::chrono::milliseconds quietFor = {})
     // The web engine, built without the sanitizers, frees some objects with
     // another size than it made them with: the sanitizer build's check of it is off.
     const char* asan = std::getenv("ASAN_OPTIONS");
-    const std::string asanOptions =
-        std::string("ASAN_OPTIONS=") + (asan && *asan ? std::string(asan) + ":" : "") + "new_delete_type_mismatch=0";
-    BackgroundProcess program({"env", "QT_QPA_PLATFORM=offscreen", "XDG_CONFIG_HOME=" + dir.file("config"), asanOptions,
-                               std::string("SLIDORA_DEBUG=") + (debug ? "1" : "0"), "sh", "-c",
+    const std::string asanOptions = std::string("ASAN_OPTIONS=") + (asan && *asan ? std::string(asan) + ":" : "") +
+                                    "new_delete_type_mismatch=0";
+    BackgroundProcess program({"env", "QT_QPA_PLATFORM=offscreen", "XDG_CONFIG_HOME=" + dir.file("config"),
+                               asanOptions, std::string("SLIDORA_DEBUG=") + (debug ? "1" : "0"), "sh", "-c",
                                "cd \"$0\" && exec \"$1\"", work.string(),
                                std::string(SLIDORA_BINARY_DIR) + "/app/slidora"});
     const auto started = std::chrono::steady_clock::now();

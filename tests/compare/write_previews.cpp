@@ -15,8 +15,7 @@ namespace {
 bool keep(const AppSettings& s, const std::string& name, const fs::path& out, const std::string& as)
 {
     std::error_code ec;
-    fs::copy_file(s.workPath("/ImageTemp/" + name), out / as, fs::copy_options::overwrite_existing,
-                  ec);
+    fs::copy_file(s.workPath("/ImageTemp/" + name), out / as, fs::copy_options::overwrite_existing, ec);
     if (ec)
         std::fprintf(stderr, "write_previews: %s: %s\n", as.c_str(), ec.message().c_str());
     return !ec;
@@ -34,7 +33,8 @@ int main(int argc, char** argv)
     const fs::path out = fs::absolute(argv[2]);
     Result<> still = BuildDefaultEffectMovie(s);
     if (!still.ok()) {
-        std::fprintf(stderr, "write_previews: %s %s\n", faultKindName(still.fault().kind), still.fault().path.c_str());
+        std::fprintf(stderr, "write_previews: %s %s\n", faultKindName(still.fault().kind),
+                     still.fault().path.c_str());
         return 2;
     }
     if (!keep(s, "DefaultEffect.swf", out, "DefaultEffect.swf"))

@@ -72,8 +72,9 @@ TEST(BrowserPage, SpeaksTheDecksLanguageAndNamesTheDeck)
             EXPECT_NE(page.find(c.html), std::string::npos) << c.language;
             EXPECT_NE(page.find("<title>Q3 &lt;results&gt; &amp; plans</title>"), std::string::npos);
             EXPECT_NE(page.find("<h1 id=\"slidora-title\">Q3 &lt;results&gt; &amp; plans</h1>"), std::string::npos);
-            EXPECT_NE(page.find("<main id=\"slidora-show\" class=\"slidora-loading\" aria-labelledby=\"slidora-title\">"),
-                      std::string::npos);
+            EXPECT_NE(
+                page.find("<main id=\"slidora-show\" class=\"slidora-loading\" aria-labelledby=\"slidora-title\">"),
+                std::string::npos);
             const std::string noscript = c.koreanMarked ? "<noscript><p lang=\"ko\">이 슬라이드 쇼는 JavaScript로"
                                                         : "<noscript><p>이 슬라이드 쇼는 JavaScript로";
             EXPECT_NE(page.find(noscript), std::string::npos) << c.language;
@@ -174,12 +175,8 @@ TEST(BrowserPage, ScriptDataEscapesAtTheEdges)
         const char* text;
         const char* carried;
     } cases[] = {
-        {"a<", "a<"},
-        {"</scrip", "</scrip"},
-        {"</script", "<\\/script"},
-        {"<!-", "<!-"},
-        {"<!--<!--", "<\\!--<\\!--"},
-        {"<</Script>", "<<\\/Script>"},
+        {"a<", "a<"},   {"</scrip", "</scrip"},       {"</script", "<\\/script"},
+        {"<!-", "<!-"}, {"<!--<!--", "<\\!--<\\!--"}, {"<</Script>", "<<\\/Script>"},
         {"", ""},
     };
     for (const auto& c : cases) {
@@ -187,8 +184,7 @@ TEST(BrowserPage, ScriptDataEscapesAtTheEdges)
         player.ok = true;
         player.scripts = {c.text};
         const std::string page = inlinePageText(player, {}, smallShow());
-        EXPECT_NE(page.find(std::string("<script>\n") + c.carried + "\n</script>\n"), std::string::npos)
-            << c.text;
+        EXPECT_NE(page.find(std::string("<script>\n") + c.carried + "\n</script>\n"), std::string::npos) << c.text;
     }
 }
 

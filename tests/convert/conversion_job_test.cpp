@@ -16,8 +16,8 @@ TEST(ConversionJob, ProgressFromExportToWrittenMovie)
     const size_t offices = officesStarted();
     std::vector<int> progress;
     const std::string out = folder.file("show.swf");
-    const ConversionOutcome job = runConversionJob(folder.settings, {}, out,
-                                                   [&](int percent) { progress.push_back(percent); });
+    const ConversionOutcome job =
+        runConversionJob(folder.settings, {}, out, [&](int percent) { progress.push_back(percent); });
     ASSERT_TRUE(job.ok) << job.fault;
     EXPECT_EQ(job.slideCount, 3);
     // The export is the first 90 % of the bar, the build the rest.

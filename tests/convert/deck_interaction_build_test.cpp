@@ -56,7 +56,8 @@ TEST(BuildStepPlan, EachStepRestsAndGoesOnAtOnceThenTheSlideLeadsOn)
     const ShowPlan plan = makeShowPlan(s, 3, &deck);
     // Slide 1 rests at 0 with its 10 transition frames; slide 2's two steps
     // rest one frame each and jump; its whole state then has its transition.
-    expectEntries(plan, {{1, 0, 0, false}, {2, 0, 11, true}, {2, 1, 13, true}, {2, 2, 15, false}, {3, 0, 26, false}});
+    expectEntries(plan,
+                  {{1, 0, 0, false}, {2, 0, 11, true}, {2, 1, 13, true}, {2, 2, 15, false}, {3, 0, 26, false}});
     EXPECT_EQ(plan.shownSlides, 3);
     for (const PlannedSlide& entry : plan.slides)
         EXPECT_EQ(entry.ordinal, entry.number);
@@ -124,11 +125,20 @@ TEST(SlideLinks, OnlyWebAddressesAndMailOpen)
         const char* address;
         bool opens;
     } cases[] = {
-        {"https://example.com/", true},  {"HTTP://example.com/a?b=c#d", true}, {"mailto:a@example.com", true},
-        {"javascript:alert(1)", false},  {"file:///etc/passwd", false},       {"ftp://example.com/", false},
-        {"https://", false},             {"mailto:", false},                  {"https://exa mple.com/", false},
-        {"https://a\nb", false},         {"", false},                         {"//example.com/", false},
-        {" https://example.com/", false}, {"FSCommand:slide", false},
+        {"https://example.com/", true},
+        {"HTTP://example.com/a?b=c#d", true},
+        {"mailto:a@example.com", true},
+        {"javascript:alert(1)", false},
+        {"file:///etc/passwd", false},
+        {"ftp://example.com/", false},
+        {"https://", false},
+        {"mailto:", false},
+        {"https://exa mple.com/", false},
+        {"https://a\nb", false},
+        {"", false},
+        {"//example.com/", false},
+        {" https://example.com/", false},
+        {"FSCommand:slide", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(isOpenableAddress(c.address), c.opens) << c.address;
@@ -216,8 +226,7 @@ protected:
     }
     nlohmann::json build()
     {
-        const BuildOutcome built =
-            BuildSlideShow({.settings = folder.settings, .slideCount = 3, .deck = deck});
+        const BuildOutcome built = BuildSlideShow({.settings = folder.settings, .slideCount = 3, .deck = deck});
         EXPECT_TRUE(built.ok) << built.fault;
         return checkedMovie(folder.preview());
     }
@@ -234,7 +243,8 @@ TEST_F(LinkMovieTest, ButtonsOverTheBoxesOpenANewWindowOrGoToTheSlide)
     ASSERT_EQ(buttons.size(), 2u);
     EXPECT_EQ(buttons[0].bounds, (nlohmann::json{{"xMin", 1280}, {"xMax", 4480}, {"yMin", 960}, {"yMax", 3360}}));
     EXPECT_EQ(buttons[0].actions,
-              nlohmann::json::parse(R"([{"action":"GetUrl","code":131,"url":"https://example.com/a","target":"_blank"}])"));
+              nlohmann::json::parse(
+                  R"([{"action":"GetUrl","code":131,"url":"https://example.com/a","target":"_blank"}])"));
     EXPECT_EQ(buttons[1].bounds, (nlohmann::json{{"xMin", 6400}, {"xMax", 9600}, {"yMin", 4800}, {"yMax", 9600}}));
     ASSERT_EQ(buttons[1].actions.size(), 2u);
     EXPECT_EQ(buttons[1].actions[0].at("frame"), 22);
@@ -293,8 +303,10 @@ TEST(BuildStepMovie, EveryStepRestsWithItsPictureAndPagingGoesAStepAtATime)
     ShowFolder folder(3);
     folder.settings.m_bKeyNavigation = 1;
     // Slide 2 after 0 and 1 clicks, before its whole picture.
-    ShowFolder::writeFile(slideStepImagePath(folder.settings.m_strWorkDir, 2, 0), makeSolidJpeg(640, 480, 255, 0, 0));
-    ShowFolder::writeFile(slideStepImagePath(folder.settings.m_strWorkDir, 2, 1), makeSolidJpeg(640, 480, 255, 255, 255));
+    ShowFolder::writeFile(slideStepImagePath(folder.settings.m_strWorkDir, 2, 0),
+                          makeSolidJpeg(640, 480, 255, 0, 0));
+    ShowFolder::writeFile(slideStepImagePath(folder.settings.m_strWorkDir, 2, 1),
+                          makeSolidJpeg(640, 480, 255, 255, 255));
     const DeckShow deck = deckWithSteps(3, 2, 2);
     const BuildOutcome built = BuildSlideShow({.settings = folder.settings, .slideCount = 3, .deck = deck});
     ASSERT_TRUE(built.ok) << built.fault;
@@ -335,7 +347,8 @@ namespace {
 TEST(BuildStepMovie, ALinkOnAShapeStillToComeActsFromItsStepOn)
 {
     ShowFolder folder(2);
-    ShowFolder::writeFile(slideStepImagePath(folder.settings.m_strWorkDir, 2, 0), makeSolidJpeg(640, 480, 255, 0, 0));
+    ShowFolder::writeFile(slideStepImagePath(folder.settings.m_strWorkDir, 2, 0),
+                          makeSolidJpeg(640, 480, 255, 0, 0));
     DeckShow deck = deckWithSteps(2, 2, 1);
     deck.interaction.slides[1].links = {link(SlideLinkKind::address, {0.1, 0.1, 0.2, 0.2}, "https://example.com/")};
     deck.interaction.slides[1].links[0].fromStep = 1;

@@ -166,7 +166,6 @@ TEST(DeckInteractionOfficeParagraphs, AParagraphNotYetShownHasNeitherTextNorBull
         EXPECT_GT(ink[i], ink[i - 1] + 20) << "step " << i;
 }
 
-
 INSTANTIATE_TEST_SUITE_P(Decks, DeckInteractionOffice, testing::Values("odp", "pptx"));
 
 }  // namespace

@@ -233,7 +233,8 @@ TEST(DeckShowBuild, RefusesTimingsTooLongAsSuch)
         const int slides = int(c.deck.slides.size());
         ShowFolder folder(slides);
         folder.settings.m_bUseTimings = 1;
-        const BuildOutcome built = BuildSlideShow({.settings = folder.settings, .slideCount = slides, .deck = c.deck});
+        const BuildOutcome built =
+            BuildSlideShow({.settings = folder.settings, .slideCount = slides, .deck = c.deck});
         EXPECT_FALSE(built.ok);
         EXPECT_EQ(built.fault.kind, FaultKind::slideTooLong) << built.fault;
         EXPECT_EQ(built.fault.slide, c.slide);

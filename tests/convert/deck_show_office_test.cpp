@@ -28,14 +28,14 @@ struct DeckSlide {
     bool hidden;
 };
 const DeckSlide kDeck[] = {
-    {effectOverlap, 12, false, false},         // 1 s fade
-    {effectSlideFromLeft, 6, true, false},     // 0.5 s wipe from the left, 2 s timer
-    {effectSlideFromTop, 12, false, false},    // 1 s push from the top
-    {effectOverlap, 6, false, true},           // hidden, 0.5 s dissolve
-    {effectSlideFromRight, 4, false, false},   // 0.25 s wipe from the right
-    {effectSlideFromBottom, 18, false, false}, // 1.5 s cover from the bottom
-    {effectOverlap, 6, false, false},          // 0.5 s fan
-    {effectNone, 0, false, false},             // none
+    {effectOverlap, 12, false, false},          // 1 s fade
+    {effectSlideFromLeft, 6, true, false},      // 0.5 s wipe from the left, 2 s timer
+    {effectSlideFromTop, 12, false, false},     // 1 s push from the top
+    {effectOverlap, 6, false, true},            // hidden, 0.5 s dissolve
+    {effectSlideFromRight, 4, false, false},    // 0.25 s wipe from the right
+    {effectSlideFromBottom, 18, false, false},  // 1.5 s cover from the bottom
+    {effectOverlap, 6, false, false},           // 0.5 s fan
+    {effectNone, 0, false, false},              // none
 };
 
 class DeckShowOffice : public testing::TestWithParam<const char*> {
@@ -136,8 +136,8 @@ TEST_P(DeckShowOffice, TheMovieCarriesTheDecksOwnShow)
         int32_t effect;
     };
     const Transition transitions[] = {
-        {1, 1, effectSlideFromLeft},  {2, 31, effectSlideFromTop}, {3, 44, effectSlideFromRight},
-        {4, 49, effectSlideFromBottom}, {5, 68, effectOverlap},    {6, 75, effectNone},
+        {1, 1, effectSlideFromLeft},    {2, 31, effectSlideFromTop}, {3, 44, effectSlideFromRight},
+        {4, 49, effectSlideFromBottom}, {5, 68, effectOverlap},      {6, 75, effectNone},
         {7, 78, effectOverlap},
     };
     for (const Transition& t : transitions)

@@ -54,9 +54,21 @@ TEST(DeckShow, DurationsBecomeEvenFrameCountsFromTwoToTwenty)
         int32_t frames;
     };
     const Case cases[] = {
-        {1.0f, 12},  {0.5f, 6},    {0.75f, 10}, {0.25f, 4},  {0.1f, 2},   {0.01f, 2},
-        {1.5f, 18},  {1.625f, 20}, {2.0f, 20},  {600.0f, 20}, {1e30f, 20}, {0.0f, 10},
-        {-1.0f, 10}, {std::numeric_limits<float>::quiet_NaN(), 10}, {std::numeric_limits<float>::infinity(), 10},
+        {1.0f, 12},
+        {0.5f, 6},
+        {0.75f, 10},
+        {0.25f, 4},
+        {0.1f, 2},
+        {0.01f, 2},
+        {1.5f, 18},
+        {1.625f, 20},
+        {2.0f, 20},
+        {600.0f, 20},
+        {1e30f, 20},
+        {0.0f, 10},
+        {-1.0f, 10},
+        {std::numeric_limits<float>::quiet_NaN(), 10},
+        {std::numeric_limits<float>::infinity(), 10},
     };
     for (const Case& c : cases)
         EXPECT_EQ(framesOfDuration(c.seconds, 10), c.frames) << c.seconds;

@@ -38,7 +38,12 @@ std::vector<std::pair<int, nlohmann::json>> placementsOf(const nlohmann::json& m
 
 TEST(EffectPreview, SlideInSteps)
 {
-    struct Case { int effect, steps, frames; const char* axis; std::vector<int> positions; int removedIn; };
+    struct Case {
+        int effect, steps, frames;
+        const char* axis;
+        std::vector<int> positions;
+        int removedIn;
+    };
     const Case cases[] = {
         {1, 10, 20, "translateX", {-1296, -972, -648, -324, 0, 324, 648, 972, 1296, 1620}, 19},
         {4, 2, 12, "translateY", {2240, 1120}, 11},
@@ -99,7 +104,8 @@ std::vector<std::map<int, int>> stageByFrame(const nlohmann::json& movie)
         for (; frame < frames.size() && frame < size_t(tag.at("frame")); ++frame)
             frames[frame] = stage;
         if (tag.at("name") == "PlaceObject2")
-            stage[tag.at("depth")] = tag.contains("colorTransform") ? int(tag.at("colorTransform").at("addAlpha")) : 0;
+            stage[tag.at("depth")] =
+                tag.contains("colorTransform") ? int(tag.at("colorTransform").at("addAlpha")) : 0;
         else if (tag.at("name") == "RemoveObject" || tag.at("name") == "RemoveObject2")
             stage.erase(int(tag.at("depth")));
     }

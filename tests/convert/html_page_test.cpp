@@ -92,8 +92,7 @@ TEST(HtmlPage, IsWrittenByteForByte)
         "<!-- Kestrune Flash \xB9\xCC\xB8\xAE\xBA\xB8\xB1\xE2 -->\r\n"
         "<BODY bgcolor=#FFFFFF>\r\n"
         "<div align=center><OBJECT classid=clsid:D27CDB6E-AE6D-11cf-96B8-444553540000\r\n"
-        "codebase=http://" SLIDORA_FLASH_DOWNLOAD_HOST
-        "/pub/shockwave/cabs/flash/swflash.cab#version=5,0,0,0\r\n"
+        "codebase=http://" SLIDORA_FLASH_DOWNLOAD_HOST "/pub/shockwave/cabs/flash/swflash.cab#version=5,0,0,0\r\n"
         "WIDTH= 640 HEIGHT= 480>\r\n"
         "<PARAM NAME=movie VALUE=show.swf><PARAM NAME=quality VALUE=high><PARAM NAME=scale "
         "VALUE=noscale><EMBED src=show.swf quality=high WIDTH=640 HEIGHT=480\r\n"
@@ -152,7 +151,8 @@ TEST(HtmlPage, MovieNameIsPercentEncoded)
         ASSERT_EQ(lines.size(), 11u);
         EXPECT_EQ(lines[7], std::string("<PARAM NAME=movie VALUE=") + c.url +
                                 "><PARAM NAME=quality VALUE=high><PARAM NAME=scale VALUE=noscale>"
-                                "<EMBED src=" + c.url + " quality=high WIDTH=640 HEIGHT=480")
+                                "<EMBED src=" +
+                                c.url + " quality=high WIDTH=640 HEIGHT=480")
             << c.name;
     }
 }

@@ -46,9 +46,10 @@ std::vector<std::string> buttonsOf(const nlohmann::json& movie)
             EXPECT_EQ(targets[key], targets[0]) << "button " << id << " key " << key;
         const auto& records = button.at("records");
         const bool hidden = records.at(0).at("characterId") == records.at(3).at("characterId");
-        buttons.push_back(std::to_string(placed) + "-" + std::to_string(removed) + (next ? " next " : " previous ") +
-                          std::to_string(targets[0]) + (next ? " end " : " home ") +
-                          std::to_string(targets[next ? 4 : 3]) + (hidden ? " hidden" : ""));
+        buttons.push_back(std::to_string(placed) + "-" + std::to_string(removed) +
+                          (next ? " next " : " previous ") + std::to_string(targets[0]) +
+                          (next ? " end " : " home ") + std::to_string(targets[next ? 4 : 3]) +
+                          (hidden ? " hidden" : ""));
     }
     return buttons;
 }
@@ -100,35 +101,65 @@ TEST(KeyPaging, FramePlanLetsEveryPressCount)
     const Case cases[] = {
         // No effect: between two resting frames one frame that starts the
         // sound and jumps on, so the next slide shows at the press.
-        {"none", 4, [](AppSettings&) {}, std::nullopt, {0, 2, 4, 6}, {{1, 2}, {3, 4}, {5, 6}},
+        {"none",
+         4,
+         [](AppSettings&) {},
+         std::nullopt,
+         {0, 2, 4, 6},
+         {{1, 2}, {3, 4}, {5, 6}},
          {"0-1 next 1 end 6", "2-3 next 3 end 6", "2-3 previous 0 home 0", "4-5 next 5 end 6",
           "4-5 previous 2 home 0", "6-7 previous 4 home 0"}},
         // A cross-fade keeps its frames; invisible buttons over them end it:
         // next goes on into the following fade (into the last slide: to it
         // at rest), previous back to the slide it leaves.
-        {"overlap", 3, [](AppSettings& s) { s.m_nEffect = effectOverlap; s.m_nEffectFrames = 4; }, std::nullopt,
-         {0, 5, 10}, {},
+        {"overlap",
+         3,
+         [](AppSettings& s) {
+             s.m_nEffect = effectOverlap;
+             s.m_nEffectFrames = 4;
+         },
+         std::nullopt,
+         {0, 5, 10},
+         {},
          {"0-1 next 1 end 10", "1-5 next 6 end 10 hidden", "1-5 previous 0 home 0 hidden", "5-6 next 6 end 10",
           "5-6 previous 0 home 0", "6-10 next 10 end 10 hidden", "6-10 previous 5 home 0 hidden",
           "10-11 previous 5 home 0"}},
         // Looping without an effect: the last slide's jump goes to the first.
-        {"loop, none", 3, [](AppSettings& s) { s.m_bLoop = 1; }, std::nullopt, {0, 2, 4},
+        {"loop, none",
+         3,
+         [](AppSettings& s) { s.m_bLoop = 1; },
+         std::nullopt,
+         {0, 2, 4},
          {{1, 2}, {3, 4}, {5, 0}, {6, 0}},
          {"0-1 next 1 end 4", "2-3 next 3 end 4", "2-3 previous 0 home 0", "4-5 next 5 end 4",
           "4-5 previous 2 home 0"}},
         // Looping with a slide-in: during the way round, next goes on into
         // the first slide's transition, previous back to the last slide.
-        {"loop, left, no arrows", 2,
-         [](AppSettings& s) { s.m_bLoop = 1; s.m_nEffect = effectSlideFromLeft; s.m_nEffectFrames = 2; s.m_bShowNavButtons = 0; },
-         std::nullopt, {0, 3}, {{6, 0}},
+        {"loop, left, no arrows",
+         2,
+         [](AppSettings& s) {
+             s.m_bLoop = 1;
+             s.m_nEffect = effectSlideFromLeft;
+             s.m_nEffectFrames = 2;
+             s.m_bShowNavButtons = 0;
+         },
+         std::nullopt,
+         {0, 3},
+         {{6, 0}},
          {"0-1 next 1 end 3", "1-3 next 4 end 3 hidden", "1-3 previous 0 home 0 hidden", "3-4 next 4 end 3",
           "3-4 previous 0 home 0", "4-6 next 1 end 3 hidden", "4-6 previous 3 home 0 hidden"}},
         // The deck's own show: into slide 2 no transition (a jump), slide 2
         // moves on after a second (12 frames, no stop) with a fade of half a
         // second (6 frames) into slide 3.
-        {"deck, timings", 3, [](AppSettings& s) { s.m_nEffect = effectDeck; s.m_bUseTimings = 1; },
+        {"deck, timings",
+         3,
+         [](AppSettings& s) {
+             s.m_nEffect = effectDeck;
+             s.m_bUseTimings = 1;
+         },
          DeckShow{{onClick(), timed(1.0f, PptEffect::None), onClick(PptEffect::FadeSmoothly, 0.5f)}, false},
-         {0, 20}, {{1, 2}},
+         {0, 20},
+         {{1, 2}},
          {"0-1 next 1 end 20", "2-14 next 14 end 20", "2-14 previous 0 home 0", "14-20 next 20 end 20 hidden",
           "14-20 previous 2 home 0 hidden", "20-21 previous 2 home 0"}},
     };

@@ -91,7 +91,10 @@ TEST(Navigation, HalvesPageWhenArrowsAreOff)
     folder.settings.m_bShowNavButtons = 0;
     ASSERT_TRUE(BuildSlideShow({.settings = folder.settings, .slideCount = 3}).ok);
     const auto movie = checkedMovie(folder.preview());
-    struct Half { int frame; size_t buttons; };
+    struct Half {
+        int frame;
+        size_t buttons;
+    };
     // First slide: only the right half acts; middle: both; last: only the left.
     for (const Half h : {Half{0, 1}, Half{11, 2}, Half{22, 1}}) {
         const auto shapes = buttonUpShapes(movie, h.frame);
@@ -123,8 +126,8 @@ TEST(PageCounter, GlyphsPerCharacterInTheChosenCorner)
         std::vector<nlohmann::json> glyphs;
         for (const auto& place : tagsIn(movie, 33, "PlaceObject2")) {
             const auto shape = definitionOf(movie, place.at("characterId"));
-            if (shape.at("name") == "DefineShape3" && shape.at("frame") == 33 &&
-                place.contains("matrix") && place.at("matrix").at("scaleX") == 6553)
+            if (shape.at("name") == "DefineShape3" && shape.at("frame") == 33 && place.contains("matrix") &&
+                place.at("matrix").at("scaleX") == 6553)
                 glyphs.push_back(place);
         }
         ASSERT_EQ(glyphs.size(), 5u) << "corner " << corner;
@@ -248,7 +251,7 @@ TEST(PageCounter, ZeroHasANestedHole)
     ASSERT_EQ(zero.shape->groupCount(), 2);
     GlyphShape slash = BuildGlyphShape(dc, font->description, '/', 0, 0);
     EXPECT_EQ(slash.shape->groupCount(), 1);
-    EXPECT_GT(zero.incX, 50);  // ten-fold size: about 90 pixels
+    EXPECT_GT(zero.incX, 50);                // ten-fold size: about 90 pixels
     EXPECT_TRUE(zero.shape->useFillStyle0);  // the Hangul message font
 }
 
@@ -263,7 +266,8 @@ TEST(PageCounter, OutlineWalkSurvivesArbitraryBytes)
         {28, 0, 0, 0, 24, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 0, 0xFF, 0xFF, 0, 0, 5, 0, 0, 0, 5, 0},
     };
     for (const auto& bytes : cases) {
-        GlyphShape g = shapeWalkedGlyph(walkGlyphOutline(bytes.data(), uint32_t(bytes.size()), false, true, 0), 0, 0);
+        GlyphShape g =
+            shapeWalkedGlyph(walkGlyphOutline(bytes.data(), uint32_t(bytes.size()), false, true, 0), 0, 0);
         EXPECT_TRUE(g.shape);
     }
 }

@@ -63,13 +63,21 @@ TEST(OfficePlan, HelpersOnceTheFirstHoldsTheDeck)
 
 TEST(OfficePlan, DenserSlidesCountAsMoreWork)
 {
-    struct Case { int32_t slides, width, height, work; };
+    struct Case {
+        int32_t slides, width, height, work;
+    };
     const Case cases[] = {
-        {30, 720, 540, 30}, {30, 320, 240, 30}, {30, 2160, 1620, 270}, {30, 1440, 1080, 120},
-        {300, 942, 707, 600}, {0, 2160, 1620, 0}, {INT32_MAX, 2160, 1620, INT32_MAX},
+        {30, 720, 540, 30},
+        {30, 320, 240, 30},
+        {30, 2160, 1620, 270},
+        {30, 1440, 1080, 120},
+        {300, 942, 707, 600},
+        {0, 2160, 1620, 0},
+        {INT32_MAX, 2160, 1620, INT32_MAX},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(slideWork(c.slides, c.width, c.height), c.work) << c.slides << " at " << c.width << "x" << c.height;
+        EXPECT_EQ(slideWork(c.slides, c.width, c.height), c.work)
+            << c.slides << " at " << c.width << "x" << c.height;
     // Thirty slides for a large screen keep every office busy; at the stage size, three.
     EXPECT_EQ(helpersAfterOpening(slideWork(30, 2160, 1620), 8, 0, 300 * MB, 16 * GB).helpers, 7);
     EXPECT_EQ(helpersAfterOpening(slideWork(30, 720, 540), 8, 0, 300 * MB, 16 * GB).helpers, 2);

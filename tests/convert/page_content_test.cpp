@@ -32,10 +32,11 @@ std::vector<std::string> pagesOf(const BrowserPageShow& show)
 TEST(PageContent, WhateverTheDeckHoldsStaysText)
 {
     auto content = std::make_shared<PageContent>();
-    content->slides.push_back({"name", {{Kind::title, "</script><script>alert('title')</script>"},
-                                        {Kind::text, "<img src=x onerror=alert(1)>\n\"quoted\" & <!-- more"},
-                                        {Kind::table, "<b>a</b>\t</td></table>"},
-                                        {Kind::picture, "\" onmouseover=\"alert(2)"}},
+    content->slides.push_back({"name",
+                               {{Kind::title, "</script><script>alert('title')</script>"},
+                                {Kind::text, "<img src=x onerror=alert(1)>\n\"quoted\" & <!-- more"},
+                                {Kind::table, "<b>a</b>\t</td></table>"},
+                                {Kind::picture, "\" onmouseover=\"alert(2)"}},
                                "</noscript></section><script>alert(3)</script>"});
     for (const std::string& page : pagesOf(showWith(content))) {
         for (const char* raw : {"<script>alert", "<img src", "<b>a</b>", "</td></table>", "onmouseover=\"alert",
@@ -69,7 +70,8 @@ TEST(PageContent, TheWordsAreThoseOfTheSlidesShown)
 {
     DeckShow deck;
     deck.slides = {{}, {0, 0.0f, false, 0.0f, true}, {}};
-    deck.content = {{"one", {{Kind::title, "One"}}, ""}, {"two", {{Kind::title, "Two"}}, ""},
+    deck.content = {{"one", {{Kind::title, "One"}}, ""},
+                    {"two", {{Kind::title, "Two"}}, ""},
                     {"three", {}, "notes of three"}};
     AppSettings settings = makeDefaultSettings("/work");
     const struct {
@@ -93,8 +95,11 @@ TEST(PageContent, TheWordsAreThoseOfTheSlidesShown)
 
 TEST(PageContent, TheTextAlternativeReadsTablesAsRowsOfCells)
 {
-    const SlideContent slide{"", {{Kind::text, "Body\n\nmore"}, {Kind::table, "Fruit\tCount\n\tNone\nPears\t5"},
-                                  {Kind::title, "Title"}, {Kind::picture, "A logo"}},
+    const SlideContent slide{"",
+                             {{Kind::text, "Body\n\nmore"},
+                              {Kind::table, "Fruit\tCount\n\tNone\nPears\t5"},
+                              {Kind::title, "Title"},
+                              {Kind::picture, "A logo"}},
                              "not read"};
     EXPECT_EQ(slideTextAlternative(slide), "Title\nBody\nmore\nFruit, Count; None; Pears, 5\nA logo");
 }

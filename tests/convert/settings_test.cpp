@@ -52,7 +52,10 @@ TEST(AppSettings, ARebuildIsNeededExactlyWhenTheBuildValuesChanged)
     base.m_strPptPath = "/decks/a.ppt";
     base.RememberLastBuild();
 
-    struct Change { void (*apply)(AppSettings&); bool rebuild; };
+    struct Change {
+        void (*apply)(AppSettings&);
+        bool rebuild;
+    };
     const Change changes[] = {
         {[](AppSettings& s) { s.m_strPptPath = "/decks/A.ppt"; }, true},
         {[](AppSettings& s) { s.m_nMovieHeight = 600; }, true},
@@ -66,7 +69,11 @@ TEST(AppSettings, ARebuildIsNeededExactlyWhenTheBuildValuesChanged)
         {[](AppSettings& s) { s.m_dAspectWH = 16.0 / 9.0; }, false},
         {[](AppSettings& s) { s.m_rcMainThumb.right += 1; }, false},
         {[](AppSettings& s) { s.m_strWorkDir = "/elsewhere"; }, false},
-        {[](AppSettings& s) { s.m_nEffectFrames = 12; s.m_nEffectFrames = 10; }, false},
+        {[](AppSettings& s) {
+             s.m_nEffectFrames = 12;
+             s.m_nEffectFrames = 10;
+         },
+         false},
     };
     for (size_t i = 0; i < std::size(changes); ++i) {
         AppSettings s = base;

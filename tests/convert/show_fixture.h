@@ -26,8 +26,7 @@ public:
     explicit ShowFolder(int slides, int width = 640, int height = 480)
     {
         std::filesystem::create_directories(m_dir.path() / "ImageTemp");
-        const std::filesystem::path sounds =
-            std::filesystem::path(SLIDORA_BUILD_DATA_DIR) / "Effect Sound";
+        const std::filesystem::path sounds = std::filesystem::path(SLIDORA_BUILD_DATA_DIR) / "Effect Sound";
         std::filesystem::create_directory_symlink(sounds, m_dir.path() / "Effect Sound");
         for (int k = 1; k <= slides; ++k) {
             const SlideColor c = kSlideColors[(k - 1) % std::size(kSlideColors)];
@@ -50,8 +49,8 @@ public:
 
     static void writeFile(const std::string& path, const std::vector<uint8_t>& bytes)
     {
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    std::streamsize(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
 
     AppSettings settings;
@@ -69,8 +68,7 @@ inline nlohmann::json checkedMovie(const std::string& path)
 }
 
 // The tags named `name` in frame `frame`, in file order.
-inline std::vector<nlohmann::json> tagsIn(const nlohmann::json& movie, int frame,
-                                          const std::string& name)
+inline std::vector<nlohmann::json> tagsIn(const nlohmann::json& movie, int frame, const std::string& name)
 {
     std::vector<nlohmann::json> found;
     for (const auto& tag : movie.at("tags"))

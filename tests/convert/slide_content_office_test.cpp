@@ -14,8 +14,10 @@ using Kind = SlideTextPart::Kind;
 
 std::string frame(const std::string& attributes, const std::string& text)
 {
-    return "<draw:frame " + attributes + " svg:x=\"1cm\" svg:y=\"1cm\" svg:width=\"10cm\" svg:height=\"2cm\">"
-           "<draw:text-box>" + text + "</draw:text-box></draw:frame>";
+    return "<draw:frame " + attributes +
+           " svg:x=\"1cm\" svg:y=\"1cm\" svg:width=\"10cm\" svg:height=\"2cm\">"
+           "<draw:text-box>" +
+           text + "</draw:text-box></draw:frame>";
 }
 
 // Slide 1: a body text before its title, a group, an empty placeholder and
@@ -26,19 +28,18 @@ std::string deckText()
     for (int i = 0; i < 598; ++i)
         many += "<draw:rect svg:x=\"1cm\" svg:y=\"1cm\" svg:width=\"1cm\" svg:height=\"1cm\"/>";
     many += frame("", "<text:p>Past the shapes read</text:p>");
-    return std::string(
-               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-               "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-               "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
-               "xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\" "
-               "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
-               "xmlns:presentation=\"urn:oasis:names:tc:opendocument:xmlns:presentation:1.0\" "
-               "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" "
-               "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" office:version=\"1.3\" "
-               "office:mimetype=\"application/vnd.oasis.opendocument.presentation\">"
-               "<office:automatic-styles><style:style style:name=\"p\" style:family=\"presentation\"/>"
-               "<style:style style:name=\"hidden\" style:family=\"graphic\"/></office:automatic-styles>"
-               "<office:master-styles><style:master-page style:name=\"Default\">") +
+    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                       "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                       "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+                       "xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\" "
+                       "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
+                       "xmlns:presentation=\"urn:oasis:names:tc:opendocument:xmlns:presentation:1.0\" "
+                       "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" "
+                       "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" office:version=\"1.3\" "
+                       "office:mimetype=\"application/vnd.oasis.opendocument.presentation\">"
+                       "<office:automatic-styles><style:style style:name=\"p\" style:family=\"presentation\"/>"
+                       "<style:style style:name=\"hidden\" style:family=\"graphic\"/></office:automatic-styles>"
+                       "<office:master-styles><style:master-page style:name=\"Default\">") +
            frame("presentation:class=\"footer\" presentation:style-name=\"p\"", "<text:p>Master footer</text:p>") +
            "</style:master-page></office:master-styles><office:body><office:presentation>"
            "<draw:page draw:name=\"First\" draw:master-page-name=\"Default\">" +
@@ -67,8 +68,9 @@ TEST(SlideContentWithOffice, ReadsTitlesFirstThenTheShapesInTheirOrder)
 
     const SlideContent& first = result.show.content[0];
     EXPECT_EQ(first.name, "First");
-    const std::vector<SlideTextPart> expected = {
-        {Kind::title, "The title"}, {Kind::text, "Body one\nBody two"}, {Kind::text, "In a group"}};
+    const std::vector<SlideTextPart> expected = {{Kind::title, "The title"},
+                                                 {Kind::text, "Body one\nBody two"},
+                                                 {Kind::text, "In a group"}};
     EXPECT_EQ(first.parts, expected);
     EXPECT_EQ(first.notes, "Say one");
 

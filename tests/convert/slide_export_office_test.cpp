@@ -38,7 +38,6 @@ struct ExpectedFault {
     }
 };
 
-
 namespace fs = std::filesystem;
 
 using Rgb = std::array<int, 3>;
@@ -191,7 +190,8 @@ TEST(ExportSlidesWithOffice, FourOfficesMakeTheMovieOneOfficeMakes)
         }
         expectNoOfficeLeft(before);
         const std::string movie = work.file("movie" + std::to_string(offices) + ".swf");
-        ASSERT_TRUE(BuildSlideShow({.settings = settings, .slideCount = result.slideCount, .outputPath = movie}).ok);
+        ASSERT_TRUE(
+            BuildSlideShow({.settings = settings, .slideCount = result.slideCount, .outputPath = movie}).ok);
         ASSERT_TRUE(readWholeFile(movie, movies[offices > 1]));
         for (int k = 1; k <= kSlides; ++k)
             std::filesystem::remove(work.file("ImageTemp/Slide" + std::to_string(k) + ".jpg"));
@@ -271,10 +271,12 @@ TEST(ExportSlidesWithOffice, ASlideLargerThanAMovieIsRenderedToFit)
 
 TEST(FitWithinStage, ScalesTheLongerSideToTheLimit)
 {
-    struct Case { int32_t w, h, fitW, fitH; };
-    const Case cases[] = {{720, 540, 720, 540},     {1638, 1638, 1638, 1638}, {1639, 1000, 1638, 999},
-                          {1919, 1080, 1638, 922},  {1080, 1919, 922, 1638},  {14173, 14173, 1638, 1638},
-                          {20000, 1, 1638, 1},      {0, 5000, 0, 5000}};
+    struct Case {
+        int32_t w, h, fitW, fitH;
+    };
+    const Case cases[] = {{720, 540, 720, 540},    {1638, 1638, 1638, 1638}, {1639, 1000, 1638, 999},
+                          {1919, 1080, 1638, 922}, {1080, 1919, 922, 1638},  {14173, 14173, 1638, 1638},
+                          {20000, 1, 1638, 1},     {0, 5000, 0, 5000}};
     for (const Case& c : cases) {
         const ImageSize fit = fitWithinStage(c.w, c.h);
         EXPECT_EQ(fit.width, c.fitW) << c.w << " x " << c.h;
@@ -284,15 +286,16 @@ TEST(FitWithinStage, ScalesTheLongerSideToTheLimit)
 
 TEST(FitWithinBox, KeepsTheShapeAsLargeAsFits)
 {
-    struct Case { int32_t w, h, boxW, boxH, fitW, fitH; };
+    struct Case {
+        int32_t w, h, boxW, boxH, fitW, fitH;
+    };
     const Case cases[] = {
         {720, 540, 960, 540, 720, 540},   // 4:3 in 16:9: bounded by the height
         {960, 540, 800, 600, 800, 450},   // 16:9 in 4:3: bounded by the width
         {720, 540, 320, 240, 320, 240},   // the same shape: the box itself
         {720, 540, 960, 0, 960, 720},     // a width alone: the height follows
         {540, 720, 1600, 0, 1229, 1638},  // and is fitted within the stage
-        {719, 539, 100, 100, 100, 75},
-        {720, 540, 1, 1638, 1, 1},
+        {719, 539, 100, 100, 100, 75},   {720, 540, 1, 1638, 1, 1},
     };
     for (const Case& c : cases) {
         const ImageSize fit = fitWithinBox(c.w, c.h, {c.boxW, c.boxH});

@@ -34,7 +34,6 @@ struct ExpectedFault {
     }
 };
 
-
 using Log = std::vector<std::string>;
 
 struct Fixture {
@@ -90,8 +89,8 @@ RecordingScript unstartable(AutoFault fault = AutoFault::serverUnavailable)
 // The tail every sequence ends with once the slides were obtained.
 Log closing()
 {
-    return {"release Slides", "Presentation 2039 method ()", "release Presentation", "release Presentations",
-            "Application 2021 method ()", "release Application"};
+    return {"release Slides",        "Presentation 2039 method ()", "release Presentation",
+            "release Presentations", "Application 2021 method ()",  "release Application"};
 }
 
 // Last before them, the links and builds: the slide size, then the first
@@ -99,7 +98,7 @@ Log closing()
 Log interactionOfAServerWithout()
 {
     return {"Presentation 2012 get ()", "PageSetup 2005 get ()", "PageSetup 2004 get ()", "release PageSetup",
-            "Slides 0 method (1)", "Slide#1 29010 get ()", "release Slide#1"};
+            "Slides 0 method (1)",      "Slide#1 29010 get ()",  "release Slide#1"};
 }
 
 Log concat(Log a, const Log& b)
@@ -195,7 +194,8 @@ TEST(ExportSlides, RendersDenserSlidesForThePagesOfTodaysBrowsers)
         f.settings.m_pagePlayer = c.player;
         RecordingServer server(withSlides(c.slides));
         ASSERT_TRUE(ExportSlides(f.settings, {}).ok());
-        const std::string call = "Slide#1 2025 method (\"" + f.work + "/ImageTemp/Slide1.jpg\", \"JPG\", " + c.size + ")";
+        const std::string call =
+            "Slide#1 2025 method (\"" + f.work + "/ImageTemp/Slide1.jpg\", \"JPG\", " + c.size + ")";
         EXPECT_NE(std::find(server.log().begin(), server.log().end(), call), server.log().end());
     }
 }
@@ -224,24 +224,16 @@ TEST(ExportSlides, AFailingCallStillClosesAndQuits)
          SlideExportFault::automationFailed,
          ExpectedFault{FaultKind::officeFailed},
          {"create Application", "Application 2001 get ()", "Application 2021 method ()", "release Application"}},
-        {"the file is not a presentation",
-         failing("Presentations 2004", AutoFault::notAPresentation),
-         SlideExportFault::notAPresentation,
-         ExpectedFault{FaultKind::damaged, f.deck},
+        {"the file is not a presentation", failing("Presentations 2004", AutoFault::notAPresentation),
+         SlideExportFault::notAPresentation, ExpectedFault{FaultKind::damaged, f.deck},
          concat({"create Application", "Application 2001 get ()", f.open()}, quitOnly)},
-        {"the file asks for a password",
-         failing("Presentations 2004", AutoFault::passwordProtected),
-         SlideExportFault::passwordProtected,
-         ExpectedFault{FaultKind::password, f.deck},
+        {"the file asks for a password", failing("Presentations 2004", AutoFault::passwordProtected),
+         SlideExportFault::passwordProtected, ExpectedFault{FaultKind::password, f.deck},
          concat({"create Application", "Application 2001 get ()", f.open()}, quitOnly)},
-        {"the file went missing",
-         failing("Presentations 2004", AutoFault::fileNotFound),
-         SlideExportFault::fileMissing,
-         ExpectedFault{FaultKind::fileMissing, f.deck},
+        {"the file went missing", failing("Presentations 2004", AutoFault::fileNotFound),
+         SlideExportFault::fileMissing, ExpectedFault{FaultKind::fileMissing, f.deck},
          concat({"create Application", "Application 2001 get ()", f.open()}, quitOnly)},
-        {"Open fails otherwise",
-         failing("Presentations 2004", AutoFault::callFailed),
-         SlideExportFault::cannotOpen,
+        {"Open fails otherwise", failing("Presentations 2004", AutoFault::callFailed), SlideExportFault::cannotOpen,
          ExpectedFault{FaultKind::cannotOpen, f.deck},
          concat({"create Application", "Application 2001 get ()", f.open()}, quitOnly)},
         {"Slides fails",
@@ -251,70 +243,56 @@ TEST(ExportSlides, AFailingCallStillClosesAndQuits)
          {"create Application", "Application 2001 get ()", f.open(), "Presentation 2011 get ()",
           "Presentation 2039 method ()", "release Presentation", "release Presentations",
           "Application 2021 method ()", "release Application"}},
-        {"the second export fails",
-         failing("Slide#2 2025", AutoFault::exportFailed),
-         SlideExportFault::exportFailed,
-         ExpectedFault{FaultKind::exportFailed, "", 2},
+        {"the second export fails", failing("Slide#2 2025", AutoFault::exportFailed),
+         SlideExportFault::exportFailed, ExpectedFault{FaultKind::exportFailed, "", 2},
          concat({"create Application", "Application 2001 get ()", f.open(), "Presentation 2011 get ()",
-                 "Slides 11 get ()", "Slides 0 method (1)", f.exportCall(1), "Slide#1 29011 get ()", "release Slide#1", "Slides 11 get ()",
-                 "Slides 0 method (2)", f.exportCall(2), "release Slide#2"},
+                 "Slides 11 get ()", "Slides 0 method (1)", f.exportCall(1), "Slide#1 29011 get ()",
+                 "release Slide#1", "Slides 11 get ()", "Slides 0 method (2)", f.exportCall(2), "release Slide#2"},
                 closing())},
         {"the second slide's image finds the disk full",
-         withSystemError(failing("Slide#2 2025", AutoFault::exportFailed), ENOSPC),
-         SlideExportFault::diskFull,
+         withSystemError(failing("Slide#2 2025", AutoFault::exportFailed), ENOSPC), SlideExportFault::diskFull,
          ExpectedFault{FaultKind::diskFull, f.work + "/ImageTemp", 2},
          concat({"create Application", "Application 2001 get ()", f.open(), "Presentation 2011 get ()",
-                 "Slides 11 get ()", "Slides 0 method (1)", f.exportCall(1), "Slide#1 29011 get ()", "release Slide#1", "Slides 11 get ()",
-                 "Slides 0 method (2)", f.exportCall(2), "release Slide#2"},
+                 "Slides 11 get ()", "Slides 0 method (1)", f.exportCall(1), "Slide#1 29011 get ()",
+                 "release Slide#1", "Slides 11 get ()", "Slides 0 method (2)", f.exportCall(2), "release Slide#2"},
                 closing())},
         {"the second slide's image finds its folder gone",
-         withSystemError(failing("Slide#2 2025", AutoFault::exportFailed), ENOENT),
-         SlideExportFault::workFolder,
+         withSystemError(failing("Slide#2 2025", AutoFault::exportFailed), ENOENT), SlideExportFault::workFolder,
          ExpectedFault{FaultKind::folderMissing, f.work + "/ImageTemp"},
          concat({"create Application", "Application 2001 get ()", f.open(), "Presentation 2011 get ()",
-                 "Slides 11 get ()", "Slides 0 method (1)", f.exportCall(1), "Slide#1 29011 get ()", "release Slide#1", "Slides 11 get ()",
-                 "Slides 0 method (2)", f.exportCall(2), "release Slide#2"},
+                 "Slides 11 get ()", "Slides 0 method (1)", f.exportCall(1), "Slide#1 29011 get ()",
+                 "release Slide#1", "Slides 11 get ()", "Slides 0 method (2)", f.exportCall(2), "release Slide#2"},
                 closing())},
         // An application that hangs or ends is named, with the step it was at.
-        {"the application hangs on the second export",
-         failing("Slide#2 2025", AutoFault::timedOut),
-         SlideExportFault::timedOut,
-         ExpectedFault{FaultKind::timeout, "", 2, OfficeStep::exporting},
+        {"the application hangs on the second export", failing("Slide#2 2025", AutoFault::timedOut),
+         SlideExportFault::timedOut, ExpectedFault{FaultKind::timeout, "", 2, OfficeStep::exporting},
          concat({"create Application", "Application 2001 get ()", f.open(), "Presentation 2011 get ()",
-                 "Slides 11 get ()", "Slides 0 method (1)", f.exportCall(1), "Slide#1 29011 get ()", "release Slide#1", "Slides 11 get ()",
-                 "Slides 0 method (2)", f.exportCall(2), "release Slide#2"},
+                 "Slides 11 get ()", "Slides 0 method (1)", f.exportCall(1), "Slide#1 29011 get ()",
+                 "release Slide#1", "Slides 11 get ()", "Slides 0 method (2)", f.exportCall(2), "release Slide#2"},
                 closing())},
-        {"the application ends while it opens the file",
-         failing("Presentations 2004", AutoFault::disconnected),
-         SlideExportFault::applicationEnded,
-         ExpectedFault{FaultKind::officeEnded, "", 0, OfficeStep::opening},
+        {"the application ends while it opens the file", failing("Presentations 2004", AutoFault::disconnected),
+         SlideExportFault::applicationEnded, ExpectedFault{FaultKind::officeEnded, "", 0, OfficeStep::opening},
          concat({"create Application", "Application 2001 get ()", f.open()}, quitOnly)},
         {"the application hangs as it starts",
          unstartable(AutoFault::timedOut),
          SlideExportFault::timedOut,
          ExpectedFault{FaultKind::timeout, "", 0, OfficeStep::starting},
          {"create Application"}},
-        {"the third slide cannot be had",
-         failing("Slides 0 method (3)"),
-         SlideExportFault::exportFailed,
+        {"the third slide cannot be had", failing("Slides 0 method (3)"), SlideExportFault::exportFailed,
          ExpectedFault{FaultKind::exportFailed, "", 3},
          concat({"create Application", "Application 2001 get ()", f.open(), "Presentation 2011 get ()",
-                 "Slides 11 get ()", "Slides 0 method (1)", f.exportCall(1), "Slide#1 29011 get ()", "release Slide#1", "Slides 11 get ()",
-                 "Slides 0 method (2)", f.exportCall(2), "release Slide#2", "Slides 11 get ()",
-                 "Slides 0 method (3)"},
+                 "Slides 11 get ()", "Slides 0 method (1)", f.exportCall(1), "Slide#1 29011 get ()",
+                 "release Slide#1", "Slides 11 get ()", "Slides 0 method (2)", f.exportCall(2), "release Slide#2",
+                 "Slides 11 get ()", "Slides 0 method (3)"},
                 closing())},
-        {"the last count fails",
-         failing("Slides 11", AutoFault::callFailed, 4),
-         SlideExportFault::automationFailed,
+        {"the last count fails", failing("Slides 11", AutoFault::callFailed, 4), SlideExportFault::automationFailed,
          ExpectedFault{FaultKind::officeFailed},
          concat({"create Application", "Application 2001 get ()", f.open(), "Presentation 2011 get ()",
-                 "Slides 11 get ()", "Slides 0 method (1)", f.exportCall(1), "Slide#1 29011 get ()", "release Slide#1", "Slides 11 get ()",
-                 "Slides 0 method (2)", f.exportCall(2), "release Slide#2", "Slides 11 get ()",
-                 "Slides 0 method (3)", f.exportCall(3), "release Slide#3", "Slides 11 get ()"},
+                 "Slides 11 get ()", "Slides 0 method (1)", f.exportCall(1), "Slide#1 29011 get ()",
+                 "release Slide#1", "Slides 11 get ()", "Slides 0 method (2)", f.exportCall(2), "release Slide#2",
+                 "Slides 11 get ()", "Slides 0 method (3)", f.exportCall(3), "release Slide#3", "Slides 11 get ()"},
                 closing())},
-        {"the presentation has no slides",
-         withSlides(0),
-         SlideExportFault::noSlides,
+        {"the presentation has no slides", withSlides(0), SlideExportFault::noSlides,
          ExpectedFault{FaultKind::noSlides, f.deck},
          concat({"create Application", "Application 2001 get ()", f.open(), "Presentation 2011 get ()",
                  "Slides 11 get ()", "Slides 11 get ()"},
@@ -342,7 +320,8 @@ TEST(ExportSlides, MissingAndEmptyFilesAreRefusedBeforeTheApplicationStarts)
         ExpectedFault expected;
     };
     const Case cases[] = {
-        {f.dir.file("gone.ppt"), SlideExportFault::fileMissing, ExpectedFault{FaultKind::fileMissing, f.dir.file("gone.ppt")}},
+        {f.dir.file("gone.ppt"), SlideExportFault::fileMissing,
+         ExpectedFault{FaultKind::fileMissing, f.dir.file("gone.ppt")}},
         {"", SlideExportFault::fileMissing, ExpectedFault{FaultKind::fileMissing, ""}},
         {f.dir.file("empty.pptx"), SlideExportFault::fileEmpty,
          ExpectedFault{FaultKind::fileEmpty, f.dir.file("empty.pptx")}},
@@ -376,7 +355,7 @@ TEST(ProbePresentation, ReadsSizeAndCountAndRendersTwoThumbnails)
     const PresentationProbeResult result = ProbePresentation(f.deck, f.settings, {});
     ASSERT_TRUE(result.ok()) << result.problem;
     EXPECT_EQ(result.slideCount, 7);
-    EXPECT_EQ(result.slideWidth, 960);   // truncated, not rounded
+    EXPECT_EQ(result.slideWidth, 960);  // truncated, not rounded
     EXPECT_EQ(result.slideHeight, 539);
     const Log expected = {
         "create Application",
@@ -407,11 +386,12 @@ TEST(ProbePresentation, ReadsSizeAndCountAndRendersTwoThumbnails)
 TEST(ProbePresentation, AFailureStillClosesAndQuits)
 {
     Fixture f;
-    const Log tail = {"release Slides", "release PageSetup", "Presentation 2039 method ()", "release Presentation",
-                      "release Presentations", "Application 2021 method ()", "release Application"};
-    const Log opened = {"create Application", "Application 2001 get ()", f.open(), "Presentation 2012 get ()",
-                        "Presentation 2011 get ()", "Slides 11 get ()", "PageSetup 2005 get ()",
-                        "PageSetup 2004 get ()"};
+    const Log tail = {"release Slides",       "release PageSetup",     "Presentation 2039 method ()",
+                      "release Presentation", "release Presentations", "Application 2021 method ()",
+                      "release Application"};
+    const Log opened = {"create Application",       "Application 2001 get ()",  f.open(),
+                        "Presentation 2012 get ()", "Presentation 2011 get ()", "Slides 11 get ()",
+                        "PageSetup 2005 get ()",    "PageSetup 2004 get ()"};
     struct Case {
         const char* name;
         RecordingScript script;
@@ -419,20 +399,17 @@ TEST(ProbePresentation, AFailureStillClosesAndQuits)
         Log log;
     };
     const Case cases[] = {
-        {"the second thumbnail fails",
-         failing("Slide#1 2025", AutoFault::exportFailed, 2),
+        {"the second thumbnail fails", failing("Slide#1 2025", AutoFault::exportFailed, 2),
          SlideExportFault::exportFailed,
-         concat(concat(opened, {"Slides 0 method (1)",
-                                "Slide#1 2025 method (\"" + f.work + "/ImageTemp/MainSlide.jpg\", \"JPG\", 392, 253)",
-                                "Slide#1 2025 method (\"" + f.work +
-                                    "/ImageTemp/ScreenSlide.jpg\", \"JPG\", 162, 112)",
-                                "release Slide#1"}),
+         concat(concat(opened,
+                       {"Slides 0 method (1)",
+                        "Slide#1 2025 method (\"" + f.work + "/ImageTemp/MainSlide.jpg\", \"JPG\", 392, 253)",
+                        "Slide#1 2025 method (\"" + f.work + "/ImageTemp/ScreenSlide.jpg\", \"JPG\", 162, 112)",
+                        "release Slide#1"}),
                 tail)},
         // No first slide to render: nothing is asked of it.
         {"no slides", withSlides(0), SlideExportFault::noSlides, concat(opened, tail)},
-        {"the width cannot be read",
-         failing("PageSetup 2005"),
-         SlideExportFault::automationFailed,
+        {"the width cannot be read", failing("PageSetup 2005"), SlideExportFault::automationFailed,
          concat({"create Application", "Application 2001 get ()", f.open(), "Presentation 2012 get ()",
                  "Presentation 2011 get ()", "Slides 11 get ()", "PageSetup 2005 get ()"},
                 tail)},
@@ -458,14 +435,15 @@ TEST(ProbePresentation, AFailureStillClosesAndQuits)
 struct SizedFixture : Fixture {
     Log measured() const
     {
-        return {"create Application", "Application 2001 get ()", open(), "Presentation 2012 get ()",
-                "Presentation 2011 get ()", "Slides 11 get ()", "PageSetup 2005 get ()", "PageSetup 2004 get ()"};
+        return {"create Application",       "Application 2001 get ()",  open(),
+                "Presentation 2012 get ()", "Presentation 2011 get ()", "Slides 11 get ()",
+                "PageSetup 2005 get ()",    "PageSetup 2004 get ()"};
     }
     Log pass(int slide) const
     {
         Log log = {"Slides 11 get ()", "Slides 0 method (" + std::to_string(slide) + ")",
-                "Slide#" + std::to_string(slide) + " 2025 method (\"" + work + "/ImageTemp/Slide" +
-                    std::to_string(slide) + ".jpg\", \"JPG\", 960, 539)"};
+                   "Slide#" + std::to_string(slide) + " 2025 method (\"" + work + "/ImageTemp/Slide" +
+                       std::to_string(slide) + ".jpg\", \"JPG\", 960, 539)"};
         // The first slide's build steps, which this server does not know: asked once.
         if (slide == 1)
             log.push_back("Slide#1 29011 get ()");
@@ -474,8 +452,9 @@ struct SizedFixture : Fixture {
     }
     static Log closingAll()
     {
-        return {"release Slides", "release PageSetup", "Presentation 2039 method ()", "release Presentation",
-                "release Presentations", "Application 2021 method ()", "release Application"};
+        return {"release Slides",       "release PageSetup",     "Presentation 2039 method ()",
+                "release Presentation", "release Presentations", "Application 2021 method ()",
+                "release Application"};
     }
 };
 
@@ -496,9 +475,10 @@ TEST(ExportSlidesAtSlideSize, MeasuresThenExportsEverySlideAtTheSlideSizeInOneAp
     EXPECT_EQ(result.slideCount, 2);
     EXPECT_EQ(result.slideWidth, 960);  // truncated, not rounded
     EXPECT_EQ(result.slideHeight, 539);
-    const Log expected = concat(
-        concat(concat(concat(f.measured(), f.pass(1)), f.pass(2)), concat({"Slides 11 get ()", "Slides 11 get ()", "Presentation 29001 get ()"}, interactionOfAServerWithout())),
-        SizedFixture::closingAll());
+    const Log expected = concat(concat(concat(concat(f.measured(), f.pass(1)), f.pass(2)),
+                                       concat({"Slides 11 get ()", "Slides 11 get ()", "Presentation 29001 get ()"},
+                                              interactionOfAServerWithout())),
+                                SizedFixture::closingAll());
     EXPECT_EQ(server.log(), expected);
     EXPECT_EQ(server.liveObjects(), 0);
     EXPECT_TRUE(std::filesystem::is_directory(f.work + "/ImageTemp"));
@@ -514,24 +494,22 @@ TEST(ExportSlidesAtSlideSize, AFailingCallStillClosesAndQuits)
         Log log;
     };
     const Case cases[] = {
-        {"the application cannot start", unstartable(), SlideExportFault::applicationUnavailable,
+        {"the application cannot start",
+         unstartable(),
+         SlideExportFault::applicationUnavailable,
          {"create Application"}},
         {"the file is not a presentation",
          wideSlides(failing("Presentations 2004", AutoFault::notAPresentation)),
          SlideExportFault::notAPresentation,
          {"create Application", "Application 2001 get ()", f.open(), "release Presentations",
           "Application 2021 method ()", "release Application"}},
-        {"the height cannot be read",
-         wideSlides(failing("PageSetup 2004")),
-         SlideExportFault::automationFailed,
+        {"the height cannot be read", wideSlides(failing("PageSetup 2004")), SlideExportFault::automationFailed,
          concat(f.measured(), SizedFixture::closingAll())},
         {"no slides", withSlides(0), SlideExportFault::noSlides, concat(f.measured(), SizedFixture::closingAll())},
-        {"the second export fails",
-         wideSlides(failing("Slide#2 2025", AutoFault::exportFailed)),
+        {"the second export fails", wideSlides(failing("Slide#2 2025", AutoFault::exportFailed)),
          SlideExportFault::exportFailed,
          concat(concat(concat(f.measured(), f.pass(1)), f.pass(2)), SizedFixture::closingAll())},
-        {"the count after the last pass fails",
-         wideSlides(failing("Slides 11", AutoFault::callFailed, 4)),
+        {"the count after the last pass fails", wideSlides(failing("Slides 11", AutoFault::callFailed, 4)),
          SlideExportFault::automationFailed,
          concat(concat(concat(concat(f.measured(), f.pass(1)), f.pass(2)), {"Slides 11 get ()"}),
                 SizedFixture::closingAll())},

@@ -111,8 +111,8 @@ TEST(SlideImages, OtherJpegsComeInNaturalOrder)
     writeBytes(source.path() / ".hidden.jpg", {'h', 'i'});
     fs::create_directory(source.path() / "folder.jpg");
 
-    const std::vector<std::string> expected = {"1.JPG",   "2.jpg",   "007.jpg", "7.jpg",
-                                               "10.jpg",  "A9.Jpeg", "a10.jpg", "b.jpeg"};
+    const std::vector<std::string> expected = {"1.JPG",  "2.jpg",   "007.jpg", "7.jpg",
+                                               "10.jpg", "A9.Jpeg", "a10.jpg", "b.jpeg"};
     EXPECT_EQ(listSlideImages(source.path()), expected);
 
     const SlideImagesResult r = readSlideImages(source.path());
@@ -128,9 +128,9 @@ TEST(SlideImages, OtherJpegsComeInNaturalOrder)
 TEST(SlideImages, NumberedSlidesWinInTheirOrder)
 {
     TempDir source;
-    for (const char* name : {"Slide10.jpg", "Slide1.jpg", "Slide2.jpg", "Slide3.jpg", "Slide4.jpg", "Slide5.jpg",
-                             "Slide6.jpg", "Slide7.jpg", "Slide8.jpg", "Slide9.jpg", "extra.jpg", "0.jpg",
-                             "Slide01.jpg", "slide11.jpg"})
+    for (const char* name :
+         {"Slide10.jpg", "Slide1.jpg", "Slide2.jpg", "Slide3.jpg", "Slide4.jpg", "Slide5.jpg", "Slide6.jpg",
+          "Slide7.jpg", "Slide8.jpg", "Slide9.jpg", "extra.jpg", "0.jpg", "Slide01.jpg", "slide11.jpg"})
         writeBytes(source.path() / name, makeJpeg(16, 8, name[5]));
     const std::vector<std::string> names = listSlideImages(source.path());
     ASSERT_EQ(names.size(), 10u);
@@ -301,7 +301,7 @@ TEST(SlideImages, MoreSlidesThanOpenFilesAllowed)
     const Bytes slide = makeJpeg(16, 8, 1);
     for (int k = 1; k <= 150; ++k)
         writeBytes(source.path() / ("Slide" + std::to_string(k) + ".jpg"), slide);
-    rlimit older {};
+    rlimit older{};
     ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &older), 0);
     rlimit low = older;
     low.rlim_cur = 100;

@@ -54,8 +54,7 @@ Bytes composeInMemory(const AppSettings& s, const std::vector<Bytes>& jpegs,
 
 TEST(ComposeSlideShow, AShowIsBuiltAndCheckedInMemoryWithoutAWorkingFolder)
 {
-    const std::filesystem::path nowhere =
-        std::filesystem::temp_directory_path() / "slidora-no-such-working-folder";
+    const std::filesystem::path nowhere = std::filesystem::temp_directory_path() / "slidora-no-such-working-folder";
     std::filesystem::remove_all(nowhere);
     AppSettings s = makeDefaultSettings(nowhere.string());
     s.m_nMovieWidth = 160;

@@ -36,8 +36,7 @@ std::string at(int x, int y)
 void expectSlide(std::vector<std::string>& steps, const SlideColor& c)
 {
     steps.insert(steps.end(), {"--until-pixel", at(W / 2, H / 2) + "," + hex(c) + ",4000", "--wait", "700",
-                               "--pixel", at(W / 2, H / 2), "--pixel", at(20, H / 2), "--pixel",
-                               at(W - 100, 100)});
+                               "--pixel", at(W / 2, H / 2), "--pixel", at(20, H / 2), "--pixel", at(W - 100, 100)});
 }
 
 void checkSlides(const RuffleRun& run, const std::vector<SlideColor>& expected, const std::string& what)
@@ -53,7 +52,9 @@ void checkSlides(const RuffleRun& run, const std::vector<SlideColor>& expected, 
 }
 
 // Stage pixels inside the next and previous arrows.
-struct ArrowPoints { int nextX, nextY, previousX, previousY; };
+struct ArrowPoints {
+    int nextX, nextY, previousX, previousY;
+};
 
 ArrowPoints arrowPoints(const AppSettings& s, int slide, int slides)
 {
@@ -61,8 +62,7 @@ ArrowPoints arrowPoints(const AppSettings& s, int slide, int slides)
     if (s.m_bShowPageCount) {
         DeviceContext dc;
         const auto font = prepareCounterFont(dc);
-        d = MeasureText(dc, font->description,
-                        std::to_string(slide) + "/" + std::to_string(slides)).width / 10;
+        d = MeasureText(dc, font->description, std::to_string(slide) + "/" + std::to_string(slides)).width / 10;
     }
     const ArrowPosition a = arrowPositions(s.m_nNavCorner, W, H, d);
     return {a.nextX / 20 + 5, a.nextY / 20 + 15, a.previousX / 20 + 10, a.previousY / 20};
@@ -160,12 +160,10 @@ TEST(SlideShowInRuffle, CounterGlyphsAreFilledWithEmptyHoles)
     const auto font = prepareCounterFont(dc);
     const int a = MeasureText(dc, font->description, "1/10").width;
     const CounterBox box = pageCounterBox(navTopLeft, W, H, a, font->tmHeight);
-    const std::string boxArea = at(box.left - 2, box.top - 2) + "," +
-                                std::to_string(a / 10 + 4) + "," +
+    const std::string boxArea = at(box.left - 2, box.top - 2) + "," + std::to_string(a / 10 + 4) + "," +
                                 std::to_string(box.bottom - box.top + 4);
-    const RuffleRun run = runRuffle(folder.preview(),
-                                    {"--wait", "300", "--count", boxArea + ",0000ff,60",
-                                     "--pixel", at(int(holeX), int(holeY))});
+    const RuffleRun run = runRuffle(folder.preview(), {"--wait", "300", "--count", boxArea + ",0000ff,60",
+                                                       "--pixel", at(int(holeX), int(holeY))});
     ASSERT_TRUE(run.ok) << run.log;
     ASSERT_EQ(run.pixels.size(), 2u);
     EXPECT_GT(run.pixels[0].count, 20) << "blue counter pixels in its box";

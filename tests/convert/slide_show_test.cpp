@@ -45,8 +45,7 @@ std::vector<int> buttonTargets(const nlohmann::json& movie, int frame)
 
 // Translations of the placements of the bitmap shape with JPEG id `jpegId`,
 // by frame.
-std::map<int, std::vector<nlohmann::json>> placementsOfSlide(const nlohmann::json& movie,
-                                                             int jpegId)
+std::map<int, std::vector<nlohmann::json>> placementsOfSlide(const nlohmann::json& movie, int jpegId)
 {
     int shapeId = -1;
     for (const auto& shape : tagsNamed(movie, "DefineShape3"))
@@ -126,7 +125,10 @@ TEST(SlideShow, DenserSlidesFillTheStageSizedShape)
 
 TEST(SlideShow, SlideInPositions)
 {
-    struct Case { int effect, frames; std::vector<int> xs, ys; };
+    struct Case {
+        int effect, frames;
+        std::vector<int> xs, ys;
+    };
     const Case cases[] = {
         {1, 10, {-5120, -3840, -2560, -1280, 0, 1280, 2560, 3840, 5120, 6400, 6400}, {}},
         {2, 6, {17067, 14934, 12801, 10668, 8535, 6402, 6400}, {}},
@@ -243,12 +245,29 @@ TEST(SlideShow, NeedsKnownBeforehandAreWhatTheBuildMakes)
     const Case cases[] = {
         {"defaults", 3, [](AppSettings&) {}},
         {"12 slides, overlap, sound", 12,
-         [](AppSettings& s) { s.m_nEffect = effectOverlap; s.m_nEffectFrames = 4; s.m_nEffectSound = effectSound2; }},
+         [](AppSettings& s) {
+             s.m_nEffect = effectOverlap;
+             s.m_nEffectFrames = 4;
+             s.m_nEffectSound = effectSound2;
+         }},
         {"left, no arrows, loop", 4,
-         [](AppSettings& s) { s.m_nEffect = effectSlideFromLeft; s.m_nEffectFrames = 2; s.m_bShowNavButtons = 0; s.m_bLoop = 1; }},
-        {"bottom, no counter", 2, [](AppSettings& s) { s.m_nEffect = effectSlideFromBottom; s.m_bShowPageCount = 0; }},
+         [](AppSettings& s) {
+             s.m_nEffect = effectSlideFromLeft;
+             s.m_nEffectFrames = 2;
+             s.m_bShowNavButtons = 0;
+             s.m_bLoop = 1;
+         }},
+        {"bottom, no counter", 2,
+         [](AppSettings& s) {
+             s.m_nEffect = effectSlideFromBottom;
+             s.m_bShowPageCount = 0;
+         }},
         {"one slide, loop", 1, [](AppSettings& s) { s.m_bLoop = 1; }},
-        {"overlap into the last slide", 2, [](AppSettings& s) { s.m_nEffect = effectOverlap; s.m_nEffectFrames = 2; }},
+        {"overlap into the last slide", 2,
+         [](AppSettings& s) {
+             s.m_nEffect = effectOverlap;
+             s.m_nEffectFrames = 2;
+         }},
     };
     for (const Case& c : cases) {
         for (int keys : {1, 0}) {
@@ -263,16 +282,20 @@ TEST(SlideShow, NeedsKnownBeforehandAreWhatTheBuildMakes)
                 characters += int64_t(tagsNamed(movie, kind).size());
             EXPECT_EQ(needs.frames, movie.at("header").at("frameCount")) << c.what << ", keys " << keys;
             EXPECT_EQ(needs.characters, characters) << c.what << ", keys " << keys;
-            EXPECT_EQ(needs.placements, int64_t(tagsNamed(movie, "PlaceObject2").size())) << c.what << ", keys " << keys;
+            EXPECT_EQ(needs.placements, int64_t(tagsNamed(movie, "PlaceObject2").size()))
+                << c.what << ", keys " << keys;
         }
     }
 }
 
 TEST(SlideShow, RefusesWhatTheFileCannotHold)
 {
-    struct Size { int w, h; bool ok; };
-    for (const Size& s : {Size{1638, 10, true}, Size{1639, 10, false}, Size{10, 1639, false},
-                          Size{0, 10, false}, Size{10, -5, false}}) {
+    struct Size {
+        int w, h;
+        bool ok;
+    };
+    for (const Size& s : {Size{1638, 10, true}, Size{1639, 10, false}, Size{10, 1639, false}, Size{0, 10, false},
+                          Size{10, -5, false}}) {
         ShowFolder folder(1, s.w > 0 && s.w < 2000 ? s.w : 8, s.h > 0 && s.h < 2000 ? s.h : 8);
         folder.settings.m_nMovieWidth = s.w;
         folder.settings.m_nMovieHeight = s.h;
@@ -304,7 +327,10 @@ TEST(SlideShow, RefusesWhatTheFileCannotHold)
 
     // Many slides as links to one small picture: first the frame limit
     // (3121 slides of 21 frames), then the character limit (5464 slides of 12).
-    struct Many { int slides, frames; FaultKind limit; };
+    struct Many {
+        int slides, frames;
+        FaultKind limit;
+    };
     for (const Many& m : {Many{3121, 20, FaultKind::tooManyFrames}, Many{5464, 2, FaultKind::tooManyCharacters}}) {
         ShowFolder folder(1, 8, 8);
         folder.settings.m_bShowPageCount = 0;

@@ -58,14 +58,14 @@ struct Writer {
 };
 
 const Writer kWriters[] = {
-    {"movie", "show.swf", 100000, [](const std::string& target, const TempDir&) { return writeMovie(target, 100000); }},
-    {"copy", "copy.swf", 100000, [](const std::string& target, const TempDir& scratch) {
+    {"movie", "show.swf", 100000,
+     [](const std::string& target, const TempDir&) { return writeMovie(target, 100000); }},
+    {"copy", "copy.swf", 100000,
+     [](const std::string& target, const TempDir& scratch) {
          ShowFolder::writeFile(scratch.file("source"), Bytes(100000, 0x33));
          return copyFileReplacing(scratch.file("source"), target);
      }},
-    {"page", "show.htm", 700, [](const std::string& target, const TempDir&) {
-         return writePage(target);
-     }},
+    {"page", "show.htm", 700, [](const std::string& target, const TempDir&) { return writePage(target); }},
 };
 
 enum class Condition { full, nearlyFull, readOnly, folderMissing, folderInTheWay };

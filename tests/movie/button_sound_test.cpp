@@ -56,21 +56,19 @@ TEST_F(ButtonSoundTest, ButtonDefinesItsStatesThenItselfThenPlacesItself)
 
     const auto tags = fileTags(write(movie));
     const auto frame3 = frameTags(tags, 3);
-    ASSERT_EQ(codesOf(frame3), (std::vector<int>{tag::defineShape3, tag::defineShape3,
-                                                 tag::defineShape3, tag::defineShape3,
-                                                 tag::defineButton2, tag::placeObject2}));
+    ASSERT_EQ(codesOf(frame3), (std::vector<int>{tag::defineShape3, tag::defineShape3, tag::defineShape3,
+                                                 tag::defineShape3, tag::defineButton2, tag::placeObject2}));
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(frame3[i].body[0], i + 1);
     // Id 5, push button, action offset 31; records for 1 up, 2 over, 3 down,
     // 4 hit test, all at depth 1 with the identity matrix and an empty colour
     // transform; the last (only) entry: release inside, GotoFrame 7, Play.
-    EXPECT_EQ(frame3[4].body,
-              (Bytes{0x05, 0x00, 0x00, 0x1F, 0x00,                   //
-                     0x01, 0x01, 0x00, 0x01, 0x00, 0x00, 0x04,       //
-                     0x02, 0x02, 0x00, 0x01, 0x00, 0x00, 0x04,       //
-                     0x04, 0x03, 0x00, 0x01, 0x00, 0x00, 0x04,       //
-                     0x08, 0x04, 0x00, 0x01, 0x00, 0x00, 0x04, 0x00,  //
-                     0x00, 0x00, 0x08, 0x00, 0x81, 0x02, 0x00, 0x07, 0x00, 0x06, 0x00}));
+    EXPECT_EQ(frame3[4].body, (Bytes{0x05, 0x00, 0x00, 0x1F, 0x00,                    //
+                                     0x01, 0x01, 0x00, 0x01, 0x00, 0x00, 0x04,        //
+                                     0x02, 0x02, 0x00, 0x01, 0x00, 0x00, 0x04,        //
+                                     0x04, 0x03, 0x00, 0x01, 0x00, 0x00, 0x04,        //
+                                     0x08, 0x04, 0x00, 0x01, 0x00, 0x00, 0x04, 0x00,  //
+                                     0x00, 0x00, 0x08, 0x00, 0x81, 0x02, 0x00, 0x07, 0x00, 0x06, 0x00}));
     // Placed without matrix or colour transform.
     EXPECT_EQ(frame3[5].body, (Bytes{0x02, 0x00, 0x00, 0x05, 0x00}));
     const auto frame9 = frameTags(tags, 9);
@@ -92,8 +90,8 @@ TEST_F(ButtonSoundTest, ConditionsGatherInTheOneEntry)
 
     const auto tags = fileTags(write(movie));
     // One state character serves all four records.
-    ASSERT_EQ(codesOf(tags), (std::vector<int>{tag::defineShape3, tag::defineButton2,
-                                               tag::placeObject2, tag::showFrame, tag::end}));
+    ASSERT_EQ(codesOf(tags), (std::vector<int>{tag::defineShape3, tag::defineButton2, tag::placeObject2,
+                                               tag::showFrame, tag::end}));
     const Bytes& body = tags[1].body;
     const Bytes entry(body.end() - 9, body.end());
     EXPECT_EQ(entry, (Bytes{0x00, 0x00, 0x09, 0x00, 0x07, 0x07, 0x07, 0x07, 0x00}));
@@ -111,8 +109,7 @@ TEST_F(ButtonSoundTest, StateDefinedEarlierIsOnlyReferred)
     movie.getFrame(1).add(button);  // fresh is id 2, the button id 3
 
     const auto frame1 = frameTags(fileTags(write(movie)), 1);
-    ASSERT_EQ(codesOf(frame1),
-              (std::vector<int>{tag::defineShape3, tag::defineButton2, tag::placeObject2}));
+    ASSERT_EQ(codesOf(frame1), (std::vector<int>{tag::defineShape3, tag::defineButton2, tag::placeObject2}));
     EXPECT_EQ(frame1[0].body[0], 2);
     const Bytes& button2 = frame1[1].body;
     EXPECT_EQ(button2[0], 3);
@@ -145,8 +142,7 @@ TEST_F(ButtonSoundTest, SoundIsDefinedOnceAndStartedAtEveryAddition)
 
     const auto tags = fileTags(write(movie));
     const auto frame2 = frameTags(tags, 2);
-    ASSERT_EQ(codesOf(frame2),
-              (std::vector<int>{tag::soundStreamHead, tag::defineSound, tag::startSound}));
+    ASSERT_EQ(codesOf(frame2), (std::vector<int>{tag::soundStreamHead, tag::defineSound, tag::startSound}));
     // Playback 22 kHz 16-bit mono; ADPCM stream, 5.5 kHz, 16-bit, mono; ten samples.
     EXPECT_EQ(frame2[0].body, (Bytes{0x0A, 0x12, 0x0A, 0x00}));
     EXPECT_EQ(frame2[1].body[0], 1);  // the sound's id

@@ -48,9 +48,8 @@ class Placements {
 public:
     SwfPlaceObject2Tag* add(int32_t id, int32_t requestedDepth)
     {
-        m_tags.push_back(std::make_unique<SwfPlaceObject2Tag>(
-            false, false, true, false, 0, uint16_t(id), std::nullopt, std::nullopt, 0,
-            std::nullopt, 0));
+        m_tags.push_back(std::make_unique<SwfPlaceObject2Tag>(false, false, true, false, 0, uint16_t(id),
+                                                              std::nullopt, std::nullopt, 0, std::nullopt, 0));
         map[id].push_back(SwfPlacement{m_tags.back().get(), nullptr, requestedDepth});
         return m_tags.back().get();
     }
@@ -68,8 +67,7 @@ TEST(DepthOrder, EqualDepthsStackByIdThenByPlacementOrder)
     auto* a = p.add(2, 1);
     auto* b2 = p.add(5, 1);
     auto* c = p.add(9, 1);
-    EXPECT_EQ(orderOf(collectInDepthOrder(p.map)),
-              (std::vector<const SwfPlaceObject2Tag*>{a, b1, b2, c}));
+    EXPECT_EQ(orderOf(collectInDepthOrder(p.map)), (std::vector<const SwfPlaceObject2Tag*>{a, b1, b2, c}));
     // The keys stay, with empty lists.
     ASSERT_EQ(p.map.size(), 3u);
     for (const auto& [id, list] : p.map)

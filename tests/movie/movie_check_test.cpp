@@ -71,8 +71,8 @@ const json& tagNamed(const json& movie, const std::string& name, int id)
 
 json matrix(int scaleX, int scaleY, int skew0, int skew1, int x, int y)
 {
-    return {{"scaleX", scaleX},      {"scaleY", scaleY},   {"rotateSkew0", skew0},
-            {"rotateSkew1", skew1}, {"translateX", x}, {"translateY", y}};
+    return {{"scaleX", scaleX},     {"scaleY", scaleY}, {"rotateSkew0", skew0},
+            {"rotateSkew1", skew1}, {"translateX", x},  {"translateY", y}};
 }
 
 std::unique_ptr<SwfPath> triangle()
@@ -120,10 +120,10 @@ TEST_F(MovieCheckTest, SlideShowLikeMovie)
     EXPECT_EQ(parsed.at("header").at("frameCount"), 4);
     // Depths: the two placements of shape 4 get 0 and 1, the button 2, shape 7 3.
     const Summary expected = {
-        {"DefineBitsJPEG2 #1", "DefineShape3 #4", "PlaceObject2 #4 @0", "DoAction Stop",
-         "DefineShape3 #5", "DefineButton2 #6", "PlaceObject2 #6 @2"},
-        {"RemoveObject #4 @0", "DefineBitsJPEG2 #2", "DefineShape3 #7", "PlaceObject2 #7 @3",
-         "SoundStreamHead", "DefineSound #3", "StartSound #3"},
+        {"DefineBitsJPEG2 #1", "DefineShape3 #4", "PlaceObject2 #4 @0", "DoAction Stop", "DefineShape3 #5",
+         "DefineButton2 #6", "PlaceObject2 #6 @2"},
+        {"RemoveObject #4 @0", "DefineBitsJPEG2 #2", "DefineShape3 #7", "PlaceObject2 #7 @3", "SoundStreamHead",
+         "DefineSound #3", "StartSound #3"},
         {"PlaceObject2 #4 @1", "StartSound #3", "RemoveObject #7 @3"},
         {},
     };
@@ -169,15 +169,13 @@ TEST_F(MovieCheckTest, ImageOfSlideSize)
     movie.getFrame(0).add(image);
 
     const json parsed = check(movie);
-    EXPECT_EQ(summarise(parsed),
-              (Summary{{"DefineBitsJPEG2 #1", "DefineShape3 #2", "PlaceObject2 #2 @0"}}));
+    EXPECT_EQ(summarise(parsed), (Summary{{"DefineBitsJPEG2 #1", "DefineShape3 #2", "PlaceObject2 #2 @0"}}));
     const json& bitmap = tagNamed(parsed, "DefineBitsJPEG2", 1);
     EXPECT_EQ(bitmap.at("width"), 320);
     EXPECT_EQ(bitmap.at("jpegLength"), jpeg.size());
 
     const json& shape = tagNamed(parsed, "DefineShape3", 2);
-    EXPECT_EQ(shape.at("bounds"),
-              json({{"xMin", -3200}, {"xMax", 3200}, {"yMin", -2400}, {"yMax", 2400}}));
+    EXPECT_EQ(shape.at("bounds"), json({{"xMin", -3200}, {"xMax", 3200}, {"yMin", -2400}, {"yMax", 2400}}));
     const json& fills = shape.at("fillStyles");
     ASSERT_EQ(fills.size(), 2u);
     EXPECT_EQ(fills.at(0).at("bitmapId"), 65535);

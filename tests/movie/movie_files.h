@@ -58,11 +58,11 @@ inline std::vector<int> codesOf(const std::vector<FileTag>& tags)
 // A PCM WAV file: 22050 Hz, 16-bit, mono, ten samples.
 inline std::string writeWave(const std::string& path)
 {
-    const Bytes wave = {'R', 'I', 'F', 'F', 56, 0, 0, 0, 'W', 'A', 'V', 'E',  //
-                        'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 1, 0,          //
-                        0x22, 0x56, 0, 0, 0x44, 0xAC, 0, 0, 2, 0, 16, 0,      //
-                        'd', 'a', 't', 'a', 20, 0, 0, 0,                      //
-                        0, 0, 100, 0, 200, 0, 44, 1, 144, 1, 244, 1, 144, 1, 44, 1, 200, 0, 100, 0};
+    const Bytes wave = {'R',  'I',  'F', 'F', 56,   0,    0,  0, 'W', 'A', 'V', 'E',  //
+                        'f',  'm',  't', ' ', 16,   0,    0,  0, 1,   0,   1,   0,    //
+                        0x22, 0x56, 0,   0,   0x44, 0xAC, 0,  0, 2,   0,   16,  0,    //
+                        'd',  'a',  't', 'a', 20,   0,    0,  0,                      //
+                        0,    0,    100, 0,   200,  0,    44, 1, 144, 1,   244, 1,   144, 1, 44, 1, 200, 0, 100, 0};
     if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
         std::fwrite(wave.data(), 1, wave.size(), f);
         std::fclose(f);
@@ -71,9 +71,8 @@ inline std::string writeWave(const std::string& path)
 }
 
 namespace tag {
-constexpr int end = 0, showFrame = 1, removeObject = 5, doAction = 12, defineSound = 14,
-              startSound = 15, soundStreamHead = 18, defineBitsJpeg2 = 21, placeObject2 = 26,
-              defineShape3 = 32, defineButton2 = 34;
+constexpr int end = 0, showFrame = 1, removeObject = 5, doAction = 12, defineSound = 14, startSound = 15,
+              soundStreamHead = 18, defineBitsJpeg2 = 21, placeObject2 = 26, defineShape3 = 32, defineButton2 = 34;
 }
 
 class MovieTest : public ::testing::Test {

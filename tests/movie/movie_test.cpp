@@ -40,9 +40,8 @@ std::vector<FileTag> withCode(const std::vector<FileTag>& tags, int code)
 TEST_F(MovieModelTest, EmptyMovieIsTheHeaderAndTheEndTag)
 {
     SwfMovie movie;
-    EXPECT_EQ(write(movie), (Bytes{0x46, 0x57, 0x53, 0x04, 0x17, 0x00, 0x00, 0x00, 0x80, 0x00,
-                                   0x01, 0x57, 0xC0, 0x00, 0x00, 0xFA, 0x00, 0x00, 0x0C, 0x00,
-                                   0x00, 0x00, 0x00}));
+    EXPECT_EQ(write(movie), (Bytes{0x46, 0x57, 0x53, 0x04, 0x17, 0x00, 0x00, 0x00, 0x80, 0x00, 0x01, 0x57,
+                                   0xC0, 0x00, 0x00, 0xFA, 0x00, 0x00, 0x0C, 0x00, 0x00, 0x00, 0x00}));
 }
 
 TEST_F(MovieModelTest, FramesAreCreatedOnDemandWithSpares)
@@ -91,8 +90,8 @@ TEST_F(MovieModelTest, EachActionIsItsOwnDoActionInCallOrder)
     frame.addAction(gotoFrame);
     frame.addAction(play);
     const auto tags = fileTags(write(movie));
-    ASSERT_EQ(codesOf(tags), (std::vector<int>{tag::doAction, tag::doAction, tag::doAction,
-                                               tag::doAction, tag::showFrame, tag::end}));
+    ASSERT_EQ(codesOf(tags), (std::vector<int>{tag::doAction, tag::doAction, tag::doAction, tag::doAction,
+                                               tag::showFrame, tag::end}));
     EXPECT_EQ(tags[0].body, (Bytes{0x07, 0x00}));
     EXPECT_EQ(tags[1].body, (Bytes{0x07, 0x00}));
     EXPECT_EQ(tags[2].body, (Bytes{0x81, 0x02, 0x00, 0x05, 0x00, 0x00}));
@@ -103,12 +102,12 @@ TEST_F(MovieModelTest, RemovalTakesTheDepthOfThePlacementItEnds)
 {
     SwfMovie movie;
     SwfRectangle a(0, 0, 10, 10), b(0, 0, 10, 10);
-    movie.getFrame(1).add(a);      // a: depth 0, stays to the end
-    movie.getFrame(2).add(a);      // a: depth 1, ended in frame 3
-    movie.getFrame(2).add(b);      // b: depth 2, ended in frame 5
+    movie.getFrame(1).add(a);  // a: depth 0, stays to the end
+    movie.getFrame(2).add(a);  // a: depth 1, ended in frame 3
+    movie.getFrame(2).add(b);  // b: depth 2, ended in frame 5
     movie.getFrame(3).remove(a);
     movie.getFrame(5).remove(b);
-    movie.getFrame(7).add(b);      // b again: a fresh depth 3, ended in frame 9
+    movie.getFrame(7).add(b);  // b again: a fresh depth 3, ended in frame 9
     movie.getFrame(9).remove(b);
 
     const auto tags = fileTags(write(movie));
@@ -255,8 +254,7 @@ TEST_F(MovieModelTest, UnplacedTagsAreWrittenWithoutPlacements)
     movie.getFrame(0).addAction(stop);
     movie.getFrame(2);
     EXPECT_EQ(codesOf(fileTags(write(movie))),
-              (std::vector<int>{tag::doAction, tag::showFrame, tag::showFrame, tag::showFrame,
-                                tag::end}));
+              (std::vector<int>{tag::doAction, tag::showFrame, tag::showFrame, tag::showFrame, tag::end}));
 }
 
 TEST_F(MovieModelTest, ClearedFrameLeavesNoPlacementBehind)
@@ -271,10 +269,8 @@ TEST_F(MovieModelTest, ClearedFrameLeavesNoPlacementBehind)
     movie.getFrame(3).add(a);   // a is defined already: placed only
 
     const auto tags = fileTags(write(movie));
-    EXPECT_EQ(codesOf(tags),
-              (std::vector<int>{tag::showFrame, tag::defineShape3, tag::placeObject2,
-                                tag::showFrame, tag::showFrame, tag::placeObject2, tag::showFrame,
-                                tag::end}));
+    EXPECT_EQ(codesOf(tags), (std::vector<int>{tag::showFrame, tag::defineShape3, tag::placeObject2, tag::showFrame,
+                                               tag::showFrame, tag::placeObject2, tag::showFrame, tag::end}));
     // a (id 1) placed once, in frame 3: depth 0; b (id 2): depth 1.
     EXPECT_EQ(tags[2].body, (Bytes{0x02, 0x01, 0x00, 0x02, 0x00}));
     EXPECT_EQ(tags[5].body, (Bytes{0x02, 0x00, 0x00, 0x01, 0x00}));

@@ -51,9 +51,8 @@ TEST_F(RuffleMovieTest, ClickOnTheTriangleGoesToTheBlueFrame)
 
     // Still red after a while and after a click beside the triangle: the
     // movie waits on frame 0 and only the triangle is the button.
-    const RuffleRun run = runRuffle(path, {"--wait", "400", "--click", "60,30", "--wait", "300",
-                                           "--pixel", "20,130", "--click", "110,60",
-                                           "--until-pixel", "20,130,0000ff,5000"});
+    const RuffleRun run = runRuffle(path, {"--wait", "400", "--click", "60,30", "--wait", "300", "--pixel",
+                                           "20,130", "--click", "110,60", "--until-pixel", "20,130,0000ff,5000"});
     ASSERT_TRUE(run.ran) << run.log;
     EXPECT_TRUE(run.ok) << run.log;
     ASSERT_EQ(run.pixels.size(), 2u);

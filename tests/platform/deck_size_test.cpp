@@ -46,8 +46,10 @@ TEST(DeckSize, ReadsTheZipDirectoryOrTheFile)
 
     // Not a ZIP package (.ppt, .fodp): the file's own size, and the pages of flat XML.
     const std::string flat = dir.file("deck.fodp");
-    std::ofstream(flat) << "<?xml version=\"1.0\"?><office:document><draw:page draw:name=\"a\"><draw:page-thumbnail/>"
-                           "</draw:page><draw:page>" + std::string(12000, ' ') + "</draw:page></office:document>";
+    std::ofstream(flat)
+        << "<?xml version=\"1.0\"?><office:document><draw:page draw:name=\"a\"><draw:page-thumbnail/>"
+           "</draw:page><draw:page>" +
+               std::string(12000, ' ') + "</draw:page></office:document>";
     EXPECT_EQ(measureDeckFile(flat).expandedBytes, fs::file_size(flat));
     EXPECT_EQ(measureDeckFile(flat).slides, 2);
     const std::string binary = dir.file("deck.ppt");

@@ -50,7 +50,8 @@ Bytes zipOf(const std::string& name, const std::string& text, bool deflated)
         deflateEnd(&z);
         data = out;
     }
-    const uint32_t crc = uint32_t(crc32(0, reinterpret_cast<const Bytes::value_type*>(text.data()), uInt(text.size())));
+    const uint32_t crc =
+        uint32_t(crc32(0, reinterpret_cast<const Bytes::value_type*>(text.data()), uInt(text.size())));
     Bytes zip(30 + name.size());
     put32(zip, 0, 0x04034B50);
     put16(zip, 4, 20);
@@ -179,7 +180,8 @@ TEST(EncryptedDeck, ASparseFileClaimingItsWholeSizeCostsLittle)
     };
     const Case cases[] = {
         {"an allocation table of a sector for every sector", kSectors, kSectors},
-        {"an allocation table just large enough, its DIFAT all zeros", kFatSectors, (kFatSectors - 109 + 126) / 127},
+        {"an allocation table just large enough, its DIFAT all zeros", kFatSectors,
+         (kFatSectors - 109 + 126) / 127},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -204,7 +206,7 @@ TEST(EncryptedDeck, ASparseFileClaimingItsWholeSizeCostsLittle)
         ASSERT_GE(child, 0);
         if (child == 0) {
             try {
-                rusage before {}, after {};
+                rusage before{}, after{};
                 getrusage(RUSAGE_SELF, &before);
                 const DeckKind kind = classifyDeck(path);
                 getrusage(RUSAGE_SELF, &after);

@@ -109,9 +109,9 @@ TEST(TerminationHook, TheProgramIsAskedFirstAndEndedFromTheWatcherWhenItCannot)
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         close(report[0]);
-        const long tookMs = long(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                     std::chrono::steady_clock::now() - start)
-                                     .count());
+        const long tookMs =
+            long(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+                     .count());
 
         const int expected = c.killedByTheSignal ? SIGTERM : SIGHUP;
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == expected) << "status " << status;

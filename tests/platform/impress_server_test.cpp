@@ -149,8 +149,8 @@ TEST(ImpressServer, RefusesFilesThatAreNoPresentationWithTheirCause)
     for (const auto& c : cases) {
         const AutoOutcome<PptPresentation> opened = presentations.value().Open(c.path, 0, 0, 0);
         ASSERT_FALSE(opened) << c.path << " opened";
-        EXPECT_EQ(opened.error().fault, c.fault) << c.path << ": fault " << int(opened.error().fault) << ", "
-                                                 << opened.error().detail;
+        EXPECT_EQ(opened.error().fault, c.fault)
+            << c.path << ": fault " << int(opened.error().fault) << ", " << opened.error().detail;
     }
     // None of them upset the office.
     AutoOutcome<PptPresentation> good = presentations.value().Open(testDeck("three_slides.odp"), 0, 0, 0);

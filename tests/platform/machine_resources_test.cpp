@@ -19,13 +19,10 @@ TEST(MachineResources, ReadsQuotasMemoryAndTheUnifiedCgroup)
         const char* cpuMax;
         std::optional<int> processors;
     } quotas[] = {
-        {"max 100000\n", std::nullopt},
-        {"200000 100000\n", 2},
+        {"max 100000\n", std::nullopt}, {"200000 100000\n", 2},
         {"150000 100000\n", 2},  // a part of a processor counts as one
-        {"50000 100000\n", 1},
-        {"0 100000\n", std::nullopt},
-        {"abc 100000\n", std::nullopt},
-        {"", std::nullopt},
+        {"50000 100000\n", 1},          {"0 100000\n", std::nullopt},
+        {"abc 100000\n", std::nullopt}, {"", std::nullopt},
     };
     for (const auto& q : quotas)
         EXPECT_EQ(cpuQuotaProcessors(q.cpuMax), q.processors) << q.cpuMax;

@@ -32,7 +32,8 @@ namespace fs = std::filesystem;
 // The sockets of this process's offices.
 std::vector<std::string> ourPipes()
 {
-    const std::string prefix = "OSL_PIPE_" + std::to_string(geteuid()) + "_slidora-" + std::to_string(getpid()) + "-";
+    const std::string prefix =
+        "OSL_PIPE_" + std::to_string(geteuid()) + "_slidora-" + std::to_string(getpid()) + "-";
     std::vector<std::string> pipes;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator("/tmp", ec))

@@ -45,10 +45,11 @@ TEST(OfficeWatchdog, EndsAnOfficeThatOutgrowsItsMemoryDuringACall)
 {
     std::atomic<int> kills{0}, looks{0};
     std::atomic<bool> outgrown{false};
-    OfficeWatchdog dog([&] { ++kills; }, [&] {
-        ++looks;
-        return outgrown.load();
-    });
+    OfficeWatchdog dog([&] { ++kills; },
+                       [&] {
+                           ++looks;
+                           return outgrown.load();
+                       });
     std::this_thread::sleep_for(std::chrono::milliseconds(5 * OfficeWatchdog::kMemoryPollMs));
     EXPECT_EQ(looks, 0);
     {

@@ -155,15 +155,17 @@ TEST(OutsideLinks, ExternalRelationshipsOfEveryPartGoHyperlinksUncounted)
     const std::string kept = relationship("rId1", "slideLayout", "../slideLayouts/slideLayout1.xml", "") +
                              relationship("rId2", "image", "/ppt/media/a.png", "Internal");
     const std::string rels =
-        std::string("<?xml version=\"1.0\"?>\n<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">") +
+        std::string(
+            "<?xml version=\"1.0\"?>\n<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">") +
         relationship("rId1", "slideLayout", "../slideLayouts/slideLayout1.xml", "") +
         relationship("rId2", "image", "/ppt/media/a.png", "Internal") +
         relationship("rId3", "image", "file:///etc/passwd", "External") +
         relationship("rId4", "image", "../media/b.png", "external") +
         relationship("rId5", "oleObject", "../../../../etc/passwd", "") +
         relationship("rId6", "hyperlink", "http://example.com/", "External") + "</Relationships>";
-    const Copied copied = copyPackage({{"[Content_Types].xml", "<Types/>"}, {"ppt/slides/_rels/slide1.xml.rels", rels}},
-                                      "ppt/slides/_rels/slide1.xml.rels");
+    const Copied copied =
+        copyPackage({{"[Content_Types].xml", "<Types/>"}, {"ppt/slides/_rels/slide1.xml.rels", rels}},
+                    "ppt/slides/_rels/slide1.xml.rels");
     ASSERT_TRUE(copied.outcome.ok()) << copied.outcome.detail;
     EXPECT_EQ(copied.outcome.linksLeftOut, 3);
     EXPECT_EQ(copied.part, "<?xml version=\"1.0\"?>\n<Relationships "
@@ -196,13 +198,15 @@ TEST(OutsideLinks, DecksThatCannotBeCheckedAreRefused)
           R"(<manifest:manifest xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0"><manifest:file-entry manifest:full-path="content.xml"><manifest:encryption-data/></manifest:file-entry></manifest:manifest>)"},
          {"content.xml", "\x8f\x12 not XML"}});
     const std::vector<uint8_t> damagedPart =
-        storedZip({{"mimetype", "application/vnd.oasis.opendocument.presentation"}, {"content.xml", "<office:document-content>"}});
+        storedZip({{"mimetype", "application/vnd.oasis.opendocument.presentation"},
+                   {"content.xml", "<office:document-content>"}});
     // Parts the office may read as XML whatever their names: blanks before
     // the first tag, UTF-16 without a byte order mark.
     const std::string odf = "application/vnd.oasis.opendocument.presentation";
     const std::vector<uint8_t> blanksFirst =
         storedZip({{"mimetype", odf}, {"slide.bin", std::string(70000, ' ') + "<d><i href=\"x\"></d>"}});
-    const std::vector<uint8_t> utf16 = storedZip({{"mimetype", odf}, {"slide.bin", std::string("\0<\0d\0/\0>", 8)}});
+    const std::vector<uint8_t> utf16 =
+        storedZip({{"mimetype", odf}, {"slide.bin", std::string("\0<\0d\0/\0>", 8)}});
     // Two names for the bytes of one entry: the central directory listed twice.
     const std::vector<uint8_t> one = storedZip({{"mimetype", odf}, {"Pictures/a.png", std::string(1000, 'x')}});
     std::string overlapping(one.begin(), one.end());
@@ -224,16 +228,19 @@ TEST(OutsideLinks, DecksThatCannotBeCheckedAreRefused)
         {"another package", std::string(otherPackage.begin(), otherPackage.end()), OutsideLinksFault::otherKind},
         {"another XML file", "<html xmlns=\"http://www.w3.org/1999/xhtml\"><img src=\"file:///x\"/></html>",
          OutsideLinksFault::otherKind},
-        {"a document type", "<?xml version=\"1.0\"?><!DOCTYPE d [<!ATTLIST i href CDATA \"file:///x\">]><d><i/></d>",
+        {"a document type",
+         "<?xml version=\"1.0\"?><!DOCTYPE d [<!ATTLIST i href CDATA \"file:///x\">]><d><i/></d>",
          OutsideLinksFault::damaged},
         {"malformed XML", "<d><i href=\"x\"></d>", OutsideLinksFault::damaged},
         {"UTF-16", std::string("\xFF\xFE<\0d\0/\0>\0", 10), OutsideLinksFault::damaged},
         {"an encrypted package", std::string(encrypted.begin(), encrypted.end()), OutsideLinksFault::encrypted},
         {"a damaged part", std::string(damagedPart.begin(), damagedPart.end()), OutsideLinksFault::damaged},
-        {"a part of blanks, then XML", std::string(blanksFirst.begin(), blanksFirst.end()), OutsideLinksFault::damaged},
+        {"a part of blanks, then XML", std::string(blanksFirst.begin(), blanksFirst.end()),
+         OutsideLinksFault::damaged},
         {"a part in UTF-16", std::string(utf16.begin(), utf16.end()), OutsideLinksFault::damaged},
         {"entries that share their bytes", overlapping, OutsideLinksFault::damaged},
-        {"a truncated package", std::string(damagedPart.begin(), damagedPart.end() - 30), OutsideLinksFault::damaged},
+        {"a truncated package", std::string(damagedPart.begin(), damagedPart.end() - 30),
+         OutsideLinksFault::damaged},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -141,10 +141,12 @@ TEST(ProfileTemplate, ATemplateNotTheUsersAloneIsMadeAgainWithOneLine)
     };
     const Case cases[] = {
         {"a folder others may write to",
-         [](const std::string& f) { return chmod((f + "/profile/user").c_str(), 0777) == 0; }, "writable by others"},
+         [](const std::string& f) { return chmod((f + "/profile/user").c_str(), 0777) == 0; },
+         "writable by others"},
         {"settings another user owns",
          [](const std::string& f) {
-             return geteuid() == 0 && chown((f + "/profile/user/registrymodifications.xcu").c_str(), 65534, 65534) == 0;
+             return geteuid() == 0 &&
+                    chown((f + "/profile/user/registrymodifications.xcu").c_str(), 65534, 65534) == 0;
          },
          "belongs to another user"},
         {"a link to a template elsewhere",
@@ -195,7 +197,9 @@ TEST(ProfileTemplate, ABrokenTemplateIsMadeAgain)
     const Case cases[] = {
         {"written without its mark", [](const std::string& f) { fs::remove(f + "/slidora-template"); }, 3},
         {"made for another office program",
-         [](const std::string& f) { std::ofstream(f + "/slidora-template") << "program /opt/office/soffice.bin\n"; },
+         [](const std::string& f) {
+             std::ofstream(f + "/slidora-template") << "program /opt/office/soffice.bin\n";
+         },
          3},
         {"without its settings",
          [](const std::string& f) { fs::remove(f + "/profile/user/registrymodifications.xcu"); }, 3},

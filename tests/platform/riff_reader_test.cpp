@@ -74,11 +74,12 @@ TEST(RiffReader, WalksMalformedFilesWithoutHarm)
         {"data outside the RIFF chunk", riffForm("WAVE", fmt) + data, "data", ""},
         {"huge chunk before data", riffForm("WAVE", fmt + "JUNK" + le32(0xFFFFFFFF) + data), "data", ""},
         {"RIFF size beyond the file", "RIFF" + le32(0xFFFFFFF0) + "WAVE" + fmt + data, "ok", "abcd"},
-        {"odd chunks padded", riffForm("WAVE", riffChunk("fmt ", pcmFormatRecord(1, 8000, 8) + "x") +
-                                                   riffChunk("LIST", "INFOabc") + riffChunk("data", "abcde")),
+        {"odd chunks padded",
+         riffForm("WAVE", riffChunk("fmt ", pcmFormatRecord(1, 8000, 8) + "x") + riffChunk("LIST", "INFOabc") +
+                              riffChunk("data", "abcde")),
          "ok", "abcde"},
-        {"odd fmt without its pad byte", riffForm("WAVE", "fmt " + le32(17) + pcmFormatRecord(1, 8000, 8) + "x" + data),
-         "data", ""},
+        {"odd fmt without its pad byte",
+         riffForm("WAVE", "fmt " + le32(17) + pcmFormatRecord(1, 8000, 8) + "x" + data), "data", ""},
         {"chunk before the RIFF chunk", riffChunk("JUNK", "123") + riffForm("WAVE", fmt + data), "ok", "abcd"},
     };
     TempDir dir;
@@ -95,9 +96,9 @@ TEST(RiffReader, WalksMalformedFilesWithoutHarm)
 TEST(RiffReader, DescentDescribesTheChunkAndAFailedOneLeavesThePosition)
 {
     TempDir dir;
-    const std::string bytes = {'R', 'I', 'F', 'F', 0x1E, 0, 0, 0, 'W', 'A', 'V', 'E',
-                               'L', 'I', 'S', 'T', 0x05, 0, 0, 0, 'I', 'N', 'F', 'O', 'z', 0,
-                               'd', 'a', 't', 'a', 0x04, 0, 0, 0, 1, 2, 3, 4};
+    const std::string bytes = {'R', 'I', 'F', 'F',  0x1E, 0, 0, 0,   'W', 'A', 'V', 'E', 'L',
+                               'I', 'S', 'T', 0x05, 0,    0, 0, 'I', 'N', 'F', 'O', 'z', 0,
+                               'd', 'a', 't', 'a',  0x04, 0, 0, 0,   1,   2,   3,   4};
     auto file = openBytes(dir, bytes);
     ASSERT_TRUE(file);
 

@@ -131,9 +131,12 @@ TEST(RunRecord, AKilledRunsThingsGoAndNothingElse)
     EXPECT_EQ(removeLeftoversOfDeadRuns(records), 3);
     EXPECT_FALSE(fs::exists(stale));
     EXPECT_TRUE(fs::exists(listened)) << "an office still listens on it";
-    std::vector<std::string> expected = {".live.slidora-2-EEEEEEEEEEEEEEEE", ".notes.slidora-4242-Backup",
-                                         ".x.slidora-1-DDDDDDDDDDDDDDDD",    "show.swf",
-                                         "slidora-1999-backup",              "slidora-2024-slides",
+    std::vector<std::string> expected = {".live.slidora-2-EEEEEEEEEEEEEEEE",
+                                         ".notes.slidora-4242-Backup",
+                                         ".x.slidora-1-DDDDDDDDDDDDDDDD",
+                                         "show.swf",
+                                         "slidora-1999-backup",
+                                         "slidora-2024-slides",
                                          "slidora-office-31337-x"};
     EXPECT_EQ(namesIn(out), expected);
     for (const auto& [name, text] : users) {

@@ -46,12 +46,9 @@ TEST(ShellOpen, HandsThePathOverAsExactlyOneArgument)
     const fs::path cwd = fs::current_path();
     fs::current_path(opener.dir());
     const std::string paths[] = {
-        opener.dir().string() + "/my page.htm",
-        "/tmp/it's a \"quoted\" page.htm",
-        "/tmp/$(touch injected).htm",
-        "/tmp/a;touch injected;b.htm",
-        "/tmp/`touch injected` | cat && x.htm",
-        "/tmp/미리보기 *.htm",
+        opener.dir().string() + "/my page.htm", "/tmp/it's a \"quoted\" page.htm",
+        "/tmp/$(touch injected).htm",           "/tmp/a;touch injected;b.htm",
+        "/tmp/`touch injected` | cat && x.htm", "/tmp/미리보기 *.htm",
     };
     for (const auto& path : paths) {
         ASSERT_TRUE(ShellOpen(path)) << path;

@@ -29,8 +29,8 @@ TEST(SlideContent, EveryTextComesBackAsItWent)
 
 TEST(SlideContent, AStringOfAnotherFormIsRefused)
 {
-    for (const char* encoded : {"N", "N2", "N2:a", "N:ab", "Nx:ab", "N-1:a", "Q1:a", "N1:aT", "N99999999999999999999:a",
-                                "T1:a:"})
+    for (const char* encoded :
+         {"N", "N2", "N2:a", "N:ab", "Nx:ab", "N-1:a", "Q1:a", "N1:aT", "N99999999999999999999:a", "T1:a:"})
         EXPECT_FALSE(decodeSlideContent(encoded)) << encoded;
     EXPECT_TRUE(decodeSlideContent(""));
 }

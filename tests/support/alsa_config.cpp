@@ -29,7 +29,9 @@ std::string AlsaConfig::fileDevice(const std::string& outputPath)
     return "pcm.!default {\n"
            "    type file\n"
            "    slave.pcm { type null }\n"
-           "    file \"" + outputPath + "\"\n"
+           "    file \"" +
+           outputPath +
+           "\"\n"
            "    format \"raw\"\n"
            "}\n";
 }

@@ -106,8 +106,8 @@ inline std::vector<uint8_t> buildCompoundFile(CompoundStreams streams)
     }
     entry(0, "Root Entry", 5, 0xFFFFFFFF, streams.empty() ? 0xFFFFFFFF : 1, kEnd, 0);
     for (size_t i = 0; i < streams.size(); ++i)
-        entry(i + 1, streams[i].first, 2, i + 1 < streams.size() ? uint32_t(i + 2) : 0xFFFFFFFF, 0xFFFFFFFF, first[i],
-              uint32_t(streams[i].second.size()));
+        entry(i + 1, streams[i].first, 2, i + 1 < streams.size() ? uint32_t(i + 2) : 0xFFFFFFFF, 0xFFFFFFFF,
+              first[i], uint32_t(streams[i].second.size()));
     return file;
 }
 
@@ -122,7 +122,7 @@ inline CompoundStreams powerPointStreams(uint32_t headerToken, bool withEncrypti
     put16(currentUser, 0, 0);       // recVer, recInstance
     put16(currentUser, 2, 0x0FF6);  // RT_CurrentUserAtom
     put32(currentUser, 4, 20);
-    put32(currentUser, 8, 0x14);    // size
+    put32(currentUser, 8, 0x14);  // size
     put32(currentUser, 12, headerToken);
     const uint32_t editAt = 64;
     put32(currentUser, 16, editAt);  // offsetToCurrentEdit
@@ -136,14 +136,14 @@ inline CompoundStreams powerPointStreams(uint32_t headerToken, bool withEncrypti
     put16(document, at, 0);
     put16(document, at + 2, 0x0FF5);  // RT_UserEditAtom
     put32(document, at + 4, withEncryptionSession ? 0x20 : 0x1C);
-    put32(document, at + 8, 256);     // lastSlideIdRef
-    put16(document, at + 12, 0);      // version
-    document[at + 14] = 0;            // minorVersion
-    document[at + 15] = 3;            // majorVersion
-    put32(document, at + 16, 0);      // offsetLastEdit
-    put32(document, at + 20, 0);      // offsetPersistDirectory
-    put32(document, at + 24, 1);      // docPersistIdRef
-    put32(document, at + 28, 2);      // persistIdSeed
+    put32(document, at + 8, 256);  // lastSlideIdRef
+    put16(document, at + 12, 0);   // version
+    document[at + 14] = 0;         // minorVersion
+    document[at + 15] = 3;         // majorVersion
+    put32(document, at + 16, 0);   // offsetLastEdit
+    put32(document, at + 20, 0);   // offsetPersistDirectory
+    put32(document, at + 24, 1);   // docPersistIdRef
+    put32(document, at + 28, 2);   // persistIdSeed
     if (withEncryptionSession)
         put32(document, at + 36, 2);  // encryptSessionPersistIdRef
     return {{"Current User", currentUser}, {"PowerPoint Document", document}};

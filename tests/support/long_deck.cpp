@@ -81,12 +81,13 @@ std::string longDeckText(int slides, int kinds)
     std::string pages;
     for (int n = 1; n <= slides; ++n) {
         const int i = (n - 1) % kinds + 1;
-        pages += format("   <draw:page draw:name=\"page%d\" draw:style-name=\"bg%d\" "
-                        "draw:master-page-name=\"Default\">\n"
-                        "    <draw:frame draw:style-name=\"title\" svg:x=\"1.5cm\" svg:y=\"1cm\" svg:width=\"22cm\" "
-                        "svg:height=\"3cm\"><draw:text-box><text:p>Slide %d of %d</text:p></draw:text-box>"
-                        "</draw:frame>\n",
-                        n, i, i, kinds);
+        pages +=
+            format("   <draw:page draw:name=\"page%d\" draw:style-name=\"bg%d\" "
+                   "draw:master-page-name=\"Default\">\n"
+                   "    <draw:frame draw:style-name=\"title\" svg:x=\"1.5cm\" svg:y=\"1cm\" svg:width=\"22cm\" "
+                   "svg:height=\"3cm\"><draw:text-box><text:p>Slide %d of %d</text:p></draw:text-box>"
+                   "</draw:frame>\n",
+                   n, i, i, kinds);
         pages += format("    <draw:frame draw:style-name=\"body\" svg:x=\"1.5cm\" svg:y=\"5cm\" svg:width=\"13cm\" "
                         "svg:height=\"12cm\"><draw:text-box>"
                         "<text:p>Point one of slide %d: the quick brown fox.</text:p>"

@@ -62,7 +62,8 @@ MemoryCgroup::MemoryCgroup(long long limitBytes)
     // v2: the memory controller enabled for the groups below ours.
     const std::string unified = "/sys/fs/cgroup" + ownGroup(true);
     if (readText(unified + "/cgroup.subtree_control").find("memory") != std::string::npos &&
-        std::filesystem::create_directory(unified + name, ec) && std::filesystem::exists(unified + name + "/memory.max")) {
+        std::filesystem::create_directory(unified + name, ec) &&
+        std::filesystem::exists(unified + name + "/memory.max")) {
         if (writeText(unified + name + "/memory.max", std::to_string(limitBytes))) {
             // Without swap in the limit the kernel may swap instead of killing.
             writeText(unified + name + "/memory.swap.max", "0");

@@ -9,10 +9,10 @@
 #include <vector>
 
 struct SwfCheck {
-    bool valid = false;      // the checker accepted the file
-    bool ran = false;        // the checker ran and came to a verdict
-    std::string message;     // the checker's reason when it refused the file
-    nlohmann::json movie;    // the parsed movie when valid
+    bool valid = false;    // the checker accepted the file
+    bool ran = false;      // the checker ran and came to a verdict
+    std::string message;   // the checker's reason when it refused the file
+    nlohmann::json movie;  // the parsed movie when valid
 };
 
 SwfCheck checkSwf(const std::string& path);

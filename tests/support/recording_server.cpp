@@ -23,8 +23,8 @@ public:
 
     AutoResult invoke(AutoDispId dispId, AutoInvokeKind kind, const std::vector<AutoValue>& args) override
     {
-        std::string line = m_name + " " + std::to_string(dispId) +
-                           (kind == AutoInvokeKind::method ? " method (" : " get (");
+        std::string line =
+            m_name + " " + std::to_string(dispId) + (kind == AutoInvokeKind::method ? " method (" : " get (");
         for (size_t i = 0; i < args.size(); ++i)
             line += (i ? ", " : "") + args[i].describe();
         line += ")";
@@ -132,7 +132,8 @@ private:
         if (args.size() != 4 || !args[0].asString() || !args[2].asInt32() || !args[3].asInt32())
             return false;
         const std::array<uint8_t, 3> rgb = m_state->script.exportColour(m_number);
-        const std::vector<uint8_t> jpeg = makeSolidJpeg(*args[2].asInt32(), *args[3].asInt32(), rgb[0], rgb[1], rgb[2]);
+        const std::vector<uint8_t> jpeg =
+            makeSolidJpeg(*args[2].asInt32(), *args[3].asInt32(), rgb[0], rgb[1], rgb[2]);
         std::FILE* file = std::fopen(args[0].asString()->c_str(), "wb");
         if (!file)
             return false;
@@ -218,13 +219,14 @@ RecordingServer::RecordingServer(RecordingScript script) : m_state(std::make_sha
 {
     m_state->script = std::move(script);
     std::shared_ptr<State> state = m_state;
-    m_previous = registerAutoServer(kPresentationProgId, [state](const OfficeOptions& options) -> AutoObjectOutcome {
-        state->log.push_back("create Application");
-        state->createdWith.push_back(options);
-        if (state->script.createFault)
-            return autoError(*state->script.createFault, "scripted failure");
-        return std::shared_ptr<AutoDispatch>(std::make_shared<FakeApplication>(state));
-    });
+    m_previous =
+        registerAutoServer(kPresentationProgId, [state](const OfficeOptions& options) -> AutoObjectOutcome {
+            state->log.push_back("create Application");
+            state->createdWith.push_back(options);
+            if (state->script.createFault)
+                return autoError(*state->script.createFault, "scripted failure");
+            return std::shared_ptr<AutoDispatch>(std::make_shared<FakeApplication>(state));
+        });
 }
 
 RecordingServer::~RecordingServer()

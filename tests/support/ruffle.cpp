@@ -14,8 +14,7 @@ std::ostream& operator<<(std::ostream& out, const Rgb& c)
 
 bool nearColor(const Rgb& a, const Rgb& b, int tolerance)
 {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-           std::abs(a.b - b.b) <= tolerance;
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
 }
 
 namespace {
@@ -53,7 +52,9 @@ RuffleRun runHarness(std::vector<std::string> argv, const std::vector<std::strin
             run.loading = loading;
             continue;
         }
-        const auto text = [](const nlohmann::json& v) { return v.is_string() ? v.get<std::string>() : std::string(); };
+        const auto text = [](const nlohmann::json& v) {
+            return v.is_string() ? v.get<std::string>() : std::string();
+        };
         const auto texts = [&](const nlohmann::json& v) {
             std::vector<std::string> out;
             if (v.is_array())
@@ -90,20 +91,23 @@ RuffleRun runHarness(std::vector<std::string> argv, const std::vector<std::strin
             continue;
         }
         if (!j.is_discarded() && j.contains("announced")) {
-            run.announced.push_back({j.value("step", 0), j["announced"].is_string() ? j["announced"].get<std::string>() : "",
+            run.announced.push_back({j.value("step", 0),
+                                     j["announced"].is_string() ? j["announced"].get<std::string>() : "",
                                      j["live"].is_string() ? j["live"].get<std::string>() : ""});
             continue;
         }
         if (!j.is_discarded() && j.contains("axe")) {
             std::vector<AxeFinding> findings;
             for (const auto& f : j["axe"])
-                findings.push_back({f.value("id", ""), f["impact"].is_string() ? f["impact"].get<std::string>() : "",
+                findings.push_back({f.value("id", ""),
+                                    f["impact"].is_string() ? f["impact"].get<std::string>() : "",
                                     f["nodes"].get<std::vector<std::string>>()});
             run.axe.push_back(findings);
             continue;
         }
         if (!j.is_discarded() && j.contains("tabs")) {
-            run.tabs.push_back({j.value("step", 0), j["tabs"].get<std::vector<std::string>>(), j.value("show", "")});
+            run.tabs.push_back(
+                {j.value("step", 0), j["tabs"].get<std::vector<std::string>>(), j.value("show", "")});
             continue;
         }
         if (!j.is_discarded() && j.contains("overlays")) {
@@ -155,8 +159,8 @@ std::vector<std::string> pageHarness(const std::string& browser, int width, int 
 
 }  // namespace
 
-RuffleRun runServedPage(const std::string& browser, const std::string& folder, const std::string& page,
-                        int width, int height, const std::vector<std::string>& steps)
+RuffleRun runServedPage(const std::string& browser, const std::string& folder, const std::string& page, int width,
+                        int height, const std::vector<std::string>& steps)
 {
     std::vector<std::string> argv = pageHarness(browser, width, height);
     argv.insert(argv.end(), {"serve", folder, page});
@@ -173,7 +177,8 @@ RuffleRun runFilePage(const std::string& browser, const std::string& pagePath, i
 
 RuffleRun runPage(const PageVisit& visit, const std::vector<std::string>& steps)
 {
-    std::vector<std::string> argv = {SLIDORA_NODE, std::string(SLIDORA_PEERS_DIR) + "/page-play.mjs", visit.browser};
+    std::vector<std::string> argv = {SLIDORA_NODE, std::string(SLIDORA_PEERS_DIR) + "/page-play.mjs",
+                                     visit.browser};
     if (visit.device.empty())
         argv.insert(argv.end(), {"--viewport", std::to_string(visit.width) + "x" + std::to_string(visit.height)});
     else

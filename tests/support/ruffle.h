@@ -23,14 +23,14 @@ std::ostream& operator<<(std::ostream& out, const Rgb& c);
 bool nearColor(const Rgb& a, const Rgb& b, int tolerance = 24);
 
 struct RufflePixel {
-    int step = 0;          // 1-based position of the step among all steps
+    int step = 0;  // 1-based position of the step among all steps
     int x = 0;
     int y = 0;
     Rgb rgb;
-    bool reached = true;   // for --until-pixel: the colour appeared in time
-    int count = -1;        // for --count: pixels of the colour in the rectangle
-    int ms = -1;           // for --until-pixel: how long it waited; for --key-latency: from the
-                           // press to the colour on the stage, measured in the page
+    bool reached = true;        // for --until-pixel: the colour appeared in time
+    int count = -1;             // for --count: pixels of the colour in the rectangle
+    int ms = -1;                // for --until-pixel: how long it waited; for --key-latency: from the
+                                // press to the colour on the stage, measured in the page
     std::optional<Rgb> before;  // for --key-latency: the colour seen last before the press
 };
 
@@ -45,13 +45,13 @@ struct PageState {
 
 // What a page showed from its first paint on (--loading).
 struct PageLoading {
-    int firstPaintMs = -1;        // the browser's first contentful paint, from the navigation's start
-    std::string title;            // document.title then
-    std::string titleShown;       // the deck's name on screen then, empty if none
-    bool barShown = false;        // the progress bar on screen then
-    bool stillLoading = false;    // the page did not yet say slide 1 was up
-    std::vector<int> values;      // the bar's values seen until then, -1 for "working" without one
-    int doneMs = -1;              // when the page said slide 1 was up
+    int firstPaintMs = -1;      // the browser's first contentful paint, from the navigation's start
+    std::string title;          // document.title then
+    std::string titleShown;     // the deck's name on screen then, empty if none
+    bool barShown = false;      // the progress bar on screen then
+    bool stillLoading = false;  // the page did not yet say slide 1 was up
+    std::vector<int> values;    // the bar's values seen until then, -1 for "working" without one
+    int doneMs = -1;            // when the page said slide 1 was up
 };
 
 // The page's announced slide number (--announced).
@@ -76,8 +76,8 @@ struct PageContentLook {
     std::string announced;  // "3 / 5"
     std::string slideText;
     bool notesShown = false;
-    std::vector<std::string> notes;    // the panel's paragraphs
-    std::vector<int> playerBox;        // left, top, right, bottom (CSS pixels); empty when not shown
+    std::vector<std::string> notes;  // the panel's paragraphs
+    std::vector<int> playerBox;      // left, top, right, bottom (CSS pixels); empty when not shown
     std::vector<int> notesBox;
     std::string showRole;
     std::string showName;
@@ -110,20 +110,20 @@ struct PageTabs {
 };
 
 struct RuffleRun {
-    bool ran = false;      // the harness ran and played (or tried to play) the movie
-    bool ok = false;       // loaded, and Ruffle logged no warning or error
-    std::string log;       // Ruffle's complaints, or why the harness failed
+    bool ran = false;                 // the harness ran and played (or tried to play) the movie
+    bool ok = false;                  // loaded, and Ruffle logged no warning or error
+    std::string log;                  // Ruffle's complaints, or why the harness failed
     std::vector<RufflePixel> pixels;  // one per --pixel, --until-pixel and --count step, in order
-    int playerWidth = 0;   // runRufflePage: the player's box on the page, pixels
+    int playerWidth = 0;              // runRufflePage: the player's box on the page, pixels
     int playerHeight = 0;
-    std::vector<PageState> states;    // one per --state step (pages only)
+    std::vector<PageState> states;  // one per --state step (pages only)
     std::optional<PageLoading> loading;
     std::vector<PageAnnouncement> announced;
     std::vector<std::vector<AxeFinding>> axe;  // one list per --axe step
     std::vector<PageContentLook> content;
     std::vector<PresenterLook> presenter;
     std::vector<SlideWait> slides;
-    std::vector<PageTabs> tabs;                // one per --tabs step
+    std::vector<PageTabs> tabs;  // one per --tabs step
 };
 
 RuffleRun runRuffle(const std::string& swf, const std::vector<std::string>& steps);
@@ -134,8 +134,8 @@ RuffleRun runRuffle(const std::string& swf, const std::vector<std::string>& step
 // (runFilePage); the window the movie's size, so that steps' coordinates are
 // stage pixels. Steps as above, plus {"--key", "PageDown"}, {"--state"} and
 // {"--key-latency", "PageDown,10,10,0000c8,3000"} (a pixel line with ms and before).
-RuffleRun runServedPage(const std::string& browser, const std::string& folder, const std::string& page,
-                        int width, int height, const std::vector<std::string>& steps);
+RuffleRun runServedPage(const std::string& browser, const std::string& folder, const std::string& page, int width,
+                        int height, const std::vector<std::string>& steps);
 RuffleRun runFilePage(const std::string& browser, const std::string& pagePath, int width, int height,
                       const std::vector<std::string>& steps);
 

@@ -20,8 +20,7 @@ void onError(j_common_ptr info)
 
 }  // namespace
 
-std::vector<uint8_t> makeSolidJpeg(int width, int height, uint8_t red, uint8_t green,
-                                   uint8_t blue, int quality)
+std::vector<uint8_t> makeSolidJpeg(int width, int height, uint8_t red, uint8_t green, uint8_t blue, int quality)
 {
     jpeg_compress_struct info{};
     ErrorExit error{};

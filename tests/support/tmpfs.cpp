@@ -54,8 +54,7 @@ bool TmpfsMount::fill(size_t bytes)
 
 bool TmpfsMount::makeReadOnly()
 {
-    if (mount(nullptr, m_folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV,
-              nullptr) != 0) {
+    if (mount(nullptr, m_folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) != 0) {
         m_error = std::string("remount read-only: ") + std::strerror(errno);
         return false;
     }

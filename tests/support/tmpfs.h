@@ -32,7 +32,6 @@ private:
 };
 
 // The skip message for a test that needs a tmpfs it cannot mount.
-#define SKIP_UNLESS_MOUNTED(mount)                                                       \
-    if (!(mount).mounted())                                                              \
-    GTEST_SKIP() << "needs a tmpfs mounted by the test (run as root, as CI does): " \
-                 << (mount).error()
+#define SKIP_UNLESS_MOUNTED(mount)                                                                                 \
+    if (!(mount).mounted())                                                                                        \
+    GTEST_SKIP() << "needs a tmpfs mounted by the test (run as root, as CI does): " << (mount).error()

@@ -37,8 +37,7 @@ TEST(Actions, RecordsAndDoAction)
     EXPECT_EQ(three.addAction(std::make_unique<SwfActionStop>()), 3);
     SwfOutStream threeOut;
     three.write(threeOut);
-    EXPECT_EQ(bytesOf(threeOut),
-              (Bytes{0x08, 0x03, 0x81, 0x02, 0x00, 0x02, 0x01, 0x06, 0x07, 0x00}));
+    EXPECT_EQ(bytesOf(threeOut), (Bytes{0x08, 0x03, 0x81, 0x02, 0x00, 0x02, 0x01, 0x06, 0x07, 0x00}));
 
     // GetURL: the length covers both strings with their terminating zeros.
     SwfOutStream getUrl;
@@ -54,12 +53,25 @@ TEST(Actions, RecordsAndDoAction)
 
 TEST(ButtonCondAction, ConditionTable)
 {
-    struct ConditionCase { std::vector<uint32_t> codes; uint16_t conditions; };
+    struct ConditionCase {
+        std::vector<uint32_t> codes;
+        uint16_t conditions;
+    };
     const ConditionCase cases[] = {
-        {{1}, 0x0100}, {{2}, 0x0080}, {{3}, 0x0040}, {{4}, 0x0020}, {{5}, 0x0010},
-        {{6}, 0x0008}, {{7}, 0x0004}, {{8}, 0x0002}, {{9}, 0x0001},
-        {{0}, 0x0000}, {{10}, 0x0000}, {{0xFFFF}, 0x0000},
-        {{6, 9}, 0x0009}, {{6, 6}, 0x0008},
+        {{1}, 0x0100},
+        {{2}, 0x0080},
+        {{3}, 0x0040},
+        {{4}, 0x0020},
+        {{5}, 0x0010},
+        {{6}, 0x0008},
+        {{7}, 0x0004},
+        {{8}, 0x0002},
+        {{9}, 0x0001},
+        {{0}, 0x0000},
+        {{10}, 0x0000},
+        {{0xFFFF}, 0x0000},
+        {{6, 9}, 0x0009},
+        {{6, 6}, 0x0008},
         {{0x10006}, 0x0008},  // only the low 16 bits count
         {{1, 2, 3, 4, 5, 6, 7, 8, 9}, 0x01FF},
     };
@@ -92,14 +104,14 @@ TEST(DefineButton2, OneEntryButton)
     SwfOutStream out;
     button.write(out);
     const Bytes expected = {
-        0x98, 0x08,                                         // code 34, length 24
-        0x01, 0x00,                                         // id
-        0x00,                                               // push button
-        0x0A, 0x00,                                         // action offset: 8 record bytes + 2
-        0x01, 0x07, 0x00, 0x01, 0x00, 0x00, 0x04,           // up state, character 7, depth 1
-        0x00,                                               // end of characters
-        0x00, 0x00, 0x08, 0x00,                             // last entry, release inside
-        0x81, 0x02, 0x00, 0x03, 0x00, 0x06, 0x00,           // GotoFrame 3, Play, end
+        0x98, 0x08,                                // code 34, length 24
+        0x01, 0x00,                                // id
+        0x00,                                      // push button
+        0x0A, 0x00,                                // action offset: 8 record bytes + 2
+        0x01, 0x07, 0x00, 0x01, 0x00, 0x00, 0x04,  // up state, character 7, depth 1
+        0x00,                                      // end of characters
+        0x00, 0x00, 0x08, 0x00,                    // last entry, release inside
+        0x81, 0x02, 0x00, 0x03, 0x00, 0x06, 0x00,  // GotoFrame 3, Play, end
     };
     EXPECT_EQ(bytesOf(out), expected);
 }
@@ -137,15 +149,15 @@ TEST(DefineButton2, EveryEntryButTheLastCarriesItsSize)
 TEST(DefineButton2, FourRecordsInTheirOrderOneStateEach)
 {
     SwfDefineButton2Tag button(1, 0);
-    const bool states[4][4] = {  // hit, down, over, up
-        {false, false, false, true},
-        {false, false, true, false},
-        {false, true, false, false},
-        {true, false, false, false}};
+    const bool states[4][4] = {// hit, down, over, up
+                               {false, false, false, true},
+                               {false, false, true, false},
+                               {false, true, false, false},
+                               {true, false, false, false}};
     for (int i = 0; i < 4; ++i)
-        button.addButtonRecord(std::make_unique<SwfButtonRecord>(
-            states[i][0], states[i][1], states[i][2], states[i][3], uint16_t(10 + i), 1,
-            SwfMatrix(), SwfCxformWithAlpha{}));
+        button.addButtonRecord(std::make_unique<SwfButtonRecord>(states[i][0], states[i][1], states[i][2],
+                                                                 states[i][3], uint16_t(10 + i), 1, SwfMatrix(),
+                                                                 SwfCxformWithAlpha{}));
     auto entry = std::make_unique<SwfButtonCondAction>();
     entry->addCondition(6);
     button.addCondAction(std::move(entry));
@@ -169,8 +181,8 @@ TEST(DefineButton2, WithoutEntriesTheOffsetIsZero)
     button.addButtonRecord(upRecord(7));
     SwfOutStream out;
     button.write(out);
-    EXPECT_EQ(bytesOf(out), (Bytes{0x8D, 0x08, 0x01, 0x00, 0x00, 0x00, 0x00, 0x01, 0x07, 0x00,
-                                   0x01, 0x00, 0x00, 0x04, 0x00}));
+    EXPECT_EQ(bytesOf(out),
+              (Bytes{0x8D, 0x08, 0x01, 0x00, 0x00, 0x00, 0x00, 0x01, 0x07, 0x00, 0x01, 0x00, 0x00, 0x04, 0x00}));
 }
 
 }  // namespace

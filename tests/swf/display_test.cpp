@@ -31,26 +31,22 @@ TEST(PlaceObject2, FlagsAndFieldOrder)
     };
     const PlaceCase cases[] = {
         {"matrix and character",
-         SwfPlaceObject2Tag(false, false, true, false, 1, 5, SwfMatrix(), std::nullopt, 0,
-                            std::nullopt, 0),
+         SwfPlaceObject2Tag(false, false, true, false, 1, 5, SwfMatrix(), std::nullopt, 0, std::nullopt, 0),
          {0x86, 0x06, 0x06, 0x01, 0x00, 0x05, 0x00, 0x00}},
         {"with a colour transform",
-         SwfPlaceObject2Tag(false, false, true, false, 1, 5, SwfMatrix(), noTerms(), 0,
-                            std::nullopt, 0),
+         SwfPlaceObject2Tag(false, false, true, false, 1, 5, SwfMatrix(), noTerms(), 0, std::nullopt, 0),
          {0x87, 0x06, 0x0E, 0x01, 0x00, 0x05, 0x00, 0x00, 0x04}},
         {"clip depth after the colour transform",
-         SwfPlaceObject2Tag(true, false, true, false, 1, 5, SwfMatrix(), noTerms(), 0, std::nullopt,
-                            3),
+         SwfPlaceObject2Tag(true, false, true, false, 1, 5, SwfMatrix(), noTerms(), 0, std::nullopt, 3),
          {0x89, 0x06, 0x4E, 0x01, 0x00, 0x05, 0x00, 0x00, 0x04, 0x03, 0x00}},
         {"move with ratio and name, no character",
-         SwfPlaceObject2Tag(false, true, false, true, 0x0203, 5, std::nullopt, std::nullopt, 7,
-                            std::string("ab"), 0),
+         SwfPlaceObject2Tag(false, true, false, true, 0x0203, 5, std::nullopt, std::nullopt, 7, std::string("ab"),
+                            0),
          {0x88, 0x06, 0x31, 0x03, 0x02, 0x07, 0x00, 'a', 'b', 0x00}},
         {"translation and add terms",
-         SwfPlaceObject2Tag(false, false, true, false, 2, 9,
-                            SwfMatrix(false, 0, 0, false, 0, 0, 100, -100),
-                            SwfCxformWithAlpha{.hasAddTerms = true, .addRed = 1, .addAlpha = -1}, 0,
-                            std::nullopt, 0),
+         SwfPlaceObject2Tag(false, false, true, false, 2, 9, SwfMatrix(false, 0, 0, false, 0, 0, 100, -100),
+                            SwfCxformWithAlpha{.hasAddTerms = true, .addRed = 1, .addAlpha = -1}, 0, std::nullopt,
+                            0),
          // add terms 2 bits wide: 1 0 0010, SB[2] 1 0 0 -1
          {0x8A, 0x06, 0x0E, 0x02, 0x00, 0x09, 0x00, 0x10, 0xC9, 0x38, 0x89, 0x0C}},
     };
@@ -63,8 +59,7 @@ TEST(PlaceObject2, FlagsAndFieldOrder)
 
 TEST(PlaceObject2, DepthIsReplacedBeforeWriting)
 {
-    SwfPlaceObject2Tag place(false, false, true, false, 1, 5, SwfMatrix(), std::nullopt, 0,
-                             std::nullopt, 0);
+    SwfPlaceObject2Tag place(false, false, true, false, 1, 5, SwfMatrix(), std::nullopt, 0, std::nullopt, 0);
     EXPECT_EQ(place.depth(), 1);
     place.setDepth(0x0304);
     SwfOutStream out;
@@ -98,8 +93,8 @@ TEST(DefineBitsJpeg2, JpegBytesAreReferencedAndFramed)
     SwfOutStream out;
     bitmap.write(out);
     // Long header with length 1008, id, EOI SOI; the file bytes stay outside the stream.
-    EXPECT_EQ(bytesOf(out), (Bytes{0x7F, 0x05, 0xF0, 0x03, 0x00, 0x00, 0x01, 0x00, 0xFF, 0xD9,
-                                   0xFF, 0xD8, 0xFF, 0xD9}));
+    EXPECT_EQ(bytesOf(out),
+              (Bytes{0x7F, 0x05, 0xF0, 0x03, 0x00, 0x00, 0x01, 0x00, 0xFF, 0xD9, 0xFF, 0xD8, 0xFF, 0xD9}));
     EXPECT_EQ(out.totalLength(), 1014u);
     ASSERT_EQ(out.deferredBlocks().size(), 1u);
     EXPECT_EQ(out.deferredBlocks()[0].position, 12u);

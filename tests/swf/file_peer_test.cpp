@@ -38,7 +38,10 @@ void writeAll(const std::string& path, const std::vector<char>& bytes)
 TEST(FilePeer, CheckerAcceptsEmptyAndOneFrameMovies)
 {
     TempDir dir;
-    struct MovieCase { int showFrames; int fileLength; };
+    struct MovieCase {
+        int showFrames;
+        int fileLength;
+    };
     for (const MovieCase c : {MovieCase{0, 23}, MovieCase{1, 25}}) {
         const SwfCheck check = checkSwf(writeMovie(dir, "m.swf", c.showFrames));
         ASSERT_TRUE(check.ran && check.valid) << c.showFrames << ": " << check.message;
@@ -58,7 +61,11 @@ TEST(FilePeer, CheckerRefusesAHeaderOffByOne)
     TempDir dir;
     const std::vector<char> good = readAll(writeMovie(dir, "good.swf", 1));
     ASSERT_EQ(good.size(), 25u);
-    struct BreakCase { const char* what; size_t offset; int delta; };
+    struct BreakCase {
+        const char* what;
+        size_t offset;
+        int delta;
+    };
     const BreakCase cases[] = {
         {"file length + 1", 4, +1},
         {"file length - 1", 4, -1},

@@ -33,15 +33,13 @@ TEST(ShapeRecords, EdgesAndStyleChanges)
         // 1 1, numBits 8 (field 6), not general, vertical, SB[8] 100
         {"vertical", [] { return std::make_unique<SwfStraightEdgeRecord>(0, 100); }, {0xD9, 0x64}},
         {"horizontal", [] { return std::make_unique<SwfStraightEdgeRecord>(100, 0); }, {0xD8, 0x64}},
-        {"general", [] { return std::make_unique<SwfStraightEdgeRecord>(100, 50); },
-         {0xDA, 0xC8, 0x64}},
+        {"general", [] { return std::make_unique<SwfStraightEdgeRecord>(100, 50); }, {0xDA, 0xC8, 0x64}},
         {"zero straight edge is vertical with 2 bits",
-         [] { return std::make_unique<SwfStraightEdgeRecord>(0, 0); }, {0xC1, 0x00}},
+         [] { return std::make_unique<SwfStraightEdgeRecord>(0, 0); },
+         {0xC1, 0x00}},
         {"minus one", [] { return std::make_unique<SwfStraightEdgeRecord>(-1, 0); }, {0xC0, 0xC0}},
-        {"zero curve", [] { return std::make_unique<SwfCurvedEdgeRecord>(0, 0, 0, 0); },
-         {0x80, 0x00}},
-        {"curve", [] { return std::make_unique<SwfCurvedEdgeRecord>(10, -10, 5, 5); },
-         {0x8D, 0x56, 0x29, 0x40}},
+        {"zero curve", [] { return std::make_unique<SwfCurvedEdgeRecord>(0, 0, 0, 0); }, {0x80, 0x00}},
+        {"curve", [] { return std::make_unique<SwfCurvedEdgeRecord>(10, -10, 5, 5); }, {0x8D, 0x56, 0x29, 0x40}},
         {"move with fill 1 and line 1",
          [] {
              auto r = std::make_unique<SwfStyleChangeRecord>(SwfStyleChange{.stateLineStyle = true,
@@ -58,8 +56,8 @@ TEST(ShapeRecords, EdgesAndStyleChanges)
          {0x34, 0xE5, 0x14, 0x60}},
         {"fill 0 only, 3 bits wide",
          [] {
-             auto r = std::make_unique<SwfStyleChangeRecord>(
-                 SwfStyleChange{.stateFillStyle0 = true, .fillStyle0 = 5});
+             auto r =
+                 std::make_unique<SwfStyleChangeRecord>(SwfStyleChange{.stateFillStyle0 = true, .fillStyle0 = 5});
              r->setFillBits(3);
              r->setLineBits(3);
              return r;
@@ -81,9 +79,7 @@ TEST(ShapeRecords, WidthsOfEdges)
     EXPECT_EQ(SwfStraightEdgeRecord(0, -4).numBits(), 4);
     EXPECT_EQ(SwfCurvedEdgeRecord(0, 0, 0, 0).numBits(), 2);
     EXPECT_EQ(
-        SwfStyleChangeRecord(SwfStyleChange{.stateMoveTo = true, .moveDeltaX = -4, .moveDeltaY = 3})
-            .moveBits(),
-        4);
+        SwfStyleChangeRecord(SwfStyleChange{.stateMoveTo = true, .moveDeltaX = -4, .moveDeltaY = 3}).moveBits(), 4);
 }
 
 TEST(ShapeRecords, EndRecordAlwaysLeavesTheStreamAligned)
@@ -129,9 +125,11 @@ TEST(ShapeStyles, FillAndLineStyles)
 
 TEST(ShapeStyles, StyleArrayCountEscapesFrom255)
 {
-    struct CountCase { int count; Bytes bytes; };
-    const CountCase cases[] = {
-        {0, {0x00}}, {254, {0xFE}}, {255, {0xFF, 0xFF, 0x00}}, {300, {0xFF, 0x2C, 0x01}}};
+    struct CountCase {
+        int count;
+        Bytes bytes;
+    };
+    const CountCase cases[] = {{0, {0x00}}, {254, {0xFE}}, {255, {0xFF, 0xFF, 0x00}}, {300, {0xFF, 0x2C, 0x01}}};
     for (const auto& c : cases) {
         SwfOutStream out;
         writeStyleCount(out, c.count);
@@ -149,7 +147,9 @@ TEST(ShapeStyles, StyleArrayCountEscapesFrom255)
 
 TEST(ShapeStyles, BitWidthsFollowTheStyleCounts)
 {
-    struct WidthCase { int fills, lines, fillBits, lineBits; };
+    struct WidthCase {
+        int fills, lines, fillBits, lineBits;
+    };
     const WidthCase cases[] = {{0, 0, 0, 0}, {1, 1, 1, 1}, {2, 0, 2, 0},
                                {3, 4, 2, 3}, {7, 8, 3, 4}, {255, 1, 8, 1}};
     for (const auto& c : cases) {
@@ -181,12 +181,12 @@ TEST(DefineShape3, WholeTag)
     SwfOutStream out;
     tag.write(out);
     const Bytes expected = {
-        0x18, 0x08,                          // code 32, length 24
-        0x01, 0x00,                          // id
-        0x30, 0x0A, 0x00, 0xA0,              // bounds 0..20, 6-bit fields
-        0x01, 0x00, 0xFF, 0x00, 0x00, 0xFF,  // one solid red fill
-        0x00,                                // no line styles
-        0x10,                                // 1 fill bit, 0 line bits
+        0x18, 0x08,                                                  // code 32, length 24
+        0x01, 0x00,                                                  // id
+        0x30, 0x0A, 0x00, 0xA0,                                      // bounds 0..20, 6-bit fields
+        0x01, 0x00, 0xFF, 0x00, 0x00, 0xFF,                          // one solid red fill
+        0x00,                                                        // no line styles
+        0x10,                                                        // 1 fill bit, 0 line bits
         0x14, 0x27, 0x41, 0x4D, 0x15, 0x23, 0xB5, 0xAD, 0x60, 0x00,  // records
     };
     EXPECT_EQ(bytesOf(out), expected);
@@ -237,21 +237,20 @@ TEST(DefineShape3, NewStylesSwitchTheWidthsOfLaterRecords)
     for (int i = 0; i < 2; ++i)
         fills->add(std::make_unique<SwfSolidFill>(SwfRgba(9, 9, 9)));
     tag.addRecord(std::make_unique<SwfStyleChangeRecord>(
-        SwfStyleChange{.newStyles = true, .stateFillStyle1 = true, .fillStyle1 = 1},
-        std::move(fills), std::make_unique<SwfLineStyleArray>()));
-    tag.addRecord(std::make_unique<SwfStyleChangeRecord>(
-        SwfStyleChange{.stateFillStyle1 = true, .fillStyle1 = 2}));
+        SwfStyleChange{.newStyles = true, .stateFillStyle1 = true, .fillStyle1 = 1}, std::move(fills),
+        std::make_unique<SwfLineStyleArray>()));
+    tag.addRecord(std::make_unique<SwfStyleChangeRecord>(SwfStyleChange{.stateFillStyle1 = true, .fillStyle1 = 2}));
     tag.addRecord(std::make_unique<SwfEndShapeRecord>());
 
     SwfOutStream out;
     tag.write(out);
     const Bytes tail = {
-        0x10,                                    // 1 fill bit
-        0x52,                                    // 0 1 0 1 0 0, UB[1] 1, then padding
+        0x10,                                            // 1 fill bit
+        0x52,                                            // 0 1 0 1 0 0, UB[1] 1, then padding
         0x02, 0x00, 9, 9, 9, 0xFF, 0x00, 9, 9, 9, 0xFF,  // two new fills
-        0x00,                                    // no new line styles
-        0x20,                                    // now 2 fill bits, 0 line bits
-        0x12, 0x00,                              // 0 0 0 1 0 0, UB[2] 2; end
+        0x00,                                            // no new line styles
+        0x20,                                            // now 2 fill bits, 0 line bits
+        0x12, 0x00,                                      // 0 0 0 1 0 0, UB[2] 2; end
     };
     const Bytes bytes = bytesOf(out);
     ASSERT_GE(bytes.size(), tail.size());

@@ -116,16 +116,19 @@ Bytes streamBytes(const SwfOutStream& s)
 
 void writeFile(const std::string& path, const Bytes& bytes)
 {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 TEST(WaveReader, SampleRateMapsByDivisionBy5000)
 {
-    struct RateCase { uint32_t rate; bool ok; int code; };
-    const RateCase cases[] = {{22050, true, 2}, {8000, true, 0},  {5512, true, 0},
-                              {11025, true, 1}, {44100, true, 3}, {48000, false, 0},
-                              {32000, false, 0}};
+    struct RateCase {
+        uint32_t rate;
+        bool ok;
+        int code;
+    };
+    const RateCase cases[] = {{22050, true, 2}, {8000, true, 0},   {5512, true, 0},  {11025, true, 1},
+                              {44100, true, 3}, {48000, false, 0}, {32000, false, 0}};
     for (const auto& c : cases) {
         const WaveRead r = readWave(pcmWave(c.rate, 1, 16, pcm16({1, -2, 3})));
         ASSERT_EQ(r.problem, c.ok ? WaveProblem::none : WaveProblem::sampleRate) << c.rate;
@@ -171,7 +174,11 @@ TEST(WaveReader, RefusesWhatItCannotEncodeWithItsReason)
     notRiffFile[0] = 'X';
     const Bytes wave = riff({fmt, data});
     using enum WaveProblem;
-    struct BadCase { const char* what; Bytes file; WaveProblem problem; };
+    struct BadCase {
+        const char* what;
+        Bytes file;
+        WaveProblem problem;
+    };
     const BadCase cases[] = {
         {"not RIFF", notRiffFile, notRiff},
         {"not WAVE", riff({fmt, data}, "AVI "), notWave},
@@ -202,13 +209,15 @@ TEST(WaveReader, RefusesWhatItCannotEncodeWithItsReason)
 
 TEST(AdpcmEncoder, PacketLayoutGivesTheseLengths)
 {
-    struct LengthCase { int flags; uint32_t frames; size_t bytes; };
+    struct LengthCase {
+        int flags;
+        uint32_t frames;
+        size_t bytes;
+    };
     const LengthCase cases[] = {
         {2, 4096, 2563},  // 2 + 22 + 4095 * 5 = 20499 bits
         {2, 4097, 2566},  // a second packet of one frame
-        {2, 1, 3},
-        {3, 4096, 5125},
-        {2, 0, 0},
+        {2, 1, 3},       {3, 4096, 5125}, {2, 0, 0},
     };
     for (const auto& c : cases) {
         const Bytes samples(size_t(c.frames) * 2 * ((c.flags & 1) + 1), 0x11);
@@ -262,8 +271,7 @@ TEST(SoundTags, BodiesAsWritten)
 
     SwfOutStream looped;
     SwfStartSoundTag(1, SwfSoundInfo(2, false, true, true, true, 1, 2, 3)).write(looped);
-    EXPECT_EQ(streamBytes(looped), (Bytes{0xCD, 0x03, 0x01, 0x00, 0x27, 1, 0, 0, 0, 2, 0, 0, 0,
-                                          3, 0}));
+    EXPECT_EQ(streamBytes(looped), (Bytes{0xCD, 0x03, 0x01, 0x00, 0x27, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0}));
 
     SwfOutStream head;
     SwfSoundStreamHeadTag headTag(0x0B, 1, 1000);
@@ -333,8 +341,7 @@ Bytes flvOf(const EncodedSound& sound)
 
 // ffmpeg's SWF ADPCM decoder; one process decodes all the sounds, each into
 // 16-bit samples of its own.
-std::vector<std::vector<int16_t>> decodeWithFfmpeg(const TempDir& dir,
-                                                   const std::vector<EncodedSound>& sounds)
+std::vector<std::vector<int16_t>> decodeWithFfmpeg(const TempDir& dir, const std::vector<EncodedSound>& sounds)
 {
     std::vector<std::string> argv = {"ffmpeg", "-nostdin", "-v", "error"};
     for (size_t i = 0; i < sounds.size(); ++i) {
@@ -444,11 +451,11 @@ TEST(AdpcmPeer, FfmpegDecodesExactlyOurReconstruction)
             for (int bitsPerSample : {8, 16})
                 for (uint32_t frames : lengths) {
                     const uint32_t rate = rates[cases.size() % 4];
-                    PeerCase c{std::to_string(codeBits) + "-bit codes, " +
-                                   std::to_string(channels) + " ch, " +
-                                   std::to_string(bitsPerSample) + "-bit input, " +
-                                   std::to_string(frames) + " frames",
-                               channels, {}};
+                    PeerCase c{std::to_string(codeBits) + "-bit codes, " + std::to_string(channels) + " ch, " +
+                                   std::to_string(bitsPerSample) + "-bit input, " + std::to_string(frames) +
+                                   " frames",
+                               channels,
+                               {}};
                     Bytes pcm;
                     for (uint32_t i = 0; i < frames; ++i)
                         for (int ch = 0; ch < channels; ++ch) {
@@ -458,8 +465,8 @@ TEST(AdpcmPeer, FfmpegDecodesExactlyOurReconstruction)
                             else
                                 putLE(pcm, uint32_t(s), 2);
                         }
-                    const auto sound = defineSoundFromWave(
-                        dir.file("in.wav"), pcmWave(rate, channels, bitsPerSample, pcm), codeBits);
+                    const auto sound = defineSoundFromWave(dir.file("in.wav"),
+                                                           pcmWave(rate, channels, bitsPerSample, pcm), codeBits);
                     ASSERT_EQ(sound.sampleCount, frames) << c.what;
 
                     const int flags = (channels - 1) | (bitsPerSample == 16 ? 2 : 0);
@@ -490,8 +497,7 @@ TEST(AdpcmPeer, SineKeepsThirtyDecibelsAfterDecoding)
     std::vector<int> source(22050);
     for (size_t i = 0; i < source.size(); ++i)
         source[i] = int(std::lround(16000.0 * std::sin(2 * pi * 440.0 * double(i) / 22050.0)));
-    const auto sound =
-        defineSoundFromWave(dir.file("sine.wav"), pcmWave(22050, 1, 16, pcm16(source)), 5);
+    const auto sound = defineSoundFromWave(dir.file("sine.wav"), pcmWave(22050, 1, 16, pcm16(source)), 5);
     EXPECT_EQ(sound.formatByte, 0x1A);
     const auto decodedSounds = decodeWithFfmpeg(dir, {sound});
     ASSERT_EQ(decodedSounds.size(), 1u);

@@ -92,8 +92,12 @@ TEST(SwfOutStream, AppendStreamMovesBlocksToTheirPlace)
 
 TEST(FieldWidth, BitsForMagnitude)
 {
-    struct WidthCase { uint32_t magnitude; int extra; int bits; };
-    const WidthCase cases[] = {{0, 1, 1}, {1, 1, 2}, {4, 1, 4}, {255, 1, 9}, {0, 0, 0},
+    struct WidthCase {
+        uint32_t magnitude;
+        int extra;
+        int bits;
+    };
+    const WidthCase cases[] = {{0, 1, 1}, {1, 1, 2}, {4, 1, 4}, {255, 1, 9},         {0, 0, 0},
                                {1, 0, 1}, {3, 0, 2}, {4, 0, 3}, {0x80000000u, 1, 33}};
     for (const auto& c : cases)
         EXPECT_EQ(bitsForMagnitude(c.magnitude, c.extra), c.bits) << c.magnitude << "," << c.extra;
@@ -141,7 +145,12 @@ TEST(ValueRecords, Bytes)
          },
          // 0, 1, UB4 10, then four SB10: 256, 256, 256, 128
          {0x69, 0x00, 0x40, 0x10, 0x02, 0x00}},
-        {"rgb", [](SwfOutStream& s) { SwfRgba c(1, 2, 3); c.hasAlpha = false; c.write(s); },
+        {"rgb",
+         [](SwfOutStream& s) {
+             SwfRgba c(1, 2, 3);
+             c.hasAlpha = false;
+             c.write(s);
+         },
          {1, 2, 3}},
         {"rgba", [](SwfOutStream& s) { SwfRgba(255, 0, 0).write(s); }, {0xFF, 0, 0, 0xFF}},
         {"string terminated", [](SwfOutStream& s) { writeString(s, "ab", true); }, {'a', 'b', 0}},

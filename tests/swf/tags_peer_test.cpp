@@ -82,10 +82,9 @@ std::unique_ptr<SwfDefineShape3Tag> solidSquare(uint16_t id, int32_t side, SwfRg
 
 std::unique_ptr<SwfPlaceObject2Tag> place(uint16_t depth, uint16_t id, int xPx, int yPx)
 {
-    return std::make_unique<SwfPlaceObject2Tag>(
-        false, false, true, false, depth, id,
-        SwfMatrix(false, 0, 0, false, 0, 0, xPx * kPx, yPx * kPx), std::nullopt, 0, std::nullopt,
-        0);
+    return std::make_unique<SwfPlaceObject2Tag>(false, false, true, false, depth, id,
+                                                SwfMatrix(false, 0, 0, false, 0, 0, xPx * kPx, yPx * kPx),
+                                                std::nullopt, 0, std::nullopt, 0);
 }
 
 // Where the movie puts things, in stage pixels.
@@ -111,8 +110,7 @@ bool writeTestMovie(const std::string& path, const Bytes& jpeg, Variant variant 
     const uint16_t pictureId = picture->characterId();
     writer.addTag(std::move(picture));
 
-    auto red = std::make_unique<SwfDefineShape3Tag>(
-        ++lastId, SwfRect(0, 0, at.redSide * kPx, at.redSide * kPx));
+    auto red = std::make_unique<SwfDefineShape3Tag>(++lastId, SwfRect(0, 0, at.redSide * kPx, at.redSide * kPx));
     const int redFill = red->addFillStyle(std::make_unique<SwfSolidFill>(SwfRgba(255, 0, 0)));
     const int greenLine = red->addLineStyle(2 * kPx, SwfRgba(0, 255, 0));
     red->finishStyles();
@@ -139,9 +137,8 @@ bool writeTestMovie(const std::string& path, const Bytes& jpeg, Variant variant 
 
     auto button = std::make_unique<SwfDefineButton2Tag>(++lastId, 0);
     for (int state = 0; state < 4; ++state)
-        button->addButtonRecord(
-            std::make_unique<SwfButtonRecord>(state == 3, state == 2, state == 1, state == 0,
-                                              faceId, 1, SwfMatrix(), SwfCxformWithAlpha{}));
+        button->addButtonRecord(std::make_unique<SwfButtonRecord>(state == 3, state == 2, state == 1, state == 0,
+                                                                  faceId, 1, SwfMatrix(), SwfCxformWithAlpha{}));
     auto release = std::make_unique<SwfButtonCondAction>();
     release->addCondition(swfCondOverDownToOverUp);
     release->addAction(std::make_unique<SwfActionGotoFrame>(1));
@@ -157,8 +154,7 @@ bool writeTestMovie(const std::string& path, const Bytes& jpeg, Variant variant 
     // The mask: a translated square with an identity colour transform of both
     // kinds of terms, clipping depth 2.
     writer.addTag(std::make_unique<SwfPlaceObject2Tag>(
-        true, false, true, false, 1, maskId,
-        SwfMatrix(false, 0, 0, false, 0, 0, at.maskX * kPx, at.maskY * kPx),
+        true, false, true, false, 1, maskId, SwfMatrix(false, 0, 0, false, 0, 0, at.maskX * kPx, at.maskY * kPx),
         SwfCxformWithAlpha{.hasAddTerms = true,
                            .hasMultTerms = true,
                            .multRed = 256,
@@ -238,10 +234,9 @@ TEST_F(TagsPeer, GoodMovieHoldsEveryKindOfTag)
     std::multiset<std::string> names;
     for (const auto& tag : frames[0])
         names.insert(tag.at("name").get<std::string>());
-    EXPECT_EQ(names, (std::multiset<std::string>{"DefineBitsJPEG2", "DefineShape3", "DefineShape3",
-                                                 "DefineShape3", "DefineShape3", "DefineButton2",
-                                                 "PlaceObject2", "PlaceObject2", "PlaceObject2",
-                                                 "PlaceObject2", "DoAction"}));
+    EXPECT_EQ(names, (std::multiset<std::string>{"DefineBitsJPEG2", "DefineShape3", "DefineShape3", "DefineShape3",
+                                                 "DefineShape3", "DefineButton2", "PlaceObject2", "PlaceObject2",
+                                                 "PlaceObject2", "PlaceObject2", "DoAction"}));
     EXPECT_EQ(frames[1][0].at("name"), "RemoveObject");
     EXPECT_EQ(frames[1][0].at("depth"), 2);
 
@@ -253,8 +248,8 @@ TEST_F(TagsPeer, GoodMovieHoldsEveryKindOfTag)
     std::vector<std::string> kinds;
     for (const auto& record : red.at("records"))
         kinds.push_back(record.at("type"));
-    EXPECT_EQ(kinds, (std::vector<std::string>{"styleChange", "straightEdge", "straightEdge",
-                                               "curvedEdge", "straightEdge", "end"}));
+    EXPECT_EQ(kinds, (std::vector<std::string>{"styleChange", "straightEdge", "straightEdge", "curvedEdge",
+                                               "straightEdge", "end"}));
     EXPECT_EQ(red.at("records").at(4).at("to"), (nlohmann::json{{"x", 0}, {"y", 0}}));
     EXPECT_EQ(red.at("lineStyles").at(0).at("width"), 40);
     const auto bitmap = tagNamed(check.movie, "DefineShape3", 1);
@@ -266,8 +261,7 @@ TEST_F(TagsPeer, GoodMovieHoldsEveryKindOfTag)
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(button.at("records").at(i).at("stateBits"), 1 << i) << i;
     ASSERT_EQ(button.at("condActions").size(), 2u);
-    EXPECT_EQ(button.at("condActions").at(0).at("transitions"),
-              (nlohmann::json{"overDownToOverUp"}));
+    EXPECT_EQ(button.at("condActions").at(0).at("transitions"), (nlohmann::json{"overDownToOverUp"}));
     EXPECT_EQ(button.at("condActions").at(0).at("actions").size(), 2u);
     EXPECT_EQ(button.at("condActions").at(1).at("size"), 0);
 
@@ -296,7 +290,7 @@ TEST_F(TagsPeer, CheckerRefusesABrokenTagOfEachKind)
         expectRefused(bytes, "jpeg", "does not end with");
     }
     {  // the bitmap fill names a character that does not exist: id, RECT of
-       // 7 bytes, fill count, fill type, then the bitmap id
+        // 7 bytes, fill count, fill type, then the bitmap id
         const auto tag = tagNamed(movie, "DefineShape3", 1);
         Bytes bytes = good;
         bytes[bodyOffset(tag) + 2 + 7 + 2] = 99;
@@ -335,28 +329,27 @@ std::string point(int x, int y)
 TEST_F(TagsPeer, RufflePlaysItAndTheButtonLeadsToTheRemoval)
 {
     const Layout at;
-    const int redMid = at.redX + at.redSide / 4;  // inside both the square and the mask
+    const int redMid = at.redX + at.redSide / 4;       // inside both the square and the mask
     const int clipped = at.redX + at.redSide * 7 / 8;  // in the square, outside the mask
     const int buttonMid = at.buttonX + at.buttonSide / 2;
-    const RuffleRun run = runRuffle(
-        dir.file("good.swf"),
-        {"--pixel", point(redMid, redMid),
-         "--pixel", point(at.redX, redMid),  // on the green outline
-         "--pixel", point(clipped, clipped),
-         "--pixel", point(at.maskX + 10, at.maskY + 10),  // the mask itself is not drawn
-         "--pixel", point(at.jpegX + at.jpegSide / 2, at.jpegY + at.jpegSide / 2),
-         "--pixel", point(buttonMid, buttonMid),
-         "--click", point(buttonMid, buttonMid),
-         "--until-pixel", point(redMid, redMid) + ",ffffff,5000"});
+    const RuffleRun run =
+        runRuffle(dir.file("good.swf"),
+                  {"--pixel", point(redMid, redMid), "--pixel", point(at.redX, redMid),  // on the green outline
+                   "--pixel", point(clipped, clipped), "--pixel",
+                   point(at.maskX + 10, at.maskY + 10),  // the mask itself is not drawn
+                   "--pixel", point(at.jpegX + at.jpegSide / 2, at.jpegY + at.jpegSide / 2), "--pixel",
+                   point(buttonMid, buttonMid), "--click", point(buttonMid, buttonMid), "--until-pixel",
+                   point(redMid, redMid) + ",ffffff,5000"});
     ASSERT_TRUE(run.ok) << run.log;
     ASSERT_EQ(run.pixels.size(), 7u);
     const Rgb white{255, 255, 255};
-    struct Probe { const char* what; Rgb expected; };
+    struct Probe {
+        const char* what;
+        Rgb expected;
+    };
     const Probe probes[] = {
-        {"red square", {255, 0, 0}},   {"green outline", {0, 255, 0}},
-        {"clipped part", white},       {"mask", white},
-        {"JPEG picture", {0, 0, 255}}, {"button", {0, 255, 255}},
-        {"after the click", white},
+        {"red square", {255, 0, 0}},   {"green outline", {0, 255, 0}}, {"clipped part", white},    {"mask", white},
+        {"JPEG picture", {0, 0, 255}}, {"button", {0, 255, 255}},      {"after the click", white},
     };
     for (size_t i = 0; i < run.pixels.size(); ++i) {
         const RufflePixel& p = run.pixels[i];

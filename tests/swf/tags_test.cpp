@@ -45,11 +45,14 @@ private:
 
 TEST(TagFraming, ShortAndLongHeaders)
 {
-    struct HeaderCase { uint32_t bodyLength; std::vector<uint8_t> header; };
+    struct HeaderCase {
+        uint32_t bodyLength;
+        std::vector<uint8_t> header;
+    };
     const HeaderCase cases[] = {
-        {0, {0x40, 0x00}},                                   // ShowFrame
-        {62, {0x7E, 0x00}},                                  // longest short form
-        {63, {0x7F, 0x00, 0x3F, 0x00, 0x00, 0x00}},          // long form from 63 on
+        {0, {0x40, 0x00}},                           // ShowFrame
+        {62, {0x7E, 0x00}},                          // longest short form
+        {63, {0x7F, 0x00, 0x3F, 0x00, 0x00, 0x00}},  // long form from 63 on
         {30008, {0x7F, 0x00, 0x38, 0x75, 0x00, 0x00}},
     };
     for (const auto& c : cases) {
@@ -59,8 +62,7 @@ TEST(TagFraming, ShortAndLongHeaders)
     }
     SwfOutStream end;
     end.writeTag(0, 0, nullptr);
-    EXPECT_EQ(std::vector<uint8_t>(end.data(), end.data() + end.length()),
-              (std::vector<uint8_t>{0x00, 0x00}));
+    EXPECT_EQ(std::vector<uint8_t>(end.data(), end.data() + end.length()), (std::vector<uint8_t>{0x00, 0x00}));
 }
 
 TEST(FileWriter, AFolderThatDoesNotExistIsTheErrnoAndNoFile)
@@ -80,8 +82,8 @@ TEST(FileWriter, EmptyAndOneFrameMovies)
     TempDir dir;
     SwfFileWriter empty;
     ASSERT_TRUE(empty.writeFile(dir.file("empty.swf"), 0, 0, 12));
-    const std::vector<uint8_t> emptyBytes = {0x46, 0x57, 0x53, 0x04, 23, 0, 0, 0, 0x80, 0, 0, 0, 0,
-                                             0,    0,    0,    0,    0,  12, 0, 0, 0, 0};
+    const std::vector<uint8_t> emptyBytes = {0x46, 0x57, 0x53, 0x04, 23, 0, 0,  0, 0x80, 0, 0, 0,
+                                             0,    0,    0,    0,    0,  0, 12, 0, 0,    0, 0};
     EXPECT_EQ(readAll(dir.file("empty.swf")), emptyBytes);
 
     SwfFileWriter one;
@@ -135,8 +137,7 @@ TEST(FileWriter, DeferredBlockLandsInPlaceUncopied)
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 21, bytes.begin() + 27),
               (std::vector<uint8_t>{0x7F, 0x05, 0x38, 0x75, 0x00, 0x00}));
     EXPECT_TRUE(std::equal(jpeg.begin(), jpeg.end(), bytes.begin() + 35));
-    EXPECT_EQ(std::vector<uint8_t>(bytes.end() - 4, bytes.end()),
-              (std::vector<uint8_t>{0x40, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(std::vector<uint8_t>(bytes.end() - 4, bytes.end()), (std::vector<uint8_t>{0x40, 0x00, 0x00, 0x00}));
 }
 
 // More pieces than one gathered write takes (blocks and the tag bytes

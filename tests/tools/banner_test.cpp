@@ -16,8 +16,8 @@ TEST(BannerMovie, LoopsTheNameOverTheDarkStage)
         EXPECT_NE(tag.at("name"), "DoAction") << "a Stop would end the loop";
 
     // Once faded in, the name is white on the dark stage.
-    const RuffleRun run = runRuffle(kBanner, {"--wait", "1500", "--pixel", "5,5", "--count",
-                                              "40,30,140,40,ffffff,40"});
+    const RuffleRun run =
+        runRuffle(kBanner, {"--wait", "1500", "--pixel", "5,5", "--count", "40,30,140,40,ffffff,40"});
     ASSERT_TRUE(run.ok) << run.log;
     ASSERT_EQ(run.pixels.size(), 2u);
     EXPECT_TRUE(nearColor(run.pixels[0].rgb, {32, 56, 100})) << run.pixels[0].rgb;

@@ -26,8 +26,7 @@ std::vector<uint8_t> readAll(const std::string& path)
 
 uint32_t u32(const std::vector<uint8_t>& b, size_t at)
 {
-    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 |
-           uint32_t(b[at + 3]) << 24;
+    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
 }
 
 uint16_t u16(const std::vector<uint8_t>& b, size_t at)
@@ -110,8 +109,7 @@ TEST(TransitionSounds, FfprobeReadsThemAsMono16BitAt22050Hz)
 {
     for (int n = 1; n <= 4; ++n) {
         const auto r = runProcess({"ffprobe", "-v", "error", "-show_entries",
-                                   "stream=codec_name,sample_rate,channels", "-of", "csv=p=0",
-                                   soundPath(n)});
+                                   "stream=codec_name,sample_rate,channels", "-of", "csv=p=0", soundPath(n)});
         EXPECT_EQ(r.exitCode, 0) << r.err;
         EXPECT_EQ(r.out, "pcm_s16le,22050,1\n") << n;
     }

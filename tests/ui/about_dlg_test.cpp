@@ -28,7 +28,8 @@ TEST(AboutBox, ShowsNameVersionAndNotice)
     CAboutDlg about;
     EXPECT_EQ(about.windowTitle(), "About Slidora");
     // The version of this build, the one `slidora --version` prints.
-    EXPECT_EQ(LabelTexts(about), QStringList({"Slidora lite Version " SLIDORA_VERSION, "Copyright (C) 2026 Slidora"}));
+    EXPECT_EQ(LabelTexts(about),
+              QStringList({"Slidora lite Version " SLIDORA_VERSION, "Copyright (C) 2026 Slidora"}));
     auto* ok = qobject_cast<QPushButton*>(GetDlgItem(about, 1));
     ASSERT_TRUE(ok);
     EXPECT_EQ(ok->text(), "OK");
@@ -77,12 +78,13 @@ TEST(Desktop, HelpOpensOurPageThroughTheShell)
     OpenHelp([&] { failed = true; });
     ASSERT_FALSE(failed);
     ASSERT_EQ(desktop.opened.size(), 1);
-    EXPECT_TRUE(desktop.opened[0].endsWith("/" SLIDORA_DATA_SUBDIR "/help/index.html")) << desktop.opened[0].toStdString();
+    EXPECT_TRUE(desktop.opened[0].endsWith("/" SLIDORA_DATA_SUBDIR "/help/index.html"))
+        << desktop.opened[0].toStdString();
     QFile page(desktop.opened[0]);
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));
     const QString html = QString::fromUtf8(page.readAll());
-    for (const char* word : {"불러오기", "화면설정", "미리보기", "변환하기", "도움말", "종 료", "전환효과", "전환 효과음",
-                             "전환속도", "화면크기", "이동버튼 위치", "화살표 색상"})
+    for (const char* word : {"불러오기", "화면설정", "미리보기", "변환하기", "도움말", "종 료", "전환효과",
+                             "전환 효과음", "전환속도", "화면크기", "이동버튼 위치", "화살표 색상"})
         EXPECT_TRUE(html.contains(QString::fromUtf8(word))) << word;
 }
 

@@ -45,7 +45,8 @@ public:
         options.openTimeoutMs = kLimitMs;
         options.exportTimeoutMs = kLimitMs;
         options.callTimeoutMs = kLimitMs;
-        m_previous = registerAutoServer(kPresentationProgId, [options](const OfficeOptions&) { return createImpressApplication(options); });
+        m_previous = registerAutoServer(
+            kPresentationProgId, [options](const OfficeOptions&) { return createImpressApplication(options); });
     }
     ~ShortLimits() { registerAutoServer(kPresentationProgId, m_previous); }
 

@@ -103,7 +103,11 @@ TEST(ConvertDialog, ConvertModeWritesTheChosenFileAndTheWorkingCopy)
 // The movie is made without the sound, and one box says so before the dialog ends.
 TEST(ConvertDialog, AnUnreadableSoundIsToldOnceAfterTheBuild)
 {
-    struct Case { const char* what; bool truncated; const char* reason; };
+    struct Case {
+        const char* what;
+        bool truncated;
+        const char* reason;
+    };
     const Case cases[] = {
         {"missing", false, "파일이 없거나 열 수 없습니다."},
         {"truncated", true, "파일이 중간에 끝납니다."},
@@ -122,8 +126,9 @@ TEST(ConvertDialog, AnUnreadableSoundIsToldOnceAfterTheBuild)
         settings.m_nEffectSound = 2;
         CConvertDlg dialog(settings);
         EXPECT_EQ(dialog.DoModal(), QDialog::Accepted) << c.what;
-        EXPECT_EQ(boxes.texts, std::vector<std::string>({"전환 효과음을 읽을 수 없어 효과음 없이 무비를 만들었습니다.\n" +
-                                                          sounds + "/2.wav: " + c.reason}))
+        EXPECT_EQ(boxes.texts,
+                  std::vector<std::string>({"전환 효과음을 읽을 수 없어 효과음 없이 무비를 만들었습니다.\n" +
+                                            sounds + "/2.wav: " + c.reason}))
             << c.what;
         EXPECT_TRUE(work.exists("/ImageTemp/PreviewTemp.swf")) << c.what;
     }
@@ -139,8 +144,10 @@ TEST(ConvertDialog, FailedJobShowsItsMessageAndEndsRejected)
     const AppSettings settings = SettingsFor(work);
     CConvertDlg dialog(settings);
     EXPECT_EQ(dialog.DoModal(), QDialog::Rejected);
-    EXPECT_EQ(boxes.texts, std::vector<std::string>(
-                               {"프레젠테이션 프로그램(LibreOffice Impress)을 시작할 수 없습니다. 설치되어 있는지 확인하세요."}));
+    EXPECT_EQ(
+        boxes.texts,
+        std::vector<std::string>(
+            {"프레젠테이션 프로그램(LibreOffice Impress)을 시작할 수 없습니다. 설치되어 있는지 확인하세요."}));
     EXPECT_FALSE(work.exists("/ImageTemp/PreviewTemp.swf"));
 }
 

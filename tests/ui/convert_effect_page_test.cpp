@@ -139,7 +139,8 @@ TEST_F(EffectPageTest, OpensWithTheDefaultsAndTheStillPicture)
             for (int x = 0; x < shot.width(); ++x) {
                 const QRgb p = shot.pixel(x, y);
                 n += std::abs(qRed(p) - qRed(title)) + std::abs(qGreen(p) - qGreen(title)) +
-                         std::abs(qBlue(p) - qBlue(title)) < 40;
+                         std::abs(qBlue(p) - qBlue(title)) <
+                     40;
             }
         return n > 1000;
     };
@@ -199,7 +200,11 @@ TEST_F(EffectPageTest, TheCrossFadeLoopsWithoutAnEmptyFrame)
 TEST_F(EffectPageTest, EachEffectWritesItsPreviewAndANewPlayerShowsIt)
 {
     Open();
-    struct Case { int radio; int32_t effect; int frames; };
+    struct Case {
+        int radio;
+        int32_t effect;
+        int frames;
+    };
     // Ten steps at the default speed, held for ten frames; no effect is the still picture.
     const Case cases[] = {{1026, 1, 20}, {1027, 2, 20}, {1028, 3, 20}, {1029, 4, 20}, {1030, 5, 20}, {1025, 6, 1}};
     for (const Case& c : cases) {
@@ -278,9 +283,12 @@ TEST_F(EffectPageTest, SpeedIsReadHoweverTheSliderMoved)
     EXPECT_EQ(FrameCount(effectMovie()), 26);
 
     // Each key: the position it gives, and the movie of that position.
-    struct Key { Qt::Key key; int position; };
-    const Key keys[] = {{Qt::Key_Home, 1}, {Qt::Key_Right, 2}, {Qt::Key_PageUp, 3}, {Qt::Key_Up, 4},
-                        {Qt::Key_End, 10}, {Qt::Key_Left, 9}, {Qt::Key_PageDown, 8}, {Qt::Key_Down, 7}};
+    struct Key {
+        Qt::Key key;
+        int position;
+    };
+    const Key keys[] = {{Qt::Key_Home, 1}, {Qt::Key_Right, 2}, {Qt::Key_PageUp, 3},   {Qt::Key_Up, 4},
+                        {Qt::Key_End, 10}, {Qt::Key_Left, 9},  {Qt::Key_PageDown, 8}, {Qt::Key_Down, 7}};
     slider()->setFocus();
     for (const Key& k : keys) {
         SCOPED_TRACE(k.position);

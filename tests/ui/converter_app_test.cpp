@@ -47,7 +47,8 @@ TEST(ConverterApp, TerminationSignalClosesTheDialogsAndDeletesTheWorkingFiles)
         modals.onShown = [&](QDialog& dialog) {
             if (auto* main = qobject_cast<CMainDlg*>(&dialog)) {
                 stillWritten = work.exists("/ImageTemp/DefaultEffect.swf");
-                QMetaObject::invokeMethod(main, [main] { main->OnSysCommand(16); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    main, [main] { main->OnSysCommand(16); }, Qt::QueuedConnection);
             } else if (modals.shown.last() == "CAboutDlg") {
                 kill(getpid(), sig);
             }
@@ -74,7 +75,8 @@ void OpenPresentationAtOnce(const char* deck)
     ModalWatch modals;
     modals.onShown = [&](QDialog& dialog) {
         if (auto* main = qobject_cast<CMainDlg*>(&dialog))
-            QMetaObject::invokeMethod(main, [main] { main->OnOpenPresentation(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                main, [main] { main->OnOpenPresentation(); }, Qt::QueuedConnection);
         return false;
     };
     CConverterApp app;
@@ -102,7 +104,8 @@ TEST(ConverterApp, SignalWhileAHungOfficeHoldsTheWindowEndsTheRunFromTheWatcher)
         fs::create_directory(runtime);
         fs::permissions(runtime, fs::perms::owner_all);
         const std::string marker = "SLIDORA_TEST_RUN=" + dir.path().filename().string();
-        BackgroundProcess run({"env", "-C", work.path(), "TMPDIR=" + tmp.string(), "XDG_RUNTIME_DIR=" + runtime.string(),
+        BackgroundProcess run({"env", "-C", work.path(), "TMPDIR=" + tmp.string(),
+                               "XDG_RUNTIME_DIR=" + runtime.string(),
                                "SLIDORA_TEST_TMP=" + (dir.path() / "test-tmp").string(),
                                "SLIDORA_TEST_OPEN_AT_ONCE=" + testDeck("three_slides.pptx"), marker,
                                TestProgramPath(), "--gtest_filter=ConverterApp.SignalWhileAHungOffice*"});
@@ -110,7 +113,8 @@ TEST(ConverterApp, SignalWhileAHungOfficeHoldsTheWindowEndsTheRunFromTheWatcher)
 
         const std::string officeRoot = tmp.string() + "/slidora-office-";
         std::vector<pid_t> offices;
-        ASSERT_TRUE(waitUntil([&] { return !(offices = processesNaming(officeRoot)).empty() || run.wait(0); }, 60000))
+        ASSERT_TRUE(
+            waitUntil([&] { return !(offices = processesNaming(officeRoot)).empty() || run.wait(0); }, 60000))
             << run.out();
         ASSERT_FALSE(offices.empty()) << "no office started: " << run.out();
         // The office stops answering, so the probe holds the window's thread.
@@ -126,8 +130,8 @@ TEST(ConverterApp, SignalWhileAHungOfficeHoldsTheWindowEndsTheRunFromTheWatcher)
             << "a process of the run survived it";
         for (const auto& entry : fs::directory_iterator(tmp))
             ADD_FAILURE() << "left behind: " << entry.path();
-        const std::string pipePrefix = "OSL_PIPE_" + std::to_string(geteuid()) + "_slidora-" +
-                                       std::to_string(run.pid()) + "-";
+        const std::string pipePrefix =
+            "OSL_PIPE_" + std::to_string(geteuid()) + "_slidora-" + std::to_string(run.pid()) + "-";
         for (const char* folder : {"/tmp", "/var/tmp"}) {
             std::error_code ec;
             for (const auto& entry : fs::directory_iterator(folder, ec))

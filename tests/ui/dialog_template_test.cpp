@@ -20,17 +20,24 @@ namespace {
 
 TEST(DialogUnits, MulDivRoundsHalfAwayFromZero)
 {
-    struct Case { int a, b, c, result; };
-    const Case cases[] = {{95, 15, 8, 178}, {93, 15, 8, 174}, {5, 3, 2, 8},  {-5, 3, 2, -8},
-                          {170, 14, 8, 298}, {47, 14, 8, 82},  {9, 7, 4, 16}, {7, 0, 4, 0},
-                          {1, 1, 0, -1}};
+    struct Case {
+        int a, b, c, result;
+    };
+    const Case cases[] = {{95, 15, 8, 178}, {93, 15, 8, 174}, {5, 3, 2, 8}, {-5, 3, 2, -8}, {170, 14, 8, 298},
+                          {47, 14, 8, 82},  {9, 7, 4, 16},    {7, 0, 4, 0}, {1, 1, 0, -1}};
     for (const auto& c : cases)
         EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.result) << c.a << "*" << c.b << "/" << c.c;
 }
 
 TEST(DialogUnits, TemplateFacesAreSubstitutedAndMeasured)
 {
-    struct Case { const char* face; int points; const char* family; int pixels; int x, y; };
+    struct Case {
+        const char* face;
+        int points;
+        const char* family;
+        int pixels;
+        int x, y;
+    };
     const Case cases[] = {
         {"굴림", 9, "NanumGothic", 12, 7, 14},
         {"굴림", 10, "NanumGothic", 13, 8, 15},
@@ -52,9 +59,16 @@ TEST(DialogUnits, TemplateFacesAreSubstitutedAndMeasured)
 // sit exactly inside the black frame 1043.
 TEST(DialogUnits, SubstitutedFacesKeepTheOriginalBaseUnits)
 {
-    struct Case { const char* face; int points; int x, y; };
+    struct Case {
+        const char* face;
+        int points;
+        int x, y;
+    };
     const Case cases[] = {
-        {"굴림", 9, 7, 12}, {"굴림", 10, 7, 13}, {"System", 10, 8, 16}, {"MS Sans Serif", 8, 6, 13},
+        {"굴림", 9, 7, 12},
+        {"굴림", 10, 7, 13},
+        {"System", 10, 8, 16},
+        {"MS Sans Serif", 8, 6, 13},
     };
     for (const auto& c : cases) {
         const DialogBaseUnits units = TemplateFontBaseUnits(QString::fromUtf8(c.face), c.points);
@@ -77,8 +91,10 @@ TEST(DialogTemplates, EveryTemplateLoadsAndUnknownOnesDoNot)
         EXPECT_FALSE(t->controls.empty()) << id;
     }
     EXPECT_FALSE(LoadDialogTemplate(999));
-    EXPECT_FALSE(ParseDialogTemplate("{\"size\": [1, 1], \"controls\": [{\"kind\": \"gizmo\", \"rect\": [0, 0, 1, 1]}]}"));
-    EXPECT_FALSE(ParseDialogTemplate("{\"size\": [1, 1], \"controls\": [{\"kind\": \"text\", \"rect\": [0, 0, 1]}]}"));
+    EXPECT_FALSE(
+        ParseDialogTemplate("{\"size\": [1, 1], \"controls\": [{\"kind\": \"gizmo\", \"rect\": [0, 0, 1, 1]}]}"));
+    EXPECT_FALSE(
+        ParseDialogTemplate("{\"size\": [1, 1], \"controls\": [{\"kind\": \"text\", \"rect\": [0, 0, 1]}]}"));
     EXPECT_FALSE(ParseDialogTemplate("not json"));
 }
 

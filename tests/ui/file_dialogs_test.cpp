@@ -121,7 +121,8 @@ TEST_F(DialogFolderTest, TheOpenDialogShowsEveryPresentationKindFirstAndEveryFil
     main.OnOpenPresentation();
     const QStringList filters = NameFiltersOf(desktop.requests.back().filter);
     ASSERT_GE(filters.size(), 3);
-    for (const char* pattern : {"*.ppt", "*.pptx", "*.pps", "*.ppsx", "*.pot", "*.potx", "*.odp", "*.otp", "*.fodp"})
+    for (const char* pattern :
+         {"*.ppt", "*.pptx", "*.pps", "*.ppsx", "*.pot", "*.potx", "*.odp", "*.otp", "*.fodp"})
         EXPECT_TRUE(filters[0].contains(QString(pattern) + ' ') || filters[0].contains(QString(pattern) + ')'))
             << pattern << " in " << filters[0].toStdString();
     EXPECT_EQ(filters.back(), QString::fromUtf8("모든 파일(*)"));
@@ -221,7 +222,8 @@ protected:
 FileDialogRequest OpenRequest(const std::string& folder)
 {
     FileDialogRequest request;
-    request.filter = QString::fromUtf8("모든 프레젠테이션 파일(*.ppt;*.pptx)|*.ppt;*.pptx|파워포인트 파일(*.ppt)|*.ppt||");
+    request.filter =
+        QString::fromUtf8("모든 프레젠테이션 파일(*.ppt;*.pptx)|*.ppt;*.pptx|파워포인트 파일(*.ppt)|*.ppt||");
     request.directory = QString::fromStdString(folder);
     request.fileMustExist = true;
     return request;
@@ -230,7 +232,8 @@ FileDialogRequest OpenRequest(const std::string& folder)
 TEST_F(QtFileDialogTest, OpenStartsInTheAskedFolderWithTheFirstFilterAndTellsAMissingFileInKorean)
 {
     const std::optional<QString> chosen = Run(OpenRequest(dir.file("decks")), false, [&](QFileDialog& dialog) {
-        EXPECT_EQ(QDir(dialog.directory()).canonicalPath(), QDir(QString::fromStdString(dir.file("decks"))).canonicalPath());
+        EXPECT_EQ(QDir(dialog.directory()).canonicalPath(),
+                  QDir(QString::fromStdString(dir.file("decks"))).canonicalPath());
         EXPECT_EQ(dialog.selectedNameFilter(), dialog.nameFilters().first());
         EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));
         auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
@@ -245,7 +248,8 @@ TEST_F(QtFileDialogTest, OpenStartsInTheAskedFolderWithTheFirstFilterAndTellsAMi
         EXPECT_FALSE(dialog.isVisible());
     });
     ASSERT_TRUE(chosen);
-    EXPECT_EQ(QFileInfo(*chosen).canonicalFilePath(), QFileInfo(QString::fromStdString(dir.file("decks/talk.pptx"))).canonicalFilePath());
+    EXPECT_EQ(QFileInfo(*chosen).canonicalFilePath(),
+              QFileInfo(QString::fromStdString(dir.file("decks/talk.pptx"))).canonicalFilePath());
     EXPECT_EQ(boxes.texts.size(), 1u);
 }
 

@@ -62,8 +62,12 @@ protected:
 
 TEST(DibLayout, StrideRoundsWholePixelsUpToFourBytes)
 {
-    struct Case { int32_t width; int bits; int32_t stride; };
-    const Case cases[] = {{162, 24, 488}, {392, 24, 1176}, {1, 24, 4}, {3, 24, 12},
+    struct Case {
+        int32_t width;
+        int bits;
+        int32_t stride;
+    };
+    const Case cases[] = {{162, 24, 488}, {392, 24, 1176}, {1, 24, 4},   {3, 24, 12},
                           {4, 8, 4},      {5, 8, 8},       {162, 8, 164}};
     for (const auto& c : cases)
         EXPECT_EQ(DibStride(c.width, c.bits), c.stride) << c.width << "x" << c.bits;
@@ -273,8 +277,7 @@ TEST_F(DrawTest, OtherSizeStretchesNearestNeighbour)
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 40; ++x)
             for (int d = 0; d < 4; ++d)
-                ASSERT_EQ(canvas.pixel(2 * x + d % 2, 2 * y + d / 2), DibPixel(image, x, y))
-                    << x << "," << y;
+                ASSERT_EQ(canvas.pixel(2 * x + d % 2, 2 * y + d / 2), DibPixel(image, x, y)) << x << "," << y;
     EXPECT_EQ(canvas.pixel(80, 10), qRgb(10, 20, 30));
 }
 

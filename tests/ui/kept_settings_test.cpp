@@ -48,7 +48,8 @@ protected:
         ModalWatch modals;
         modals.onShown = [](QDialog& dialog) {
             if (auto* main = qobject_cast<CMainDlg*>(&dialog))
-                QMetaObject::invokeMethod(main, [main] { main->DestroyWindow(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    main, [main] { main->DestroyWindow(); }, Qt::QueuedConnection);
             return false;
         };
         CConverterApp app;

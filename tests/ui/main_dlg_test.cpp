@@ -435,7 +435,8 @@ TEST_F(MainWindowTest, RoleOfAProgramKilledOutright)
 {
     const char* folder = std::getenv(kKilledWork);
     if (!folder)
-        GTEST_SKIP() << "the killed program of AKilledProgramsWorkingFilesGoAtItsNextStart, in a process of its own";
+        GTEST_SKIP()
+            << "the killed program of AKilledProgramsWorkingFilesGoAtItsNextStart, in a process of its own";
     settings = makeDefaultSettings(folder);
     Serve(3, 160, 120);
     Open("talk.odp");
@@ -455,7 +456,10 @@ TEST_F(MainWindowTest, AKilledProgramsWorkingFilesGoAtItsNextStart)
     struct RestoreCache {
         bool had;
         std::string value;
-        ~RestoreCache() { had ? (void)setenv("XDG_CACHE_HOME", value.c_str(), 1) : (void)unsetenv("XDG_CACHE_HOME"); }
+        ~RestoreCache()
+        {
+            had ? (void)setenv("XDG_CACHE_HOME", value.c_str(), 1) : (void)unsetenv("XDG_CACHE_HOME");
+        }
     } restore{previous != nullptr, previousCache};
     std::ofstream(work.file("/ImageTemp/notes.txt")) << "the user's own";
     std::ofstream(work.file("/ImageTemp/Slide31.jpg")) << "not one of ours";
@@ -474,8 +478,8 @@ TEST_F(MainWindowTest, AKilledProgramsWorkingFilesGoAtItsNextStart)
     ASSERT_EQ(kill(killed.pid(), SIGKILL), 0);
     ASSERT_TRUE(killed.wait(30000));
     ASSERT_TRUE(ready) << killed.out() << killed.err();
-    const std::vector<std::string> made = {"Slide1.jpg", "Slide2.jpg", "Slide3.jpg", "MainSlide.jpg",
-                                           "ScreenSlide.jpg", "PreviewTemp.swf"};
+    const std::vector<std::string> made = {"Slide1.jpg",    "Slide2.jpg",      "Slide3.jpg",
+                                           "MainSlide.jpg", "ScreenSlide.jpg", "PreviewTemp.swf"};
     for (const std::string& name : made)
         ASSERT_TRUE(work.exists("/ImageTemp/" + name)) << name;
 
@@ -679,7 +683,8 @@ TEST_F(MainWindowTest, ExitDeletesEveryWorkingFileItMade)
     EXPECT_FALSE(Main().isVisible());
     for (int i = 1; i <= 30; ++i)
         EXPECT_FALSE(work.exists("/ImageTemp/Slide" + std::to_string(i) + ".jpg")) << i;
-    for (const char* name : {"MainSlide.jpg", "ScreenSlide.jpg", "Effect.swf", "DefaultEffect.swf", "PreviewTemp.swf"})
+    for (const char* name :
+         {"MainSlide.jpg", "ScreenSlide.jpg", "Effect.swf", "DefaultEffect.swf", "PreviewTemp.swf"})
         EXPECT_FALSE(work.exists(std::string("/ImageTemp/") + name)) << name;
     for (const char* name : {"a.jpg", "b.jpg", "Slide31.jpg"})
         EXPECT_TRUE(work.exists(std::string("/ImageTemp/") + name)) << name;

@@ -46,8 +46,7 @@ T* Item(const QWidget& page, int id)
 auto SheetValues(const AppSettings& s)
 {
     return std::make_tuple(s.m_nNavCorner, s.m_bShowNavButtons, s.m_bShowPageCount, s.m_clrArrow, s.m_nEffect,
-                           s.m_nEffectFrames, s.m_nEffectSound, s.m_nMovieWidth, s.m_nMovieHeight,
-                           s.m_bSkipHidden);
+                           s.m_nEffectFrames, s.m_nEffectSound, s.m_nMovieWidth, s.m_nMovieHeight, s.m_bSkipHidden);
 }
 
 // Pixels of `colour` (within a small distance) in the rectangle.
@@ -58,7 +57,8 @@ int PixelsOf(const QImage& image, const QRect& area, QRgb colour)
         for (int x = area.left(); x <= area.right(); ++x) {
             const QRgb p = image.pixel(x, y);
             if (std::abs(qRed(p) - qRed(colour)) + std::abs(qGreen(p) - qGreen(colour)) +
-                    std::abs(qBlue(p) - qBlue(colour)) <= 48)
+                    std::abs(qBlue(p) - qBlue(colour)) <=
+                48)
                 ++n;
         }
     return n;
@@ -143,7 +143,12 @@ TEST_F(ScreenPageTest, StartsFromTheSettingsWithTheHeightComputedFromTheWidth)
 
 TEST_F(ScreenPageTest, WholeTextsPastedOverTheOldOnesKeepTheOtherAtTheSlidesAspect)
 {
-    struct Case { int edit; const char* text; const char* width; const char* height; };
+    struct Case {
+        int edit;
+        const char* text;
+        const char* width;
+        const char* height;
+    };
     const Case cases[] = {
         {1014, "800", "800", "600"},
         {1014, "641", "641", "480"},  // 480.75, truncated
@@ -172,7 +177,12 @@ TEST_F(ScreenPageTest, WholeTextsPastedOverTheOldOnesKeepTheOtherAtTheSlidesAspe
 
 TEST_F(ScreenPageTest, TheEditTypedInKeepsEachKeyAndTheOtherFollows)
 {
-    struct Case { int edit; const char* typed; const char* width; const char* height; };
+    struct Case {
+        int edit;
+        const char* typed;
+        const char* width;
+        const char* height;
+    };
     const Case cases[] = {
         {1014, "720", "720", "540"},
         {1014, "1000", "1000", "750"},
@@ -227,9 +237,15 @@ TEST_F(ScreenPageTest, SampleTextFollowsTheChecksAndTheCorner)
     QTest::mouseClick(Item(page(), 1021), Qt::LeftButton);
     EXPECT_EQ(page().SampleText(), QString::fromUtf8("◀▶"));
 
-    const struct { int radio; int32_t corner; QPoint at; } corners[] = {
-        {1017, navTopLeft, {9, 13}}, {1018, navTopRight, {100, 13}},
-        {1019, navBottomLeft, {9, 100}}, {1020, navBottomRight, {100, 100}},
+    const struct {
+        int radio;
+        int32_t corner;
+        QPoint at;
+    } corners[] = {
+        {1017, navTopLeft, {9, 13}},
+        {1018, navTopRight, {100, 13}},
+        {1019, navBottomLeft, {9, 100}},
+        {1020, navBottomRight, {100, 100}},
     };
     for (const auto& c : corners) {
         QTest::mouseClick(Item(page(), c.radio), Qt::LeftButton);
@@ -401,8 +417,8 @@ TEST_F(SheetRunTest, OkWithoutTheTransitionPageLeavesTheTransitionValues)
         QTest::mouseClick(sheet.GetOkButton(), Qt::LeftButton);
     });
     EXPECT_TRUE(ok);
-    EXPECT_EQ(SheetValues(s), std::make_tuple(navTopLeft, 0, 1, 0x000000FFu, effectSlideFromRight, 16,
-                                              effectSound3, 800, 600, 0));
+    EXPECT_EQ(SheetValues(s),
+              std::make_tuple(navTopLeft, 0, 1, 0x000000FFu, effectSlideFromRight, 16, effectSound3, 800, 600, 0));
 }
 
 // Key paging starts on; unchecked, OK turns it off for the next build.
@@ -424,7 +440,10 @@ TEST_F(SheetRunTest, KeyPagingStartsCheckedAndOkTakesItsState)
 
 TEST_F(SheetRunTest, OkCopiesTheTransitionValuesOnceThePageWasShown)
 {
-    struct Case { const char* name; bool leaveItFirst; };
+    struct Case {
+        const char* name;
+        bool leaveItFirst;
+    };
     for (const Case c : {Case{"OK while it shows", false}, Case{"shown, then left", true}}) {
         SCOPED_TRACE(c.name);
         s.m_nEffect = effectSlideFromRight;
@@ -488,14 +507,15 @@ TEST_F(SheetRunTest, CancelOrTheCloseBoxAfterChangingEverythingChangesNothing)
 
 TEST_F(SheetRunTest, SizesAreReadAsNumbersOnOk)
 {
-    struct Case { const char* width; const char* height; int32_t movieWidth, movieHeight; };
+    struct Case {
+        const char* width;
+        const char* height;
+        int32_t movieWidth, movieHeight;
+    };
     // The height is typed last, and the width follows it.
     const Case cases[] = {
-        {"1024", "768", 1024, 768},
-        {"", " 12 34", 16, 12},
-        {"", "1228", 1637, 1228},
-        {"1638", "", 1638, 1228},
-        {"4", "", 4, 3},
+        {"1024", "768", 1024, 768}, {"", " 12 34", 16, 12}, {"", "1228", 1637, 1228},
+        {"1638", "", 1638, 1228},   {"4", "", 4, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.width) + "/" + c.height);
@@ -512,9 +532,14 @@ TEST_F(SheetRunTest, SizesAreReadAsNumbersOnOk)
 
 TEST_F(SheetRunTest, OkWithASizeNoMovieCanHaveKeepsTheSheetOpenAndSaysWhy)
 {
-    struct Case { const char* width; const char* height; bool fromTransitionPage; int edit; };
+    struct Case {
+        const char* width;
+        const char* height;
+        bool fromTransitionPage;
+        int edit;
+    };
     const Case cases[] = {
-        {"", "", false, 1014},     {"0", "", false, 1014},    {"1639", "1229", false, 1014},
+        {"", "", false, 1014},  {"0", "", false, 1014},    {"1639", "1229", false, 1014},
         {"1", "", false, 1015}, {"", "-300", false, 1014}, {"", "", true, 1014},
     };
     for (const Case& c : cases) {
@@ -561,7 +586,11 @@ TEST(MainWindowSettings, TheSettingsButtonRunsTheSheetOverTheMainWindowAndTheSiz
     const auto sizeLine = [&] { return qobject_cast<QLabel*>(GetDlgItem(main, 1042))->text(); };
     EXPECT_EQ(sizeLine(), "");
     // Each run types its width, then ends with OK or Cancel.
-    struct Run { const char* width; bool ok; const char* line; };
+    struct Run {
+        const char* width;
+        bool ok;
+        const char* line;
+    };
     const Run runs[] = {{"800", true, "800 X 600"}, {"1000", false, "800 X 600"}, {"1200", true, "1200 X 900"}};
     for (const Run& run : runs) {
         SCOPED_TRACE(run.width);
@@ -588,9 +617,20 @@ TEST(MainWindowSettings, TheSettingsButtonRunsTheSheetOverTheMainWindowAndTheSiz
 
 TEST(SizeText, ReadLikeTheSizeFields)
 {
-    struct Case { const char* text; int32_t value; };
-    const Case cases[] = {{"640", 640},   {"  480", 480},      {"+12", 12},   {"-7x", -7},  {"12 34", 12},
-                          {"", 0},        {"abc", 0},          {"-", 0},      {"\t\n 9", 9}, {"99999999999", 2147483647},
+    struct Case {
+        const char* text;
+        int32_t value;
+    };
+    const Case cases[] = {{"640", 640},
+                          {"  480", 480},
+                          {"+12", 12},
+                          {"-7x", -7},
+                          {"12 34", 12},
+                          {"", 0},
+                          {"abc", 0},
+                          {"-", 0},
+                          {"\t\n 9", 9},
+                          {"99999999999", 2147483647},
                           {"-99999999999", -2147483647 - 1}};
     for (const Case& c : cases)
         EXPECT_EQ(SizeTextValue(QString::fromUtf8(c.text)), c.value) << c.text;

@@ -93,10 +93,9 @@ TEST(PreviewWindow, AMovieLargerThanTheScreenIsShownSmallerAndTheWindowFits)
     ASSERT_EQ(area.size(), QSize(1280, 1024)) << "the tests' screen";
     preview.show();
     ASSERT_TRUE(WaitUntil([&] { return preview.isVisible(); }));
-    EXPECT_TRUE(area.contains(preview.frameGeometry())) << preview.frameGeometry().x() << ","
-                                                         << preview.frameGeometry().y() << " "
-                                                         << preview.frameGeometry().width() << "x"
-                                                         << preview.frameGeometry().height();
+    EXPECT_TRUE(area.contains(preview.frameGeometry()))
+        << preview.frameGeometry().x() << "," << preview.frameGeometry().y() << " "
+        << preview.frameGeometry().width() << "x" << preview.frameGeometry().height();
     // The movie keeps its shape, as large as fits.
     const QRect view = preview.GetFlash().GetView()->geometry();
     EXPECT_EQ(view.topLeft(), QPoint(0, 0));
@@ -148,7 +147,8 @@ TEST_F(PreviewSaveTest, SaveCopiesTheMovieAndWritesItsPageWithoutOpeningIt)
     EXPECT_EQ(ReadAll(work.file("/out/keep.swf")), "FWS the last build");
     // The page the settings choose: the self-contained one by default,
     // carrying the movie; the plug-in page when chosen.
-    EXPECT_NE(ReadAll(work.file("/out/keep.htm")).find(">RldTIHRoZSBsYXN0IGJ1aWxk<"), std::string::npos);  // base64 of the movie
+    EXPECT_NE(ReadAll(work.file("/out/keep.htm")).find(">RldTIHRoZSBsYXN0IGJ1aWxk<"),
+              std::string::npos);  // base64 of the movie
     settings.m_pagePlayer = PagePlayer::plugin;
     preview.OnSave();
     const std::string page = ReadAll(work.file("/out/keep.htm"));

@@ -3,7 +3,6 @@
 #include "convert/effect_preview.h"
 #include "platform/data_dir.h"
 
-
 namespace fs = std::filesystem;
 
 SettingsFolder::SettingsFolder() : m_previousCurrent(fs::current_path())
@@ -25,4 +24,3 @@ SettingsFolder::~SettingsFolder()
     std::error_code ec;
     fs::current_path(m_previousCurrent, ec);
 }
-

@@ -28,4 +28,3 @@ private:
     std::filesystem::path m_previousCurrent;
     bool m_bOk = false;
 };
-

@@ -53,8 +53,8 @@ bool WriteSolidMovie(const std::string& path, QRgb background, QRgb fill)
     const int style = shape->addFillStyle(std::make_unique<SwfSolidFill>(
         SwfRgba(uint8_t(qRed(fill)), uint8_t(qGreen(fill)), uint8_t(qBlue(fill)), 255)));
     shape->finishStyles();
-    shape->addRecord(std::make_unique<SwfStyleChangeRecord>(SwfStyleChange{
-        .stateFillStyle1 = true, .stateMoveTo = true, .fillStyle1 = uint32_t(style)}));
+    shape->addRecord(std::make_unique<SwfStyleChangeRecord>(
+        SwfStyleChange{.stateFillStyle1 = true, .stateMoveTo = true, .fillStyle1 = uint32_t(style)}));
     shape->addRecord(std::make_unique<SwfStraightEdgeRecord>(w, 0));
     shape->addRecord(std::make_unique<SwfStraightEdgeRecord>(0, h));
     shape->addRecord(std::make_unique<SwfStraightEdgeRecord>(-w, 0));
@@ -65,8 +65,8 @@ bool WriteSolidMovie(const std::string& path, QRgb background, QRgb fill)
     SwfFileWriter writer;
     writer.addTag(std::make_unique<BackgroundColorTag>(background));
     writer.addTag(std::move(shape));
-    writer.addTag(std::make_unique<SwfPlaceObject2Tag>(false, false, true, false, 1, id, SwfMatrix(),
-                                                       std::nullopt, 0, std::nullopt, 0));
+    writer.addTag(std::make_unique<SwfPlaceObject2Tag>(false, false, true, false, 1, id, SwfMatrix(), std::nullopt,
+                                                       0, std::nullopt, 0));
     writer.addTag(std::make_unique<SwfShowFrameTag>());
     return bool(writer.writeFile(path, w, h, 12));
 }

@@ -89,11 +89,13 @@ TEST_F(WavePlayerTest, LoadTellsWhatIsWrongWithTheFile)
         {"no fmt chunk", wave("nofmt.wav", riffForm("WAVE", data)), "fmt Descending Error"},
         {"empty fmt chunk", wave("emptyfmt.wav", riffForm("WAVE", riffChunk("fmt ", "") + data)),
          "wave format read Error"},
-        {"fmt chunk past the end", wave("longfmt.wav", riffForm("WAVE", "fmt " + le32(64) + pcmFormatRecord(2, 44100, 16))),
+        {"fmt chunk past the end",
+         wave("longfmt.wav", riffForm("WAVE", "fmt " + le32(64) + pcmFormatRecord(2, 44100, 16))),
          "Error Ascending in file"},
         {"no data chunk", wave("nodata.wav", riffForm("WAVE", fmt + riffChunk("LIST", "INFO"))),
          "data 청크를 찾을수 가 없습니다."},
-        {"data chunk cut short", wave("short.wav", riffForm("WAVE", fmt + "data" + le32(4000) + std::string(100, 'x'))),
+        {"data chunk cut short",
+         wave("short.wav", riffForm("WAVE", fmt + "data" + le32(4000) + std::string(100, 'x'))),
          "데이타를 읽을수가 없습니다."},
     };
     for (const auto& c : cases) {
@@ -108,8 +110,8 @@ TEST_F(WavePlayerTest, LoadTellsWhatIsWrongWithTheFile)
 
 TEST_F(WavePlayerTest, LoadTellsWhenTheSoundDoesNotFitInMemory)
 {
-    const std::string path =
-        wave("huge.wav", riffForm("WAVE", riffChunk("fmt ", pcmFormatRecord(2, 44100, 16)) + "data" + le32(0xFFFFFFF0)));
+    const std::string path = wave(
+        "huge.wav", riffForm("WAVE", riffChunk("fmt ", pcmFormatRecord(2, 44100, 16)) + "data" + le32(0xFFFFFFF0)));
     rlimit previous{};
     ASSERT_EQ(getrlimit(RLIMIT_AS, &previous), 0);
     std::ifstream status("/proc/self/status");
@@ -161,7 +163,8 @@ TEST_F(WavePlayerTest, FormatsOtherThanPlainPcmAreRefusedByTheDevice)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         boxes.texts.clear();
-        const std::string path = wave("f.wav", riffForm("WAVE", riffChunk("fmt ", c.fmt) + riffChunk("data", samples)));
+        const std::string path =
+            wave("f.wav", riffForm("WAVE", riffChunk("fmt ", c.fmt) + riffChunk("data", samples)));
         CWavePlayer player;
         ASSERT_TRUE(player.Load(QString::fromStdString(path)));
         EXPECT_FALSE(player.Play());
@@ -199,7 +202,8 @@ TEST_F(WavePlayerTest, PlaysTheWholeDataOnceAndThenIsDone)
         {"16-bit stereo, 44100 Hz, 0.4 s", pcmWaveFile(2, 44100, 16, countingSamples(2 * 17640, true)),
          countingSamples(2 * 17640, true)},
         {"8-bit mono, odd length", pcmWaveFile(1, 11025, 8, odd), odd},
-        {"24-bit stereo", pcmWaveFile(2, 48000, 24, countingSamples(3 * 4800, false)), countingSamples(3 * 4800, false)},
+        {"24-bit stereo", pcmWaveFile(2, 48000, 24, countingSamples(3 * 4800, false)),
+         countingSamples(3 * 4800, false)},
         {"longer fmt chunk, a LIST chunk before the data",
          riffForm("WAVE", riffChunk("fmt ", pcmFormatRecord(1, 22050, 16) + le16(0)) + riffChunk("LIST", "INFOx") +
                               riffChunk("data", countingSamples(2205, true))),
@@ -248,7 +252,7 @@ TEST_F(WavePlayerTest, ChoosingAnotherSoundStopsThePlayingOneAtOnce)
     ASSERT_TRUE(device.ready());
     AlsaConfig config(dir.file("asoundrc"), AlsaConfig::fileDevice(dir.file("out.fifo")));
     const std::string first = countingSamples(2 * 3 * 44100, true);  // 3 s
-    const std::string second = countingSamples(2 * 22050, false);   // 0.5 s
+    const std::string second = countingSamples(2 * 22050, false);    // 0.5 s
     const std::string firstPath = wave("first.wav", pcmWaveFile(2, 44100, 16, first));
     const std::string secondPath = wave("second.wav", pcmWaveFile(2, 44100, 16, second));
 

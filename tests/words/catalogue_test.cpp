@@ -35,7 +35,8 @@ TEST(Catalogue, EveryWordHasBothTextsWithTheSamePlaceholders)
 {
     for (int i = 0; i < kWordCount; ++i) {
         const Word word = Word(i);
-        const std::string korean = catalogueText(word, Language::korean), english = catalogueText(word, Language::english);
+        const std::string korean = catalogueText(word, Language::korean),
+                          english = catalogueText(word, Language::english);
         EXPECT_FALSE(korean.empty()) << i;
         EXPECT_FALSE(english.empty()) << i;
         EXPECT_EQ(placeholders(korean), placeholders(english)) << i << ": " << english;
@@ -122,10 +123,14 @@ TEST(Catalogue, TheFaultsDataIsInItsSentence)
     full.path = "/w/ImageTemp";
     full.slide = 5;
     const Case cases[] = {
-        {timeout, Language::korean, "프레젠테이션 프로그램(LibreOffice Impress)이 4번 슬라이드를 내보내는 중 응답이 없어 중단했습니다."},
-        {timeout, Language::english, "The presentation program (LibreOffice Impress) stopped answering while exporting slide 4, and was ended."},
-        {frames, Language::korean, "슬라이드가 너무 많습니다: 무비는 최대 65535 프레임입니다 (슬라이드 7000장이면 70001 프레임)."},
-        {tooLong, Language::korean, "슬라이드 시간이 너무 깁니다: 무비는 최대 65535 프레임, 초당 12 프레임으로 모두 1시간 31분 1초까지입니다 (2번 슬라이드 2시간)."},
+        {timeout, Language::korean,
+         "프레젠테이션 프로그램(LibreOffice Impress)이 4번 슬라이드를 내보내는 중 응답이 없어 중단했습니다."},
+        {timeout, Language::english,
+         "The presentation program (LibreOffice Impress) stopped answering while exporting slide 4, and was ended."},
+        {frames, Language::korean,
+         "슬라이드가 너무 많습니다: 무비는 최대 65535 프레임입니다 (슬라이드 7000장이면 70001 프레임)."},
+        {tooLong, Language::korean,
+         "슬라이드 시간이 너무 깁니다: 무비는 최대 65535 프레임, 초당 12 프레임으로 모두 1시간 31분 1초까지입니다 (2번 슬라이드 2시간)."},
         {full, Language::english, "The disk is full, so the picture of slide 5 could not be written: /w/ImageTemp"},
     };
     for (const Case& c : cases)
@@ -141,12 +146,9 @@ TEST(Catalogue, TheLanguageFollowsTheLocale)
         Language language;
     };
     const Case cases[] = {
-        {nullptr, nullptr, "ko_KR.UTF-8", Language::korean},
-        {nullptr, nullptr, "C", Language::english},
-        {nullptr, nullptr, nullptr, Language::english},
-        {nullptr, "ko_KR.UTF-8", "C", Language::korean},
-        {"C", "ko_KR.UTF-8", "ko_KR.UTF-8", Language::english},
-        {"", nullptr, "ko", Language::korean},
+        {nullptr, nullptr, "ko_KR.UTF-8", Language::korean},    {nullptr, nullptr, "C", Language::english},
+        {nullptr, nullptr, nullptr, Language::english},         {nullptr, "ko_KR.UTF-8", "C", Language::korean},
+        {"C", "ko_KR.UTF-8", "ko_KR.UTF-8", Language::english}, {"", nullptr, "ko", Language::korean},
         {nullptr, nullptr, "en_US.UTF-8", Language::english},
     };
     for (const Case& c : cases) {
@@ -159,8 +161,8 @@ TEST(Catalogue, TheLanguageFollowsTheLocale)
         set("LC_ALL", c.all);
         set("LC_MESSAGES", c.messages);
         set("LANG", c.lang);
-        EXPECT_EQ(localeLanguage(), c.language) << (c.all ? c.all : "-") << " " << (c.messages ? c.messages : "-")
-                                                << " " << (c.lang ? c.lang : "-");
+        EXPECT_EQ(localeLanguage(), c.language)
+            << (c.all ? c.all : "-") << " " << (c.messages ? c.messages : "-") << " " << (c.lang ? c.lang : "-");
     }
 }
 

@@ -99,9 +99,11 @@ bool PrepareWorkFolder(const QString& work)
     bool ok = true;
     for (const SamplePicture picture : {SamplePicture::first, SamplePicture::second})
         ok = QFile::copy(QString::fromStdString(samplePicturePath(from, picture)),
-                         QString::fromStdString(samplePicturePath(to, picture))) && ok;
+                         QString::fromStdString(samplePicturePath(to, picture))) &&
+             ok;
     return QFile::link(QString::fromStdString(effectSoundFolder(from)),
-                       QString::fromStdString(effectSoundFolder(to))) && ok;
+                       QString::fromStdString(effectSoundFolder(to))) &&
+           ok;
 }
 
 bool ShowTheProgramAtWork(const QDir& out, const QString& presentation)
@@ -150,7 +152,8 @@ bool SaveSettingsSheet(const QDir& out)
         return false;
     const AppSettings settings = makeDefaultSettings(work.path().toStdString());
     CImage thumbnail;
-    if (!BuildDefaultEffectMovie(settings).ok() || !thumbnail.LoadJpeg(samplePicturePath(settings.m_strWorkDir, SamplePicture::first)))
+    if (!BuildDefaultEffectMovie(settings).ok() ||
+        !thumbnail.LoadJpeg(samplePicturePath(settings.m_strWorkDir, SamplePicture::first)))
         return false;
 
     CPreferenceSheet sheet(QString::fromUtf8("설정"), settings);
