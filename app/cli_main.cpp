@@ -22,6 +22,7 @@
 #include "platform/shell.h"
 #include "words/catalogue.h"
 #include "words/fault_words.h"
+#include "words/page_words.h"
 
 #include <unistd.h>
 
@@ -180,6 +181,9 @@ int publish(const CliOptions& o, const std::string& output, const Build& build, 
 {
     PublishRequest request = installedPublishRequest(output, o.player);
     request.writePage = o.writeHtml;
+    // The page speaks the product's language (its lang attributes say so),
+    // whatever the terminal's.
+    request.pageWords = pageWordsIn(Language::korean);
     MoviePublication publication(std::move(request));
     if (Result<> prepared = publication.prepare(); !prepared)
         return fail(report, prepared.fault());

@@ -51,11 +51,7 @@ constexpr const char* kRuffleConfig =
     "allowScriptAccess: true}};"
     "</script>\n";
 
-// The product's own words, in Korean.
-constexpr const char* kLoadingText = "슬라이드 쇼를 불러오는 중입니다.";
-constexpr const char* kLoadingLabel = "불러오기";
-constexpr const char* kNoScriptText =
-    "이 슬라이드 쇼는 JavaScript로 재생됩니다. 브라우저에서 JavaScript를 켜 주십시오.";
+// The language of the product's own words.
 constexpr const char* kProductLanguage = "ko";
 
 // catalogueText and attribute values: the deck's name may hold any character.
@@ -195,10 +191,10 @@ std::string showMarkup(const BrowserPageShow& show)
     page += "<main id=\"slidora-show\" class=\"slidora-loading\" aria-labelledby=\"slidora-title\">\n";
     page += "<div id=\"slidora-cover\">\n<h1 id=\"slidora-title\">" + escapeHtml(show.title) + "</h1>\n";
     page += "<div id=\"slidora-loading\">\n";
-    page += "<progress id=\"slidora-progress\" max=\"100\"" + ko + " aria-label=\"" + kLoadingLabel +
-            "\"></progress>\n";
-    page += std::string("<p class=\"slidora-working\"") + ko + ">" + kLoadingText + "</p>\n";
-    page += std::string("<noscript><p") + ko + ">" + kNoScriptText + "</p></noscript>\n";
+    page += "<progress id=\"slidora-progress\" max=\"100\"" + ko + " aria-label=\"" +
+            escapeHtml(show.words.loadingLabel) + "\"></progress>\n";
+    page += std::string("<p class=\"slidora-working\"") + ko + ">" + escapeHtml(show.words.loadingText) + "</p>\n";
+    page += std::string("<noscript><p") + ko + ">" + escapeHtml(show.words.noScript) + "</p></noscript>\n";
     page += "</div>\n</div>\n";
     page +=
         "<p id=\"slidora-slide-number\" class=\"slidora-unseen\" aria-live=\"polite\" aria-atomic=\"true\"></p>\n";
@@ -356,7 +352,7 @@ std::string playerScript(const BrowserPageShow& show, const std::string& loadArg
            kSmoothedMovie + "  Promise.resolve(" + loadArgument +
            ").then((movie) => player.ruffle().load(movie));\n"
            "  player.focus();\n" +
-           kPress + kTouchPaging + pageContentScript(show.content.get()) +
+           kPress + kTouchPaging + pageContentScript(show.content.get(), show.words) +
            "  window.addEventListener(\"keydown\", (event) => {\n"
            "    if (event.key !== \"f\" && event.key !== \"F\") return;\n"
            "    if (event.ctrlKey || event.altKey || event.metaKey || document.fullscreenElement) return;\n"
@@ -434,7 +430,7 @@ std::string rufflePageText(const std::string& movieName, uint64_t movieBytes, co
     page += "</head><body>\n";
     // The cover paints before the player's script has come.
     page += showMarkup(show);
-    page += pageContentMarkup(show.content.get(), productLang(show));
+    page += pageContentMarkup(show.content.get(), productLang(show), show.words);
     page += std::string("<script src=\"") + kRufflePageFolder + "/ruffle.js\"></script>\n";
     // Percent-encoded, the name holds nothing that could end the string.
     const std::string url = "\"" + percentEncode(movieName, false) + "\"";
@@ -470,7 +466,7 @@ std::string inlinePageText(const InlinePlayer& player, const std::vector<uint8_t
     page.reserve(page.size() + size);
     page += "</head><body>\n";
     page += showMarkup(show);
-    page += pageContentMarkup(show.content.get(), productLang(show));
+    page += pageContentMarkup(show.content.get(), productLang(show), show.words);
     for (const std::string& licence : player.licences) {
         page += "<script type=\"text/plain\" class=\"ruffle-licence\">\n";
         appendScriptData(page, licence);

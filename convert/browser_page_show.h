@@ -28,6 +28,7 @@ struct BrowserPageShow {
     std::map<char, int32_t> counterAdvances;
     // The words of the slides shown; none when the deck has none.
     std::shared_ptr<const PageContent> content;
+    PageWords words;  // the page's own
 };
 
 // The name a page shows for a deck: the presentation's file name without

@@ -7,18 +7,6 @@
 namespace {
 
 // The product's own words, in Korean.
-constexpr const char* kOutlineHeading = "슬라이드 내용";
-constexpr const char* kSlideWord = "슬라이드";
-constexpr const char* kPictureWord = "그림:";
-constexpr const char* kNotesHeading = "발표자 노트";
-constexpr const char* kNotesWord = "노트";
-constexpr const char* kNoNotes = "이 슬라이드에는 노트가 없습니다.";
-constexpr const char* kNotesKeys = "N: 노트 보이기/숨기기 · P: 발표자 보기";
-constexpr const char* kPresenterTitle = "발표자 보기";
-constexpr const char* kPresenterCurrent = "현재 슬라이드";
-constexpr const char* kPresenterNext = "다음 슬라이드";
-constexpr const char* kPresenterEnd = "마지막 슬라이드입니다.";
-constexpr const char* kPresenterElapsed = "경과 시간";
 
 bool hasWords(const SlideContent& slide)
 {
@@ -76,7 +64,8 @@ std::string jsString(const std::string& text)
     return out + "\"";
 }
 
-void appendSlide(std::string& page, const SlideContent& slide, int number, const std::string& ko)
+void appendSlide(std::string& page, const SlideContent& slide, int number, const std::string& ko,
+                 const PageWords& words)
 {
     page += "<article id=\"slidora-slide-" + std::to_string(number) + "\" data-text=\"" +
             htmlEscaped(slideTextAlternative(slide)) + "\">\n";
@@ -88,7 +77,7 @@ void appendSlide(std::string& page, const SlideContent& slide, int number, const
         titled = true;
     }
     if (!titled)
-        page += "<h3" + ko + ">" + kSlideWord + " " + std::to_string(number) + "</h3>\n";
+        page += "<h3" + ko + ">" + htmlEscaped(words.slide) + " " + std::to_string(number) + "</h3>\n";
     for (const SlideTextPart& part : slide.parts) {
         switch (part.kind) {
         case SlideTextPart::Kind::title:
@@ -108,13 +97,13 @@ void appendSlide(std::string& page, const SlideContent& slide, int number, const
             page += "</tbody></table>\n";
             break;
         case SlideTextPart::Kind::picture:
-            page += "<p class=\"slidora-picture\"><span" + ko + ">" + kPictureWord + "</span> " +
+            page += "<p class=\"slidora-picture\"><span" + ko + ">" + htmlEscaped(words.picture) + "</span> " +
                     htmlEscaped(part.text) + "</p>\n";
             break;
         }
     }
     if (!slide.notes.empty()) {
-        page += "<div class=\"slidora-slide-notes\">\n<h4" + ko + ">" + kNotesWord + "</h4>\n";
+        page += "<div class=\"slidora-slide-notes\">\n<h4" + ko + ">" + htmlEscaped(words.notes) + "</h4>\n";
         for (const std::string& line : lines(slide.notes))
             page += "<p>" + htmlEscaped(line) + "</p>\n";
         page += "</div>\n";
@@ -241,25 +230,26 @@ std::string pageContentNoScriptStyle()
            ".slidora-slide-notes { color: #555555; }</style></noscript>\n";
 }
 
-std::string pageContentMarkup(const PageContent* content, const std::string& ko)
+std::string pageContentMarkup(const PageContent* content, const std::string& ko, const PageWords& words)
 {
     if (!content)
         return "";
     std::string page;
     page += "<aside id=\"slidora-notes\" hidden aria-labelledby=\"slidora-notes-title\">\n";
-    page += std::string("<h2 id=\"slidora-notes-title\"") + ko + ">" + kNotesHeading + "</h2>\n";
+    page += std::string("<h2 id=\"slidora-notes-title\"") + ko + ">" + htmlEscaped(words.notesHeading) + "</h2>\n";
     page += "<div id=\"slidora-notes-text\"></div>\n";
-    page += std::string("<p class=\"slidora-keys\"") + ko + ">" + kNotesKeys + "</p>\n";
+    page += std::string("<p class=\"slidora-keys\"") + ko + ">" + htmlEscaped(words.notesKeys) + "</p>\n";
     page += "</aside>\n";
     page += "<section id=\"slidora-outline\" aria-labelledby=\"slidora-outline-title\">\n";
-    page += std::string("<h2 id=\"slidora-outline-title\"") + ko + ">" + kOutlineHeading + "</h2>\n";
+    page +=
+        std::string("<h2 id=\"slidora-outline-title\"") + ko + ">" + htmlEscaped(words.outlineHeading) + "</h2>\n";
     for (size_t i = 0; i < content->slides.size(); ++i)
-        appendSlide(page, content->slides[i], int(i) + 1, ko);
+        appendSlide(page, content->slides[i], int(i) + 1, ko, words);
     page += "</section>\n";
     return page;
 }
 
-std::string pageContentScript(const PageContent* content)
+std::string pageContentScript(const PageContent* content, const PageWords& words)
 {
     std::string script;
     // With key paging the movie reports its slide and answers the keys the
@@ -357,7 +347,7 @@ std::string pageContentScript(const PageContent* content)
             "      p.className = \"slidora-none\";\n"
             "      p.lang = \"ko\";\n"
             "      p.textContent = ") +
-        jsString(kNoNotes) +
+        jsString(words.noNotes) +
         ";\n"
         "      return p;\n"
         "    };\n"
@@ -404,7 +394,7 @@ std::string pageContentScript(const PageContent* content)
         "      presenter = opened;\n"
         "      const d = presenter.document;\n"
         "      d.title = document.title + \" - \" + " +
-        jsString(kPresenterTitle) +
+        jsString(words.presenterTitle) +
         ";\n"
         "      d.documentElement.lang = document.documentElement.lang;\n"
         "      const make = (tag, parent, text, className) => {\n"
@@ -424,27 +414,27 @@ std::string pageContentScript(const PageContent* content)
         "      presenterParts.count = make(\"span\", header, \"\");\n"
         "      const clock = make(\"span\", header, \"\");\n"
         "      clock.setAttribute(\"aria-label\", " +
-        jsString(kPresenterElapsed) +
+        jsString(words.presenterElapsed) +
         ");\n"
         "      const left = make(\"main\", d.body), right = make(\"section\", d.body);\n"
         "      make(\"h2\", left, " +
-        jsString(kPresenterCurrent) +
+        jsString(words.presenterCurrent) +
         ").lang = \"ko\";\n"
         "      presenterParts.picture = make(\"canvas\", left);\n"
         "      presenterParts.current = make(\"div\", left);\n"
         "      make(\"h2\", right, " +
-        jsString(kNotesHeading) +
+        jsString(words.notesHeading) +
         ").lang = \"ko\";\n"
         "      presenterParts.notes = make(\"div\", right, undefined, \"notes\");\n"
         "      make(\"h2\", right, " +
-        jsString(kPresenterNext) +
+        jsString(words.presenterNext) +
         ").lang = \"ko\";\n"
         "      presenterParts.next = make(\"div\", right);\n"
         "      presenterParts.end = d.createElement(\"p\");\n"
         "      presenterParts.end.className = \"slidora-none\";\n"
         "      presenterParts.end.lang = \"ko\";\n"
         "      presenterParts.end.textContent = " +
-        jsString(kPresenterEnd) +
+        jsString(words.presenterEnd) +
         ";\n"
         "      const started = Date.now();\n"
         "      const tick = () => {\n"

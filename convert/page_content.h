@@ -8,6 +8,8 @@
 // is the same whatever the deck holds.
 #pragma once
 
+#include "convert/page_words.h"
+
 #include "convert/deck_show.h"
 #include "convert/settings.h"
 #include "platform/automation/slide_content.h"
@@ -44,7 +46,8 @@ std::string slideTextAlternative(const SlideContent& slide);
 // The style sizes the stage of width x height pixels beside the notes panel.
 std::string pageContentStyle(int32_t width, int32_t height);
 std::string pageContentNoScriptStyle();
-std::string pageContentMarkup(const PageContent* content, const std::string& languageAttribute);
+std::string pageContentMarkup(const PageContent* content, const std::string& languageAttribute,
+                              const PageWords& words);
 // Inside the player's script, where `player`, `show`, `slide`, `press` and
 // `onSlide` are in scope.
-std::string pageContentScript(const PageContent* content);
+std::string pageContentScript(const PageContent* content, const PageWords& words);

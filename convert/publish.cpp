@@ -50,8 +50,10 @@ Result<> MoviePublication::writePage(const AppSettings& settings, const std::str
     if (!m_page)
         return {};
     const auto show = [&] {
-        return browserPageShowOf(settings, deckTitle(settings.m_strPptPath, m_movieName),
-                                 settings.m_strDeckLanguage);
+        BrowserPageShow page =
+            browserPageShowOf(settings, deckTitle(settings.m_strPptPath, m_movieName), settings.m_strDeckLanguage);
+        page.words = m_request.pageWords;
+        return page;
     };
     std::string text;
     if (m_request.player == PagePlayer::inlined) {

@@ -9,6 +9,7 @@
 #include "convert/html_page.h"
 #include "convert/inline_player.h"
 #include "convert/page_player.h"
+#include "convert/page_words.h"
 #include "convert/settings.h"
 #include "convert/slide_show.h"
 #include "convert/staged_file.h"
@@ -24,6 +25,7 @@ struct PublishRequest {
     // compressed WebAssembly build a self-contained page carries.
     std::string playerFolder;
     std::string inlineWasm;
+    PageWords pageWords;  // for the pages of today's browsers
 };
 
 // The installed player's folder and build, as the build tree or an

@@ -8,6 +8,7 @@
 #include "ui/desktop_words.h"
 #include "ui/message_box.h"
 #include "ui/open_folder.h"
+#include "words/page_words.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -58,7 +59,9 @@ bool finish(MoviePublication& publication, bool openAfterwards)
 
 PublishRequest requestFor(const AppSettings& settings, const QString& moviePath)
 {
-    return installedPublishRequest(moviePath.toStdString(), settings.m_pagePlayer);
+    PublishRequest request = installedPublishRequest(moviePath.toStdString(), settings.m_pagePlayer);
+    request.pageWords = pageWordsIn(Language::korean);
+    return request;
 }
 
 // A file (or a link, even a dangling one) that publishing would replace;

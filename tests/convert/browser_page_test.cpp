@@ -2,6 +2,7 @@
 // Ruffle runs, and what the self-contained page carries. That they play is
 // for the browser tests (tests/app/cli_ruffle_test.cpp).
 #include "convert/browser_page.h"
+#include "words/page_words.h"
 #include "convert/html_page.h"
 #include "convert/settings.h"
 
@@ -15,6 +16,7 @@ BrowserPageShow smallShow()
     show.title = "show";
     show.width = 320;
     show.height = 240;
+    show.words = pageWordsIn(Language::korean);
     return show;
 }
 

@@ -3,6 +3,7 @@
 // leaves the page without an outline. That the pages use them is for the
 // browser tests (tests/app/cli_page_content_test.cpp).
 #include "convert/browser_page.h"
+#include "words/page_words.h"
 #include "convert/page_content.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@ BrowserPageShow showWith(std::shared_ptr<const PageContent> content)
     show.height = 240;
     show.keyPaging = true;
     show.content = std::move(content);
+    show.words = pageWordsIn(Language::korean);
     return show;
 }
 

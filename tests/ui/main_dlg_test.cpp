@@ -2,6 +2,7 @@
 // and recording message boxes: what each command shows, builds, writes,
 // opens and deletes.
 #include "platform/data_dir.h"
+#include "words/page_words.h"
 #include "ui/about_dlg.h"
 #include "ui/convert_dlg.h"
 #include "ui/desktop.h"
@@ -590,8 +591,9 @@ TEST_F(MainWindowTest, ReplacingAsksOnceNamingEveryFileAndNoLeavesThemAsTheyWere
     ASSERT_EQ(boxes.questions.size(), 1u);
     EXPECT_GT(ReadAll(out + "/show.swf").size(), 100u);
     const std::string movie = ReadAll(out + "/show.swf");
-    EXPECT_EQ(ReadAll(out + "/show.htm"),
-              rufflePageText("show.swf", movie.size(), browserPageShowOf(settings, "talk", "")));
+    BrowserPageShow page = browserPageShowOf(settings, "talk", "");
+    page.words = pageWordsIn(Language::korean);
+    EXPECT_EQ(ReadAll(out + "/show.htm"), rufflePageText("show.swf", movie.size(), page));
     EXPECT_NE(ReadAll(out + "/ruffle/ruffle.js"), "old");
 
     // A folder holding none of them asks nothing.
