@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMetaObject>
+#include <QUrl>
 #include <QPointer>
 #include <QStringList>
 
@@ -135,7 +136,10 @@ void OpenHelp(Desktop::OpenFailed failed)
 
 QString ProductUrl()
 {
-    return QStringLiteral(SLIDORA_PRODUCT_URL);
+    const QString url = QStringLiteral(SLIDORA_PRODUCT_URL);
+    if (!url.isEmpty())
+        return url;
+    return QUrl::fromLocalFile(QString::fromStdString(dataDirectory()) + "/" SLIDORA_HELP_FILE).toString();
 }
 
 FileDialogRequest MovieSaveRequest(const QString& title, const std::string& presentationPath)

@@ -55,5 +55,6 @@ QStringList NameFiltersOf(const QString& classicFilter);
 // Opens the help page of the data folder through the shell; `failed` as for
 // ShellOpen, and at once when the page is not installed.
 void OpenHelp(Desktop::OpenFailed failed);
-// The product web page address, a build-time setting.
+// The product web page address, a build-time setting; without one the
+// installed help page (a file: address).
 QString ProductUrl();
