@@ -9,7 +9,7 @@
 
 namespace {
 
-// catalogueText inside a script element ends at the first "</script"; "<!--" there
+// Text inside a script element ends at the first "</script"; "<!--" there
 // changes how the element is parsed. Both are spelled with an escape, which
 // means the same in a script's strings, expressions and comments.
 void appendScriptData(std::string& out, const std::string& text)
@@ -54,7 +54,7 @@ constexpr const char* kRuffleConfig =
 // The language of the product's own words.
 constexpr const char* kProductLanguage = "ko";
 
-// catalogueText and attribute values: the deck's name may hold any character.
+// Text and attribute values: the deck's name may hold any character.
 std::string escapeHtml(const std::string& text)
 {
     return htmlEscaped(text);

@@ -34,7 +34,7 @@ bool needsSlideContent(const AppSettings& settings);
 // were not read or hold no word at all.
 std::shared_ptr<const PageContent> shownSlideContent(const AppSettings& settings, int n, const DeckShow& deck);
 
-// catalogueText and attribute values: any deck text may hold any character.
+// Text and attribute values: any deck text may hold any character.
 std::string htmlEscaped(const std::string& text);
 
 // What the show says for a slide: its parts, a line each; a table's cells

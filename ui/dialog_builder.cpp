@@ -168,7 +168,7 @@ QWidget* MakeControl(QWidget& host, const TemplateControl& c)
     }
     case ControlKind::ColorButton:
         return new ColorButton(&host);
-    case ControlKind::catalogueText:
+    case ControlKind::Text:
         return MakeText(host, c);
     case ControlKind::Picture:
         return MakePicture(host, c);

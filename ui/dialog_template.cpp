@@ -15,7 +15,7 @@ const std::pair<const char*, ControlKind> kKinds[] = {
     {"image-button", ControlKind::ImageButton},
     {"link-button", ControlKind::LinkButton},
     {"color-button", ControlKind::ColorButton},
-    {"text", ControlKind::catalogueText},
+    {"text", ControlKind::Text},
     {"picture", ControlKind::Picture},
     {"icon", ControlKind::Icon},
     {"group", ControlKind::GroupBox},

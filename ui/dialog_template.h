@@ -17,7 +17,7 @@ enum class ControlKind {
     ImageButton,
     LinkButton,
     ColorButton,
-    catalogueText,
+    Text,
     Picture,
     Icon,
     GroupBox,
@@ -44,7 +44,7 @@ struct FlashProperties {
 
 struct TemplateControl {
     int id = -1;  // -1: a static control that no code addresses
-    ControlKind kind = ControlKind::catalogueText;
+    ControlKind kind = ControlKind::Text;
     QRect rect;  // dialog units
     QString text;
     QStringList style;

@@ -105,7 +105,7 @@ protected:
         return int(std::count(server->log().begin(), server->log().end(), "create Application"));
     }
 
-    QString catalogueText(int id) { return qobject_cast<QLabel*>(GetDlgItem(Main(), id))->text(); }
+    QString Text(int id) { return qobject_cast<QLabel*>(GetDlgItem(Main(), id))->text(); }
     QAbstractButton* Button(int id) { return qobject_cast<QAbstractButton*>(GetDlgItem(Main(), id)); }
 
     TestWorkFolder work;
@@ -130,7 +130,7 @@ TEST_F(MainWindowTest, StartsWithTheStillPictureAndTheBanner)
     EXPECT_FALSE(Main().GetMainImage());
     EXPECT_FALSE(Main().GetScreenImage());
     for (int id : {1041, 1022, 1042})
-        EXPECT_EQ(catalogueText(id), "") << id;
+        EXPECT_EQ(Text(id), "") << id;
 }
 
 TEST(MainWindow, MissingSamplePictureIsToldOnceAndTheWindowStillStarts)
@@ -176,9 +176,9 @@ TEST_F(MainWindowTest, OpeningShowsNameCountSizeAndTheFirstSlide)
     QTest::mouseClick(Button(1000), Qt::LeftButton);
 
     ASSERT_TRUE(boxes.texts.empty()) << boxes.texts[0];
-    EXPECT_EQ(catalogueText(1041), "q3");
-    EXPECT_EQ(catalogueText(1022), QString::fromUtf8("총 12 장"));
-    EXPECT_EQ(catalogueText(1042), "719 X 539");
+    EXPECT_EQ(Text(1041), "q3");
+    EXPECT_EQ(Text(1022), QString::fromUtf8("총 12 장"));
+    EXPECT_EQ(Text(1042), "719 X 539");
     EXPECT_EQ(settings.m_strPptPath, desktop.openAnswer->toStdString());
     EXPECT_EQ(settings.m_nMovieWidth, 719);
     EXPECT_EQ(settings.m_nMovieHeight, 539);
@@ -225,7 +225,7 @@ TEST_F(MainWindowTest, CancelledOpenChangesNothing)
     Main().OnOpenPresentation();
     EXPECT_TRUE(server->log().empty());
     EXPECT_EQ(settings.m_strPptPath, "");
-    EXPECT_EQ(catalogueText(1041), "");
+    EXPECT_EQ(Text(1041), "");
     EXPECT_TRUE(boxes.texts.empty());
 }
 
@@ -260,9 +260,9 @@ TEST_F(MainWindowTest, FailedOpenKeepsThePreviousPresentation)
         Serve(5, 960.0f, 540.0f, c.script);
         Open("broken.pptx");
         EXPECT_EQ(boxes.texts, std::vector<std::string>({c.message})) << c.what;
-        EXPECT_EQ(catalogueText(1041), "q3") << c.what;
-        EXPECT_EQ(catalogueText(1022), QString::fromUtf8("총 12 장")) << c.what;
-        EXPECT_EQ(catalogueText(1042), "719 X 539") << c.what;
+        EXPECT_EQ(Text(1041), "q3") << c.what;
+        EXPECT_EQ(Text(1022), QString::fromUtf8("총 12 장")) << c.what;
+        EXPECT_EQ(Text(1042), "719 X 539") << c.what;
         EXPECT_EQ(settings.m_strPptPath, before.m_strPptPath) << c.what;
         EXPECT_EQ(settings.m_nMovieWidth, 719) << c.what;
         EXPECT_EQ(settings.m_nMovieHeight, 539) << c.what;
