@@ -185,6 +185,8 @@ CliParse parseCliOptions(const std::vector<std::string>& args)
             o.settings.m_bLoop = 1;
         } else if (a == "--no-builds") {
             o.settings.m_bBuildSteps = 0;
+        } else if (a == "--no-notes") {
+            o.settings.m_bSpeakerNotes = false;
         } else if (a == "--no-html") {
             o.writeHtml = false;
         } else if (a == "--player") {

@@ -127,6 +127,8 @@ std::shared_ptr<const PageContent> shownSlideContent(const AppSettings& settings
     for (const PlannedSlide& planned : makeShowPlan(settings, n, &deck).slides) {
         const size_t index = size_t(planned.number) - 1;
         content->slides.push_back(index < deck.content.size() ? deck.content[index] : SlideContent{});
+        if (!settings.m_bSpeakerNotes)
+            content->slides.back().notes.clear();
         any = any || hasWords(content->slides.back());
     }
     return any ? content : nullptr;

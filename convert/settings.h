@@ -104,6 +104,9 @@ struct AppSettings : BuildValues {
     // A page is written with the movie (the command line's --no-html writes
     // none): only then are the slides' words read. Not part of the build.
     bool m_bWritesPage = true;
+    // The speaker notes go on the page with the slides' words (the command
+    // line's --no-notes leaves them off). Not part of the build.
+    bool m_bSpeakerNotes = true;
 
     // The build values are compared whole with the last build's.
     bool IsRebuildNeeded() const { return !m_lastBuild || !(buildValues() == *m_lastBuild); }

@@ -234,6 +234,21 @@ TEST(PageOutline, HoldsEverySlidesWordsAsText)
     }
 }
 
+// --no-notes: the slides' words stay on the page, the speaker notes do not,
+// in the outline or in the script that fills the notes panel.
+TEST(PageOutline, NoNotesLeavesTheSpeakerNotesOff)
+{
+    CliRun cli;
+    const ProcessResult r =
+        cli.run({"convert", kFlatDeck, "-o", cli.out() + "/talk.swf", "--no-notes", "--no-builds", "--quiet"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string page = readText(cli.out() + "/talk.htm");
+    EXPECT_NE(page.find("<h3>Fruit &amp; counts</h3>"), std::string::npos);
+    EXPECT_NE(page.find("Third bullet"), std::string::npos);
+    for (const char* note : {"Greet the room first.", "질문을 받습니다.", "is only text."})
+        EXPECT_EQ(page.find(note), std::string::npos) << note;
+}
+
 // The notes panel takes its room beside the show on a wide screen and under
 // it on a phone: the stage shrinks to what is left, nothing overlaps.
 TEST(PageNotesPanel, SitsBesideTheShowOnAScreenAndUnderItOnAPhone)
