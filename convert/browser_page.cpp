@@ -54,12 +54,6 @@ constexpr const char* kRuffleConfig =
 // The language of the product's own words.
 constexpr const char* kProductLanguage = "ko";
 
-// Text and attribute values: the deck's name may hold any character.
-std::string escapeHtml(const std::string& text)
-{
-    return htmlEscaped(text);
-}
-
 // The deck's language, else the program's own.
 std::string pageLanguage(const BrowserPageShow& show)
 {
@@ -148,11 +142,11 @@ std::string head(const BrowserPageShow& show)
 {
     const std::string w = std::to_string(show.width), h = std::to_string(show.height);
     std::string page;
-    page +=
-        "<!DOCTYPE html>\n<html lang=\"" + escapeHtml(pageLanguage(show)) + "\"><head>\n<meta charset=\"utf-8\">\n";
+    page += "<!DOCTYPE html>\n<html lang=\"" + htmlEscaped(pageLanguage(show)) +
+            "\"><head>\n<meta charset=\"utf-8\">\n";
     // Pinch zoom stays possible.
     page += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
-    page += "<title>" + escapeHtml(show.title) + "</title>\n";
+    page += "<title>" + htmlEscaped(show.title) + "</title>\n";
     // The movie as large as the window (or the screen, in full screen) allows,
     // keeping its aspect ratio; over it, until slide 1 is up, the cover with
     // the deck's name and the bar. Texts only a screen reader needs are kept
@@ -189,12 +183,12 @@ std::string showMarkup(const BrowserPageShow& show)
     const std::string ko = productLang(show);
     std::string page;
     page += "<main id=\"slidora-show\" class=\"slidora-loading\" aria-labelledby=\"slidora-title\">\n";
-    page += "<div id=\"slidora-cover\">\n<h1 id=\"slidora-title\">" + escapeHtml(show.title) + "</h1>\n";
+    page += "<div id=\"slidora-cover\">\n<h1 id=\"slidora-title\">" + htmlEscaped(show.title) + "</h1>\n";
     page += "<div id=\"slidora-loading\">\n";
     page += "<progress id=\"slidora-progress\" max=\"100\"" + ko + " aria-label=\"" +
-            escapeHtml(show.words.loadingLabel) + "\"></progress>\n";
-    page += std::string("<p class=\"slidora-working\"") + ko + ">" + escapeHtml(show.words.loadingText) + "</p>\n";
-    page += std::string("<noscript><p") + ko + ">" + escapeHtml(show.words.noScript) + "</p></noscript>\n";
+            htmlEscaped(show.words.loadingLabel) + "\"></progress>\n";
+    page += std::string("<p class=\"slidora-working\"") + ko + ">" + htmlEscaped(show.words.loadingText) + "</p>\n";
+    page += std::string("<noscript><p") + ko + ">" + htmlEscaped(show.words.noScript) + "</p></noscript>\n";
     page += "</div>\n</div>\n";
     page +=
         "<p id=\"slidora-slide-number\" class=\"slidora-unseen\" aria-live=\"polite\" aria-atomic=\"true\"></p>\n";
