@@ -59,19 +59,7 @@ export XDG_CACHE_HOME=$work/cache
 # in turn.
 make_fodp() { "$make_deck" "$1" "$2" 30; }
 
-now() { date +%s.%N; }
-
-# Seconds of one run of the command given.
-timed() {
-    local start end
-    start=$(now)
-    "$@" || { echo "convert_deck_bench: run failed: $*" >&2; exit 1; }
-    end=$(now)
-    awk -v s="$start" -v e="$end" 'BEGIN { printf "%.3f", e - s }'
-}
-
-median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+source "$here/bench/timing.sh"
 
 jobs_option=false
 # The help read whole first: grep -q ends the pipe early, which pipefail counts as a failure.

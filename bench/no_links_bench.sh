@@ -24,16 +24,7 @@ trap 'rm -rf "$work"' EXIT
 # The profile template is made by the untimed run, away from the user's cache.
 export XDG_CACHE_HOME=$work/cache
 
-now() { date +%s.%N; }
-timed() {
-    local start end
-    start=$(now)
-    "$@" || { echo "no_links_bench: run failed: $*" >&2; exit 1; }
-    end=$(now)
-    awk -v s="$start" -v e="$end" 'BEGIN { printf "%.3f", e - s }'
-}
-median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+source "$here/bench/timing.sh"
 
 bench_deck() {
     local slides=$1 r

@@ -59,16 +59,7 @@ open(path, 'w').write(''.join(out))
 PY
 }
 
-now() { date +%s.%N; }
-timed() {
-    local start end
-    start=$(now)
-    "$@" || { echo "page_content_bench: run failed: $*" >&2; exit 1; }
-    end=$(now)
-    awk -v s="$start" -v e="$end" 'BEGIN { printf "%.3f", e - s }'
-}
-median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+source "$here/bench/timing.sh"
 
 make_deck "$work/notes.fodp" "$slides" notes
 make_deck "$work/plain.fodp" "$slides" plain
