@@ -22,8 +22,10 @@ std::vector<std::string> visitSteps()
 {
     std::vector<std::string> steps = {
         // Slide 1: the shape linking to https://example.com/shape (6..19.4 cm, 11..14 cm).
-        "--until-pixel", "170,290,a0c0ff,15000,40", "--click", "170,290", "--tabs", "10000", "--wait", "500",
-        "--pixel", "170,290",
+        // Drawn is not yet answering: on a loaded machine Ruffle takes a moment
+        // after the first picture before its buttons take a click.
+        "--until-pixel", "170,290,a0c0ff,15000,40", "--wait", "1500", "--click", "170,290", "--tabs", "10000",
+        "--wait", "500", "--pixel", "170,290",
         // Back at the show: slide 2 (its table), whose shape goes to slide 3
         // (6..19.4 cm, 12..15 cm), with its red square.
         "--key", "PageDown", "--until-pixel", "300,150,e0e0e0,10000,20", "--click", "320,340", "--until-pixel",
