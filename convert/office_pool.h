@@ -75,8 +75,8 @@ void exportFromQueue(PptSlides& slides, const AppSettings& settings, const Slide
 // then finishes the step it is in and quits: an office ended in the middle
 // of a call takes the bridge into its error paths, which now and then crash
 // this process. An export that fails or is cancelled before the slides are
-// counted ends it at once through its own token, which the job's token
-// cancels too. An office that cannot be started or cannot open the deck
+// counted ends it through its own token, which the job's token cancels too:
+// the call under way comes back, and it quits. An office that cannot be started or cannot open the deck
 // leaves its share to the others; one that fails later fails the export. It
 // quits in every case.
 class HelperOffice : public OfficeShutdown::Closing {
@@ -96,7 +96,7 @@ public:
     }
     // Not needed: it quits after the step it is in.
     void finish() { m_notNeeded = true; }
-    // Its office is ended where it stands.
+    // Its office is ended: no call after the one under way.
     void end() { m_own.cancel(); }
 
 private:

@@ -35,6 +35,9 @@ struct ImpressServerOptions : OfficeTimeLimits {
     // How long dropping the bridge to an office that has gone may take: it
     // waits for the bridge's own threads, which now and then never finish.
     int dropBridgeMs = 5000;
+    // How long after a cancel the office is killed if its owner has not quit
+    // it by then: the call under way is let come back first (endAfter).
+    int cancelGraceMs = 5000;
     // While a call is under way the office is ended (AutoFault::outOfMemory)
     // once the memory the machine or a cgroup limit leaves falls below this,
     // or its address space comes near a `ulimit -v` limit, before the

@@ -82,8 +82,9 @@ AutoOutcome<std::shared_ptr<ImpressSession>> ImpressSession::startFrom(const Imp
     if (cancel) {
         session->m_cancel = cancel;
         ImpressSession* const ending = session.get();
-        session->m_cancelHook =
-            cancel->addHook([ending] { ending->m_watchdog.end(OfficeWatchdog::Cause::cancelled); });
+        session->m_cancelHook = cancel->addHook([ending] {
+            ending->m_watchdog.endAfter(OfficeWatchdog::Cause::cancelled, ending->m_options.cancelGraceMs);
+        });
     }
     const bool connected = [&] {
         const OfficeWatchdog::Watch watch(session->m_watchdog, "start", options.connectTimeoutMs);
@@ -120,12 +121,12 @@ bool ImpressSession::connect(std::string& error)
     const rtl::OUString where = toOUString("pipe,name=" + m_process->pipeName());
     int restarts = 0;
     for (;;) {
+        if (m_watchdog.cause() != OfficeWatchdog::Cause::none) {
+            error = "the office was ended while it started";
+            return false;
+        }
         int exitCode = 0;
         if (!m_process->running(exitCode)) {
-            if (m_watchdog.cause() != OfficeWatchdog::Cause::none) {
-                error = "the office was ended while it started";
-                return false;
-            }
             if (exitCode != kProfileCreatedExit || ++restarts > 2) {
                 error = "the office exited with code " + std::to_string(exitCode) + " before it could be reached";
                 return false;
@@ -313,7 +314,9 @@ bool ImpressSession::terminateDesktop()
 {
     const OfficeWatchdog::Watch watch = this->watch(OfficeCall::other);
     bool terminating = false;
-    if (m_desktop.is() && !ended()) {
+    // A cancelled office still takes the terminate, the orderly end; a
+    // killed one is gone.
+    if (m_desktop.is() && !m_watchdog.killed()) {
         try {
             terminating = m_desktop->terminate();
         } catch (const css::uno::Exception&) {

@@ -1,7 +1,8 @@
 // One running office and the UNO bridge to it, shared by the automation
 // objects of one Application. quit() ends the office in every case. Every
 // call into it runs under a watch of its watchdog; a session started inside
-// a CancelScope is ended when that scope's token is cancelled.
+// a CancelScope refuses its calls once that scope's token is cancelled, and
+// its office is killed if it has not been quit cancelGraceMs later.
 #pragma once
 
 #include "platform/automation/dispatch.h"
@@ -38,8 +39,9 @@ public:
     ImpressSession& operator=(const ImpressSession&) = delete;
 
     bool alive() const { return m_process != nullptr; }
-    // Its watchdog has ended the office (a time limit, a cancel): no call may
-    // go over the bridge any more, as the connection is going down under it.
+    // Its watchdog has ended the office (a time limit) or is to end it (a
+    // cancel): no call may go over the bridge any more, as the connection is
+    // going down under it, or is to go down once the call under way is back.
     bool ended() const { return m_watchdog.cause() != OfficeWatchdog::Cause::none; }
     // This office loads no linked content (ImpressServerOptions::blockLinks).
     bool blocksLinks() const { return m_blockLinks; }

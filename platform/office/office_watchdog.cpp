@@ -1,5 +1,7 @@
 #include "platform/office/office_watchdog.h"
 
+#include <algorithm>
+
 OfficeWatchdog::OfficeWatchdog(std::function<void()> kill, std::function<bool()> outOfMemory)
     : m_kill(std::move(kill)), m_outOfMemory(std::move(outOfMemory)), m_thread([this] { run(); })
 {
@@ -49,8 +51,42 @@ void OfficeWatchdog::end(Cause cause)
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_cause == Cause::none)
             m_cause = cause;
+        m_killed = true;
+        m_endPending = false;
     }
     m_kill();
+}
+
+void OfficeWatchdog::endAfter(Cause cause, int graceMs)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_cause == Cause::none)
+            m_cause = cause;
+        if (m_killed)
+            return;
+        const auto by = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(0, graceMs));
+        if (!m_endPending || by < m_endBy)
+            m_endBy = by;
+        m_endPending = true;
+    }
+    m_changed.notify_all();
+}
+
+bool OfficeWatchdog::killed() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_killed;
+}
+
+void OfficeWatchdog::kill(std::unique_lock<std::mutex>& lock)
+{
+    m_killed = true;
+    m_endPending = false;
+    m_armed = false;
+    lock.unlock();
+    m_kill();
+    lock.lock();
 }
 
 OfficeWatchdog::Cause OfficeWatchdog::cause() const
@@ -73,18 +109,27 @@ void OfficeWatchdog::run()
     // call: a slide's export takes a few milliseconds.
     auto nextLook = std::chrono::steady_clock::now();
     while (!m_quit) {
+        if (m_endPending && std::chrono::steady_clock::now() >= m_endBy) {
+            kill(lock);
+            continue;
+        }
         // A call without a time limit is still watched for its memory.
         if (!m_armed || (m_limitMs <= 0 && !polling)) {
-            m_changed.wait(lock);
+            if (m_endPending)
+                m_changed.wait_until(lock, m_endBy);
+            else
+                m_changed.wait(lock);
             continue;
         }
         const bool limited = m_limitMs > 0;
-        const auto wake = !limited ? nextLook : polling ? std::min(nextLook, m_deadline) : m_deadline;
+        auto wake = !limited ? nextLook : polling ? std::min(nextLook, m_deadline) : m_deadline;
+        if (m_endPending)
+            wake = std::min(wake, m_endBy);
         if (m_changed.wait_until(lock, wake) != std::cv_status::timeout)
             continue;  // armed again, disarmed or ending: looked at anew
-        if (!m_armed)
-            continue;
         const auto now = std::chrono::steady_clock::now();
+        if (!m_armed || (m_endPending && now >= m_endBy))
+            continue;
         Cause cause = Cause::none;
         if (limited && now >= m_deadline) {
             cause = Cause::timedOut;
@@ -100,14 +145,11 @@ void OfficeWatchdog::run()
         }
         if (cause == Cause::none)
             continue;
-        m_armed = false;
         if (m_cause == Cause::none) {
             m_cause = cause;
             if (cause == Cause::timedOut)
                 m_timedOutCall = std::string(m_what) + " (" + std::to_string(m_limitMs) + " ms)";
         }
-        lock.unlock();
-        m_kill();
-        lock.lock();
+        kill(lock);
     }
 }

@@ -39,6 +39,42 @@ TEST(OfficeWatchdog, KillsOnlyWhenACallOutlivesItsLimit)
     EXPECT_EQ(dog.cause(), OfficeWatchdog::Cause::timedOut);
 }
 
+// A cancel lets the call under way come back: the cause is set at once (so
+// the calls after it are refused), the kill waits for the grace, and an end
+// asked for meanwhile is at once.
+TEST(OfficeWatchdog, EndsAfterTheGraceWhenAskedToEndAfterTheCallUnderWay)
+{
+    std::atomic<int> kills{0};
+    OfficeWatchdog dog([&] { ++kills; });
+    const auto start = std::chrono::steady_clock::now();
+    {
+        const OfficeWatchdog::Watch watch(dog, "export", 60000);
+        dog.endAfter(OfficeWatchdog::Cause::cancelled, 400);
+        EXPECT_EQ(dog.cause(), OfficeWatchdog::Cause::cancelled);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(kills, 0) << "killed in the middle of the call";
+        EXPECT_FALSE(dog.killed());
+    }
+    const auto deadline = start + std::chrono::seconds(10);
+    while (kills == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(kills, 1);
+    EXPECT_TRUE(dog.killed());
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(400));
+    // Killed once: a later ask changes nothing.
+    dog.endAfter(OfficeWatchdog::Cause::timedOut, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(kills, 1);
+    EXPECT_EQ(dog.cause(), OfficeWatchdog::Cause::cancelled);
+
+    std::atomic<int> others{0};
+    OfficeWatchdog other([&] { ++others; });
+    other.endAfter(OfficeWatchdog::Cause::cancelled, 60000);
+    other.end(OfficeWatchdog::Cause::timedOut);
+    EXPECT_EQ(others, 1);
+    EXPECT_EQ(other.cause(), OfficeWatchdog::Cause::cancelled);
+}
+
 // The memory is looked at only while a call is under way, also one without
 // a time limit; the first cause stays.
 TEST(OfficeWatchdog, EndsAnOfficeThatOutgrowsItsMemoryDuringACall)
