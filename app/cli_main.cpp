@@ -53,11 +53,6 @@ int fail(const std::string& message)
     return 2;
 }
 
-int fail(const Fault& fault)
-{
-    return fail(faultWords(fault, language));
-}
-
 // The same, kept for the run's report by its kind.
 int fail(RunReport& report, FaultKind kind, const std::string& words)
 {
