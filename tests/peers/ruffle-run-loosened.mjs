@@ -14,9 +14,11 @@
 //                                     (each channel within TOL, default 24)
 //   --shot PATH                       save a PNG of the stage
 //   --count X,Y,W,H,RRGGBB[,TOL]      count the pixels of that colour in a rectangle
+//   --until-count X,Y,W,H,RRGGBB,MIN,MS[,TOL]   wait until at least MIN of them are
 // Each --pixel and --until-pixel prints one JSON line on stdout:
 //   {"step":N,"x":X,"y":Y,"rgb":[R,G,B]}            (until-pixel adds "reached", "ms")
-// and each --count one line {"step":N,"x":X,"y":Y,"w":W,"h":H,"rgb":[R,G,B],"count":K}.
+// and each --count one line {"step":N,"x":X,"y":Y,"w":W,"h":H,"rgb":[R,G,B],"count":K}
+// (until-count adds "reached", "ms").
 // Exit 0: played, and Ruffle logged no warning or error. Exit 1: the movie did
 // not load, or Ruffle logged warnings or errors (printed on stderr). Exit 2:
 // usage error or a fault of the harness (browser not started, overall timeout).

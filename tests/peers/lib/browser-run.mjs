@@ -86,6 +86,16 @@ export function parseArgs(argv) {
           rgb: [c >> 16, (c >> 8) & 0xff, c & 0xff], tolerance: m[6] === undefined ? 24 : Number(m[6])});
         break;
       }
+      case "--until-count": {
+        const v = value() ?? "";
+        const m = /^(\d+),(\d+),(\d+),(\d+),([0-9a-fA-F]{6}),(\d+),(\d+)(?:,(\d+))?$/.exec(v);
+        if (!m) throw new UsageError(`expected X,Y,W,H,RRGGBB,MIN,MS[,TOL], got "${v}"`);
+        const c = parseInt(m[5], 16);
+        steps.push({kind: "untilCount", x: Number(m[1]), y: Number(m[2]), w: Number(m[3]), h: Number(m[4]),
+          rgb: [c >> 16, (c >> 8) & 0xff, c & 0xff], min: Number(m[6]), ms: Number(m[7]),
+          tolerance: m[8] === undefined ? 24 : Number(m[8])});
+        break;
+      }
       case "--timeout": timeout = ms(value()); break;
       case "--key": {
         const key = value();
@@ -200,6 +210,17 @@ export async function runSteps(page, steps, origin, size, own = {}) {
   const at = (x, y) => ({x: origin.x + x, y: origin.y + y});
   const pixel = async (x, y) => decodePng(await page.screenshot({clip: {...at(x, y), width: 1, height: 1},
     captureBeyondViewport: false})).rgbAt(0, 0);
+  // The pixels of the step's colour in its rectangle.
+  const count = async (step) => {
+    const png = decodePng(await page.screenshot({clip: {...at(step.x, step.y), width: step.w, height: step.h}}));
+    let found = 0;
+    for (let y = 0; y < step.h; y++) {
+      for (let x = 0; x < step.w; x++) {
+        if (png.rgbAt(x, y).every((v, i) => Math.abs(v - step.rgb[i]) <= step.tolerance)) found++;
+      }
+    }
+    return found;
+  };
   for (const [index, step] of steps.entries()) {
     const n = index + 1;
     if (own[step.kind]) {
@@ -215,15 +236,17 @@ export async function runSteps(page, steps, origin, size, own = {}) {
     } else if (step.kind === "pixel") {
       print({step: n, x: step.x, y: step.y, rgb: await pixel(step.x, step.y)});
     } else if (step.kind === "count") {
-      const png = decodePng(await page.screenshot({clip: {...at(step.x, step.y), width: step.w, height: step.h}}));
-      let count = 0;
-      for (let y = 0; y < step.h; y++) {
-        for (let x = 0; x < step.w; x++) {
-          const rgb = png.rgbAt(x, y);
-          if (rgb.every((v, i) => Math.abs(v - step.rgb[i]) <= step.tolerance)) count++;
-        }
-      }
-      print({step: n, x: step.x, y: step.y, w: step.w, h: step.h, rgb: step.rgb, count});
+      print({step: n, x: step.x, y: step.y, w: step.w, h: step.h, rgb: step.rgb, count: await count(step)});
+    } else if (step.kind === "untilCount") {
+      const start = Date.now();
+      let seen;
+      let reached;
+      do {
+        seen = await count(step);
+        reached = seen >= step.min;
+      } while (!reached && Date.now() - start < step.ms && (await sleep(50), true));
+      print({step: n, x: step.x, y: step.y, w: step.w, h: step.h, rgb: step.rgb, count: seen, reached,
+        ms: Date.now() - start});
     } else if (step.kind === "shot") {
       writeFileSync(step.path, await page.screenshot({clip: {...origin, width: size.width, height: size.height}}));
     } else if (step.kind === "until") {
