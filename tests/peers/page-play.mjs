@@ -8,7 +8,7 @@
 // under puppeteer-core. "serve" publishes FOLDER on 127.0.0.1 and opens PAGE in it;
 // "file" opens the page from a file: URL. Nothing loosens autoplay or file:
 // rules and no configuration is injected: the page plays as published. The
-// only script added watches the audio contexts the page makes.
+// only script added watches the audio contexts and the windows the page makes.
 // Steps are those of ruffle-run-loosened.mjs (coordinates: page pixels of the player's
 // top left corner; with a viewport of the movie's size, stage pixels), plus
 //   --key NAME   press a key (puppeteer's names: PageDown, ArrowRight, Space, f)
@@ -129,7 +129,9 @@ async function run({positionals, steps, viewport, device, throttle, loading, has
   page.on("response", (r) => {
     if (r.status() >= 400) session.problems.push(`HTTP ${r.status()} for ${r.url()}`);
   });
-  // Watches, changes nothing: the audio contexts the page's player makes.
+  // Watches, changes nothing: the audio contexts the page's player makes,
+  // and the windows it opens (the address asked for, and whether the
+  // browser gave a window or blocked it).
   await page.evaluateOnNewDocument(() => {
     const contexts = [];
     window.__audioContexts = contexts;
@@ -140,16 +142,31 @@ async function run({positionals, steps, viewport, device, throttle, loading, has
         constructor(...args) { super(...args); contexts.push(this); }
       };
     }
+    const open = window.open;
+    window.__opened = [];
+    window.open = function (...args) {
+      const opened = open.apply(this, args);
+      window.__opened.push({url: new URL(String(args[0] ?? ""), location.href).href, window: !!opened});
+      return opened;
+    };
   });
   // Every address another tab or window is opened at: a link must open
-  // one of its own and leave the show's tab where it is.
+  // one of its own and leave the show's tab where it is. A tab shows its
+  // address once its page has come (or failed to come: with no network
+  // that can take a resolver's time-outs); until then, the address the page
+  // opened it at stands for it.
   const opened = [];
+  const tabs = new Set();
   const note = (target) => {
-    if (target.type() !== "page" || target === page.target() || !target.url() || target.url() === "about:blank") return;
+    if (target.type() !== "page" || target === page.target()) return;
+    tabs.add(target);
+    if (!target.url() || target.url() === "about:blank") return;
     // Firefox names a tab it could not load by its error page, which carries the address.
     const url = new URL(target.url());
     opened.push(url.protocol === "about:" && url.searchParams.has("u") ? url.searchParams.get("u") : target.url());
   };
+  const asked = async () => tabs.size === 0 ? [] :
+    ((await evaluate("window.__opened ?? []")) ?? []).filter((o) => o.window).map((o) => o.url);
   browser.on("targetcreated", note);
   browser.on("targetchanged", note);
   const evaluate = await quietEvaluator(page, kind);
@@ -184,8 +201,11 @@ async function run({positionals, steps, viewport, device, throttle, loading, has
   print({player: {x: origin.x, y: origin.y, width: Math.round(box.width), height: Math.round(box.height)}});
   await runSteps(page, steps, origin, null, {...pageSteps(page, evaluate, origin, browser), tabs: async (step, n) => {
     const start = Date.now();
-    while (opened.length === 0 && Date.now() - start < step.ms) await sleep(50);
-    print({step: n, tabs: [...new Set(opened)], show: page.url()});
+    let loading = [];
+    while (opened.length === 0 && (loading = await asked()).length === 0 && Date.now() - start < step.ms) {
+      await sleep(50);
+    }
+    print({step: n, tabs: [...new Set(opened.length > 0 ? opened : loading)], show: page.url()});
     // The visitor comes back to the show's tab.
     await page.bringToFront();
   }});
