@@ -62,6 +62,10 @@ TEST(CliConcurrency, NextToARunningDesktopProgram)
     const fs::path data = fs::path(SLIDORA_BUILD_DATA_DIR);
     fs::create_directories(work / "ImageTemp");
     fs::create_directories(cli.file("desktop-tmp"));
+    // Its own runtime folder: the web engine's sound client, given none,
+    // leaves a pulse-* folder in /tmp.
+    fs::create_directories(cli.file("runtime"));
+    fs::permissions(cli.file("runtime"), fs::perms::owner_all);
     for (const char* name : {"ImageTemp/a.jpg", "ImageTemp/b.jpg"})
         fs::create_symlink(data / name, work / name);
     fs::create_directory_symlink(data / "Effect Sound", work / "Effect Sound");
@@ -70,7 +74,7 @@ TEST(CliConcurrency, NextToARunningDesktopProgram)
     const char* asan = std::getenv("ASAN_OPTIONS");
     BackgroundProcess desktop(
         {"env", "-C", work.string(), "QT_QPA_PLATFORM=offscreen", "QTWEBENGINE_DISABLE_SANDBOX=1",
-         "TMPDIR=" + cli.file("desktop-tmp"),
+         "TMPDIR=" + cli.file("desktop-tmp"), "XDG_RUNTIME_DIR=" + cli.file("runtime"),
          std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") + "new_delete_type_mismatch=0",
          std::string(SLIDORA_BINARY_DIR) + "/app/slidora"});
     ASSERT_GT(desktop.pid(), 0);

@@ -39,10 +39,15 @@ Start startAndEnd(bool debug, std::chrono::milliseconds quietFor = {})
     const char* asan = std::getenv("ASAN_OPTIONS");
     const std::string asanOptions = std::string("ASAN_OPTIONS=") + (asan && *asan ? std::string(asan) + ":" : "") +
                                     "new_delete_type_mismatch=0";
-    BackgroundProcess program({"env", "QT_QPA_PLATFORM=offscreen", "XDG_CONFIG_HOME=" + dir.file("config"),
-                               asanOptions, std::string("SLIDORA_DEBUG=") + (debug ? "1" : "0"), "sh", "-c",
-                               "cd \"$0\" && exec \"$1\"", work.string(),
-                               std::string(SLIDORA_BINARY_DIR) + "/app/slidora"});
+    // A runtime folder of the run's own: the web engine's sound client,
+    // given none, leaves a pulse-* folder in /tmp.
+    const fs::path runtime = dir.path() / "runtime";
+    fs::create_directory(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
+    BackgroundProcess program(
+        {"env", "QT_QPA_PLATFORM=offscreen", "XDG_CONFIG_HOME=" + dir.file("config"),
+         "XDG_RUNTIME_DIR=" + runtime.string(), asanOptions, std::string("SLIDORA_DEBUG=") + (debug ? "1" : "0"),
+         "sh", "-c", "cd \"$0\" && exec \"$1\"", work.string(), std::string(SLIDORA_BINARY_DIR) + "/app/slidora"});
     const auto started = std::chrono::steady_clock::now();
     auto waited = [&] {
         return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
