@@ -50,10 +50,14 @@ std::string lighterDeck(const CliRun& cli)
     return deck;
 }
 
+// The time limits far beyond the memory's: on a loaded machine an office
+// may take longer than the default limit to fill the memory, and only the
+// memory is to end it here.
 std::vector<std::string> convertArgs(const CliRun& cli, const std::string& deck)
 {
-    return {"convert",   deck,       "-o",  cli.out() + "/show.swf", "--no-html", "--size", "320x240",
-            "--stretch", "--effect", "none"};
+    return {"convert",   deck,     "-o",        cli.out() + "/show.swf",
+            "--no-html", "--size", "320x240",   "--stretch",
+            "--effect",  "none",   "--timeout", "900"};
 }
 
 // The command under `ulimit -v`, which every office inherits.
@@ -66,7 +70,7 @@ std::vector<std::string> underAddressLimit(std::vector<std::string> argv)
 
 void expectRefusedForMemory(const CliRun& cli, BackgroundProcess& run, const std::string& officeRoot)
 {
-    ASSERT_TRUE(run.wait(240000)) << "still converting";
+    ASSERT_TRUE(run.wait(600000)) << "still converting";
     EXPECT_EQ(run.exitCode(), 2) << run.err();
     EXPECT_EQ(lineCount(run.err()), 1) << run.err();
     EXPECT_NE(run.err().find(kMemoryWords), std::string::npos) << run.err();
