@@ -31,12 +31,15 @@ std::vector<std::string> visitSteps()
     std::vector<std::string> steps = {
         // Slide 1: the shape linking to https://example.com/shape (6..19.4 cm, 11..14 cm),
         // clicked once the movie runs (it has told the page it rests on slide 1).
-        "--until-pixel", "170,290,a0c0ff,15000,40", "--until-slide", "1,15000", "--wait", "500", "--click",
-        "170,290", "--tabs", "10000", "--wait", "500", "--pixel", "170,290",
+        // The pointer comes to rest on a link before it clicks, as a hand's does.
+        "--until-pixel", "170,290,a0c0ff,15000,40", "--until-slide", "1,15000", "--move", "175,295", "--wait",
+        "500", "--click", "175,295", "--tabs", "10000", "--wait", "500", "--pixel", "170,290",
         // Back at the show: slide 2 (its table), whose shape goes to slide 3
-        // (6..19.4 cm, 12..15 cm), with its red square.
-        "--key", "PageDown", "--until-pixel", "300,150,e0e0e0,10000,20", "--click", "320,340", "--until-pixel",
-        "400,227,c81e1e,10000", "--key", "PageDown", "--until-slide", "4,10000"};
+        // (6..19.4 cm, 12..15 cm), with its red square; clicked left of the
+        // middle, where a click that missed the link would go back a slide.
+        "--key", "PageDown", "--until-pixel", "300,150,e0e0e0,10000,20", "--move", "250,340", "--wait", "300",
+        "--click", "250,340", "--until-pixel", "400,227,c81e1e,10000", "--key", "PageDown", "--until-slide",
+        "4,10000"};
     for (int step = 0; step <= 3; ++step) {
         if (step > 0)
             steps.insert(steps.end(), {"--until-count", atLeast(kBulletRows[step - 1], 100, 10000)});
@@ -54,7 +57,8 @@ void expectVisit(const RuffleRun& run, const std::string& page)
 {
     ASSERT_TRUE(run.ok) << run.log;
     ASSERT_EQ(run.tabs.size(), 1u);
-    EXPECT_EQ(run.tabs[0].opened, (std::vector<std::string>{"https://example.com/shape"}));
+    EXPECT_EQ(run.tabs[0].opened, (std::vector<std::string>{"https://example.com/shape"}))
+        << "windows asked for: " << run.tabs[0].asked;
     EXPECT_EQ(run.tabs[0].show, "file://" + page);
     ASSERT_EQ(run.slides.size(), 3u);
     for (const SlideWait& slide : run.slides)

@@ -205,7 +205,8 @@ async function run({positionals, steps, viewport, device, throttle, loading, has
     while (opened.length === 0 && (loading = await asked()).length === 0 && Date.now() - start < step.ms) {
       await sleep(50);
     }
-    print({step: n, tabs: [...new Set(opened.length > 0 ? opened : loading)], show: page.url()});
+    print({step: n, tabs: [...new Set(opened.length > 0 ? opened : loading)], show: page.url(),
+      asked: (await evaluate("window.__opened ?? []")) ?? []});
     // The visitor comes back to the show's tab.
     await page.bringToFront();
   }});

@@ -106,8 +106,8 @@ RuffleRun runHarness(std::vector<std::string> argv, const std::vector<std::strin
             continue;
         }
         if (!j.is_discarded() && j.contains("tabs")) {
-            run.tabs.push_back(
-                {j.value("step", 0), j["tabs"].get<std::vector<std::string>>(), j.value("show", "")});
+            run.tabs.push_back({j.value("step", 0), j["tabs"].get<std::vector<std::string>>(), j.value("show", ""),
+                                j.contains("asked") ? j["asked"].dump() : std::string()});
             continue;
         }
         if (!j.is_discarded() && j.contains("overlays")) {

@@ -107,6 +107,7 @@ struct PageTabs {
     int step = 0;
     std::vector<std::string> opened;
     std::string show;
+    std::string asked;  // the windows the page asked for (JSON: url, and whether one was given)
 };
 
 struct RuffleRun {
