@@ -75,6 +75,12 @@ RecordingScript withSlides(int32_t count)
     return script;
 }
 
+RecordingScript withBuildSteps(RecordingScript script)
+{
+    script.buildSteps = {1, 1, 1};
+    return script;
+}
+
 RecordingScript withSystemError(RecordingScript script, int systemError)
 {
     script.failSystemError = systemError;
@@ -387,6 +393,12 @@ TEST(ExportSlides, AFailingCallStillClosesAndQuits)
                  f.exportCall(3),
                  "release Slide#3",
                  "Slides 11 get ()"},
+                closing())},
+        {"the second slide's build steps cannot be read", withBuildSteps(failing("Slide#2 29011")),
+         SlideExportFault::automationFailed, ExpectedFault{FaultKind::interactionUnreadable},
+         concat({"create Application", "Application 2001 get ()", f.open(), "Presentation 2011 get ()",
+                 "Slides 11 get ()", "Slides 0 method (1)", "Slide#1 29011 get ()", "release Slide#1",
+                 "Slides 0 method (2)", "Slide#2 29011 get ()", "release Slide#2"},
                 closing())},
         {"the presentation has no slides", withSlides(0), SlideExportFault::noSlides,
          ExpectedFault{FaultKind::noSlides, f.deck},
