@@ -279,7 +279,7 @@ int convertImages(const CliOptions& o, const std::string& output, WorkFolder& wo
                 .settings = settings,
                 .slideCount = images.count,
                 .outputPath = output,
-                .progress = [&](int k, int) { bar.show((k - 1) * step, Word::cliBuilding); },
+                .progress = [&](const BuildCount& c) { bar.show(c.picturesDone * step, Word::cliBuilding); },
                 .beforeCommit = beforeCommit,
                 .jpegs = std::move(images.jpegs),
                 .workingCopy = false,

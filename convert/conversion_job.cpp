@@ -38,8 +38,10 @@ public:
     }
     ExportProgress exportProgress() const
     {
-        return [this](int32_t i, int32_t n) {
-            report(percentOf(i - 1, n, kExportPercent), JobStep::exporting, i - 1, n);
+        // The bar follows the pictures, the words the slides.
+        return [this](const ExportCount& c) {
+            report(percentOf(c.picturesDone, c.pictures, kExportPercent), JobStep::exporting, c.slidesDone,
+                   c.slides);
         };
     }
     bool cancelled() const { return m_cancel && m_cancel->cancelled(); }
@@ -58,7 +60,6 @@ public:
     {
         if (cancelled())
             return failed(makeFault(FaultKind::cancelled));
-        report(kExportPercent, JobStep::exporting, n, n);
         // The export refuses a presentation without slides, and the build
         // reports slides only when it shows some (hidden ones may be left
         // out), so the count is never 0 here.
@@ -70,9 +71,9 @@ public:
             .slideCount = n,
             .outputPath = outputPath,
             .progress =
-                [&](int k, int shown) {
-                    report(kExportPercent + percentOf(k - 1, shown, 100 - kExportPercent), JobStep::building, k - 1,
-                           shown);
+                [&](const BuildCount& c) {
+                    report(kExportPercent + percentOf(c.picturesDone, c.pictures, 100 - kExportPercent),
+                           JobStep::building, c.slidesDone, c.slides);
                 },
             .beforeCommit = [&](const AppSettings& s, const std::string& stagedMovie) -> Result<> {
                 // The last moment a cancel can keep the older movie.

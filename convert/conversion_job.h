@@ -29,10 +29,12 @@ struct [[nodiscard]] ConversionOutcome {
     int addressesLeftOut = 0;  // links to web addresses the movie leaves out (DeckInteraction)
 };
 
-// The export is the first part of the bar, the build the rest: before slide
-// i of N is exported the bar is at (i - 1) x kExportPercent / N, before slide
-// k is loaded at kExportPercent + (k - 1) x (100 - kExportPercent) / N, and at
-// 100 once the movie is written.
+// The export is the first part of the bar, the build the rest, and both go
+// by the pictures (the slides and their build steps), whose every one costs
+// about as much: once P pictures are counted and j of them are rendered the
+// bar is at j x kExportPercent / P, before picture k is loaded at
+// kExportPercent + (k - 1) x (100 - kExportPercent) / P, and at 100 once
+// the movie is written.
 inline constexpr int kExportPercent = 90;
 using JobProgress = std::function<void(int percent)>;
 
@@ -41,7 +43,9 @@ using JobProgress = std::function<void(int percent)>;
 enum class JobStep { opening, exporting, building, done };
 struct JobStatus {
     JobStep step = JobStep::opening;
-    int done = 0;   // slides exported, or put into the movie
+    // Slides, not pictures: those exported (every step of theirs too), or
+    // put into the movie.
+    int done = 0;
     int total = 0;  // 0 until the slides are counted
     int percent = 0;
 };

@@ -3,6 +3,7 @@
 #include "convert/work_files.h"
 #include "platform/automation/slide_links.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
@@ -136,23 +137,37 @@ bool isOpenableAddress(const std::string& address)
     return address.size() > (startsWithIgnoringCase(address, "mailto:") ? 7u : 8u);
 }
 
-std::optional<InteractionReadFailure> renderBuildSteps(PptSlide& slide, int32_t number, const AppSettings& s,
-                                                       int32_t width, int32_t height, bool& asking)
+BuildStepCount countBuildSteps(PptSlides& slides, int32_t count, const AppSettings& s)
 {
-    if (!s.m_bBuildSteps || !asking)
-        return std::nullopt;
-    AutoOutcome<int32_t> steps = slide.BuildSteps();
-    if (!steps && steps.error().fault == AutoFault::unknownMember) {
-        asking = false;
-        return std::nullopt;
+    BuildStepCount result;
+    if (!s.m_bBuildSteps)
+        return result;
+    result.steps.reserve(size_t(std::max(count, 0)));
+    for (int32_t number = 1; number <= count; ++number) {
+        AutoOutcome<PptSlide> slide = slides.Item(AutoValue::int32(number));
+        if (!slide)
+            return {{}, InteractionReadFailure{slide.error(), number, {}}};
+        AutoOutcome<int32_t> steps = slide.value().BuildSteps();
+        if (!steps && steps.error().fault == AutoFault::unknownMember && number == 1)
+            return {};
+        if (!steps)
+            return {{}, InteractionReadFailure{steps.error(), number, {}}};
+        result.steps.push_back(std::max(steps.value(), 0));
     }
-    if (!steps)
-        return InteractionReadFailure{steps.error(), number, {}};
-    for (int32_t step = 0; step < steps.value(); ++step) {
+    return result;
+}
+
+std::optional<InteractionReadFailure> renderBuildSteps(PptSlide& slide, int32_t number, const AppSettings& s,
+                                                       int32_t width, int32_t height, int32_t steps,
+                                                       const std::function<void()>& rendered)
+{
+    for (int32_t step = 0; step < steps; ++step) {
         const std::string path = slideStepImagePath(s.m_strWorkDir, number, step);
-        AutoOutcome<AutoDone> rendered = slide.ExportBuildStep(path, "JPG", width, height, step);
-        if (!rendered)
-            return InteractionReadFailure{rendered.error(), number, path};
+        AutoOutcome<AutoDone> done = slide.ExportBuildStep(path, "JPG", width, height, step);
+        if (!done)
+            return InteractionReadFailure{done.error(), number, path};
+        if (rendered)
+            rendered();
     }
     return std::nullopt;
 }

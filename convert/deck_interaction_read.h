@@ -6,8 +6,11 @@
 #include "convert/settings.h"
 #include "platform/automation/powerpoint.h"
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct InteractionReadFailure {
     AutoError error;
@@ -28,9 +31,19 @@ struct [[nodiscard]] InteractionReadResult {
 InteractionReadResult readDeckInteraction(PptPresentation& presentation, PptSlides& slides, int32_t count,
                                           const AppSettings& settings);
 
-// With m_bBuildSteps, slide `number`'s steps before its last, rendered with
-// ExportBuildStep to slideStepImagePath at width x height: by the office
-// that renders the slide, right after it. A server without build steps has
-// none: `asking` turns false, and the caller asks it no more.
+// With m_bBuildSteps, the BuildSteps of slides 1..count, slide i's at i - 1,
+// asked before any slide is rendered; empty without them, or from a server
+// that knows no build steps.
+struct [[nodiscard]] BuildStepCount {
+    std::vector<int32_t> steps;
+    std::optional<InteractionReadFailure> failure;
+};
+BuildStepCount countBuildSteps(PptSlides& slides, int32_t count, const AppSettings& settings);
+
+// Slide `number`'s `steps` steps before its last (as countBuildSteps gave
+// them), rendered with ExportBuildStep to slideStepImagePath at width x
+// height: by the office that renders the slide, right after it. `rendered`
+// is called after each.
 std::optional<InteractionReadFailure> renderBuildSteps(PptSlide& slide, int32_t number, const AppSettings& settings,
-                                                       int32_t width, int32_t height, bool& asking);
+                                                       int32_t width, int32_t height, int32_t steps,
+                                                       const std::function<void()>& rendered);

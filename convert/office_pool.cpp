@@ -45,7 +45,6 @@ std::string slideImagePath(const AppSettings& settings, int32_t slideNumber)
 void exportFromQueue(PptSlides& slides, const AppSettings& settings, const SlideShare& share, SlideQueue& queue,
                      bool helper)
 {
-    bool askSteps = true;
     for (bool first = true; const int32_t i = queue.take(helper); first = false) {
         AutoValue index = AutoValue::int32(i);
         AutoOutcome<PptSlide> slide = slides.Item(index);
@@ -59,8 +58,12 @@ void exportFromQueue(PptSlides& slides, const AppSettings& settings, const Slide
             queue.fail(exportFailed(i, exported.error(), imagePath));
             return;
         }
-        if (auto steps = renderBuildSteps(slide.value(), i, settings, share.width, share.height, askSteps)) {
-            queue.fail(exportFailed(i, steps->error, steps->imagePath));
+        const int32_t steps = share.stepsOf(i);
+        queue.rendered(steps == 0);
+        int32_t stepsDone = 0;
+        if (auto failure = renderBuildSteps(slide.value(), i, settings, share.width, share.height, steps,
+                                            [&] { queue.rendered(++stepsDone == steps); })) {
+            queue.fail(exportFailed(i, failure->error, failure->imagePath));
             return;
         }
         if (first)

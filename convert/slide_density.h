@@ -26,14 +26,16 @@ constexpr int32_t kSharpScreenWidth = 2880;
 constexpr int32_t kSharpScreenHeight = 1620;
 
 // Ruffle keeps every slide bitmap it has shown decoded, 4 bytes a pixel:
-// the pixels of all slides together stay within this, so that a long show
-// paged to the end fits the browser's memory (measured in Chromium, a 300-slide
+// the pixels of all pictures together (each slide's, and one for each of its
+// build steps) stay within this, so that a long show paged to the end fits
+// the browser's memory (measured in Chromium, a 300-slide
 // show paged to the end: 0.9-1.1 GB at 720 x 540, 1.2 GB at 936 x 702, 1.6-1.7 GB
-// at 1152 x 864). A long deck gets less dense slides.
+// at 1152 x 864). A long deck, or one of many build steps, gets less dense
+// slides.
 constexpr int64_t kSlidePixelBudget = 200'000'000;
 
 // The stage size itself for the plugin page (its movie stays as it always
 // was) and for a stage as large as the screen or larger; otherwise the stage
 // scaled up by one factor for both sides, to fit the screen above and the
-// pixel budget for slideCount slides, never below the stage size.
-SlideBitmapSize slideBitmapSizeFor(int32_t stageWidth, int32_t stageHeight, int32_t slideCount, PagePlayer player);
+// pixel budget for `pictures` pictures, never below the stage size.
+SlideBitmapSize slideBitmapSizeFor(int32_t stageWidth, int32_t stageHeight, int32_t pictures, PagePlayer player);

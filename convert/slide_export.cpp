@@ -13,6 +13,7 @@
 #include "platform/machine_resources.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <optional>
@@ -41,13 +42,22 @@ int32_t truncatePoints(float value)
     return int32_t(value);
 }
 
+// The pictures of `count` slides with these build steps.
+int32_t picturesOf(int32_t count, const std::vector<int32_t>& steps)
+{
+    int64_t pictures = count;
+    for (const int32_t n : steps)
+        pictures += n;
+    return int32_t(std::min<int64_t>(pictures, INT32_MAX));
+}
+
 // Steps 3 to 5 of the export, on a presentation whose slides were obtained.
 std::optional<Failure> exportEverySlide(ExportOffices& offices, const AppSettings& settings, int32_t width,
-                                        int32_t height, const ExportProgress& progress, int32_t& slideCount,
-                                        int& rendering, DeckShow& show, std::optional<Note>& memoryNote,
-                                        const SlideCountCheck& check)
+                                        int32_t height, int32_t& slideCount, int& rendering, DeckShow& show,
+                                        std::optional<Note>& memoryNote, const SlideCountCheck& check)
 {
     OpenedObjects& objects = *offices.first;
+    SlideQueue& queue = offices.queue;
     // Limits known from the count and size refuse the deck before the slow part.
     if (check) {
         AutoOutcome<int32_t> count = objects.slides.Count();
@@ -61,45 +71,54 @@ std::optional<Failure> exportEverySlide(ExportOffices& offices, const AppSetting
     if (auto failure = makeImageFolder(settings))
         return failure;
 
+    // 4: every slide. The first count, with the slides' build steps, decides
+    // the pictures' pixel size: the pixel budget holds for every picture.
+    AutoOutcome<int32_t> first = objects.slides.Count();
+    if (!first)
+        return automationFailed(step::exportSlide(1), first.error());
+    BuildStepCount counted = countBuildSteps(objects.slides, first.value(), settings);
+    if (counted.failure)
+        return interactionUnreadable(counted.failure->error);
+    SlideShare share{first.value(), width, height, std::move(counted.steps)};
+    const int32_t pictures = picturesOf(share.count, share.steps);
+    const SlideBitmapSize render = slideBitmapSizeFor(width, height, pictures, settings.m_pagePlayer);
+    share.width = render.width;
+    share.height = render.height;
+    if (share.count > 0)
+        queue.countPictures(share.count, pictures);
+
     if (offices.helpers) {
-        // 4, with the work shared: the count once, then every slide.
-        AutoOutcome<int32_t> count = objects.slides.Count();
-        if (!count)
-            return automationFailed(step::exportSlide(1), count.error());
-        if (count.value() > 0) {
-            const SlideBitmapSize render = slideBitmapSizeFor(width, height, count.value(), settings.m_pagePlayer);
+        // With the work shared: every slide of the first count.
+        if (share.count > 0) {
             const OfficePlan plan =
-                offices.helpersTaking(slideWork(count.value(), render.width, render.height), memoryNote);
-            if (auto failure = exportWithHelpers(objects, settings, {count.value(), render.width, render.height},
-                                                 *offices.helpers, plan, offices.queue, rendering))
+                offices.helpersTaking(slideWork(share.count, share.width, share.height), memoryNote);
+            if (auto failure =
+                    exportWithHelpers(objects, settings, share, *offices.helpers, plan, queue, rendering))
                 return failure;
         }
     } else {
         rendering = 1;
-        // 4: every slide, with the count asked again before every pass; the
-        // first count decides the slides' pixel size.
-        SlideBitmapSize render;
-        bool askSteps = true;
+        // The count asked again before every pass.
         for (int32_t i = 1;; ++i) {
-            AutoOutcome<int32_t> count = objects.slides.Count();
+            AutoOutcome<int32_t> count = i == 1 ? std::move(first) : objects.slides.Count();
             if (!count)
                 return automationFailed(step::exportSlide(i), count.error());
             if (i > count.value())
                 break;
-            if (i == 1)
-                render = slideBitmapSizeFor(width, height, count.value(), settings.m_pagePlayer);
-            if (progress)
-                progress(i, count.value());
             AutoValue index = AutoValue::int32(i);
             AutoOutcome<PptSlide> slide = objects.slides.Item(index);
             if (!slide)
                 return exportFailed(i, slide.error());
             const std::string imagePath = slideImagePath(settings, i);
-            AutoOutcome<AutoDone> exported = slide.value().Export(imagePath, "JPG", render.width, render.height);
+            AutoOutcome<AutoDone> exported = slide.value().Export(imagePath, "JPG", share.width, share.height);
             if (!exported)
                 return exportFailed(i, exported.error(), imagePath);
-            if (auto steps = renderBuildSteps(slide.value(), i, settings, render.width, render.height, askSteps))
-                return exportFailed(i, steps->error, steps->imagePath);
+            const int32_t steps = share.stepsOf(i);
+            queue.rendered(steps == 0);
+            int32_t stepsDone = 0;
+            if (auto failure = renderBuildSteps(slide.value(), i, settings, share.width, share.height, steps,
+                                                [&] { queue.rendered(++stepsDone == steps); }))
+                return exportFailed(i, failure->error, failure->imagePath);
             slide.value().release();
             index = AutoValue();
         }
@@ -135,8 +154,7 @@ std::optional<Failure> exportEverySlide(ExportOffices& offices, const AppSetting
 }
 
 std::optional<Failure> exportAllSlides(ExportOffices& offices, const AppSettings& settings,
-                                       const ExportProgress& progress, SlideExportResult& result,
-                                       const SlideCountCheck& check)
+                                       SlideExportResult& result, const SlideCountCheck& check)
 {
     // 1, 2: the application, the presentation and its slides.
     if (auto failure = offices.start(settings))
@@ -149,8 +167,8 @@ std::optional<Failure> exportAllSlides(ExportOffices& offices, const AppSettings
         return automationFailed(step::open, slides.error());
     objects.slides = std::move(slides.value());
 
-    return exportEverySlide(offices, settings, settings.m_nMovieWidth, settings.m_nMovieHeight, progress,
-                            result.slideCount, result.officesRendering, result.show, result.memoryNote, check);
+    return exportEverySlide(offices, settings, settings.m_nMovieWidth, settings.m_nMovieHeight, result.slideCount,
+                            result.officesRendering, result.show, result.memoryNote, check);
 }
 
 // The probe's page setup, slides, count and size (its step 2), once the
@@ -219,8 +237,8 @@ std::optional<Failure> probe(OpenedObjects& objects, const std::string& path, co
 }
 
 std::optional<Failure> exportAtSlideSize(ExportOffices& offices, const AppSettings& settings,
-                                         const ExportProgress& progress, PresentationProbeResult& result,
-                                         const SlideCountCheck& check, ImageSize box)
+                                         PresentationProbeResult& result, const SlideCountCheck& check,
+                                         ImageSize box)
 {
     if (auto failure = offices.start(settings))
         return failure;
@@ -234,7 +252,7 @@ std::optional<Failure> exportAtSlideSize(ExportOffices& offices, const AppSettin
                                           : fitWithinStage(result.slideWidth, result.slideHeight);
     result.imageWidth = image.width;
     result.imageHeight = image.height;
-    return exportEverySlide(offices, settings, image.width, image.height, progress, result.slideCount,
+    return exportEverySlide(offices, settings, image.width, image.height, result.slideCount,
                             result.officesRendering, result.show, result.memoryNote, check);
 }
 
@@ -287,7 +305,7 @@ SlideExportResult ExportSlides(const AppSettings& settings, const OfficeOptions&
         OfficeShutdown here;
         // Closed and quit when it goes, also after a failure.
         ExportOffices run(progress, office, shutdown ? *shutdown : here);
-        failure = exportAllSlides(run, settings, progress, result, check);
+        failure = exportAllSlides(run, settings, result, check);
     }
     if (failure) {
         result.fault = failure->fault;
@@ -334,7 +352,7 @@ PresentationProbeResult exportSlidesAtSlideSize(const AppSettings& settings, con
         OfficeShutdown here;
         // Closed and quit when it goes, also after a failure.
         ExportOffices run(progress, office, shutdown ? *shutdown : here);
-        failure = exportAtSlideSize(run, settings, progress, result, check, box);
+        failure = exportAtSlideSize(run, settings, result, check, box);
     }
     return failure ? probeFailure(std::move(*failure)) : result;
 }

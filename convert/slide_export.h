@@ -69,8 +69,17 @@ struct [[nodiscard]] PresentationProbeResult {
     bool ok() const { return fault == SlideExportFault::none; }
 };
 
-// Called before slide `slideNumber` of `slideCount` is rendered.
-using ExportProgress = std::function<void(int32_t slideNumber, int32_t slideCount)>;
+// How far an export is. A slide with build steps is several pictures, so
+// the pictures measure the work; the slides are what a user counts.
+struct ExportCount {
+    int32_t slidesDone = 0;  // slides whose every picture is rendered
+    int32_t slides = 0;
+    int32_t picturesDone = 0;
+    int32_t pictures = 0;  // the slides and their build steps
+};
+// Called once the pictures are counted, before the first is rendered, and
+// after each picture.
+using ExportProgress = std::function<void(const ExportCount& count)>;
 
 // Every sequence below runs its offices as `office` says (the program's
 // time limits and links; for an export, office.offices). Every sequence below checks the file first: a presentation encrypted with
@@ -109,7 +118,10 @@ private:
 
 // Renders slides 1..N of m_strPptPath to m_strWorkDir + "/ImageTemp/Slide%d.jpg"
 // at m_nMovieWidth x m_nMovieHeight, or denser for the pages of today's
-// browsers (slide_density.h). A presentation without slides is a failure.
+// browsers (slide_density.h), and with m_bBuildSteps each slide's build
+// steps after it. The steps of every slide are counted before the first
+// picture: the density and the progress go by the pictures, slides and
+// steps together. A presentation without slides is a failure.
 // With office.offices > 1, a deck long enough for it is rendered by up to that many
 // office processes at once, each with the deck open read-only and its own
 // watchdog, under the caller's CancelScope: as many as the deck's file
@@ -121,8 +133,8 @@ private:
 // start now, and the memory note says when the memory allowed fewer than the
 // slides would use. The first starts rendering, the others join as they
 // come up, and each takes the next slide not yet taken. The files and the
-// progress (reported from whichever thread takes the slide, one call at a
-// time, in slide order) are the same as with one office. The first failure of any office fails the
+// progress (reported from whichever thread rendered the picture, one call at
+// a time, only forward) are the same as with one office. The first failure of any office fails the
 // export with its fault; the other offices stop after their current slide
 // and all quit. With `shutdown` the offices close and quit on its threads
 // after the export has returned; without, before.

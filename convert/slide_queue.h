@@ -6,26 +6,35 @@
 #include "convert/slide_export.h"
 #include "platform/machine_resources.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace slide_export {
 
 // What the offices of an export render: known once the first office has
-// counted the slides.
+// counted the slides and their build steps.
 struct SlideShare {
     int32_t count = 0;
     int32_t width = 0;
     int32_t height = 0;
+    std::vector<int32_t> steps;  // slide i's build steps at i - 1; empty without builds
+
+    int32_t stepsOf(int32_t slide) const
+    {
+        return slide >= 1 && size_t(slide) <= steps.size() ? steps[size_t(slide) - 1] : 0;
+    }
 };
 
 // The slides of one export handed out to its offices one at a time, so that
-// an office that came up late or renders slowly takes fewer. The progress is
-// reported as each slide is handed out, under the queue's lock, so it only
-// moves forward and is never reported from two threads at once. The first
+// an office that came up late or renders slowly takes fewer. The progress
+// counts the pictures rendered (a slide and its build steps), reported under
+// the queue's lock as each one is done, so it only moves forward and is never
+// reported from two threads at once; one office alone reports through it too. The first
 // failure is kept and ends the handing out. A helper is handed no more
 // slides once the memory left runs short: rendering a heavy deck takes more
 // than opening it did, and the first office renders the rest.
@@ -68,9 +77,27 @@ public:
             return 0;
         if (helper && memoryShort())
             return 0;
-        if (m_progress)
-            m_progress(m_next, m_share.count);
         return m_next++;
+    }
+
+    // The pictures to render are known: reports nothing done yet.
+    void countPictures(int32_t slides, int32_t pictures)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_count = {0, slides, 0, pictures};
+        report();
+    }
+    // One picture more is rendered, the last of its slide when slideDone.
+    void rendered(bool slideDone)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_count.picturesDone;
+        if (slideDone)
+            ++m_count.slidesDone;
+        // A deck that grew under the export never reports past its end.
+        m_count.pictures = std::max(m_count.pictures, m_count.picturesDone);
+        m_count.slides = std::max(m_count.slides, m_count.slidesDone);
+        report();
     }
     void fail(Failure failure)
     {
@@ -108,6 +135,11 @@ public:
     }
 
 private:
+    void report()
+    {
+        if (m_progress)
+            m_progress(m_count);
+    }
     // Looked at no more than every kMemoryLookMs, under the lock.
     bool memoryShort()
     {
@@ -130,6 +162,7 @@ private:
     bool m_opened = false;
     bool m_decided = false;
     int32_t m_next = 1;
+    ExportCount m_count;
     int m_offices = 0;
     int m_helpersDone = 0;
     std::optional<Failure> m_failure;

@@ -26,8 +26,15 @@ struct [[nodiscard]] BuildOutcome {
     std::optional<UnreadableSound> unreadableSound = {};  // when ok, to be told to the user
 };
 
-// Called before slide `slideNumber` (1-based) of `slideCount` is loaded.
-using SlideProgress = std::function<void(int slideNumber, int slideCount)>;
+// How far the loading is, told before each picture is loaded: a slide
+// with build steps is a picture per step and one of the slide whole.
+struct BuildCount {
+    int picturesDone = 0;
+    int pictures = 0;  // the slides shown and their build steps
+    int slidesDone = 0;
+    int slides = 0;  // the slides shown
+};
+using SlideProgress = std::function<void(const BuildCount& count)>;
 
 // Called once the movie is complete under its temporary name, before the
 // working copy is made and the movie takes the place of an older one, with

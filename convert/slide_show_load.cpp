@@ -25,11 +25,14 @@ std::optional<Fault> loadSlideShow(SlideShowRequest& request, const ShowPlan& pl
     }
 
     parts.slides.reserve(size_t(shown));
+    int slidesDone = 0;
     for (int k = 1; k <= shown; ++k) {
-        if (request.progress)
-            request.progress(k, shown);
-        SlideBitmap slide;
         const PlannedSlide& entry = plan.slides[size_t(k) - 1];
+        if (request.progress)
+            request.progress({k - 1, shown, slidesDone, plan.shownSlides});
+        if (!entry.isBuildStep())
+            ++slidesDone;
+        SlideBitmap slide;
         const int number = entry.number;
         if (given) {
             slide.jpeg = std::move((*given)[size_t(number) - 1]);

@@ -2,10 +2,28 @@
 // leaves out, as the command line says and the checked movie shows.
 #include "tests/app/cli_run.h"
 #include "tests/support/decks.h"
+#include "tests/support/long_deck.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// The percentages of the bar the command line drew on a terminal, in order,
+// each with the words after it.
+std::vector<std::pair<int, std::string>> barOf(const std::string& terminal)
+{
+    std::vector<std::pair<int, std::string>> bar;
+    for (size_t at = terminal.find("\r["); at != std::string::npos; at = terminal.find("\r[", at + 1)) {
+        const size_t close = terminal.find("] ", at);
+        const size_t percent = terminal.find('%', close);
+        if (close == std::string::npos || percent == std::string::npos)
+            break;
+        const size_t end = terminal.find_first_of("\r\n", percent);
+        bar.emplace_back(std::stoi(terminal.substr(close + 2, percent - close - 2)),
+                         terminal.substr(percent + 2, end == std::string::npos ? end : end - percent - 2));
+    }
+    return bar;
+}
 
 struct MovieLinks {
     int jpegs = 0;
@@ -79,6 +97,59 @@ TEST(CliBuildsAndLinks, AddressesOtherThanTheWebAndMailAreLeftOutAndCounted)
     const MovieLinks links = linksOf(movie);
     EXPECT_EQ(links.opened, (std::vector<std::string>{"https://example.com/", "https://example.org/"}));
     EXPECT_EQ(links.jpegs, 4 + 3 + 3);
+}
+
+}  // namespace
+
+namespace {
+
+// A deck of few slides and many build steps: the bar moves with every
+// picture, from one office or from two, and ends at 100.
+TEST(CliBuildsAndLinks, TheProgressMovesWithEveryBuildStep)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> clicks;
+        const char* jobs;
+        int pictures;
+    };
+    const Case cases[] = {
+        {"three slides, one office", {6, 0, 6}, "1", 15},
+        // Long enough for a second office to take part, as the memory allows.
+        {"fourteen slides, two offices", {5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5}, "2", 24},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CliRun cli;
+        const std::string deck = cli.file("steps.fodp"), movie = cli.out() + "/show.swf";
+        ASSERT_TRUE(writeBuildStepDeck(deck, c.clicks));
+        // The bar is drawn only on a terminal: script(1) gives the run one.
+        std::string line;
+        for (const std::string& a : cli.command({"convert", deck, "-o", movie, "--size", "320x240", "--player",
+                                                 "plugin", "--no-html", "--jobs", c.jobs}))
+            line += "'" + a + "' ";
+        const ProcessResult r = runProcess({"script", "-qec", line, "/dev/null"});
+        ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+        EXPECT_EQ(int(tagsNamed(checkedMovie(movie), "DefineBitsJPEG2").size()), c.pictures);
+
+        const auto bar = barOf(r.out);
+        ASSERT_FALSE(bar.empty()) << r.out;
+        std::vector<int> exporting;
+        for (size_t i = 0; i < bar.size(); ++i) {
+            if (i > 0)
+                EXPECT_GE(bar[i].first, bar[i - 1].first) << i;
+            if (bar[i].second.find("exporting the slides") == 0 &&
+                (exporting.empty() || bar[i].first != exporting.back()))
+                exporting.push_back(bar[i].first);
+        }
+        // A value for none done and one for each picture but the last, which
+        // reaches the building.
+        EXPECT_EQ(int(exporting.size()), c.pictures) << r.out;
+        for (size_t i = 1; i < exporting.size(); ++i)
+            EXPECT_LE(exporting[i] - exporting[i - 1], 90 / c.pictures + 1) << i;
+        EXPECT_EQ(bar.back().first, 100);
+        EXPECT_EQ(bar.back().second.find("done"), 0u) << bar.back().second;
+    }
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -70,6 +72,12 @@ RecordingScript withSlides(int32_t count)
 {
     RecordingScript script;
     script.slideCount = count;
+    return script;
+}
+
+RecordingScript withBuildSteps(RecordingScript script)
+{
+    script.buildSteps = {1, 1, 1};
     return script;
 }
 
@@ -139,25 +147,13 @@ TEST(ExportSlides, AsksTheCountBeforeEveryPassAndOnceMoreAtTheEnd)
     EXPECT_TRUE(std::filesystem::is_directory(f.work + "/ImageTemp"));
     const Log expected = concat(
         {
-            "create Application",
-            "Application 2001 get ()",
-            f.open(),
-            "Presentation 2011 get ()",
+            "create Application", "Application 2001 get ()", f.open(), "Presentation 2011 get ()",
             "Slides 11 get ()",
-            "Slides 0 method (1)",
-            f.exportCall(1),
-            "Slide#1 29011 get ()",  // the slide\'s build steps, unknown here
-            "release Slide#1",
-            "Slides 11 get ()",
-            "Slides 0 method (2)",
-            f.exportCall(2),
-            "release Slide#2",
-            "Slides 11 get ()",
-            "Slides 0 method (3)",
-            f.exportCall(3),
-            "release Slide#3",
-            "Slides 11 get ()",
-            "Slides 11 get ()",
+            // The slides' build steps before any picture: unknown here, asked once.
+            "Slides 0 method (1)", "Slide#1 29011 get ()", "release Slide#1", "Slides 0 method (1)",
+            f.exportCall(1), "release Slide#1", "Slides 11 get ()", "Slides 0 method (2)", f.exportCall(2),
+            "release Slide#2", "Slides 11 get ()", "Slides 0 method (3)", f.exportCall(3), "release Slide#3",
+            "Slides 11 get ()", "Slides 11 get ()",
             "Presentation 29001 get ()",  // the deck's language, for the page
         },
         concat(interactionOfAServerWithout(), closing()));
@@ -198,6 +194,91 @@ TEST(ExportSlides, RendersDenserSlidesForThePagesOfTodaysBrowsers)
             "Slide#1 2025 method (\"" + f.work + "/ImageTemp/Slide1.jpg\", \"JPG\", " + c.size + ")";
         EXPECT_NE(std::find(server.log().begin(), server.log().end(), call), server.log().end());
     }
+}
+
+// The size the first slide was rendered at, and whether every build step's
+// picture was rendered at that size too.
+struct RenderedSize {
+    std::string slide;
+    bool stepsAlike = true;
+};
+
+RenderedSize renderedSize(const Log& log)
+{
+    RenderedSize size;
+    auto sizeOf = [](const std::string& call, size_t from) {
+        const size_t at = call.find("\"JPG\", ", from);
+        return at == std::string::npos ? std::string()
+                                       : call.substr(at + 7, call.find_first_of(",)", at + 14) - at - 7);
+    };
+    for (const std::string& call : log)
+        if (call.rfind("Slide#1 2025 method", 0) == 0)
+            size.slide = sizeOf(call, 0);
+    for (const std::string& call : log)
+        if (call.find(" 29012 method") != std::string::npos && sizeOf(call, 0) != size.slide)
+            size.stepsAlike = false;
+    return size;
+}
+
+// The pixel budget is shared by every picture the page shows: a few slides
+// with many build steps are as dense as a deck of that many slides, and the
+// steps' pictures as dense as their slides.
+TEST(ExportSlides, BuildStepsShareThePixelBudgetAsSlidesDo)
+{
+    auto renderedFor = [](int32_t slides, std::vector<int32_t> steps) {
+        Fixture f;
+        f.settings.m_pagePlayer = PagePlayer::inlined;
+        RecordingScript script = withSlides(slides);
+        script.buildSteps = std::move(steps);
+        RecordingServer server(script);
+        EXPECT_TRUE(ExportSlides(f.settings, {}).ok());
+        return renderedSize(server.log());
+    };
+    const RenderedSize plain3 = renderedFor(3, {}), plain63 = renderedFor(63, {});
+    EXPECT_EQ(plain3.slide, "2160, 1620");
+    EXPECT_EQ(plain63.slide, "2057, 1543");
+    const RenderedSize stepped = renderedFor(3, {20, 20, 20});  // 63 pictures
+    EXPECT_EQ(stepped.slide, plain63.slide);
+    EXPECT_TRUE(stepped.stepsAlike);
+    // Steps of no slide, or no builds at all, change nothing.
+    EXPECT_EQ(renderedFor(3, {0, 0, 0}).slide, plain3.slide);
+    Fixture f;
+    f.settings.m_pagePlayer = PagePlayer::inlined;
+    f.settings.m_bBuildSteps = 0;
+    RecordingScript script = withSlides(3);
+    script.buildSteps = {20, 20, 20};
+    RecordingServer server(script);
+    ASSERT_TRUE(ExportSlides(f.settings, {}).ok());
+    EXPECT_EQ(renderedSize(server.log()).slide, plain3.slide);
+    for (const std::string& call : server.log()) {
+        EXPECT_EQ(call.find(" 29011 "), std::string::npos) << call;  // BuildSteps
+        EXPECT_EQ(call.find(" 29012 "), std::string::npos) << call;  // ExportBuildStep
+    }
+}
+
+// The progress counts pictures, a slide's and each of its steps', once they
+// are all counted, and the slides whose pictures are all done.
+TEST(ExportSlides, TheProgressCountsEveryPictureAndTheSlidesDone)
+{
+    Fixture f;
+    RecordingScript script = withSlides(3);
+    script.buildSteps = {0, 3, 1};
+    RecordingServer server(script);
+    std::vector<std::array<int32_t, 4>> seen;
+    const SlideExportResult result = ExportSlides(f.settings, {}, [&](const ExportCount& c) {
+        seen.push_back({c.slidesDone, c.slides, c.picturesDone, c.pictures});
+    });
+    ASSERT_TRUE(result.ok()) << result.problem;
+    const std::vector<std::array<int32_t, 4>> expected = {
+        {0, 3, 0, 7}, {1, 3, 1, 7},                              // slide 1
+        {1, 3, 2, 7}, {1, 3, 3, 7}, {1, 3, 4, 7}, {2, 3, 5, 7},  // slide 2 and its three steps
+        {2, 3, 6, 7}, {3, 3, 7, 7},                              // slide 3 and its step
+    };
+    EXPECT_EQ(seen, expected);
+    // Every step is counted before the first picture.
+    const Log& log = server.log();
+    const auto firstPicture = std::find(log.begin(), log.end(), f.exportCall(1));
+    EXPECT_EQ(std::count(log.begin(), firstPicture, "Slide#3 29011 get ()"), 1);
 }
 
 // Every failure ends the sequence at once, and still closes what was opened
@@ -246,29 +327,33 @@ TEST(ExportSlides, AFailingCallStillClosesAndQuits)
         {"the second export fails", failing("Slide#2 2025", AutoFault::exportFailed),
          SlideExportFault::exportFailed, ExpectedFault{FaultKind::exportFailed, "", 2},
          concat({"create Application", "Application 2001 get ()", f.open(), "Presentation 2011 get ()",
-                 "Slides 11 get ()", "Slides 0 method (1)", f.exportCall(1), "Slide#1 29011 get ()",
-                 "release Slide#1", "Slides 11 get ()", "Slides 0 method (2)", f.exportCall(2), "release Slide#2"},
+                 "Slides 11 get ()", "Slides 0 method (1)", "Slide#1 29011 get ()", "release Slide#1",
+                 "Slides 0 method (1)", f.exportCall(1), "release Slide#1", "Slides 11 get ()",
+                 "Slides 0 method (2)", f.exportCall(2), "release Slide#2"},
                 closing())},
         {"the second slide's image finds the disk full",
          withSystemError(failing("Slide#2 2025", AutoFault::exportFailed), ENOSPC), SlideExportFault::diskFull,
          ExpectedFault{FaultKind::diskFull, f.work + "/ImageTemp", 2},
          concat({"create Application", "Application 2001 get ()", f.open(), "Presentation 2011 get ()",
-                 "Slides 11 get ()", "Slides 0 method (1)", f.exportCall(1), "Slide#1 29011 get ()",
-                 "release Slide#1", "Slides 11 get ()", "Slides 0 method (2)", f.exportCall(2), "release Slide#2"},
+                 "Slides 11 get ()", "Slides 0 method (1)", "Slide#1 29011 get ()", "release Slide#1",
+                 "Slides 0 method (1)", f.exportCall(1), "release Slide#1", "Slides 11 get ()",
+                 "Slides 0 method (2)", f.exportCall(2), "release Slide#2"},
                 closing())},
         {"the second slide's image finds its folder gone",
          withSystemError(failing("Slide#2 2025", AutoFault::exportFailed), ENOENT), SlideExportFault::workFolder,
          ExpectedFault{FaultKind::folderMissing, f.work + "/ImageTemp"},
          concat({"create Application", "Application 2001 get ()", f.open(), "Presentation 2011 get ()",
-                 "Slides 11 get ()", "Slides 0 method (1)", f.exportCall(1), "Slide#1 29011 get ()",
-                 "release Slide#1", "Slides 11 get ()", "Slides 0 method (2)", f.exportCall(2), "release Slide#2"},
+                 "Slides 11 get ()", "Slides 0 method (1)", "Slide#1 29011 get ()", "release Slide#1",
+                 "Slides 0 method (1)", f.exportCall(1), "release Slide#1", "Slides 11 get ()",
+                 "Slides 0 method (2)", f.exportCall(2), "release Slide#2"},
                 closing())},
         // An application that hangs or ends is named, with the step it was at.
         {"the application hangs on the second export", failing("Slide#2 2025", AutoFault::timedOut),
          SlideExportFault::timedOut, ExpectedFault{FaultKind::timeout, "", 2, OfficeStep::exporting},
          concat({"create Application", "Application 2001 get ()", f.open(), "Presentation 2011 get ()",
-                 "Slides 11 get ()", "Slides 0 method (1)", f.exportCall(1), "Slide#1 29011 get ()",
-                 "release Slide#1", "Slides 11 get ()", "Slides 0 method (2)", f.exportCall(2), "release Slide#2"},
+                 "Slides 11 get ()", "Slides 0 method (1)", "Slide#1 29011 get ()", "release Slide#1",
+                 "Slides 0 method (1)", f.exportCall(1), "release Slide#1", "Slides 11 get ()",
+                 "Slides 0 method (2)", f.exportCall(2), "release Slide#2"},
                 closing())},
         {"the application ends while it opens the file", failing("Presentations 2004", AutoFault::disconnected),
          SlideExportFault::applicationEnded, ExpectedFault{FaultKind::officeEnded, "", 0, OfficeStep::opening},
@@ -281,16 +366,39 @@ TEST(ExportSlides, AFailingCallStillClosesAndQuits)
         {"the third slide cannot be had", failing("Slides 0 method (3)"), SlideExportFault::exportFailed,
          ExpectedFault{FaultKind::exportFailed, "", 3},
          concat({"create Application", "Application 2001 get ()", f.open(), "Presentation 2011 get ()",
-                 "Slides 11 get ()", "Slides 0 method (1)", f.exportCall(1), "Slide#1 29011 get ()",
-                 "release Slide#1", "Slides 11 get ()", "Slides 0 method (2)", f.exportCall(2), "release Slide#2",
-                 "Slides 11 get ()", "Slides 0 method (3)"},
+                 "Slides 11 get ()", "Slides 0 method (1)", "Slide#1 29011 get ()", "release Slide#1",
+                 "Slides 0 method (1)", f.exportCall(1), "release Slide#1", "Slides 11 get ()",
+                 "Slides 0 method (2)", f.exportCall(2), "release Slide#2", "Slides 11 get ()",
+                 "Slides 0 method (3)"},
                 closing())},
         {"the last count fails", failing("Slides 11", AutoFault::callFailed, 4), SlideExportFault::automationFailed,
          ExpectedFault{FaultKind::officeFailed},
+         concat({"create Application",
+                 "Application 2001 get ()",
+                 f.open(),
+                 "Presentation 2011 get ()",
+                 "Slides 11 get ()",
+                 "Slides 0 method (1)",
+                 "Slide#1 29011 get ()",
+                 "release Slide#1",
+                 "Slides 0 method (1)",
+                 f.exportCall(1),
+                 "release Slide#1",
+                 "Slides 11 get ()",
+                 "Slides 0 method (2)",
+                 f.exportCall(2),
+                 "release Slide#2",
+                 "Slides 11 get ()",
+                 "Slides 0 method (3)",
+                 f.exportCall(3),
+                 "release Slide#3",
+                 "Slides 11 get ()"},
+                closing())},
+        {"the second slide's build steps cannot be read", withBuildSteps(failing("Slide#2 29011")),
+         SlideExportFault::automationFailed, ExpectedFault{FaultKind::interactionUnreadable},
          concat({"create Application", "Application 2001 get ()", f.open(), "Presentation 2011 get ()",
-                 "Slides 11 get ()", "Slides 0 method (1)", f.exportCall(1), "Slide#1 29011 get ()",
-                 "release Slide#1", "Slides 11 get ()", "Slides 0 method (2)", f.exportCall(2), "release Slide#2",
-                 "Slides 11 get ()", "Slides 0 method (3)", f.exportCall(3), "release Slide#3", "Slides 11 get ()"},
+                 "Slides 11 get ()", "Slides 0 method (1)", "Slide#1 29011 get ()", "release Slide#1",
+                 "Slides 0 method (2)", "Slide#2 29011 get ()", "release Slide#2"},
                 closing())},
         {"the presentation has no slides", withSlides(0), SlideExportFault::noSlides,
          ExpectedFault{FaultKind::noSlides, f.deck},
@@ -441,13 +549,14 @@ struct SizedFixture : Fixture {
     }
     Log pass(int slide) const
     {
-        Log log = {"Slides 11 get ()", "Slides 0 method (" + std::to_string(slide) + ")",
-                   "Slide#" + std::to_string(slide) + " 2025 method (\"" + work + "/ImageTemp/Slide" +
-                       std::to_string(slide) + ".jpg\", \"JPG\", 960, 539)"};
-        // The first slide's build steps, which this server does not know: asked once.
+        Log log = {"Slides 11 get ()"};
+        // The slides' build steps before any picture, which this server does not know: asked once.
         if (slide == 1)
-            log.push_back("Slide#1 29011 get ()");
-        log.push_back("release Slide#" + std::to_string(slide));
+            log.insert(log.end(), {"Slides 0 method (1)", "Slide#1 29011 get ()", "release Slide#1"});
+        log.insert(log.end(), {"Slides 0 method (" + std::to_string(slide) + ")",
+                               "Slide#" + std::to_string(slide) + " 2025 method (\"" + work + "/ImageTemp/Slide" +
+                                   std::to_string(slide) + ".jpg\", \"JPG\", 960, 539)",
+                               "release Slide#" + std::to_string(slide)});
         return log;
     }
     static Log closingAll()

@@ -37,6 +37,8 @@ std::string flatPresentation(const std::string& automaticStyles, const std::stri
  xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
  xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
  xmlns:xlink="http://www.w3.org/1999/xlink"
+ xmlns:smil="urn:oasis:names:tc:opendocument:xmlns:smil-compatible:1.0"
+ xmlns:anim="urn:oasis:names:tc:opendocument:xmlns:animation:1.0"
  office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.presentation">
  <office:styles/>
  <office:automatic-styles>
@@ -135,4 +137,45 @@ std::string generatedDeckText(int slides)
 bool writeGeneratedDeck(const std::string& path, int slides)
 {
     return writeText(path, generatedDeckText(slides));
+}
+
+std::string buildStepDeckText(const std::vector<int>& clicks)
+{
+    const std::string styles = "  <style:style style:name=\"bar\" style:family=\"graphic\">"
+                               "<style:graphic-properties draw:stroke=\"none\" draw:fill=\"solid\" "
+                               "draw:fill-color=\"#204080\"/></style:style>\n";
+    std::string pages;
+    for (size_t k = 1; k <= clicks.size(); ++k) {
+        const int bars = clicks[k - 1];
+        pages += format("   <draw:page draw:name=\"page%zu\" draw:master-page-name=\"Default\">"
+                        "<draw:frame svg:x=\"1cm\" svg:y=\"0.5cm\" svg:width=\"20cm\" svg:height=\"2cm\">"
+                        "<draw:text-box><text:p>Slide %zu</text:p></draw:text-box></draw:frame>",
+                        k, k);
+        std::string timing;
+        for (int i = 0; i < bars; ++i) {
+            const double height = 16.0 / bars;
+            pages += format("<draw:rect draw:style-name=\"bar\" xml:id=\"b%zu-%d\" draw:id=\"b%zu-%d\" "
+                            "svg:x=\"2cm\" svg:y=\"%.2fcm\" svg:width=\"%dcm\" svg:height=\"%.2fcm\"/>",
+                            k, i, k, i, 2.5 + i * height, 4 + i, height * 0.8);
+            timing +=
+                format("<anim:par smil:begin=\"next\"><anim:par smil:begin=\"0s\">"
+                       "<anim:par smil:begin=\"0s\" smil:fill=\"hold\" presentation:node-type=\"on-click\" "
+                       "presentation:preset-class=\"entrance\" presentation:preset-id=\"ooo-entrance-appear\">"
+                       "<anim:set smil:begin=\"0s\" smil:dur=\"0.001s\" smil:fill=\"hold\" "
+                       "smil:targetElement=\"b%zu-%d\" smil:attributeName=\"visibility\" "
+                       "smil:to=\"visible\"/></anim:par></anim:par></anim:par>",
+                       k, i);
+        }
+        if (bars > 0)
+            pages += "<anim:par presentation:node-type=\"timing-root\"><anim:seq "
+                     "presentation:node-type=\"main-sequence\">" +
+                     timing + "</anim:seq></anim:par>";
+        pages += "</draw:page>\n";
+    }
+    return flatPresentation(styles, "", pages);
+}
+
+bool writeBuildStepDeck(const std::string& path, const std::vector<int>& clicks)
+{
+    return writeText(path, buildStepDeckText(clicks));
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // A flat presentation of 4:3 slides (25.4 x 19.05 cm, no margins) on the
 // master page "Default": the automatic styles after the page layout "PM1",
@@ -24,3 +25,8 @@ bool writeLongDeck(const std::string& path, int slides, int kinds = 0);
 // of text, so that the office has some work with every slide.
 std::string generatedDeckText(int slides);
 bool writeGeneratedDeck(const std::string& path, int slides);
+
+// A slide per entry of `clicks`, each with a title and that many bars that
+// appear one per click: slide k has clicks[k - 1] build steps.
+std::string buildStepDeckText(const std::vector<int>& clicks);
+bool writeBuildStepDeck(const std::string& path, const std::vector<int>& clicks);

@@ -122,6 +122,15 @@ public:
         }
         if (dispId == 2005 && kind == AutoInvokeKind::propertyGet)
             return make<FakeSlideShowTransition>(m_number);
+        const std::vector<int32_t>& steps = m_state->script.buildSteps;
+        if (!steps.empty() && dispId == PptDispId::BuildSteps && kind == AutoInvokeKind::propertyGet)
+            return AutoValue::int32(size_t(m_number) <= steps.size() ? steps[size_t(m_number) - 1] : 0);
+        if (!steps.empty() && dispId == PptDispId::ExportBuildStep && kind == AutoInvokeKind::method &&
+            args.size() == 5) {
+            if (m_state->script.exportColour && !writeImage({args.begin(), args.begin() + 4}))
+                return autoError(AutoFault::callFailed, "the fake could not write the step image");
+            return AutoValue();
+        }
         return unknown();
     }
 

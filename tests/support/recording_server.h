@@ -46,6 +46,9 @@ struct RecordingScript {
     int32_t loopUntilStopped = 0;
     // An older application, whose transitions know their speed but no duration.
     bool noDuration = false;
+    // When not empty, slide i answers BuildSteps with buildSteps[i - 1] (0
+    // past the end) and ExportBuildStep as Export; otherwise it knows neither.
+    std::vector<int32_t> buildSteps;
     // The answer to Presentation.LanguageTag (our server's own member);
     // none: unknown, as PowerPoint answers it.
     std::optional<std::string> languageTag;
