@@ -125,6 +125,9 @@ std::shared_ptr<const PageContent> shownSlideContent(const AppSettings& settings
     auto content = std::make_shared<PageContent>();
     bool any = false;
     for (const PlannedSlide& planned : makeShowPlan(settings, n, &deck).slides) {
+        // A slide's build steps are presses on it: the movie reports the slide.
+        if (planned.isBuildStep())
+            continue;
         const size_t index = size_t(planned.number) - 1;
         content->slides.push_back(index < deck.content.size() ? deck.content[index] : SlideContent{});
         if (!settings.m_bSpeakerNotes)

@@ -201,6 +201,48 @@ TEST_P(PageContent, ThePresenterWindowFollowsTheShow)
     EXPECT_EQ(home.notes, kNotes1);
 }
 
+// With build steps (the default) a press in the presenter window brings the
+// next bullet as one in the show's window does, and the presenter view names
+// the slides by the show's numbers, the steps left out.
+TEST(PagePresenter, PagesThroughBuildStepsAndNamesTheSlidesAfterThem)
+{
+    CliRun cli;
+    const ProcessResult r = cli.run({"convert", kFlatDeck, "-o", cli.out() + "/talk.swf", "--quiet"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    // The first bullet's dot on the bullet slide.
+    const std::string bulletGone = "101,213,FFFFFF,15000,10", bulletShown = "101,213,000000,15000,60";
+    for (const char* browser : {"chromium", "firefox"}) {
+        SCOPED_TRACE(browser);
+        PageVisit visit{browser, "", cli.out() + "/talk.htm", 1280, 720};
+        const RuffleRun run = runPage(
+            visit, join({untilSlide(1),
+                         {"--presenter", "5000", "--presenter-key", "ArrowRight,3000"},
+                         untilSlide(2),
+                         {"--presenter-key", "ArrowRight,3000"},
+                         untilSlide(3),
+                         {"--presenter-key", "ArrowRight,3000"},
+                         untilSlide(4),
+                         {"--until-stage", bulletGone, "--presenter-key", "ArrowRight,3000", "--until-stage",
+                          bulletShown, "--announced", "--presenter", "15000", "--presenter-key", "End,3000"},
+                         untilSlide(5),
+                         {"--presenter", "15000"}}));
+        ASSERT_TRUE(run.ok) << run.log;
+        expectAllReached(run);
+        ASSERT_EQ(run.pixels.size(), 2u);
+        EXPECT_TRUE(run.pixels[0].reached) << "the bullet slide showed its first bullet at once";
+        EXPECT_TRUE(run.pixels[1].reached) << "a press did not bring the first bullet: " << run.pixels[1].rgb;
+        ASSERT_EQ(run.announced.size(), 1u);
+        EXPECT_EQ(run.announced[0].text, "4 / 5");
+        ASSERT_EQ(run.presenter.size(), 8u);
+        EXPECT_EQ(run.presenter[5].count, "4 / 5");
+        EXPECT_EQ(run.presenter[5].current.front(), "Three steps");
+        EXPECT_EQ(run.presenter[5].next, std::vector<std::string>{"Thank you"});
+        EXPECT_EQ(run.presenter[7].count, "5 / 5");
+        EXPECT_EQ(run.presenter[7].current, std::vector<std::string>{"Thank you"});
+        EXPECT_EQ(run.presenter[7].notes, std::vector<std::string>{"질문을 받습니다."});
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Browsers, PageContent,
                          testing::Values(Visit{"chromium", "fodp"}, Visit{"firefox", "fodp"},
                                          Visit{"chromium", "pptx"}, Visit{"firefox", "pptx"}),
