@@ -201,9 +201,10 @@ TEST_P(PageContent, ThePresenterWindowFollowsTheShow)
     EXPECT_EQ(home.notes, kNotes1);
 }
 
-// With build steps (the default) a press in the presenter window brings the
-// next bullet as one in the show's window does, and the presenter view names
-// the slides by the show's numbers, the steps left out.
+// With build steps (the default) a press in the presenter window, or a
+// click on its "다음" button, brings the next bullet as a press in the show's
+// window does, and the presenter view names the slides by the show's
+// numbers, the steps left out. A key after a click pages once.
 TEST(PagePresenter, PagesThroughBuildStepsAndNamesTheSlidesAfterThem)
 {
     CliRun cli;
@@ -218,14 +219,15 @@ TEST(PagePresenter, PagesThroughBuildStepsAndNamesTheSlidesAfterThem)
             visit, join({untilSlide(1),
                          {"--presenter", "5000", "--presenter-key", "ArrowRight,3000"},
                          untilSlide(2),
-                         {"--presenter-key", "ArrowRight,3000"},
+                         {"--presenter-button", "다음,3000"},
                          untilSlide(3),
-                         {"--presenter-key", "ArrowRight,3000"},
+                         {"--presenter-key", "Space,3000"},
                          untilSlide(4),
-                         {"--until-stage", bulletGone, "--presenter-key", "ArrowRight,3000", "--until-stage",
+                         {"--until-stage", bulletGone, "--presenter-button", "다음,3000", "--until-stage",
                           bulletShown, "--announced", "--presenter", "15000", "--presenter-key", "End,3000"},
                          untilSlide(5),
-                         {"--presenter", "15000"}}));
+                         {"--presenter", "15000", "--presenter-button", "이전,3000"},
+                         untilSlide(4)}));
         ASSERT_TRUE(run.ok) << run.log;
         expectAllReached(run);
         ASSERT_EQ(run.pixels.size(), 2u);
@@ -233,7 +235,7 @@ TEST(PagePresenter, PagesThroughBuildStepsAndNamesTheSlidesAfterThem)
         EXPECT_TRUE(run.pixels[1].reached) << "a press did not bring the first bullet: " << run.pixels[1].rgb;
         ASSERT_EQ(run.announced.size(), 1u);
         EXPECT_EQ(run.announced[0].text, "4 / 5");
-        ASSERT_EQ(run.presenter.size(), 8u);
+        ASSERT_EQ(run.presenter.size(), 9u);
         EXPECT_EQ(run.presenter[5].count, "4 / 5");
         EXPECT_EQ(run.presenter[5].current.front(), "Three steps");
         EXPECT_EQ(run.presenter[5].next, std::vector<std::string>{"Thank you"});

@@ -36,6 +36,7 @@
 //   --presenter MS  press P, wait up to MS for the presenter window, print {"step":N,"presenter":
 //                {"title","count","current":[..],"next":[..],"notes":[..],"clock"}} (again: the open one)
 //   --presenter-key KEY,MS   press KEY in the open presenter window, then as --presenter
+//   --presenter-button TEXT,MS   click the open presenter window's button TEXT, then as --presenter
 //   --until-stage X,Y,RRGGBB,MS[,TOL]   as --until-pixel, but read from the player's canvas in the
 //                page, not from a screenshot (which would bring the show's window to the front)
 // Options: --hash #FRAGMENT (opens the page at that address); --device phone (an iPhone 13: touch, a phone's viewport and
@@ -342,6 +343,13 @@ function pageSteps(page, evaluate, origin, browser) {
     },
     presenter: async (step, n) => {
       if (presenter && step.key) await presenter.keyboard.press(step.key);
+      if (presenter && step.button) {
+        const buttons = await presenter.$$("button");
+        const texts = await Promise.all(buttons.map((b) => b.evaluate((e) => e.textContent)));
+        const button = buttons[texts.indexOf(step.button)];
+        if (!button) throw new Error(`--presenter-button: no button "${step.button}" (${texts.join(", ")})`);
+        await button.click();
+      }
       if (!presenter) {
         const opened = new Promise((resolve) => page.once("popup", resolve));
         await page.keyboard.press("p");

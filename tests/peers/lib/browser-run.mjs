@@ -149,6 +149,12 @@ export function parseArgs(argv) {
         steps.push({kind: "presenter", key: m[1], ms: Number(m[2])});
         break;
       }
+      case "--presenter-button": {
+        const m = /^([^,]+),(\d+)$/.exec(value() ?? "");
+        if (!m) throw new UsageError("--presenter-button takes TEXT,MS");
+        steps.push({kind: "presenter", button: m[1], ms: Number(m[2])});
+        break;
+      }
       case "--hash": {
         hash = value() ?? "";
         if (!/^#[^\s]*$/.test(hash)) throw new UsageError("--hash takes #FRAGMENT");
