@@ -246,10 +246,11 @@ const std::string kSlideReport =
 // goes on and on the left half back. Two fingers zoom the page; a drag on a
 // zoomed page moves it and pages nothing. Without key paging the movie's
 // own buttons take the taps.
-// The keys the page pages the movie with (by touch, to a slide's address).
+// The keys the page pages the movie with (by touch, to a slide's address,
+// from the presenter's window).
 constexpr const char* kPress =
     "  const press = (key) => {\n"
-    "    const keyCode = key === \"PageDown\" ? 34 : 33;\n"
+    "    const keyCode = {PageDown: 34, PageUp: 33, End: 35, Home: 36}[key];\n"
     "    for (const type of [\"keydown\", \"keyup\"])\n"
     "      player.dispatchEvent(new KeyboardEvent(type, {key, code: key, keyCode, which: keyCode, bubbles: true,\n"
     "        cancelable: true, composed: true}));\n"

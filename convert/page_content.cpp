@@ -125,6 +125,9 @@ std::shared_ptr<const PageContent> shownSlideContent(const AppSettings& settings
     auto content = std::make_shared<PageContent>();
     bool any = false;
     for (const PlannedSlide& planned : makeShowPlan(settings, n, &deck).slides) {
+        // A slide's build steps are presses on it: the movie reports the slide.
+        if (planned.isBuildStep())
+            continue;
         const size_t index = size_t(planned.number) - 1;
         content->slides.push_back(index < deck.content.size() ? deck.content[index] : SlideContent{});
         if (!settings.m_bSpeakerNotes)
@@ -389,6 +392,13 @@ std::string pageContentScript(const PageContent* content, const PageWords& words
         "        try { picture.getContext(\"2d\").drawImage(stage, 0, 0); } catch (e) {}\n"
         "      }, 400);\n"
         "    };\n"
+        "    // The player takes keys only while it believes it has the keyboard\n"
+        "    // focus, which the show's window has lost to the presenter's (and no page\n"
+        "    // may take it back): it is told it has it, then gets the key.\n"
+        "    const pressFromPresenter = (key) => {\n"
+        "      player.dispatchEvent(new FocusEvent(\"focusin\", {bubbles: true, composed: true}));\n"
+        "      press(key);\n"
+        "    };\n"
         "    const openPresenter = () => {\n"
         "      if (presenter && !presenter.closed) return presenter.focus();\n"
         "      const opened = window.open(\"\", \"slidora-presenter\", \"popup,width=1000,height=700\");\n"
@@ -411,9 +421,22 @@ std::string pageContentScript(const PageContent* content, const PageWords& words
         "        \"header { grid-column: 1 / 3; display: flex; justify-content: space-between; font-size: 1.6em; } \" +\n"
         "        \"h2 { font-size: 0.9em; font-weight: normal; color: #B0B0B0; margin: 0.8em 0 0.3em 0; } \" +\n"
         "        \"canvas { width: 100%; height: auto; background: #000000; } p { margin: 0 0 0.4em 0; } \" +\n"
-        "        \".notes { font-size: 1.3em; line-height: 1.5; } .slidora-none { color: #A0A0A0; }\");\n"
+        "        \".notes { font-size: 1.3em; line-height: 1.5; } .slidora-none { color: #A0A0A0; } \" +\n"
+        "        \"header button { font: inherit; font-size: 0.8em; margin: 0 0.3em; padding: 0.2em 1.2em; color: #F0F0F0; \" +\n"
+        "        \"background: #3A3A3A; border: 1px solid #707070; border-radius: 0.3em; cursor: pointer; }\");\n"
         "      const header = make(\"header\", d.body);\n"
         "      presenterParts.count = make(\"span\", header, \"\");\n"
+        "      const controls = make(\"div\", header);\n"
+        "      for (const [key, word] of [[\"PageUp\", " +
+        jsString(words.presenterBack) + "], [\"PageDown\", " + jsString(words.presenterOn) +
+        "]]) {\n"
+        "        const button = make(\"button\", controls, word);\n"
+        "        button.type = \"button\";\n"
+        "        button.lang = \"ko\";\n"
+        "        // A click leaves the keyboard focus where it was: Space goes on paging.\n"
+        "        button.addEventListener(\"mousedown\", (event) => event.preventDefault());\n"
+        "        button.addEventListener(\"click\", () => pressFromPresenter(key));\n"
+        "      }\n"
         "      const clock = make(\"span\", header, \"\");\n"
         "      clock.setAttribute(\"aria-label\", " +
         jsString(words.presenterElapsed) +
@@ -446,13 +469,17 @@ std::string pageContentScript(const PageContent* content, const PageWords& words
         "      };\n"
         "      tick();\n"
         "      presenter.setInterval(tick, 1000);\n"
-        "      // The presenter pages from this window too.\n"
+        "      // The presenter pages from this window too, with the show's own keys.\n"
         "      presenter.addEventListener(\"keydown\", (event) => {\n"
+        "        if (event.ctrlKey || event.altKey || event.metaKey) return;\n"
+        "        // Space and Enter on a focused button are that button's.\n"
+        "        if (event.target.closest?.(\"button\") && (event.key === \" \" || event.key === \"Enter\")) return;\n"
         "        const on = [\"PageDown\", \"ArrowRight\", \"ArrowDown\", \" \", \"Enter\"], back = [\"PageUp\", \"ArrowLeft\", \"ArrowUp\", \"Backspace\"];\n"
-        "        if (on.includes(event.key)) press(\"PageDown\");\n"
-        "        else if (back.includes(event.key)) press(\"PageUp\");\n"
-        "        else return;\n"
+        "        const key = on.includes(event.key) ? \"PageDown\" : back.includes(event.key) ? \"PageUp\" :\n"
+        "          event.key === \"Home\" || event.key === \"End\" ? event.key : null;\n"
+        "        if (!key) return;\n"
         "        event.preventDefault();\n"
+        "        pressFromPresenter(key);\n"
         "      });\n"
         "      updatePresenter();\n"
         "    };\n"

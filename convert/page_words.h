@@ -21,4 +21,6 @@ struct PageWords {
     std::string presenterNext;
     std::string presenterEnd;      // after the last slide
     std::string presenterElapsed;  // the clock's name
+    std::string presenterBack;     // the presenter window's buttons
+    std::string presenterOn;
 };

@@ -18,5 +18,7 @@ PageWords pageWordsIn(Language l)
     words.presenterNext = catalogueText(Word::pagePresenterNext, l);
     words.presenterEnd = catalogueText(Word::pagePresenterEnd, l);
     words.presenterElapsed = catalogueText(Word::pagePresenterElapsed, l);
+    words.presenterBack = catalogueText(Word::pagePresenterBack, l);
+    words.presenterOn = catalogueText(Word::pagePresenterOn, l);
     return words;
 }

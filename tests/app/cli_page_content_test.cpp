@@ -142,32 +142,107 @@ TEST_P(PageContent, AnAddressOpensItsSlideAndTheBrowsersHistoryGoesThroughTheSli
     EXPECT_EQ(run.content[3].announced, "4 / 5");
 }
 
+// Stage pixels that tell the slides apart (the viewport is 1280 x 720, the
+// stage 960 x 720): the first slide's button, the picture's red square, the
+// last slide blank where both were.
+const std::string kFirstSlideButton = "480,425,A0C0F8,15000,40";
+const std::string kLastSlideBlank = "480,425,FFFFFF,15000,10";
+const std::string kPictureSquare = "480,255,C81E1E,15000,40";
+
+// The presenter window follows the show whichever window pages it; keys
+// pressed in the presenter window page the show, whose window has lost the
+// keyboard focus to it, with the show's own keys.
 TEST_P(PageContent, ThePresenterWindowFollowsTheShow)
 {
     CliRun cli;
     const std::string page = convertDeck(cli, GetParam().deck);
     PageVisit visit{GetParam().browser, "", page, 1280, 720};
-    const RuffleRun run = runPage(visit, join({untilSlide(1),
-                                               {"--presenter", "5000", "--front", "--key", "PageDown"},
-                                               untilSlide(2),
-                                               {"--presenter", "3000", "--front", "--key", "End"},
-                                               untilSlide(5),
-                                               {"--presenter", "3000"}}));
+    const RuffleRun run = runPage(
+        visit,
+        join({untilSlide(1),
+              {"--presenter", "5000", "--front", "--key", "PageDown"},
+              untilSlide(2),
+              {"--presenter", "15000", "--presenter-key", "ArrowRight,3000"},
+              untilSlide(3),
+              {"--until-stage", kPictureSquare, "--presenter", "15000", "--presenter-key", "End,3000"},
+              untilSlide(5),
+              {"--until-stage", kLastSlideBlank, "--presenter", "15000", "--presenter-key", "ArrowLeft,3000"},
+              untilSlide(4),
+              {"--presenter-key", "Home,3000"},
+              untilSlide(1),
+              {"--until-stage", kFirstSlideButton, "--presenter", "15000"}}));
     ASSERT_TRUE(run.ok) << run.log;
     expectAllReached(run);
-    ASSERT_EQ(run.presenter.size(), 3u);
-    EXPECT_EQ(run.presenter[0].count, "1 / 5");
-    EXPECT_EQ(run.presenter[0].notes, kNotes1);
-    EXPECT_EQ(
-        run.presenter[0].next,
-        (std::vector<std::string>{"Fruit & counts", "Fruit, Count; Apples, 3; Pears, 5", "Go to the picture"}));
-    EXPECT_EQ(run.presenter[1].count, "2 / 5");
-    EXPECT_EQ(run.presenter[1].notes, kNotes2);
-    EXPECT_EQ(run.presenter[1].current.front(), "Fruit & counts");
-    EXPECT_EQ(run.presenter[2].count, "5 / 5");
-    EXPECT_EQ(run.presenter[2].notes, std::vector<std::string>{"질문을 받습니다."});
-    EXPECT_EQ(run.presenter[2].next, std::vector<std::string>{"마지막 슬라이드입니다."});
-    EXPECT_FALSE(run.presenter[2].clock.empty());
+    for (const RufflePixel& stage : run.pixels)
+        EXPECT_TRUE(stage.reached) << "the show's picture at step " << stage.step << " stayed " << stage.rgb;
+    EXPECT_EQ(run.pixels.size(), 3u);
+    // The looks right after a press in the presenter window are not checked:
+    // the show may still be on its way.
+    ASSERT_EQ(run.presenter.size(), 9u);
+    const PresenterLook& first = run.presenter[0];
+    EXPECT_EQ(first.count, "1 / 5");
+    EXPECT_EQ(first.notes, kNotes1);
+    EXPECT_EQ(first.next, (std::vector<std::string>{"Fruit & counts", "Fruit, Count; Apples, 3; Pears, 5",
+                                                    "Go to the picture"}));
+    const PresenterLook& second = run.presenter[1];
+    EXPECT_EQ(second.count, "2 / 5");
+    EXPECT_EQ(second.notes, kNotes2);
+    EXPECT_EQ(second.current.front(), "Fruit & counts");
+    const PresenterLook& third = run.presenter[3];
+    EXPECT_EQ(third.count, "3 / 5");
+    EXPECT_EQ(third.current, (std::vector<std::string>{"A picture", "A red square standing for the company logo"}));
+    const PresenterLook& last = run.presenter[5];
+    EXPECT_EQ(last.count, "5 / 5");
+    EXPECT_EQ(last.notes, std::vector<std::string>{"질문을 받습니다."});
+    EXPECT_EQ(last.next, std::vector<std::string>{"마지막 슬라이드입니다."});
+    EXPECT_FALSE(last.clock.empty());
+    const PresenterLook& home = run.presenter[8];
+    EXPECT_EQ(home.count, "1 / 5");
+    EXPECT_EQ(home.notes, kNotes1);
+}
+
+// With build steps (the default) a press in the presenter window, or a
+// click on its "다음" button, brings the next bullet as a press in the show's
+// window does, and the presenter view names the slides by the show's
+// numbers, the steps left out. A key after a click pages once.
+TEST(PagePresenter, PagesThroughBuildStepsAndNamesTheSlidesAfterThem)
+{
+    CliRun cli;
+    const ProcessResult r = cli.run({"convert", kFlatDeck, "-o", cli.out() + "/talk.swf", "--quiet"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    // The first bullet's dot on the bullet slide.
+    const std::string bulletGone = "101,213,FFFFFF,15000,10", bulletShown = "101,213,000000,15000,60";
+    for (const char* browser : {"chromium", "firefox"}) {
+        SCOPED_TRACE(browser);
+        PageVisit visit{browser, "", cli.out() + "/talk.htm", 1280, 720};
+        const RuffleRun run = runPage(
+            visit, join({untilSlide(1),
+                         {"--presenter", "5000", "--presenter-key", "ArrowRight,3000"},
+                         untilSlide(2),
+                         {"--presenter-button", "다음,3000"},
+                         untilSlide(3),
+                         {"--presenter-key", "Space,3000"},
+                         untilSlide(4),
+                         {"--until-stage", bulletGone, "--presenter-button", "다음,3000", "--until-stage",
+                          bulletShown, "--announced", "--presenter", "15000", "--presenter-key", "End,3000"},
+                         untilSlide(5),
+                         {"--presenter", "15000", "--presenter-button", "이전,3000"},
+                         untilSlide(4)}));
+        ASSERT_TRUE(run.ok) << run.log;
+        expectAllReached(run);
+        ASSERT_EQ(run.pixels.size(), 2u);
+        EXPECT_TRUE(run.pixels[0].reached) << "the bullet slide showed its first bullet at once";
+        EXPECT_TRUE(run.pixels[1].reached) << "a press did not bring the first bullet: " << run.pixels[1].rgb;
+        ASSERT_EQ(run.announced.size(), 1u);
+        EXPECT_EQ(run.announced[0].text, "4 / 5");
+        ASSERT_EQ(run.presenter.size(), 9u);
+        EXPECT_EQ(run.presenter[5].count, "4 / 5");
+        EXPECT_EQ(run.presenter[5].current.front(), "Three steps");
+        EXPECT_EQ(run.presenter[5].next, std::vector<std::string>{"Thank you"});
+        EXPECT_EQ(run.presenter[7].count, "5 / 5");
+        EXPECT_EQ(run.presenter[7].current, std::vector<std::string>{"Thank you"});
+        EXPECT_EQ(run.presenter[7].notes, std::vector<std::string>{"질문을 받습니다."});
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Browsers, PageContent,

@@ -89,6 +89,14 @@ TEST(PageContent, TheWordsAreThoseOfTheSlidesShown)
             names.push_back(slide.name);
         EXPECT_EQ(names, c.names) << c.skipHidden;
     }
+    // The steps of a build slide are presses on it, not slides of their own.
+    settings.m_bSkipHidden = 0;
+    DeckShow built = deck;
+    built.interaction.slides = {{}, {{}, 2}, {}};
+    const std::shared_ptr<const PageContent> shown = shownSlideContent(settings, 3, built);
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(shown->slides.size(), 3u);
+    EXPECT_EQ(shown->slides[2].notes, "notes of three");
     DeckShow silent = deck;
     silent.content = {{"one", {}, ""}, {"two", {}, ""}, {"three", {}, ""}};
     EXPECT_FALSE(shownSlideContent(settings, 3, silent));

@@ -36,6 +36,9 @@
 //   --presenter MS  press P, wait up to MS for the presenter window, print {"step":N,"presenter":
 //                {"title","count","current":[..],"next":[..],"notes":[..],"clock"}} (again: the open one)
 //   --presenter-key KEY,MS   press KEY in the open presenter window, then as --presenter
+//   --presenter-button TEXT,MS   click the open presenter window's button TEXT, then as --presenter
+//   --until-stage X,Y,RRGGBB,MS[,TOL]   as --until-pixel, but read from the player's canvas in the
+//                page, not from a screenshot (which would bring the show's window to the front)
 // Options: --hash #FRAGMENT (opens the page at that address); --device phone (an iPhone 13: touch, a phone's viewport and
 // pixels, in place of --viewport) or laptop-2x (1440 x 900 at 2x pixels); --throttle BYTES_PER_S (serve only: the
 // server sends no faster); --loading (print {"loading":{...}} as soon as the
@@ -278,6 +281,24 @@ async function keyLatency(page, evaluate, step, n) {
     rgb: watch.rgb ?? watch.before, before: watch.before});
 }
 
+// The stage pixel X,Y (page pixels from the player's corner) as the
+// player's canvas holds it now, and whether it is the step's colour.
+async function stagePixel(evaluate, step) {
+  return evaluate(`((x, y, rgb, tolerance) => {
+    const player = document.querySelector("ruffle-player, ruffle-object, ruffle-embed");
+    const canvas = player?.shadowRoot?.querySelector("canvas");
+    const box = canvas?.getBoundingClientRect();
+    if (!canvas?.getContext("2d") || !box.width) return {rgb: [-1, -1, -1], reached: false};
+    const probe = document.createElement("canvas");
+    probe.width = probe.height = 1;
+    const context = probe.getContext("2d", {willReadFrequently: true});
+    context.drawImage(canvas, Math.floor(x * canvas.width / box.width), Math.floor(y * canvas.height / box.height),
+      1, 1, 0, 0, 1, 1);
+    const seen = [...context.getImageData(0, 0, 1, 1).data.slice(0, 3)];
+    return {rgb: seen, reached: rgb.every((v, i) => Math.abs(v - seen[i]) <= tolerance)};
+  })(${step.x}, ${step.y}, ${JSON.stringify(step.rgb)}, ${step.tolerance})`);
+}
+
 // From the page's first contentful paint on: what it showed then, and the
 // bar's values until the page says slide 1 is up.
 async function watchLoading(evaluate) {
@@ -323,22 +344,40 @@ function pageSteps(page, evaluate, origin, browser) {
     },
     presenter: async (step, n) => {
       if (presenter && step.key) await presenter.keyboard.press(step.key);
+      if (presenter && step.button) {
+        const buttons = await presenter.$$("button");
+        const texts = await Promise.all(buttons.map((b) => b.evaluate((e) => e.textContent)));
+        const button = buttons[texts.indexOf(step.button)];
+        if (!button) throw new Error(`--presenter-button: no button "${step.button}" (${texts.join(", ")})`);
+        await button.click();
+      }
       if (!presenter) {
         const opened = new Promise((resolve) => page.once("popup", resolve));
         await page.keyboard.press("p");
         presenter = await Promise.race([opened, sleep(step.ms).then(() => null)]);
         if (!presenter) throw new Error("--presenter: no window opened");
       }
-      // Its parts are filled by the page that opened it, a moment after the slide changed.
+      // Its parts are filled by the page that opened it, a moment after the
+      // slide changed: the look waits (up to MS) for its count to be the show's.
+      const start = Date.now();
       await sleep(Math.min(step.ms, 600));
-      print({step: n, presenter: await presenter.evaluate(() => {
+      let look;
+      while ((look = await presenter.evaluate(() => {
         const texts = (e) => [...(e?.querySelectorAll("p") ?? [])].map((p) => p.textContent);
         const [main, side] = [document.querySelector("main"), document.querySelector("section")];
         const parts = side ? [...side.children] : [];
         return {title: document.title, count: document.querySelector("header span")?.textContent ?? null,
           clock: document.querySelector("header span:last-child")?.textContent ?? null,
           current: texts(main), notes: texts(parts[1]), next: texts(parts[3])};
-      })});
+      })).count !== await evaluate(`document.getElementById("slidora-slide-number")?.textContent ?? null`) &&
+        Date.now() - start < step.ms) await sleep(50);
+      print({step: n, presenter: look});
+    },
+    untilStage: async (step, n) => {
+      const start = Date.now();
+      let seen;
+      while (!(seen = await stagePixel(evaluate, step)).reached && Date.now() - start < step.ms) await sleep(50);
+      print({step: n, x: step.x, y: step.y, rgb: seen.rgb, reached: seen.reached, ms: Date.now() - start});
     },
     tap: async (step) => page.touchscreen.tap(step.x + origin.x, step.y + origin.y),
     swipe: async (step) => {

@@ -77,6 +77,15 @@ export function parseArgs(argv) {
           ms: Number(m[4]), tolerance: m[5] === undefined ? 24 : Number(m[5])});
         break;
       }
+      case "--until-stage": {
+        const v = value() ?? "";
+        const m = /^(\d+),(\d+),([0-9a-fA-F]{6}),(\d+)(?:,(\d+))?$/.exec(v);
+        if (!m) throw new UsageError(`expected X,Y,RRGGBB,MS[,TOL], got "${v}"`);
+        const c = parseInt(m[3], 16);
+        steps.push({kind: "untilStage", x: Number(m[1]), y: Number(m[2]), rgb: [c >> 16, (c >> 8) & 0xff, c & 0xff],
+          ms: Number(m[4]), tolerance: m[5] === undefined ? 24 : Number(m[5])});
+        break;
+      }
       case "--count": {
         const v = value() ?? "";
         const m = /^(\d+),(\d+),(\d+),(\d+),([0-9a-fA-F]{6})(?:,(\d+))?$/.exec(v);
@@ -138,6 +147,12 @@ export function parseArgs(argv) {
         const m = /^([^,]+),(\d+)$/.exec(value() ?? "");
         if (!m) throw new UsageError("--presenter-key takes KEY,MS");
         steps.push({kind: "presenter", key: m[1], ms: Number(m[2])});
+        break;
+      }
+      case "--presenter-button": {
+        const m = /^([^,]+),(\d+)$/.exec(value() ?? "");
+        if (!m) throw new UsageError("--presenter-button takes TEXT,MS");
+        steps.push({kind: "presenter", button: m[1], ms: Number(m[2])});
         break;
       }
       case "--hash": {
