@@ -1,6 +1,7 @@
 // slidora-cli: converts a presentation or a folder of slide images into a
 // slide-show movie and its HTML page.
 #include "app/cli_options.h"
+#include "app/report_slot.h"
 #include "app/run_report.h"
 #include "app/work_folder.h"
 #include "convert/conversion_job.h"
@@ -26,6 +27,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -42,6 +44,12 @@ namespace {
 // The locale's language, chosen once at the start: every line of the run is in it.
 Language language = Language::english;
 
+// The report as far as the run has got, for a termination signal to write.
+ReportSlot reportSlot;
+// Set once a termination signal has been told: what fails after it, as the
+// offices are ended and the files removed, is the signal's doing.
+std::atomic<bool> interrupted{false};
+
 std::string say(Word word, const WordValues& values = {})
 {
     return sayIn(language, word, values);
@@ -49,14 +57,15 @@ std::string say(Word word, const WordValues& values = {})
 
 int fail(const std::string& message)
 {
-    std::fprintf(stderr, "slidora-cli: %s\n", message.c_str());
+    if (!interrupted)
+        std::fprintf(stderr, "slidora-cli: %s\n", message.c_str());
     return 2;
 }
 
 // The same, kept for the run's report by its kind.
 int fail(RunReport& report, FaultKind kind, const std::string& words)
 {
-    report.failure = RunFailure{faultKindName(kind), words};
+    report.failure = RunFailure{faultKindName(kind), words, {}};
     return fail(words);
 }
 
@@ -381,7 +390,7 @@ int run(const std::vector<std::string>& args, RunReport& report, std::optional<s
         const CliError& error = *parsed.error;
         const std::string words = say(error.word, {{"arg", error.value}, {"limit", error.value}});
         std::fprintf(stderr, "slidora-cli: %s\n", words.c_str());
-        report.failure = RunFailure{faultKindName(FaultKind::usage), words};
+        report.failure = RunFailure{faultKindName(FaultKind::usage), words, {}};
         return 1;
     }
     const CliOptions& o = *parsed.options;
@@ -404,10 +413,12 @@ int run(const std::vector<std::string>& args, RunReport& report, std::optional<s
         if (auto problem = reportProblem(o, *reportPath, output)) {
             // Nowhere to write it: the line on stderr is all there is.
             reportPath.reset();
+            reportSlot.keep(std::nullopt, report);
             std::fprintf(stderr, "slidora-cli: %s\n", problem->c_str());
             return 1;
         }
     }
+    reportSlot.keep(reportPath, report);
     if (auto problem = checkOutputFolder(output))
         return fail(report, problem->kind, problem->words);
     if (auto problem = checkOutputFiles(o, output))
@@ -430,20 +441,47 @@ int run(const std::vector<std::string>& args, RunReport& report, std::optional<s
 }
 
 // The report of a run that got as far as reading --report; a report that
-// cannot be written fails a run that would have succeeded.
-int finishReport(RunReport& report, const std::optional<std::string>& path, int status,
-                 std::chrono::steady_clock::time_point started)
+// cannot be written fails a run that would have succeeded. A run a signal
+// has already reported waits here for the signal's end.
+int finishReport(RunReport& report, int status, std::chrono::steady_clock::time_point started)
 {
-    if (!path)
-        return status;
-    report.exitStatus = status;
-    report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    if (Result<> written = writeRunReport(*path, report); !written) {
-        std::fprintf(stderr, "slidora-cli: %s\n",
-                     say(Word::cliReportNotWritten, {{"reason", faultWords(written.fault(), language)}}).c_str());
-        return status == 0 ? 2 : status;
-    }
+    const bool ours = reportSlot.writeOnce([&](const std::string& path, const RunReport&) {
+        report.exitStatus = status;
+        report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        if (Result<> written = writeRunReport(path, report); !written) {
+            std::fprintf(
+                stderr, "slidora-cli: %s\n",
+                say(Word::cliReportNotWritten, {{"reason", faultWords(written.fault(), language)}}).c_str());
+            status = status == 0 ? 2 : status;
+        }
+    });
+    while (!ours)
+        pause();
     return status;
+}
+
+// On SIGINT, SIGTERM or SIGHUP, before the offices are ended and the files
+// removed: the line and the report of a run that did not end by itself.
+void reportInterruption(int signal, std::chrono::steady_clock::time_point started)
+{
+    interrupted = true;
+    Fault fault = makeFault(FaultKind::interrupted);
+    fault.count = signal;
+    const std::string words = faultWords(fault, language);
+    // After a progress bar's open line.
+    std::fprintf(stderr, "%sslidora-cli: %s\n", isatty(2) ? "\n" : "", words.c_str());
+    reportSlot.writeOnce([&](const std::string& path, const RunReport& kept) {
+        RunReport report = kept;
+        report.written = false;
+        report.failure = RunFailure{faultKindName(FaultKind::interrupted), words, signalName(signal)};
+        // As a shell gives the status of a program a signal ended.
+        report.exitStatus = 128 + signal;
+        report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        if (Result<> written = writeRunReport(path, report); !written)
+            std::fprintf(
+                stderr, "slidora-cli: %s\n",
+                say(Word::cliReportNotWritten, {{"reason", faultWords(written.fault(), language)}}).c_str());
+    });
 }
 
 }  // namespace
@@ -455,12 +493,14 @@ int main(int argc, char** argv)
     // staged files and ends the office before the program ends.
     language = localeLanguage();
     installTerminationCleanup();
+    setTerminationReport([started](int signal) { reportInterruption(signal, started); });
     installCrashReport("slidora-cli");
     installEscapedExceptionReport([](const EscapedException& e) { return "slidora-cli: " + escapedWords(e); }, 2);
     const std::vector<std::string> args(argv + 1, argv + argc);
     RunReport report;
     // A command line that cannot be read may still name its report.
     std::optional<std::string> reportPath = reportPathIn(args);
+    reportSlot.keep(reportPath, report);
     int status = 0;
     try {
         status = run(args, report, reportPath);
@@ -470,7 +510,7 @@ int main(int argc, char** argv)
         status = fail(report, e.outOfMemory ? FaultKind::outOfMemory : FaultKind::internal, escapedWords(e));
     }
     try {
-        return finishReport(report, reportPath, status, started);
+        return finishReport(report, status, started);
     } catch (...) {
         return fail(escapedWords(describeException(std::current_exception())));
     }
