@@ -356,8 +356,10 @@ int convertDeck(const CliOptions& o, const OfficeOptions& office, const std::str
                 if (!(fitted && note.kind == NoteKind::scaledDown))
                     notes.push_back({note.kind == NoteKind::scaledDown ? "slides-scaled-down" : "fewer-offices",
                                      noteWords(note, language)});
-            return Built{job.ok,      job.fault,           job.slideCount, notes, job.unreadableSound,
-                         job.offices, job.addressesLeftOut};
+            // A .pptx's hyperlinks go with their relationships from the copy the
+            // office opens: those the office cannot count, the copy did.
+            const int addresses = job.addressesLeftOut + (o.noLinks ? officeAddressesLeftOut() : 0);
+            return Built{job.ok, job.fault, job.slideCount, notes, job.unreadableSound, job.offices, addresses};
         },
         report);
 }
