@@ -49,6 +49,8 @@ ReportSlot reportSlot;
 // Set once a termination signal has been told: what fails after it, as the
 // offices are ended and the files removed, is the signal's doing.
 std::atomic<bool> interrupted{false};
+// A progress bar's line is open on stderr.
+std::atomic<bool> barOpen{false};
 
 std::string say(Word word, const WordValues& values = {})
 {
@@ -90,19 +92,22 @@ public:
 
     void show(int percent, Word what)
     {
-        if (!m_shown)
+        // Once a signal's line has ended the bar's, the bar stays gone.
+        if (!m_shown || interrupted)
             return;
         const int width = 30, filled = percent * width / 100;
         std::fprintf(stderr, "\r[%.*s%.*s] %3d%% %s", filled, "##############################", width - filled,
                      "                              ", percent, catalogueText(what, language));
         std::fflush(stderr);
         m_open = true;
+        barOpen = true;
     }
     void finish()
     {
-        if (m_open)
+        if (m_open && !interrupted)
             std::fprintf(stderr, "\n");
         m_open = false;
+        barOpen = false;
     }
 
 private:
@@ -470,8 +475,7 @@ void reportInterruption(int signal, std::chrono::steady_clock::time_point starte
     Fault fault = makeFault(FaultKind::interrupted);
     fault.count = signal;
     const std::string words = faultWords(fault, language);
-    // After a progress bar's open line.
-    std::fprintf(stderr, "%sslidora-cli: %s\n", isatty(2) ? "\n" : "", words.c_str());
+    std::fprintf(stderr, "%sslidora-cli: %s\n", barOpen ? "\n" : "", words.c_str());
     reportSlot.writeOnce([&](const std::string& path, const RunReport& kept) {
         RunReport report = kept;
         report.written = false;
