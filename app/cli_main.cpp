@@ -45,12 +45,12 @@ namespace {
 Language language = Language::english;
 
 // The report as far as the run has got, for a termination signal to write.
-ReportSlot reportSlot;
+ReportSlot g_reportSlot;
 // Set once a termination signal has been told: what fails after it, as the
 // offices are ended and the files removed, is the signal's doing.
-std::atomic<bool> interrupted{false};
+std::atomic<bool> g_interrupted{false};
 // A progress bar's line is open on stderr.
-std::atomic<bool> barOpen{false};
+std::atomic<bool> g_barOpen{false};
 
 std::string say(Word word, const WordValues& values = {})
 {
@@ -59,7 +59,7 @@ std::string say(Word word, const WordValues& values = {})
 
 int fail(const std::string& message)
 {
-    if (!interrupted)
+    if (!g_interrupted)
         std::fprintf(stderr, "slidora-cli: %s\n", message.c_str());
     return 2;
 }
@@ -93,21 +93,21 @@ public:
     void show(int percent, Word what)
     {
         // Once a signal's line has ended the bar's, the bar stays gone.
-        if (!m_shown || interrupted)
+        if (!m_shown || g_interrupted)
             return;
         const int width = 30, filled = percent * width / 100;
         std::fprintf(stderr, "\r[%.*s%.*s] %3d%% %s", filled, "##############################", width - filled,
                      "                              ", percent, catalogueText(what, language));
         std::fflush(stderr);
         m_open = true;
-        barOpen = true;
+        g_barOpen = true;
     }
     void finish()
     {
-        if (m_open && !interrupted)
+        if (m_open && !g_interrupted)
             std::fprintf(stderr, "\n");
         m_open = false;
-        barOpen = false;
+        g_barOpen = false;
     }
 
 private:
@@ -420,12 +420,12 @@ int run(const std::vector<std::string>& args, RunReport& report, std::optional<s
         if (auto problem = reportProblem(o, *reportPath, output)) {
             // Nowhere to write it: the line on stderr is all there is.
             reportPath.reset();
-            reportSlot.keep(std::nullopt, report);
+            g_reportSlot.keep(std::nullopt, report);
             std::fprintf(stderr, "slidora-cli: %s\n", problem->c_str());
             return 1;
         }
     }
-    reportSlot.keep(reportPath, report);
+    g_reportSlot.keep(reportPath, report);
     if (auto problem = checkOutputFolder(output))
         return fail(report, problem->kind, problem->words);
     if (auto problem = checkOutputFiles(o, output))
@@ -452,7 +452,7 @@ int run(const std::vector<std::string>& args, RunReport& report, std::optional<s
 // has already reported waits here for the signal's end.
 int finishReport(RunReport& report, int status, std::chrono::steady_clock::time_point started)
 {
-    const bool ours = reportSlot.writeOnce([&](const std::string& path, const RunReport&) {
+    const bool ours = g_reportSlot.writeOnce([&](const std::string& path, const RunReport&) {
         report.exitStatus = status;
         report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         if (Result<> written = writeRunReport(path, report); !written) {
@@ -471,12 +471,12 @@ int finishReport(RunReport& report, int status, std::chrono::steady_clock::time_
 // removed: the line and the report of a run that did not end by itself.
 void reportInterruption(int signal, std::chrono::steady_clock::time_point started)
 {
-    interrupted = true;
+    g_interrupted = true;
     Fault fault = makeFault(FaultKind::interrupted);
     fault.count = signal;
     const std::string words = faultWords(fault, language);
-    std::fprintf(stderr, "%sslidora-cli: %s\n", barOpen ? "\n" : "", words.c_str());
-    reportSlot.writeOnce([&](const std::string& path, const RunReport& kept) {
+    std::fprintf(stderr, "%sslidora-cli: %s\n", g_barOpen ? "\n" : "", words.c_str());
+    g_reportSlot.writeOnce([&](const std::string& path, const RunReport& kept) {
         RunReport report = kept;
         report.written = false;
         report.failure = RunFailure{faultKindName(FaultKind::interrupted), words, signalName(signal)};
@@ -506,7 +506,7 @@ int main(int argc, char** argv)
     RunReport report;
     // A command line that cannot be read may still name its report.
     std::optional<std::string> reportPath = reportPathIn(args);
-    reportSlot.keep(reportPath, report);
+    g_reportSlot.keep(reportPath, report);
     int status = 0;
     try {
         status = run(args, report, reportPath);
