@@ -1,6 +1,7 @@
 // slidora-cli: converts a presentation or a folder of slide images into a
 // slide-show movie and its HTML page.
 #include "app/cli_options.h"
+#include "app/report_slot.h"
 #include "app/run_report.h"
 #include "app/work_folder.h"
 #include "convert/conversion_job.h"
@@ -26,6 +27,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -42,6 +44,14 @@ namespace {
 // The locale's language, chosen once at the start: every line of the run is in it.
 Language language = Language::english;
 
+// The report as far as the run has got, for a termination signal to write.
+ReportSlot g_reportSlot;
+// Set once a termination signal has been told: what fails after it, as the
+// offices are ended and the files removed, is the signal's doing.
+std::atomic<bool> g_interrupted{false};
+// A progress bar's line is open on stderr.
+std::atomic<bool> g_barOpen{false};
+
 std::string say(Word word, const WordValues& values = {})
 {
     return sayIn(language, word, values);
@@ -49,14 +59,15 @@ std::string say(Word word, const WordValues& values = {})
 
 int fail(const std::string& message)
 {
-    std::fprintf(stderr, "slidora-cli: %s\n", message.c_str());
+    if (!g_interrupted)
+        std::fprintf(stderr, "slidora-cli: %s\n", message.c_str());
     return 2;
 }
 
 // The same, kept for the run's report by its kind.
 int fail(RunReport& report, FaultKind kind, const std::string& words)
 {
-    report.failure = RunFailure{faultKindName(kind), words};
+    report.failure = RunFailure{faultKindName(kind), words, {}};
     return fail(words);
 }
 
@@ -81,19 +92,22 @@ public:
 
     void show(int percent, Word what)
     {
-        if (!m_shown)
+        // Once a signal's line has ended the bar's, the bar stays gone.
+        if (!m_shown || g_interrupted)
             return;
         const int width = 30, filled = percent * width / 100;
         std::fprintf(stderr, "\r[%.*s%.*s] %3d%% %s", filled, "##############################", width - filled,
                      "                              ", percent, catalogueText(what, language));
         std::fflush(stderr);
         m_open = true;
+        g_barOpen = true;
     }
     void finish()
     {
-        if (m_open)
+        if (m_open && !g_interrupted)
             std::fprintf(stderr, "\n");
         m_open = false;
+        g_barOpen = false;
     }
 
 private:
@@ -347,8 +361,10 @@ int convertDeck(const CliOptions& o, const OfficeOptions& office, const std::str
                 if (!(fitted && note.kind == NoteKind::scaledDown))
                     notes.push_back({note.kind == NoteKind::scaledDown ? "slides-scaled-down" : "fewer-offices",
                                      noteWords(note, language)});
-            return Built{job.ok,      job.fault,           job.slideCount, notes, job.unreadableSound,
-                         job.offices, job.addressesLeftOut};
+            // A .pptx's hyperlinks go with their relationships from the copy the
+            // office opens: those the office cannot count, the copy did.
+            const int addresses = job.addressesLeftOut + (o.noLinks ? officeAddressesLeftOut() : 0);
+            return Built{job.ok, job.fault, job.slideCount, notes, job.unreadableSound, job.offices, addresses};
         },
         report);
 }
@@ -381,7 +397,7 @@ int run(const std::vector<std::string>& args, RunReport& report, std::optional<s
         const CliError& error = *parsed.error;
         const std::string words = say(error.word, {{"arg", error.value}, {"limit", error.value}});
         std::fprintf(stderr, "slidora-cli: %s\n", words.c_str());
-        report.failure = RunFailure{faultKindName(FaultKind::usage), words};
+        report.failure = RunFailure{faultKindName(FaultKind::usage), words, {}};
         return 1;
     }
     const CliOptions& o = *parsed.options;
@@ -404,10 +420,12 @@ int run(const std::vector<std::string>& args, RunReport& report, std::optional<s
         if (auto problem = reportProblem(o, *reportPath, output)) {
             // Nowhere to write it: the line on stderr is all there is.
             reportPath.reset();
+            g_reportSlot.keep(std::nullopt, report);
             std::fprintf(stderr, "slidora-cli: %s\n", problem->c_str());
             return 1;
         }
     }
+    g_reportSlot.keep(reportPath, report);
     if (auto problem = checkOutputFolder(output))
         return fail(report, problem->kind, problem->words);
     if (auto problem = checkOutputFiles(o, output))
@@ -430,20 +448,46 @@ int run(const std::vector<std::string>& args, RunReport& report, std::optional<s
 }
 
 // The report of a run that got as far as reading --report; a report that
-// cannot be written fails a run that would have succeeded.
-int finishReport(RunReport& report, const std::optional<std::string>& path, int status,
-                 std::chrono::steady_clock::time_point started)
+// cannot be written fails a run that would have succeeded. A run a signal
+// has already reported waits here for the signal's end.
+int finishReport(RunReport& report, int status, std::chrono::steady_clock::time_point started)
 {
-    if (!path)
-        return status;
-    report.exitStatus = status;
-    report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    if (Result<> written = writeRunReport(*path, report); !written) {
-        std::fprintf(stderr, "slidora-cli: %s\n",
-                     say(Word::cliReportNotWritten, {{"reason", faultWords(written.fault(), language)}}).c_str());
-        return status == 0 ? 2 : status;
-    }
+    const bool ours = g_reportSlot.writeOnce([&](const std::string& path, const RunReport&) {
+        report.exitStatus = status;
+        report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        if (Result<> written = writeRunReport(path, report); !written) {
+            std::fprintf(
+                stderr, "slidora-cli: %s\n",
+                say(Word::cliReportNotWritten, {{"reason", faultWords(written.fault(), language)}}).c_str());
+            status = status == 0 ? 2 : status;
+        }
+    });
+    while (!ours)
+        pause();
     return status;
+}
+
+// On SIGINT, SIGTERM or SIGHUP, before the offices are ended and the files
+// removed: the line and the report of a run that did not end by itself.
+void reportInterruption(int signal, std::chrono::steady_clock::time_point started)
+{
+    g_interrupted = true;
+    Fault fault = makeFault(FaultKind::interrupted);
+    fault.count = signal;
+    const std::string words = faultWords(fault, language);
+    std::fprintf(stderr, "%sslidora-cli: %s\n", g_barOpen ? "\n" : "", words.c_str());
+    g_reportSlot.writeOnce([&](const std::string& path, const RunReport& kept) {
+        RunReport report = kept;
+        report.written = false;
+        report.failure = RunFailure{faultKindName(FaultKind::interrupted), words, signalName(signal)};
+        // As a shell gives the status of a program a signal ended.
+        report.exitStatus = 128 + signal;
+        report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        if (Result<> written = writeRunReport(path, report); !written)
+            std::fprintf(
+                stderr, "slidora-cli: %s\n",
+                say(Word::cliReportNotWritten, {{"reason", faultWords(written.fault(), language)}}).c_str());
+    });
 }
 
 }  // namespace
@@ -455,12 +499,14 @@ int main(int argc, char** argv)
     // staged files and ends the office before the program ends.
     language = localeLanguage();
     installTerminationCleanup();
+    setTerminationReport([started](int signal) { reportInterruption(signal, started); });
     installCrashReport("slidora-cli");
     installEscapedExceptionReport([](const EscapedException& e) { return "slidora-cli: " + escapedWords(e); }, 2);
     const std::vector<std::string> args(argv + 1, argv + argc);
     RunReport report;
     // A command line that cannot be read may still name its report.
     std::optional<std::string> reportPath = reportPathIn(args);
+    g_reportSlot.keep(reportPath, report);
     int status = 0;
     try {
         status = run(args, report, reportPath);
@@ -470,7 +516,7 @@ int main(int argc, char** argv)
         status = fail(report, e.outOfMemory ? FaultKind::outOfMemory : FaultKind::internal, escapedWords(e));
     }
     try {
-        return finishReport(report, reportPath, status, started);
+        return finishReport(report, status, started);
     } catch (...) {
         return fail(escapedWords(describeException(std::current_exception())));
     }

@@ -146,7 +146,8 @@ std::string runReportJson(const RunReport& r)
     j += r.warnings.empty() ? "],\n" : "\n  ],\n";
     if (r.failure)
         j += "  \"failure\": {\"kind\": " + jsonQuoted(r.failure->kind) +
-             ", \"words\": " + jsonQuoted(r.failure->words) + "}\n";
+             ", \"words\": " + jsonQuoted(r.failure->words) +
+             (r.failure->signal.empty() ? "" : ", \"signal\": " + jsonQuoted(r.failure->signal)) + "}\n";
     else
         j += "  \"failure\": null\n";
     return j + "}\n";

@@ -12,13 +12,15 @@
 #include <vector>
 
 struct RunWarning {
-    std::string kind;  // "slides-scaled-down", "size-fitted", "fewer-offices", "sound-unreadable", "links-left-out"
+    std::string
+        kind;  // "slides-scaled-down", "size-fitted", "fewer-offices", "sound-unreadable", "links-left-out", ...
     std::string words;  // for a person
 };
 
 struct RunFailure {
-    std::string kind;   // faultKindName: the same in every release and language
-    std::string words;  // the line the run printed
+    std::string kind;    // faultKindName: the same in every release and language
+    std::string words;   // the line the run printed
+    std::string signal;  // "SIGTERM" for a run a signal ended, else empty
 };
 
 struct RunReport {

@@ -49,6 +49,7 @@ struct Registry {
     // Changes with every hook set or removed, so the watcher can tell that
     // the hook it asked has gone.
     uint64_t hookGeneration = 0;
+    std::function<void(int)> report;
 };
 
 Registry& registry()
@@ -127,8 +128,24 @@ void undoEverything(Registry& r)
         r.record->remove();
 }
 
+// Taken out under the lock and called without it: the report registers
+// its staged file like any other.
+void tellTermination(int sig)
+{
+    Registry& r = registry();
+    std::function<void(int)> report;
+    {
+        std::lock_guard<std::mutex> lock(r.mutex);
+        report = std::move(r.report);
+        r.report = nullptr;
+    }
+    if (report)
+        report(sig);
+}
+
 [[noreturn]] void terminate(int sig)
 {
+    tellTermination(sig);
     Registry& r = registry();
     r.mutex.lock();
     undoEverything(r);
@@ -290,6 +307,13 @@ void setTerminationHook(TerminationHook hook)
     std::lock_guard<std::mutex> lock(r.mutex);
     r.hook = std::move(hook);
     ++r.hookGeneration;
+}
+
+void setTerminationReport(std::function<void(int signal)> report)
+{
+    Registry& r = registry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.report = std::move(report);
 }
 
 void removeTerminationHook()

@@ -57,6 +57,13 @@ struct TerminationHook {
     int graceMs = 3000;
 };
 
+// What a program ended by a termination signal still tells (the command
+// line's report): called once on the watcher thread, before the process
+// groups are killed and the paths removed, while the program's threads go
+// on, so it may register and create files as usual. Not called for a run
+// the program ends through its hook. One at a time; empty removes it.
+void setTerminationReport(std::function<void(int signal)> report);
+
 // One hook at a time: a second replaces the first.
 void setTerminationHook(TerminationHook hook);
 void removeTerminationHook();

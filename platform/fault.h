@@ -3,6 +3,7 @@
 // holds no sentence; `detail` is a technical reason for diagnostics only.
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 #include <optional>
 #include <ostream>
@@ -68,6 +69,7 @@ enum class FaultKind {
     // the programs
     usage,
     internal,
+    interrupted,  // ended by a termination signal: `count` is the signal's number
 };
 
 // What the office was doing when it failed or stopped answering.
@@ -231,8 +233,26 @@ inline const char* faultKindName(FaultKind kind)
         return "usage";
     case FaultKind::internal:
         return "internal";
+    case FaultKind::interrupted:
+        return "interrupted";
     }
     return "internal";
+}
+
+// "SIGTERM": the name a termination signal is known by, for reports and words.
+inline std::string signalName(int signal)
+{
+    switch (signal) {
+    case SIGTERM:
+        return "SIGTERM";
+    case SIGINT:
+        return "SIGINT";
+    case SIGHUP:
+        return "SIGHUP";
+    case SIGQUIT:
+        return "SIGQUIT";
+    }
+    return "signal " + std::to_string(signal);
 }
 
 // For logs and test failures: the kind's name and the fault's data, not words.
@@ -251,7 +271,7 @@ inline std::ostream& operator<<(std::ostream& out, const Fault& fault)
 }
 
 // Every kind, for tables that must cover them all.
-inline constexpr FaultKind kLastFaultKind = FaultKind::internal;
+inline constexpr FaultKind kLastFaultKind = FaultKind::interrupted;
 
 // A value or the fault that stopped it; Result<> for an operation with no value.
 template <class T = void>

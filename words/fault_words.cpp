@@ -145,6 +145,8 @@ Word wordFor(const Fault& f)
         return Word::faultUsage;
     case FaultKind::internal:
         return Word::faultInternal;
+    case FaultKind::interrupted:
+        return Word::faultInterrupted;
     }
     return Word::faultInternal;
 }
@@ -175,6 +177,7 @@ std::string faultWords(const Fault& f, Language l)
                   {"longest", longest},
                   {"duration", durationWords(double(f.count), l)},
                   {"doing", doing(f, l)},
+                  {"signal", f.kind == FaultKind::interrupted ? signalName(int(f.count)) : std::string()},
                   {"reason", reason}});
 }
 

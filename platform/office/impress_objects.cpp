@@ -159,7 +159,7 @@ AutoResult ImpressPresentations::open(const std::string& path)
     // block lets some kinds through.
     std::shared_ptr<const LinkFreeDeck> linkFree;
     std::string opened = absolute;
-    int linksLeftOut = 0;
+    int linksLeftOut = 0, addressesLeftOut = 0;
     if (m_session->blocksLinks()) {
         OutsideLinksOutcome copied;
         linkFree = sharedLinkFreeDeck(absolute, copied);
@@ -176,6 +176,7 @@ AutoResult ImpressPresentations::open(const std::string& path)
         }
         opened = linkFree->path();
         linksLeftOut = copied.linksLeftOut;
+        addressesLeftOut = copied.addressesLeftOut;
     }
 
     return guarded(
@@ -223,7 +224,7 @@ AutoResult ImpressPresentations::open(const std::string& path)
             }
             if (linkFree) {
                 // The offices that share a long deck's export each open it and find the same.
-                noteOfficeLinksLeftOut(linksLeftOut);
+                noteOfficeLinksLeftOut(linksLeftOut, addressesLeftOut);
             }
             return AutoValue::object(
                 std::make_shared<ImpressPresentation>(m_session, document, std::move(linkFree)));

@@ -7,6 +7,7 @@
 namespace {
 
 std::atomic<int> g_linksLeftOut{0};
+std::atomic<int> g_addressesLeftOut{0};
 
 }  // namespace
 
@@ -20,9 +21,15 @@ int officeLinksLeftOut()
     return g_linksLeftOut;
 }
 
-void noteOfficeLinksLeftOut(int links)
+int officeAddressesLeftOut()
+{
+    return g_addressesLeftOut;
+}
+
+void noteOfficeLinksLeftOut(int links, int addresses)
 {
     g_linksLeftOut = links;
+    g_addressesLeftOut = addresses;
 }
 
 ImpressServerOptions impressServerOptionsFor(const OfficeOptions& office)

@@ -15,9 +15,11 @@ std::string defaultOfficeProfileCache();
 std::string defaultOfficeProgram();
 
 // How many outside references the deck opened last with links blocked had,
-// all left out.
+// all left out; and how many clicks on its slides lost their web address
+// in the copy the office opened, before the office could count them.
 int officeLinksLeftOut();
-void noteOfficeLinksLeftOut(int links);
+int officeAddressesLeftOut();
+void noteOfficeLinksLeftOut(int links, int addresses);
 
 // The time limits are the program's (OfficeOptions); the rest is how this
 // server starts and ends its offices.

@@ -29,7 +29,7 @@ constexpr size_t kPiece = 64 * 1024;
 
 OutsideLinksOutcome failure(OutsideLinksFault fault, std::string detail)
 {
-    return {fault, std::move(detail), 0};
+    return {fault, std::move(detail), 0, 0};
 }
 
 bool startsWith(const std::string& s, const char* prefix)
@@ -236,12 +236,36 @@ bool isHyperlink(const std::string& element)
 const char* const kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
 const char* const kOfficeNamespace = "urn:oasis:names:tc:opendocument:xmlns:office:1.0";
 const char* const kManifestNamespace = "urn:oasis:names:tc:opendocument:xmlns:manifest:1.0";
+// OOXML's relationship ids, transitional and strict.
+const char* const kRelationshipNamespaces[] = {
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships",
+    "http://purl.oclc.org/ooxml/officeDocument/relationships"};
 
 struct PartFindings {
     int linksLeftOut = 0;
     bool encrypted = false;
     XmlName root;  // the document element
+    // OOXML: the ids of the hyperlinks to outside the package that go (in
+    // a part's relationships), and the ids clicks on shapes and text follow.
+    std::vector<std::string> hyperlinksDropped;
+    std::vector<std::string> clicked;
 };
+
+bool isRelationshipId(const XmlName& name)
+{
+    return name.local == "id" && std::any_of(std::begin(kRelationshipNamespaces), std::end(kRelationshipNamespaces),
+                                             [&](const char* uri) { return name.uri == uri; });
+}
+
+// "dir/_rels/name.rels" holds the relationships of "dir/name".
+std::string partOfRelationships(const std::string& relationshipsPart)
+{
+    const size_t rels = relationshipsPart.rfind("_rels/");
+    if (rels == std::string::npos || !endsWith(relationshipsPart, ".rels"))
+        return {};
+    const std::string name = relationshipsPart.substr(rels + 6);
+    return relationshipsPart.substr(0, rels) + name.substr(0, name.size() - 5);
+}
 
 XmlTagRule ruleFor(const Part& part, const std::string& partName, PartFindings& findings)
 {
@@ -268,8 +292,24 @@ XmlTagRule ruleFor(const Part& part, const std::string& partName, PartFindings& 
                 verdict.dropElement = true;
                 if (!endsWith(type, "/hyperlink"))
                     ++findings.linksLeftOut;
+                else
+                    for (const XmlAttribute& a : e.attributes)
+                        if (a.name.local == "Id")
+                            findings.hyperlinksDropped.push_back(a.value);
             }
             return verdict;
+        }
+        if (e.name.local == "hlinkClick") {
+            std::string id, action;
+            for (const XmlAttribute& a : e.attributes) {
+                if (isRelationshipId(a.name))
+                    id = a.value;
+                else if (a.name.local == "action")
+                    action = a.value;
+            }
+            // A program to start is no address.
+            if (!id.empty() && !startsWith(action, "ppaction://program"))
+                findings.clicked.push_back(id);
         }
         for (size_t k = 0; k < e.attributes.size(); ++k) {
             const XmlAttribute& a = e.attributes[k];
@@ -327,6 +367,9 @@ OutsideLinksOutcome copyPackage(const std::string& deck, const std::string& copy
         return failure(OutsideLinksFault::otherKind, deck + " is neither an ODF nor an OOXML package");
 
     OutsideLinksOutcome outcome;
+    // The web addresses the copy's slides lose, counted by the clicks that
+    // lead to them: by slide, the ids clicked and the ids dropped.
+    std::map<std::string, std::vector<std::string>> clickedOnSlide, droppedOfPart;
     // The manifest first: an encrypted package is refused before its parts
     // are read. The copy keeps the order ("mimetype" must stay first).
     std::vector<size_t> order;
@@ -362,6 +405,11 @@ OutsideLinksOutcome copyPackage(const std::string& deck, const std::string& copy
             return failure(OutsideLinksFault::encrypted, deck + " has encrypted parts");
         std::vector<XmlEdit> edits = finder.takeEdits();
         outcome.linksLeftOut += findings.linksLeftOut;
+        const std::string partName = name.value_or(entry.name);
+        if (findings.root.local == "sld" && !findings.clicked.empty())
+            clickedOnSlide[partName] = std::move(findings.clicked);
+        if (!findings.hyperlinksDropped.empty())
+            droppedOfPart[partOfRelationships(partName)] = std::move(findings.hyperlinksDropped);
         if (edits.empty()) {
             written[index] = std::move(entry);
             continue;
@@ -381,6 +429,13 @@ OutsideLinksOutcome copyPackage(const std::string& deck, const std::string& copy
             return failure(OutsideLinksFault::unwritable, entry.name + " cannot be compressed again");
         entry = ZipEntry();
         written[index] = std::move(*done);
+    }
+    for (const auto& [slide, clicked] : clickedOnSlide) {
+        const auto dropped = droppedOfPart.find(slide);
+        if (dropped != droppedOfPart.end())
+            for (const std::string& id : clicked)
+                outcome.addressesLeftOut +=
+                    std::find(dropped->second.begin(), dropped->second.end(), id) != dropped->second.end();
     }
     uint64_t total = 0;
     for (const ZipEntry& e : written)
@@ -433,7 +488,7 @@ OutsideLinksOutcome copyFlat(const std::string& deck, const std::string& copy)
     const int writeErrno = errno;
     if (std::fclose(out) != 0 || !ok || std::ferror(in.get()))
         return failure(OutsideLinksFault::unwritable, copy + ": " + std::strerror(ok ? errno : writeErrno));
-    return {OutsideLinksFault::none, {}, findings.linksLeftOut};
+    return {OutsideLinksFault::none, {}, findings.linksLeftOut, 0};
 }
 
 }  // namespace
@@ -477,6 +532,7 @@ OutsideLinksOutcome LinkFreeDeck::make(const std::string& deck)
     m_path = m_folder + "/" + (name.empty() ? "deck" : name);
     const OutsideLinksOutcome outcome = copyDeckWithoutOutsideLinks(deck, m_path);
     m_linksLeftOut = outcome.linksLeftOut;
+    m_addressesLeftOut = outcome.addressesLeftOut;
     return outcome;
 }
 
@@ -498,7 +554,7 @@ std::shared_ptr<const LinkFreeDeck> sharedLinkFreeDeck(const std::string& deck, 
     for (auto it = copies.begin(); it != copies.end();)
         it = it->second.expired() ? copies.erase(it) : std::next(it);
     if (std::shared_ptr<const LinkFreeDeck> shared = copies[key].lock()) {
-        outcome = {OutsideLinksFault::none, {}, shared->linksLeftOut()};
+        outcome = {OutsideLinksFault::none, {}, shared->linksLeftOut(), shared->addressesLeftOut()};
         return shared;
     }
     auto made = std::make_shared<LinkFreeDeck>();

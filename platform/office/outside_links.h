@@ -10,7 +10,10 @@
 //   inside SVG), hyperlinks excepted: they are only followed on a click;
 // - every OOXML relationship that is external or whose target leaves the
 //   package, in the relationships of every part. Hyperlinks go too but are
-//   not counted: they are no content.
+//   not counted among them: they are no content. The clicks on a slide's
+//   shapes and text that lose their web address so are counted apart, as
+//   the addresses the movie leaves out (an ODF deck keeps its hyperlinks,
+//   and the office counts those itself).
 // The user's deck is never changed. Other kinds of deck (binary .ppt among
 // them) cannot be checked and are refused.
 #pragma once
@@ -33,6 +36,7 @@ struct [[nodiscard]] OutsideLinksOutcome {
     OutsideLinksFault fault = OutsideLinksFault::none;
     std::string detail;  // technical, for diagnostics
     int linksLeftOut = 0;
+    int addressesLeftOut = 0;  // clicks on a slide whose address to outside went with its relationship
 
     bool ok() const { return fault == OutsideLinksFault::none; }
 };
@@ -53,11 +57,13 @@ public:
     OutsideLinksOutcome make(const std::string& deck);
     const std::string& path() const { return m_path; }
     int linksLeftOut() const { return m_linksLeftOut; }
+    int addressesLeftOut() const { return m_addressesLeftOut; }
 
 private:
     std::string m_folder;
     std::string m_path;
     int m_linksLeftOut = 0;
+    int m_addressesLeftOut = 0;
 };
 
 // The copy of a deck that the offices of this run share: made by the first

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace {
 
 // The percentages of the bar the command line drew on a terminal, in order,
@@ -97,6 +99,32 @@ TEST(CliBuildsAndLinks, AddressesOtherThanTheWebAndMailAreLeftOutAndCounted)
     const MovieLinks links = linksOf(movie);
     EXPECT_EQ(links.opened, (std::vector<std::string>{"https://example.com/", "https://example.org/"}));
     EXPECT_EQ(links.jpegs, 4 + 3 + 3);
+}
+
+// --no-links counts the web links of the deck as it is, whether the office
+// still sees them in its link-free copy (ODF) or the copy took them out
+// with their relationships (OOXML).
+TEST(CliBuildsAndLinks, NoLinksCountsTheDecksOwnWebLinksWhateverItsKind)
+{
+    for (const std::string& deck :
+         {testDeckSource("content.fodp"), testDeck("content.odp"), testDeck("content.pptx")}) {
+        SCOPED_TRACE(deck);
+        CliRun cli;
+        const std::string movie = cli.out() + "/show.swf", report = cli.file("report.json");
+        const ProcessResult r = cli.run({"convert", deck, "-o", movie, "--size", "320x240", "--no-keys",
+                                         "--no-links", "--no-builds", "--report", report});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_NE(r.out.find("web links: 2 left out (--no-links)\n"), std::string::npos) << r.out;
+        const nlohmann::json warnings = nlohmann::json::parse(std::ifstream(report)).at("warnings");
+        int webLinks = 0;
+        for (const auto& w : warnings)
+            if (w.at("kind") == "web-links-left-out") {
+                ++webLinks;
+                EXPECT_EQ(w.at("words"), "web links: 2 left out (--no-links)");
+            }
+        EXPECT_EQ(webLinks, 1) << warnings;
+        EXPECT_TRUE(linksOf(movie).opened.empty());
+    }
 }
 
 }  // namespace

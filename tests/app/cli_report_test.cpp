@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -304,6 +305,62 @@ TEST(CliReport, TheReportReplacesNoOtherFile)
         EXPECT_EQ(lineCount(run.err), 1) << run.err;
         EXPECT_EQ(fileBytes(deck), deckBytes);
         EXPECT_TRUE(fs::is_empty(cli.out()));
+    }
+}
+
+// A slide picture in the run's working folder: the offices are exporting.
+bool exportingUnder(const std::string& tmp)
+{
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(tmp, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind("Slide", 0) == 0 && it->path().extension() == ".jpg")
+            return true;
+    }
+    return false;
+}
+
+// A batch that stops a run (SIGTERM past a deadline, Ctrl-C, a closed
+// terminal) still learns what became of the deck.
+TEST(CliReport, ARunEndedByASignalIsReportedAsInterrupted)
+{
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        CliRun cli;
+        const std::string deck = cli.file("long.fodp"), movie = cli.out() + "/show.swf";
+        const std::string report = cli.out() + "/report.json";
+        // Long enough that the export is still under way when the signal comes.
+        ASSERT_TRUE(writeLongDeck(deck, 400));
+        std::ofstream(report) << "{\"older\": true}\n";
+        const auto started = std::chrono::steady_clock::now();
+        auto conversion = cli.start({"convert", deck, "-o", movie, "--jobs", "2", "--report", report});
+        ASSERT_TRUE(waitUntil([&] { return exportingUnder(cli.tmp()); }, 120000)) << conversion->err();
+        ASSERT_EQ(kill(conversion->pid(), signal), 0);
+        ASSERT_TRUE(conversion->wait(60000));
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+
+        // The program still ends by the signal, with its line and its report.
+        EXPECT_TRUE(WIFSIGNALED(conversion->status()) && WTERMSIG(conversion->status()) == signal)
+            << conversion->status();
+        const json r = readReport(report);
+        EXPECT_FALSE(r["ok"].get<bool>());
+        EXPECT_EQ(r["failure"]["kind"], "interrupted") << r["failure"];
+        EXPECT_EQ(r["failure"]["signal"], signal == SIGTERM ? "SIGTERM" : signal == SIGINT ? "SIGINT" : "SIGHUP");
+        EXPECT_EQ(r["failure"]["words"], failureLine(conversion->err())) << conversion->err();
+        EXPECT_NE(r["failure"]["words"].get<std::string>().find(r["failure"]["signal"].get<std::string>()),
+                  std::string::npos);
+        EXPECT_EQ(r["exitStatus"], 128 + signal);
+        EXPECT_EQ(r["deck"], deck);
+        EXPECT_EQ(r["movie"], movie);
+        EXPECT_FALSE(r["written"].get<bool>());
+        EXPECT_GT(r["seconds"].get<double>(), 0);
+        EXPECT_LE(r["seconds"].get<double>(), seconds);
+
+        // The offices are ended and nothing of the run is left.
+        EXPECT_TRUE(waitUntil([&] { return processesNaming(cli.tmp() + "/slidora-office-").empty(); }, 10000));
+        EXPECT_TRUE(cli.tmpIsEmpty());
+        EXPECT_FALSE(fs::exists(movie));
+        EXPECT_EQ(hiddenFiles(cli.out()), std::vector<std::string>{});
     }
 }
 

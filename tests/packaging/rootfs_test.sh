@@ -111,5 +111,38 @@ if (refused.ok || refused.failure.kind !== "password") { console.log("FAIL: the 
 if (fs.readdirSync(process.argv[1]).length !== 2) { console.log("FAIL: reports " + fs.readdirSync(process.argv[1])); process.exit(1); }
 ' "$work/decks/reports"
 
+# A pod stopped (past its deadline, evicted): the runtime sends SIGTERM to
+# the container's first process, the Job's shell, which hands it on; the
+# run reports itself interrupted, and the pod fails as the run did.
+"$build/tests/make_long_deck" "$work/decks/in/long.fodp" 400
+printf 'long.fodp\n' > "$work/list/decks.txt"
+info=$work/pod-info.json
+bwrap --unshare-all --die-with-parent --new-session --as-pid-1 --info-fd 3 --uid 1000 --gid 1000 \
+    --ro-bind "$rootfs" / --proc /proc --dev /dev --tmpfs /tmp --tmpfs /home/slidora \
+    --bind "$work/decks" /decks --ro-bind "$work/list" /etc/slidora \
+    --clearenv --setenv PATH /usr/local/bin:/usr/bin:/bin --setenv HOME /home/slidora \
+    --setenv TMPDIR /tmp --setenv XDG_CACHE_HOME /tmp/cache --setenv JOB_COMPLETION_INDEX 0 \
+    --chdir /home/slidora /bin/sh -c "$script" >"$work/pod-stopped.txt" 2>&1 3>"$info" &
+bwrap_pid=$!
+first=""
+for _ in $(seq 600); do
+    first=$(sed -n 's/.*"child-pid": *\([0-9]*\).*/\1/p' "$info" 2>/dev/null)
+    # The office of the pod's own session is up: the conversion is under way.
+    [ -n "$first" ] && pgrep -s "$first" soffice >/dev/null && break
+    sleep 0.2
+done
+[ -n "$first" ] && pgrep -s "$first" soffice >/dev/null ||
+    { echo "FAIL: the stopped pod's office never started"; cat "$work/pod-stopped.txt"; exit 1; }
+kill -TERM "$first"
+stopped=0
+wait "$bwrap_pid" || stopped=$?
+[ "$stopped" -eq 143 ] || { echo "FAIL: the stopped pod ended with $stopped, not 143"; cat "$work/pod-stopped.txt"; exit 1; }
+"$node" -e '
+const r = JSON.parse(require("fs").readFileSync(process.argv[1], "utf8"));
+if (r.ok || r.failure.kind !== "interrupted" || r.failure.signal !== "SIGTERM" || r.written)
+  { console.log("FAIL: the stopped pod report " + JSON.stringify(r)); process.exit(1); }
+' "$work/decks/reports/long.json"
+[ ! -e "$work/decks/out/long.swf" ] || { echo "FAIL: the stopped pod left a movie"; exit 1; }
+
 owner=$(stat -c %u "$work/out/sample.swf")
-echo "PASS: converted offline as uid 1000 (files owned by uid $owner outside), movie and report checked; the Job's script converted its indexes"
+echo "PASS: converted offline as uid 1000 (files owned by uid $owner outside), movie and report checked; the Job's script converted its indexes and reported its stop"

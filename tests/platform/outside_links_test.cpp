@@ -173,6 +173,55 @@ TEST(OutsideLinks, ExternalRelationshipsOfEveryPartGoHyperlinksUncounted)
                                kept + "</Relationships>");
 }
 
+// The clicks whose web address goes with its relationship are the
+// addresses the movie leaves out: counted on slides only, by the id each
+// click names in its own slide's relationships.
+TEST(OutsideLinks, ClicksOnASlideThatLoseTheirAddressAreCounted)
+{
+    const std::string kRels = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    auto relationships = [&](const std::string& body) {
+        return "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" + body +
+               "</Relationships>";
+    };
+    auto hyperlink = [&](const char* id, const char* target, bool external) {
+        return std::string("<Relationship Id=\"") + id + "\" Type=\"" + kRels + "/hyperlink\" Target=\"" + target +
+               "\"" + (external ? " TargetMode=\"External\"" : "") + "/>";
+    };
+    auto click = [](const char* id, const char* action = "") {
+        return std::string("<a:hlinkClick r:id=\"") + id + "\"" +
+               (*action ? std::string(" action=\"") + action + "\"" : "") + "/>";
+    };
+    auto part = [&](const char* root, const std::string& body) {
+        return std::string("<p:") + root +
+               " xmlns:p=\"http://schemas.openxmlformats.org/presentationml/2006/main\" "
+               "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" xmlns:r=\"" +
+               kRels + "\">" + body + "</p:" + root + ">";
+    };
+    const Copied copied = copyPackage(
+        {{"[Content_Types].xml", "<Types/>"},
+         // A text run's and a shape's web link (one clicked twice), a mail
+         // address, and neither a slide jump, a program nor an unused one.
+         {"ppt/slides/slide1.xml",
+          part("sld", click("rId1") + click("rId2") + click("rId2") + click("rId5", "ppaction://program") +
+                          click("rId3", "ppaction://hlinksldjump") +
+                          click("", "ppaction://hlinkshowjump?jump=nextslide"))},
+         {"ppt/slides/_rels/slide1.xml.rels",
+          relationships(hyperlink("rId1", "https://example.org/field", true) +
+                        hyperlink("rId2", "mailto:a@example.org", true) + hyperlink("rId3", "slide2.xml", false) +
+                        hyperlink("rId4", "https://example.org/unused", true) +
+                        hyperlink("rId5", "file:///bin/sh", true))},
+         // The slide's ids mean nothing on another slide, and a layout's links are no slide's.
+         {"ppt/slides/slide2.xml", part("sld", click("rId1"))},
+         {"ppt/slideLayouts/slideLayout1.xml", part("sldLayout", click("rId1"))},
+         {"ppt/slideLayouts/_rels/slideLayout1.xml.rels",
+          relationships(hyperlink("rId1", "https://example.org/layout", true))}},
+        "ppt/slides/_rels/slide1.xml.rels");
+    ASSERT_TRUE(copied.outcome.ok()) << copied.outcome.detail;
+    EXPECT_EQ(copied.outcome.addressesLeftOut, 3);
+    EXPECT_EQ(copied.outcome.linksLeftOut, 0);
+    EXPECT_EQ(copied.part.find("example.org"), std::string::npos) << copied.part;
+}
+
 TEST(OutsideLinks, AFlatFileKeepsOnlyFragments)
 {
     TempDir dir;
