@@ -164,8 +164,9 @@ TEST(CliBuildsAndLinks, TheProgressMovesWithEveryBuildStep)
         ASSERT_FALSE(bar.empty()) << r.out;
         std::vector<int> exporting;
         for (size_t i = 0; i < bar.size(); ++i) {
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_GE(bar[i].first, bar[i - 1].first) << i;
+            }
             if (bar[i].second.find("exporting the slides") == 0 &&
                 (exporting.empty() || bar[i].first != exporting.back()))
                 exporting.push_back(bar[i].first);

@@ -75,8 +75,9 @@ void expectVisit(const RuffleRun& run, const std::string& page)
     // 0, 1, 2, 3 bullets, then the next slide.
     size_t at = 4;
     for (int step = 0; step <= 3; ++step) {
-        if (step > 0)
+        if (step > 0) {
             EXPECT_TRUE(run.pixels[at++].reached) << "bullet " << step << " never appeared";
+        }
         for (int bullet = 0; bullet < 3; ++bullet) {
             const int dark = run.pixels[at++].count;
             if (bullet < step)

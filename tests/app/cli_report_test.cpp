@@ -137,8 +137,9 @@ TEST(CliReport, AConvertedDeckIsReportedAsTheMovieIs)
         EXPECT_GT(r["seconds"].get<double>(), 0);
         EXPECT_GE(r["offices"].get<int>(), 1);
         EXPECT_EQ(warningKinds(r), c.warnings);
-        if (c.extra.size() > 1 && c.extra[1] == "ruffle")
+        if (c.extra.size() > 1 && c.extra[1] == "ruffle") {
             EXPECT_EQ(r["player"], cli.out() + "/ruffle");
+        }
 
         // The stage is the movie's, as the SWF peer reads it.
         const json checked = checkedMovie(movie);

@@ -79,8 +79,9 @@ TEST(ReadDeckContent, AFailedReadEndsTheExportAndStillClosesAndQuits)
         const SlideExportResult result = ExportSlides(f.settings, {});
         EXPECT_EQ(result.fault, c.expected);
         EXPECT_EQ(result.problem.kind, c.kind);
-        if (c.kind == FaultKind::timeout)
+        if (c.kind == FaultKind::timeout) {
             EXPECT_EQ(result.problem.step, OfficeStep::readingContent);
+        }
         const Log& log = server.log();
         ASSERT_GE(log.size(), 2u);
         EXPECT_EQ(log[log.size() - 2], "Application 2021 method ()");

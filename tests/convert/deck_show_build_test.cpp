@@ -85,7 +85,7 @@ TEST(DeckShowBuild, ATimedSlideRestsItsSecondsWithoutAStopAndStillPagesAtOnce)
     ShowFolder folder(3);
     folder.settings.m_bUseTimings = 1;
     folder.settings.m_nEffect = effectSlideFromLeft;
-    const DeckShow deck{{onClick(), timed(2.0f), onClick()}, false};
+    const DeckShow deck = deckShowOf({onClick(), timed(2.0f), onClick()}, false);
     const auto movie = build(folder, 3, deck);
     // Slide 1 rests at 0; slide 2 from 11 for 24 frames, its transition from 35; slide 3 at 45.
     EXPECT_EQ(framesWithAStop(movie), (std::vector<int>{0, 45}));
@@ -103,7 +103,7 @@ TEST(DeckShowBuild, ATimedSlideRestsItsSecondsWithoutAStopAndStillPagesAtOnce)
 TEST(DeckShowBuild, WithoutTheTimingsOptionEverySlideWaits)
 {
     ShowFolder folder(3);
-    const DeckShow deck{{onClick(), timed(2.0f), onClick()}, true};
+    const DeckShow deck = deckShowOf({onClick(), timed(2.0f), onClick()}, true);
     const auto movie = build(folder, 3, deck);
     EXPECT_EQ(framesWithAStop(movie), (std::vector<int>{0, 11, 22}));
     EXPECT_EQ(movie.at("header").at("frameCount"), 34);
@@ -119,7 +119,7 @@ TEST(DeckShowBuild, RestLengthsFollowTheSecondsAndTheLastSlideAlwaysWaits)
     for (const Case c : {Case{0.0f, 22}, Case{0.5f, 27}, Case{10.0f, 141}}) {
         ShowFolder folder(3);
         folder.settings.m_bUseTimings = 1;
-        const DeckShow deck{{onClick(), timed(c.seconds), timed(3.0f)}, false};
+        const DeckShow deck = deckShowOf({onClick(), timed(c.seconds), timed(3.0f)}, false);
         const auto movie = build(folder, 3, deck);
         EXPECT_EQ(framesWithAStop(movie), (std::vector<int>{0, c.secondStart})) << c.seconds;
     }
@@ -135,7 +135,7 @@ TEST(DeckShowBuild, HiddenSlidesAreLeftOutAndTheCounterCountsTheShownOnes)
 {
     ShowFolder folder(3);
     folder.settings.m_bSkipHidden = 1;
-    const DeckShow deck{{onClick(), hidden(), onClick()}, false};
+    const DeckShow deck = deckShowOf({onClick(), hidden(), onClick()}, false);
     const auto movie = build(folder, 3, deck);
     EXPECT_EQ(movie.at("header").at("frameCount"), 23);
     EXPECT_EQ(framesWithAStop(movie), (std::vector<int>{0, 11}));
@@ -153,9 +153,9 @@ TEST(DeckShowBuild, EachTransitionIsTheOneOfTheSlideItLeadsInto)
     ShowFolder folder(4);
     folder.settings.m_nEffect = effectDeck;
     folder.settings.m_nEffectFrames = 10;
-    const DeckShow deck{{onClick(PptEffect::FadeSmoothly, 1.0f), onClick(PptEffect::PushLeft, 0.5f),
-                         onClick(PptEffect::CoverDown, 1.0f), onClick(PptEffect::None, 0.0f)},
-                        false};
+    const DeckShow deck = deckShowOf({onClick(PptEffect::FadeSmoothly, 1.0f), onClick(PptEffect::PushLeft, 0.5f),
+                                      onClick(PptEffect::CoverDown, 1.0f), onClick(PptEffect::None, 0.0f)},
+                                     false);
     const auto movie = build(folder, 4, deck);
     // Into slide 2: from the right in 6 frames; into 3: from the top in 12;
     // into 4: none, in the shortest time, 2 frames.
@@ -176,7 +176,8 @@ TEST(DeckShowBuild, TheLoopGoesOnToTheFirstSlideWithItsTransition)
     ShowFolder folder(2);
     folder.settings.m_nEffect = effectDeck;
     folder.settings.m_bLoop = 1;
-    const DeckShow deck{{onClick(PptEffect::FadeSmoothly, 0.5f), onClick(PptEffect::PushRight, 1.0f)}, false};
+    const DeckShow deck =
+        deckShowOf({onClick(PptEffect::FadeSmoothly, 0.5f), onClick(PptEffect::PushRight, 1.0f)}, false);
     const auto movie = build(folder, 2, deck);
     // Slide 1 at 0, 12 frames of push into slide 2 at 13, 6 of fade back to slide 1 ending in 20.
     EXPECT_EQ(framesWithAStop(movie), (std::vector<int>{0, 13}));
@@ -201,7 +202,7 @@ TEST(DeckShowBuild, TheEndlessSettingLoopsOnlyUnderTheTimings)
     for (int timings : {0, 1}) {
         ShowFolder folder(2);
         folder.settings.m_bUseTimings = timings;
-        const DeckShow deck{{onClick(), timed(1.0f)}, true};
+        const DeckShow deck = deckShowOf({onClick(), timed(1.0f)}, true);
         const auto movie = build(folder, 2, deck);
         // Slide 2 rests from 11 for 12 frames; the way back ends in 33.
         EXPECT_EQ(tagsIn(movie, 33, "DoAction").size(), timings ? 2u : 0u);
@@ -223,10 +224,11 @@ TEST(DeckShowBuild, RefusesTimingsTooLongAsSuch)
         int64_t seconds;
     };
     const Case cases[] = {
-        {"one slide for 10^9 seconds", {{timed(1e9f), onClick()}, false}, 1, 1000000000},
-        {"one hour and two", {{timed(3600.0f), timed(7200.0f), onClick()}, false}, 2, 7200},
-        {"two that fit alone, not together", {{timed(2800.0f), timed(2800.0f), onClick()}, false}, 1, 2800},
-        {"the last one, in a loop", {{onClick(), timed(6000.0f)}, true}, 2, 6000},
+        {"one slide for 10^9 seconds", deckShowOf({timed(1e9f), onClick()}, false), 1, 1000000000},
+        {"one hour and two", deckShowOf({timed(3600.0f), timed(7200.0f), onClick()}, false), 2, 7200},
+        {"two that fit alone, not together", deckShowOf({timed(2800.0f), timed(2800.0f), onClick()}, false), 1,
+         2800},
+        {"the last one, in a loop", deckShowOf({onClick(), timed(6000.0f)}, true), 2, 6000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -249,7 +251,7 @@ TEST(DeckShowBuild, RefusesWhatTheMovieCannotHold)
     {
         ShowFolder folder(2);
         folder.settings.m_bSkipHidden = 1;
-        const DeckShow deck{{hidden(), hidden()}, false};
+        const DeckShow deck = deckShowOf({hidden(), hidden()}, false);
         const BuildOutcome built = BuildSlideShow({.settings = folder.settings, .slideCount = 2, .deck = deck});
         EXPECT_FALSE(built.ok);
         EXPECT_EQ(built.fault.kind, FaultKind::noSlidesToConvert) << built.fault;

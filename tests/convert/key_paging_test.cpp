@@ -157,7 +157,7 @@ TEST(KeyPaging, FramePlanLetsEveryPressCount)
              s.m_nEffect = effectDeck;
              s.m_bUseTimings = 1;
          },
-         DeckShow{{onClick(), timed(1.0f, PptEffect::None), onClick(PptEffect::FadeSmoothly, 0.5f)}, false},
+         deckShowOf({onClick(), timed(1.0f, PptEffect::None), onClick(PptEffect::FadeSmoothly, 0.5f)}, false),
          {0, 20},
          {{1, 2}},
          {"0-1 next 1 end 20", "2-14 next 14 end 20", "2-14 previous 0 home 0", "14-20 next 20 end 20 hidden",

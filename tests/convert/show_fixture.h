@@ -2,6 +2,7 @@
 // small readers of the checker's view of the written movie.
 #pragma once
 
+#include "convert/deck_show.h"
 #include "convert/settings.h"
 #include "tests/support/peers.h"
 #include "tests/support/solid_jpeg.h"
@@ -60,6 +61,15 @@ private:
 };
 
 // The checked movie, or a failed assertion naming the checker's reason.
+// A deck's show of these slides, and whether it loops; nothing else read.
+inline DeckShow deckShowOf(std::vector<DeckSlideShow> slides, bool loopUntilStopped)
+{
+    DeckShow show;
+    show.slides = std::move(slides);
+    show.loopUntilStopped = loopUntilStopped;
+    return show;
+}
+
 inline nlohmann::json checkedMovie(const std::string& path)
 {
     const SwfCheck check = checkSwf(path);

@@ -46,7 +46,7 @@ TEST(SlideCommand, CountsTheSlidesShown)
     folder.settings.m_bKeyNavigation = 1;
     folder.settings.m_nEffectFrames = 2;
     folder.settings.m_bSkipHidden = 1;
-    const DeckShow deck{{{}, {0, 0.0f, false, 0.0f, true}, {}, {}}, false};
+    const DeckShow deck = deckShowOf({{}, {0, 0.0f, false, 0.0f, true}, {}, {}}, false);
     ASSERT_TRUE(BuildSlideShow({.settings = folder.settings, .slideCount = 4, .deck = deck}).ok);
     const auto sent = slideCommands(checkedMovie(folder.preview()));
     EXPECT_EQ(sent, (std::map<int, std::string>{{0, "1/3"}, {2, "2/3"}, {4, "3/3"}}));

@@ -7,6 +7,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct Rgb {
@@ -146,6 +147,15 @@ RuffleRun runFilePage(const std::string& browser, const std::string& pagePath, i
 // the page from its first paint (loading). Steps also take {"--tap", "X,Y"},
 // {"--swipe", "X1,Y1,X2,Y2"}, {"--announced"}, {"--axe"} and {"--tabs", "MS"}.
 struct PageVisit {
+    PageVisit() = default;
+    PageVisit(std::string browser, std::string folder, std::string page, int width = 0, int height = 0)
+        : browser(std::move(browser)),
+          folder(std::move(folder)),
+          page(std::move(page)),
+          width(width),
+          height(height)
+    {
+    }
     std::string browser = "chromium";
     std::string folder;  // served: the folder and the page in it
     std::string page;    // or, with folder empty, the page's file
