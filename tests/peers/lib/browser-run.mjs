@@ -54,6 +54,14 @@ export function parseArgs(argv) {
     if (!/^\d+$/.test(v ?? "")) throw new UsageError(`expected milliseconds, got "${v}"`);
     return Number(v);
   };
+  // X,Y,RRGGBB,MS[,TOL]: a pixel to wait for, its colour, the wait, the tolerance.
+  const awaitedColour = (v = "") => {
+    const m = /^(\d+),(\d+),([0-9a-fA-F]{6}),(\d+)(?:,(\d+))?$/.exec(v);
+    if (!m) throw new UsageError(`expected X,Y,RRGGBB,MS[,TOL], got "${v}"`);
+    const c = parseInt(m[3], 16);
+    return {x: Number(m[1]), y: Number(m[2]), rgb: [c >> 16, (c >> 8) & 0xff, c & 0xff], ms: Number(m[4]),
+      tolerance: m[5] === undefined ? 24 : Number(m[5])};
+  };
   for (let i = 0; i < argv.length; i++) {
     const a = argv[i];
     const value = () => argv[++i];
@@ -68,24 +76,8 @@ export function parseArgs(argv) {
         steps.push({kind: "shot", path});
         break;
       }
-      case "--until-pixel": {
-        const v = value() ?? "";
-        const m = /^(\d+),(\d+),([0-9a-fA-F]{6}),(\d+)(?:,(\d+))?$/.exec(v);
-        if (!m) throw new UsageError(`expected X,Y,RRGGBB,MS[,TOL], got "${v}"`);
-        const c = parseInt(m[3], 16);
-        steps.push({kind: "until", x: Number(m[1]), y: Number(m[2]), rgb: [c >> 16, (c >> 8) & 0xff, c & 0xff],
-          ms: Number(m[4]), tolerance: m[5] === undefined ? 24 : Number(m[5])});
-        break;
-      }
-      case "--until-stage": {
-        const v = value() ?? "";
-        const m = /^(\d+),(\d+),([0-9a-fA-F]{6}),(\d+)(?:,(\d+))?$/.exec(v);
-        if (!m) throw new UsageError(`expected X,Y,RRGGBB,MS[,TOL], got "${v}"`);
-        const c = parseInt(m[3], 16);
-        steps.push({kind: "untilStage", x: Number(m[1]), y: Number(m[2]), rgb: [c >> 16, (c >> 8) & 0xff, c & 0xff],
-          ms: Number(m[4]), tolerance: m[5] === undefined ? 24 : Number(m[5])});
-        break;
-      }
+      case "--until-pixel": steps.push({kind: "until", ...awaitedColour(value())}); break;
+      case "--until-stage": steps.push({kind: "untilStage", ...awaitedColour(value())}); break;
       case "--count": {
         const v = value() ?? "";
         const m = /^(\d+),(\d+),(\d+),(\d+),([0-9a-fA-F]{6})(?:,(\d+))?$/.exec(v);
