@@ -11,11 +11,11 @@ std::optional<Failure> checkPresentationFile(const std::string& path)
 {
     const FileInfo info = lookAtFile(path);
     if (!info)
-        return fail(SlideExportFault::fileMissing, FaultKind::fileMissing, path);
+        return fail(FaultKind::fileMissing, path);
     if (info.kind != FileKind::regular)
-        return fail(SlideExportFault::notAPresentation, FaultKind::notAFile, path);
+        return fail(FaultKind::notAFile, path);
     if (info.size == 0)
-        return fail(SlideExportFault::fileEmpty, FaultKind::fileEmpty, path);
+        return fail(FaultKind::fileEmpty, path);
     // The office reports some encrypted decks as damaged ones.
     if (isEncryptedDeck(classifyDeck(path)))
         return passwordProtected(path, "encrypted, found before the office started");

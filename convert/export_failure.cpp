@@ -10,16 +10,16 @@
 
 namespace slide_export {
 
-Failure fail(SlideExportFault fault, FaultKind kind, std::string path, std::string detail)
+Failure fail(FaultKind kind, std::string path, std::string detail)
 {
     Fault problem = makeFault(kind, std::move(path));
     problem.detail = std::move(detail);
-    return {fault, std::move(problem)};
+    return {std::move(problem)};
 }
 
-Failure fail(SlideExportFault fault, FaultKind kind, Doing doing, std::string path, std::string detail)
+Failure fail(FaultKind kind, Doing doing, std::string path, std::string detail)
 {
-    Failure failure = fail(fault, kind, std::move(path), std::move(detail));
+    Failure failure = fail(kind, std::move(path), std::move(detail));
     failure.problem.step = doing.step;
     failure.problem.slide = doing.slide;
     return failure;
@@ -27,7 +27,7 @@ Failure fail(SlideExportFault fault, FaultKind kind, Doing doing, std::string pa
 
 Failure passwordProtected(const std::string& path, std::string detail)
 {
-    return fail(SlideExportFault::passwordProtected, FaultKind::password, path, std::move(detail));
+    return fail(FaultKind::password, path, std::move(detail));
 }
 
 // Below this much room on the disk of its temporary files an office cannot
@@ -44,7 +44,7 @@ std::optional<Failure> officeDiskFull(Doing doing, const AutoError& error)
     if (!room || *room >= kOfficeRoomBytes)
         return std::nullopt;
     // Told of the office, not of a slide image.
-    Failure full = fail(SlideExportFault::diskFull, FaultKind::diskFull, doing, root, error.detail);
+    Failure full = fail(FaultKind::diskFull, doing, root, error.detail);
     full.problem.slide = 0;
     if (full.problem.step == OfficeStep::none)
         full.problem.step = OfficeStep::starting;
@@ -71,13 +71,13 @@ std::optional<Failure> applicationTrouble(Doing doing, const AutoError& error)
     }
     switch (error.fault) {
     case AutoFault::timedOut:
-        return fail(SlideExportFault::timedOut, FaultKind::timeout, doing, {}, error.detail);
+        return fail(FaultKind::timeout, doing, {}, error.detail);
     case AutoFault::disconnected:
-        return fail(SlideExportFault::applicationEnded, FaultKind::officeEnded, doing, {}, error.detail);
+        return fail(FaultKind::officeEnded, doing, {}, error.detail);
     case AutoFault::cancelled:
-        return fail(SlideExportFault::cancelled, FaultKind::cancelled, doing, {}, error.detail);
+        return fail(FaultKind::cancelled, doing, {}, error.detail);
     case AutoFault::outOfMemory:
-        return fail(SlideExportFault::outOfMemory, FaultKind::outOfMemory, doing, {}, error.detail);
+        return fail(FaultKind::outOfMemory, doing, {}, error.detail);
     default:
         return std::nullopt;
     }
@@ -87,29 +87,28 @@ Failure applicationUnavailable(const AutoError& error)
 {
     if (auto trouble = applicationTrouble(step::start, error))
         return *trouble;
-    return fail(SlideExportFault::applicationUnavailable, FaultKind::officeUnavailable, {}, error.detail);
+    return fail(FaultKind::officeUnavailable, {}, error.detail);
 }
 
 Failure automationFailed(Doing doing, const AutoError& error)
 {
     if (auto trouble = applicationTrouble(doing, error))
         return *trouble;
-    return fail(SlideExportFault::automationFailed, FaultKind::officeFailed, doing, {}, error.detail);
+    return fail(FaultKind::officeFailed, doing, {}, error.detail);
 }
 
 Failure showUnreadable(const AutoError& error)
 {
     if (auto trouble = applicationTrouble(step::readShow, error))
         return *trouble;
-    return fail(SlideExportFault::automationFailed, FaultKind::showUnreadable, step::readShow, {}, error.detail);
+    return fail(FaultKind::showUnreadable, step::readShow, {}, error.detail);
 }
 
 Failure interactionUnreadable(const AutoError& error)
 {
     if (auto trouble = applicationTrouble(step::readInteraction, error))
         return *trouble;
-    return fail(SlideExportFault::automationFailed, FaultKind::interactionUnreadable, step::readInteraction, {},
-                error.detail);
+    return fail(FaultKind::interactionUnreadable, step::readInteraction, {}, error.detail);
 }
 
 Failure openFailed(const std::string& path, const AutoError& error)
@@ -118,21 +117,21 @@ Failure openFailed(const std::string& path, const AutoError& error)
         return *trouble;
     switch (error.fault) {
     case AutoFault::fileNotFound:
-        return fail(SlideExportFault::fileMissing, FaultKind::fileMissing, path, error.detail);
+        return fail(FaultKind::fileMissing, path, error.detail);
     case AutoFault::fileEmpty:
-        return fail(SlideExportFault::fileEmpty, FaultKind::fileEmpty, path, error.detail);
+        return fail(FaultKind::fileEmpty, path, error.detail);
     case AutoFault::notAPresentation:
-        return fail(SlideExportFault::notAPresentation, FaultKind::damaged, path, error.detail);
+        return fail(FaultKind::damaged, path, error.detail);
     case AutoFault::passwordProtected:
         // An encrypted compound file was found before the office started;
         // a password request for any other is the office misreading a damaged one.
         if (classifyDeck(path) == DeckKind::compoundFile)
-            return fail(SlideExportFault::notAPresentation, FaultKind::damaged, path, error.detail);
+            return fail(FaultKind::damaged, path, error.detail);
         return passwordProtected(path, error.detail);
     case AutoFault::serverUnavailable:
         return applicationUnavailable(error);
     default:
-        return fail(SlideExportFault::cannotOpen, FaultKind::cannotOpen, path, error.detail);
+        return fail(FaultKind::cannotOpen, path, error.detail);
     }
 }
 
@@ -142,29 +141,28 @@ Failure exportFailed(int32_t slideNumber, const AutoError& error, const std::str
     if (error.systemError != 0 && !imagePath.empty()) {
         const std::string folder = std::filesystem::path(imagePath).parent_path().string();
         if (error.systemError == ENOSPC || error.systemError == EDQUOT) {
-            Failure full = fail(SlideExportFault::diskFull, FaultKind::diskFull, folder, error.detail);
+            Failure full = fail(FaultKind::diskFull, folder, error.detail);
             full.problem.slide = slideNumber;
             full.problem.error = error.systemError;
             return full;
         }
-        Failure failure{SlideExportFault::workFolder, fileProblem(imagePath, error.systemError)};
+        Failure failure{fileProblem(imagePath, error.systemError)};
         failure.problem.detail = error.detail;
         return failure;
     }
     if (auto trouble = applicationTrouble(step::exportSlide(slideNumber), error))
         return *trouble;
-    return fail(SlideExportFault::exportFailed, FaultKind::exportFailed, step::exportSlide(slideNumber), {},
-                error.detail);
+    return fail(FaultKind::exportFailed, step::exportSlide(slideNumber), {}, error.detail);
 }
 
 Failure noSlides(const std::string& path)
 {
-    return fail(SlideExportFault::noSlides, FaultKind::noSlides, path);
+    return fail(FaultKind::noSlides, path);
 }
 
 Failure deckChanged(const std::string& path)
 {
-    return fail(SlideExportFault::cannotOpen, FaultKind::deckChanged, path);
+    return fail(FaultKind::deckChanged, path);
 }
 
 }  // namespace slide_export

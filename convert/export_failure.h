@@ -1,5 +1,5 @@
-// Why an export or a probe failed: the step's fault and the fault's data
-// (with the automation layer's own reason), made from what the office reported.
+// Why an export or a probe failed: the fault and its data (with the
+// automation layer's own reason), made from what the office reported.
 #pragma once
 
 #include "convert/slide_export.h"
@@ -13,7 +13,6 @@
 namespace slide_export {
 
 struct Failure {
-    SlideExportFault fault;
     Fault problem;
 };
 
@@ -23,8 +22,8 @@ struct Doing {
     int32_t slide = 0;
 };
 
-Failure fail(SlideExportFault fault, FaultKind kind, std::string path = {}, std::string detail = {});
-Failure fail(SlideExportFault fault, FaultKind kind, Doing doing, std::string path, std::string detail);
+Failure fail(FaultKind kind, std::string path = {}, std::string detail = {});
+Failure fail(FaultKind kind, Doing doing, std::string path, std::string detail);
 Failure passwordProtected(const std::string& path, std::string detail);
 
 namespace step {

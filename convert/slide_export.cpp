@@ -31,7 +31,7 @@ std::optional<Failure> makeImageFolder(const AppSettings& settings)
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec || !std::filesystem::is_directory(folder, ec))
-        return fail(SlideExportFault::workFolder, FaultKind::workFolder, folder, ec.message());
+        return fail(FaultKind::workFolder, folder, ec.message());
     return std::nullopt;
 }
 
@@ -64,7 +64,7 @@ std::optional<Failure> exportEverySlide(ExportOffices& offices, const AppSetting
         if (!count)
             return automationFailed(step::measure, count.error());
         if (std::optional<Fault> problem = check(count.value(), width, height))
-            return Failure{SlideExportFault::refused, *problem};
+            return Failure{*problem};
     }
 
     // 3: the image folder.
@@ -308,7 +308,7 @@ SlideExportResult ExportSlides(const AppSettings& settings, const OfficeOptions&
         failure = exportAllSlides(run, settings, result, check);
     }
     if (failure) {
-        result.fault = failure->fault;
+        result.failed = true;
         result.problem = std::move(failure->problem);
         result.slideCount = 0;
         result.show = {};
@@ -322,7 +322,7 @@ namespace {
 PresentationProbeResult probeFailure(Failure failure)
 {
     PresentationProbeResult result;
-    result.fault = failure.fault;
+    result.failed = true;
     result.problem = std::move(failure.problem);
     return result;
 }

@@ -16,45 +16,24 @@
 #include <string>
 #include <vector>
 
-// Which step of the export failed, for callers and tests; the problem holds its data.
-enum class SlideExportFault {
-    none,
-    applicationUnavailable,  // the presentation application cannot be started
-    fileMissing,
-    fileEmpty,
-    notAPresentation,  // unreadable, damaged or another kind of document
-    passwordProtected,
-    cannotOpen,    // the application refused the file for another reason
-    workFolder,    // "/ImageTemp" cannot be created, or a slide image not written there
-    diskFull,      // no room left for a slide image
-    exportFailed,  // a slide could not be rendered into its image file
-    noSlides,
-    automationFailed,  // any other automation call failed
-    timedOut,          // the application did not answer within a call's time limit and was ended
-    applicationEnded,  // the application ended (crashed, was killed) during the sequence
-    cancelled,         // the sequence was cancelled (CancelScope) and its application ended
-    refused,           // the caller's check refused the slide count or size before any export
-    outOfMemory,       // the application outgrew the memory left to it and was ended
-};
-
 // Asked once the slide count and the size the slides are rendered at are
 // known, before the first slide is rendered: a fault refuses them.
 using SlideCountCheck = std::function<std::optional<Fault>(int32_t count, int32_t width, int32_t height)>;
 
 struct [[nodiscard]] SlideExportResult {
-    SlideExportFault fault = SlideExportFault::none;
-    Fault problem;  // what went wrong, when not ok; its detail is the automation layer's reason
+    bool failed = false;
+    Fault problem;  // what went wrong, when failed; its detail is the automation layer's reason
     int32_t slideCount = 0;
     int officesRendering = 0;        // the offices that rendered at least one slide
     DeckShow show;                   // read only when the settings need it (needsDeckShow)
     std::optional<Note> memoryNote;  // when ok: fewer offices than asked for, as the memory allows
 
-    bool ok() const { return fault == SlideExportFault::none; }
+    bool ok() const { return !failed; }
 };
 
 struct [[nodiscard]] PresentationProbeResult {
-    SlideExportFault fault = SlideExportFault::none;
-    Fault problem;
+    bool failed = false;
+    Fault problem;  // as in SlideExportResult
     int32_t slideCount = 0;
     int32_t slideWidth = 0;   // points, truncated toward zero
     int32_t slideHeight = 0;  // points, truncated toward zero
@@ -66,7 +45,7 @@ struct [[nodiscard]] PresentationProbeResult {
     int officesRendering = 0;        // as in SlideExportResult
     std::optional<Note> memoryNote;  // as in SlideExportResult
 
-    bool ok() const { return fault == SlideExportFault::none; }
+    bool ok() const { return !failed; }
 };
 
 // How far an export is. A slide with build steps is several pictures, so
@@ -85,7 +64,7 @@ using ExportProgress = std::function<void(const ExportCount& count)>;
 // time limits and links; for an export, office.offices). Every sequence below checks the file first: a presentation encrypted with
 // a password is refused before the application starts. Inside a CancelScope
 // whose token is cancelled, the application is ended and the sequence fails
-// with SlideExportFault::cancelled.
+// with FaultKind::cancelled.
 
 // How many office processes an export may run side by side on this machine:
 // one per processor this process may use, as many as the memory it may

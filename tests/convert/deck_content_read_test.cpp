@@ -64,11 +64,10 @@ TEST(ReadDeckContent, AFailedReadEndsTheExportAndStillClosesAndQuits)
 {
     const struct {
         AutoFault fault;
-        SlideExportFault expected;
         FaultKind kind;
     } cases[] = {
-        {AutoFault::timedOut, SlideExportFault::timedOut, FaultKind::timeout},
-        {AutoFault::callFailed, SlideExportFault::automationFailed, FaultKind::officeFailed},
+        {AutoFault::timedOut, FaultKind::timeout},
+        {AutoFault::callFailed, FaultKind::officeFailed},
     };
     for (const auto& c : cases) {
         Fixture f;
@@ -77,11 +76,9 @@ TEST(ReadDeckContent, AFailedReadEndsTheExportAndStillClosesAndQuits)
         script.failFault = c.fault;
         RecordingServer server(script);
         const SlideExportResult result = ExportSlides(f.settings, {});
-        EXPECT_EQ(result.fault, c.expected);
-        EXPECT_EQ(result.problem.kind, c.kind);
-        if (c.kind == FaultKind::timeout) {
-            EXPECT_EQ(result.problem.step, OfficeStep::readingContent);
-        }
+        EXPECT_FALSE(result.ok());
+        EXPECT_EQ(result.problem.kind, c.kind) << result.problem;
+        EXPECT_EQ(result.problem.step, OfficeStep::readingContent) << result.problem;
         const Log& log = server.log();
         ASSERT_GE(log.size(), 2u);
         EXPECT_EQ(log[log.size() - 2], "Application 2021 method ()");

@@ -187,8 +187,9 @@ TEST(ReadDeckShow, AFailedReadEndsTheExportAndStillClosesAndQuits)
         script.failCall = call;
         RecordingServer server(script);
         const SlideExportResult result = ExportSlides(f.settings, {});
-        EXPECT_EQ(result.fault, SlideExportFault::automationFailed) << call;
+        EXPECT_FALSE(result.ok()) << call;
         EXPECT_EQ(result.problem.kind, FaultKind::showUnreadable) << result.problem;
+        EXPECT_EQ(result.problem.step, OfficeStep::readingShow) << result.problem;
         EXPECT_TRUE(result.show.slides.empty());
         const Log& log = server.log();
         ASSERT_GE(log.size(), 2u);

@@ -218,30 +218,24 @@ TEST(ExportSlidesWithOffice, BadFilesGiveTheirMessage)
                                                  {"EncryptedPackage", std::vector<uint8_t>(6000, 0x5A)}}));
     struct Case {
         std::string path;
-        SlideExportFault fault;
         ExpectedFault expected;
         bool startsOffice;
     };
     const Case cases[] = {
-        {work.file("missing.pptx"), SlideExportFault::fileMissing,
-         ExpectedFault{FaultKind::fileMissing, work.file("missing.pptx")}, false},
-        {work.file("empty.odp"), SlideExportFault::fileEmpty,
-         ExpectedFault{FaultKind::fileEmpty, work.file("empty.odp")}, false},
-        {work.file("corrupt.ppt"), SlideExportFault::notAPresentation,
-         ExpectedFault{FaultKind::damaged, work.file("corrupt.ppt")}, true},
-        {testDeckSource("protected.odp"), SlideExportFault::passwordProtected,
-         ExpectedFault{FaultKind::password, testDeckSource("protected.odp")}, false},
-        {work.file("locked.ppt"), SlideExportFault::passwordProtected,
-         ExpectedFault{FaultKind::password, work.file("locked.ppt")}, false},
-        {work.file("locked.pptx"), SlideExportFault::passwordProtected,
-         ExpectedFault{FaultKind::password, work.file("locked.pptx")}, false},
+        {work.file("missing.pptx"), ExpectedFault{FaultKind::fileMissing, work.file("missing.pptx")}, false},
+        {work.file("empty.odp"), ExpectedFault{FaultKind::fileEmpty, work.file("empty.odp")}, false},
+        {work.file("corrupt.ppt"), ExpectedFault{FaultKind::damaged, work.file("corrupt.ppt")}, true},
+        {testDeckSource("protected.odp"), ExpectedFault{FaultKind::password, testDeckSource("protected.odp")},
+         false},
+        {work.file("locked.ppt"), ExpectedFault{FaultKind::password, work.file("locked.ppt")}, false},
+        {work.file("locked.pptx"), ExpectedFault{FaultKind::password, work.file("locked.pptx")}, false},
     };
     for (const auto& c : cases) {
         const size_t before = officesStarted();
         AppSettings settings = movieSizeSettings(work);
         settings.m_strPptPath = c.path;
         const SlideExportResult result = ExportSlides(settings, {});
-        EXPECT_EQ(result.fault, c.fault) << c.path << ": " << result.problem;
+        EXPECT_FALSE(result.ok()) << c.path;
         c.expected.check(result.problem);
         if (c.startsOffice)
             expectNoOfficeLeft(before);

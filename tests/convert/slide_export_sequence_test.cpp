@@ -290,49 +290,45 @@ TEST(ExportSlides, AFailingCallStillClosesAndQuits)
     struct Case {
         const char* name;
         RecordingScript script;
-        SlideExportFault fault;
         ExpectedFault expected;
         Log log;
     };
     const Case cases[] = {
         {"the application cannot start",
          unstartable(),
-         SlideExportFault::applicationUnavailable,
          ExpectedFault{FaultKind::officeUnavailable},
          {"create Application"}},
         {"Presentations fails",
          failing("Application 2001", AutoFault::callFailed),
-         SlideExportFault::automationFailed,
-         ExpectedFault{FaultKind::officeFailed},
+         ExpectedFault{FaultKind::officeFailed, "", 0, OfficeStep::opening},
          {"create Application", "Application 2001 get ()", "Application 2021 method ()", "release Application"}},
         {"the file is not a presentation", failing("Presentations 2004", AutoFault::notAPresentation),
-         SlideExportFault::notAPresentation, ExpectedFault{FaultKind::damaged, f.deck},
+         ExpectedFault{FaultKind::damaged, f.deck},
          concat({"create Application", "Application 2001 get ()", f.open()}, quitOnly)},
         {"the file asks for a password", failing("Presentations 2004", AutoFault::passwordProtected),
-         SlideExportFault::passwordProtected, ExpectedFault{FaultKind::password, f.deck},
+         ExpectedFault{FaultKind::password, f.deck},
          concat({"create Application", "Application 2001 get ()", f.open()}, quitOnly)},
         {"the file went missing", failing("Presentations 2004", AutoFault::fileNotFound),
-         SlideExportFault::fileMissing, ExpectedFault{FaultKind::fileMissing, f.deck},
+         ExpectedFault{FaultKind::fileMissing, f.deck},
          concat({"create Application", "Application 2001 get ()", f.open()}, quitOnly)},
-        {"Open fails otherwise", failing("Presentations 2004", AutoFault::callFailed), SlideExportFault::cannotOpen,
+        {"Open fails otherwise", failing("Presentations 2004", AutoFault::callFailed),
          ExpectedFault{FaultKind::cannotOpen, f.deck},
          concat({"create Application", "Application 2001 get ()", f.open()}, quitOnly)},
         {"Slides fails",
          failing("Presentation 2011"),
-         SlideExportFault::automationFailed,
-         ExpectedFault{FaultKind::officeFailed},
+         ExpectedFault{FaultKind::officeFailed, "", 0, OfficeStep::opening},
          {"create Application", "Application 2001 get ()", f.open(), "Presentation 2011 get ()",
           "Presentation 2039 method ()", "release Presentation", "release Presentations",
           "Application 2021 method ()", "release Application"}},
         {"the second export fails", failing("Slide#2 2025", AutoFault::exportFailed),
-         SlideExportFault::exportFailed, ExpectedFault{FaultKind::exportFailed, "", 2},
+         ExpectedFault{FaultKind::exportFailed, "", 2},
          concat({"create Application", "Application 2001 get ()", f.open(), "Presentation 2011 get ()",
                  "Slides 11 get ()", "Slides 0 method (1)", "Slide#1 29011 get ()", "release Slide#1",
                  "Slides 0 method (1)", f.exportCall(1), "release Slide#1", "Slides 11 get ()",
                  "Slides 0 method (2)", f.exportCall(2), "release Slide#2"},
                 closing())},
         {"the second slide's image finds the disk full",
-         withSystemError(failing("Slide#2 2025", AutoFault::exportFailed), ENOSPC), SlideExportFault::diskFull,
+         withSystemError(failing("Slide#2 2025", AutoFault::exportFailed), ENOSPC),
          ExpectedFault{FaultKind::diskFull, f.work + "/ImageTemp", 2},
          concat({"create Application", "Application 2001 get ()", f.open(), "Presentation 2011 get ()",
                  "Slides 11 get ()", "Slides 0 method (1)", "Slide#1 29011 get ()", "release Slide#1",
@@ -340,7 +336,7 @@ TEST(ExportSlides, AFailingCallStillClosesAndQuits)
                  "Slides 0 method (2)", f.exportCall(2), "release Slide#2"},
                 closing())},
         {"the second slide's image finds its folder gone",
-         withSystemError(failing("Slide#2 2025", AutoFault::exportFailed), ENOENT), SlideExportFault::workFolder,
+         withSystemError(failing("Slide#2 2025", AutoFault::exportFailed), ENOENT),
          ExpectedFault{FaultKind::folderMissing, f.work + "/ImageTemp"},
          concat({"create Application", "Application 2001 get ()", f.open(), "Presentation 2011 get ()",
                  "Slides 11 get ()", "Slides 0 method (1)", "Slide#1 29011 get ()", "release Slide#1",
@@ -349,21 +345,20 @@ TEST(ExportSlides, AFailingCallStillClosesAndQuits)
                 closing())},
         // An application that hangs or ends is named, with the step it was at.
         {"the application hangs on the second export", failing("Slide#2 2025", AutoFault::timedOut),
-         SlideExportFault::timedOut, ExpectedFault{FaultKind::timeout, "", 2, OfficeStep::exporting},
+         ExpectedFault{FaultKind::timeout, "", 2, OfficeStep::exporting},
          concat({"create Application", "Application 2001 get ()", f.open(), "Presentation 2011 get ()",
                  "Slides 11 get ()", "Slides 0 method (1)", "Slide#1 29011 get ()", "release Slide#1",
                  "Slides 0 method (1)", f.exportCall(1), "release Slide#1", "Slides 11 get ()",
                  "Slides 0 method (2)", f.exportCall(2), "release Slide#2"},
                 closing())},
         {"the application ends while it opens the file", failing("Presentations 2004", AutoFault::disconnected),
-         SlideExportFault::applicationEnded, ExpectedFault{FaultKind::officeEnded, "", 0, OfficeStep::opening},
+         ExpectedFault{FaultKind::officeEnded, "", 0, OfficeStep::opening},
          concat({"create Application", "Application 2001 get ()", f.open()}, quitOnly)},
         {"the application hangs as it starts",
          unstartable(AutoFault::timedOut),
-         SlideExportFault::timedOut,
          ExpectedFault{FaultKind::timeout, "", 0, OfficeStep::starting},
          {"create Application"}},
-        {"the third slide cannot be had", failing("Slides 0 method (3)"), SlideExportFault::exportFailed,
+        {"the third slide cannot be had", failing("Slides 0 method (3)"),
          ExpectedFault{FaultKind::exportFailed, "", 3},
          concat({"create Application", "Application 2001 get ()", f.open(), "Presentation 2011 get ()",
                  "Slides 11 get ()", "Slides 0 method (1)", "Slide#1 29011 get ()", "release Slide#1",
@@ -371,8 +366,8 @@ TEST(ExportSlides, AFailingCallStillClosesAndQuits)
                  "Slides 0 method (2)", f.exportCall(2), "release Slide#2", "Slides 11 get ()",
                  "Slides 0 method (3)"},
                 closing())},
-        {"the last count fails", failing("Slides 11", AutoFault::callFailed, 4), SlideExportFault::automationFailed,
-         ExpectedFault{FaultKind::officeFailed},
+        {"the last count fails", failing("Slides 11", AutoFault::callFailed, 4),
+         ExpectedFault{FaultKind::officeFailed, "", 0, OfficeStep::exporting},
          concat({"create Application",
                  "Application 2001 get ()",
                  f.open(),
@@ -395,21 +390,21 @@ TEST(ExportSlides, AFailingCallStillClosesAndQuits)
                  "Slides 11 get ()"},
                 closing())},
         {"the second slide's build steps cannot be read", withBuildSteps(failing("Slide#2 29011")),
-         SlideExportFault::automationFailed, ExpectedFault{FaultKind::interactionUnreadable},
+         ExpectedFault{FaultKind::interactionUnreadable, "", 0, OfficeStep::readingInteraction},
          concat({"create Application", "Application 2001 get ()", f.open(), "Presentation 2011 get ()",
                  "Slides 11 get ()", "Slides 0 method (1)", "Slide#1 29011 get ()", "release Slide#1",
                  "Slides 0 method (2)", "Slide#2 29011 get ()", "release Slide#2"},
                 closing())},
-        {"the presentation has no slides", withSlides(0), SlideExportFault::noSlides,
-         ExpectedFault{FaultKind::noSlides, f.deck},
+        {"the presentation has no slides", withSlides(0), ExpectedFault{FaultKind::noSlides, f.deck},
          concat({"create Application", "Application 2001 get ()", f.open(), "Presentation 2011 get ()",
                  "Slides 11 get ()", "Slides 11 get ()"},
                 closing())},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         RecordingServer server(c.script);
         const SlideExportResult result = ExportSlides(f.settings, {});
-        EXPECT_EQ(result.fault, c.fault) << c.name;
+        EXPECT_FALSE(result.ok());
         c.expected.check(result.problem);
         EXPECT_EQ(result.slideCount, 0) << c.name;
         EXPECT_EQ(server.log(), c.log) << c.name;
@@ -424,29 +419,26 @@ TEST(ExportSlides, MissingAndEmptyFilesAreRefusedBeforeTheApplicationStarts)
     std::filesystem::create_directory(f.dir.file("folder.ppt"));
     struct Case {
         std::string path;
-        SlideExportFault fault;
         ExpectedFault expected;
     };
     const Case cases[] = {
-        {f.dir.file("gone.ppt"), SlideExportFault::fileMissing,
-         ExpectedFault{FaultKind::fileMissing, f.dir.file("gone.ppt")}},
-        {"", SlideExportFault::fileMissing, ExpectedFault{FaultKind::fileMissing, ""}},
-        {f.dir.file("empty.pptx"), SlideExportFault::fileEmpty,
-         ExpectedFault{FaultKind::fileEmpty, f.dir.file("empty.pptx")}},
-        {f.dir.file("folder.ppt"), SlideExportFault::notAPresentation,
-         ExpectedFault{FaultKind::notAFile, f.dir.file("folder.ppt")}},
+        {f.dir.file("gone.ppt"), ExpectedFault{FaultKind::fileMissing, f.dir.file("gone.ppt")}},
+        {"", ExpectedFault{FaultKind::fileMissing, ""}},
+        {f.dir.file("empty.pptx"), ExpectedFault{FaultKind::fileEmpty, f.dir.file("empty.pptx")}},
+        {f.dir.file("folder.ppt"), ExpectedFault{FaultKind::notAFile, f.dir.file("folder.ppt")}},
     };
     for (const auto& c : cases) {
         RecordingServer server;
         f.settings.m_strPptPath = c.path;
+        SCOPED_TRACE(c.path);
         const SlideExportResult exported = ExportSlides(f.settings, {});
-        EXPECT_EQ(exported.fault, c.fault) << c.path;
+        EXPECT_FALSE(exported.ok());
         c.expected.check(exported.problem);
         const PresentationProbeResult probed = ProbePresentation(c.path, f.settings, {});
-        EXPECT_EQ(probed.fault, c.fault) << c.path;
+        EXPECT_FALSE(probed.ok());
         c.expected.check(probed.problem);
         const PresentationProbeResult sized = exportSlidesAtSlideSize(f.settings, {});
-        EXPECT_EQ(sized.fault, c.fault) << c.path;
+        EXPECT_FALSE(sized.ok());
         c.expected.check(sized.problem);
         EXPECT_TRUE(server.log().empty()) << c.path;
     }
@@ -503,12 +495,12 @@ TEST(ProbePresentation, AFailureStillClosesAndQuits)
     struct Case {
         const char* name;
         RecordingScript script;
-        SlideExportFault fault;
+        ExpectedFault expected;
         Log log;
     };
     const Case cases[] = {
         {"the second thumbnail fails", failing("Slide#1 2025", AutoFault::exportFailed, 2),
-         SlideExportFault::exportFailed,
+         ExpectedFault{FaultKind::exportFailed, "", 1, OfficeStep::exporting},
          concat(concat(opened,
                        {"Slides 0 method (1)",
                         "Slide#1 2025 method (\"" + f.work + "/ImageTemp/MainSlide.jpg\", \"JPG\", 392, 253)",
@@ -516,22 +508,23 @@ TEST(ProbePresentation, AFailureStillClosesAndQuits)
                         "release Slide#1"}),
                 tail)},
         // No first slide to render: nothing is asked of it.
-        {"no slides", withSlides(0), SlideExportFault::noSlides, concat(opened, tail)},
-        {"the width cannot be read", failing("PageSetup 2005"), SlideExportFault::automationFailed,
+        {"no slides", withSlides(0), ExpectedFault{FaultKind::noSlides, f.deck}, concat(opened, tail)},
+        {"the width cannot be read", failing("PageSetup 2005"),
+         ExpectedFault{FaultKind::officeFailed, "", 0, OfficeStep::measuring},
          concat({"create Application", "Application 2001 get ()", f.open(), "Presentation 2012 get ()",
                  "Presentation 2011 get ()", "Slides 11 get ()", "PageSetup 2005 get ()"},
                 tail)},
         {"Open fails",
          failing("Presentations 2004", AutoFault::notAPresentation),
-         SlideExportFault::notAPresentation,
+         ExpectedFault{FaultKind::damaged, f.deck},
          {"create Application", "Application 2001 get ()", f.open(), "release Presentations",
           "Application 2021 method ()", "release Application"}},
     };
     for (const auto& c : cases) {
         RecordingServer server(c.script);
         const PresentationProbeResult result = ProbePresentation(f.deck, f.settings, {});
-        EXPECT_EQ(result.fault, c.fault) << c.name;
-        EXPECT_NE(result.problem.kind, FaultKind::internal) << c.name;
+        EXPECT_FALSE(result.ok()) << c.name;
+        c.expected.check(result.problem);
         EXPECT_EQ(result.slideCount, 0) << c.name;
         EXPECT_EQ(server.log(), c.log) << c.name;
         EXPECT_EQ(server.liveObjects(), 0) << c.name;
@@ -599,35 +592,37 @@ TEST(ExportSlidesAtSlideSize, AFailingCallStillClosesAndQuits)
     struct Case {
         const char* name;
         RecordingScript script;
-        SlideExportFault fault;
+        ExpectedFault expected;
         Log log;
     };
     const Case cases[] = {
         {"the application cannot start",
          unstartable(),
-         SlideExportFault::applicationUnavailable,
+         ExpectedFault{FaultKind::officeUnavailable},
          {"create Application"}},
         {"the file is not a presentation",
          wideSlides(failing("Presentations 2004", AutoFault::notAPresentation)),
-         SlideExportFault::notAPresentation,
+         ExpectedFault{FaultKind::damaged, f.deck},
          {"create Application", "Application 2001 get ()", f.open(), "release Presentations",
           "Application 2021 method ()", "release Application"}},
-        {"the height cannot be read", wideSlides(failing("PageSetup 2004")), SlideExportFault::automationFailed,
+        {"the height cannot be read", wideSlides(failing("PageSetup 2004")),
+         ExpectedFault{FaultKind::officeFailed, "", 0, OfficeStep::measuring},
          concat(f.measured(), SizedFixture::closingAll())},
-        {"no slides", withSlides(0), SlideExportFault::noSlides, concat(f.measured(), SizedFixture::closingAll())},
+        {"no slides", withSlides(0), ExpectedFault{FaultKind::noSlides, f.deck},
+         concat(f.measured(), SizedFixture::closingAll())},
         {"the second export fails", wideSlides(failing("Slide#2 2025", AutoFault::exportFailed)),
-         SlideExportFault::exportFailed,
+         ExpectedFault{FaultKind::exportFailed, "", 2, OfficeStep::exporting},
          concat(concat(concat(f.measured(), f.pass(1)), f.pass(2)), SizedFixture::closingAll())},
         {"the count after the last pass fails", wideSlides(failing("Slides 11", AutoFault::callFailed, 4)),
-         SlideExportFault::automationFailed,
+         ExpectedFault{FaultKind::officeFailed, "", 0, OfficeStep::exporting},
          concat(concat(concat(concat(f.measured(), f.pass(1)), f.pass(2)), {"Slides 11 get ()"}),
                 SizedFixture::closingAll())},
     };
     for (const auto& c : cases) {
         RecordingServer server(c.script);
         const PresentationProbeResult result = exportSlidesAtSlideSize(f.settings, {});
-        EXPECT_EQ(result.fault, c.fault) << c.name;
-        EXPECT_NE(result.problem.kind, FaultKind::internal) << c.name;
+        EXPECT_FALSE(result.ok()) << c.name;
+        c.expected.check(result.problem);
         EXPECT_EQ(result.slideCount, 0) << c.name;
         EXPECT_EQ(result.slideWidth, 0) << c.name;
         EXPECT_EQ(server.log(), c.log) << c.name;
