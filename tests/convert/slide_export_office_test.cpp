@@ -1,6 +1,7 @@
 // The slide export and the probe with the real presentation server:
 // LibreOffice, started and ended by each sequence.
 #include "convert/slide_export.h"
+#include "platform/office/profile_template.h"
 #include "platform/whole_file.h"
 #include "tests/support/compound_file_builder.h"
 #include "convert/slide_show.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -176,6 +178,12 @@ TEST(ExportSlidesWithOffice, FourOfficesMakeTheMovieOneOfficeMakes)
     settings.m_nMovieWidth = 320;
     settings.m_nMovieHeight = 240;
     settings.m_nEffect = effectOverlap;
+    // A profile template of the test's own, made before the offices are
+    // counted: another test's run may make the shared one again meanwhile,
+    // and making one starts an office too.
+    const TempDir cache;
+    ASSERT_EQ(setenv("XDG_CACHE_HOME", cache.path().c_str(), 1), 0);
+    ASSERT_FALSE(readyProfileTemplate(ImpressServerOptions{}).empty());
 
     std::vector<uint8_t> movies[2];
     for (const int offices : {1, 4}) {
