@@ -63,7 +63,7 @@ std::optional<Failure> exportEverySlide(ExportOffices& offices, const AppSetting
         AutoOutcome<int32_t> count = objects.slides.Count();
         if (!count)
             return automationFailed(step::measure, count.error());
-        if (std::optional<Fault> problem = check(count.value(), width, height))
+        if (std::optional<Fault> problem = check(count.value(), width, height, {}))
             return Failure{SlideExportFault::refused, *problem};
     }
 
@@ -81,6 +81,10 @@ std::optional<Failure> exportEverySlide(ExportOffices& offices, const AppSetting
         return interactionUnreadable(counted.failure->error);
     SlideShare share{first.value(), width, height, std::move(counted.steps)};
     const int32_t pictures = picturesOf(share.count, share.steps);
+    // The steps' frames and characters count against the movie's limits too.
+    if (check && pictures > share.count)
+        if (std::optional<Fault> problem = check(share.count, width, height, share.steps))
+            return Failure{SlideExportFault::refused, *problem};
     const SlideBitmapSize render = slideBitmapSizeFor(width, height, pictures, settings.m_pagePlayer);
     share.width = render.width;
     share.height = render.height;
