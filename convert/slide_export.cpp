@@ -95,7 +95,7 @@ std::optional<Failure> exportEverySlide(ExportOffices& offices, const AppSetting
         // With the work shared: every slide of the first count.
         if (share.count > 0) {
             const OfficePlan plan =
-                offices.helpersTaking(slideWork(share.count, share.width, share.height), memoryNote);
+                offices.helpersTaking(slideWork(pictures, share.width, share.height), share.count, memoryNote);
             if (auto failure =
                     exportWithHelpers(objects, settings, share, *offices.helpers, plan, queue, rendering))
                 return failure;
