@@ -9,13 +9,15 @@
 namespace {
 
 // The movie's limits, checked once the deck is open and before any slide is
-// rendered: a deck too long or too large is refused in seconds.
+// rendered, and again with the build steps once they are counted: a deck
+// too long or too large is refused in seconds.
 SlideCountCheck movieLimits(const AppSettings& settings)
 {
-    return [settings](int32_t count, int32_t width, int32_t height) -> std::optional<Fault> {
+    return [settings](int32_t count, int32_t width, int32_t height,
+                      const std::vector<int32_t>& buildSteps) -> std::optional<Fault> {
         if (auto problem = stageSizeProblem(width, height))
             return problem;
-        return slideShowLimitProblem(settings, count);
+        return slideShowLimitProblem(settings, count, buildSteps);
     };
 }
 

@@ -1,9 +1,10 @@
-// How many offices render a deck: as many as its slides use (one more per
-// kSlidesPerOffice slides after the first) and the caller allows, and no
+// How many offices render a deck: as many as its pictures use (one more per
+// kSlidesPerOffice pictures after the first) and the caller allows, and no
 // more than the memory left affords, at what the deck costs an office.
 // Decided twice: from the deck's file before any office has opened it, for
-// the helpers that open it alongside the first office; and from the first
-// office's memory once it has, for all of them.
+// the helpers that open it alongside the first office (its slides alone);
+// and from the first office's memory once it has, for all of them (the
+// slides and their build steps, as it counted them).
 #pragma once
 
 #include "platform/fault.h"
@@ -49,12 +50,13 @@ struct OfficePlan {
 };
 
 // Once the first office holds the deck (officeBytes, nullopt when it cannot
-// tell) and `started` helpers are on their way, each still to grow to that
+// tell), whose pictures cost `slides` (slideWork), and `started` helpers are on their way, each still to grow to that
 // and to what rendering adds: the helpers take at most half the memory left.
 OfficePlan helpersAfterOpening(int32_t slides, int offices, int started, std::optional<long long> officeBytes,
                                std::optional<long long> availableBytes);
 
-// What `slides` slides rendered at width x height cost, counted in slides of
+// What `slides` pictures (slides or build steps) rendered at width x height
+// cost, counted in slides of
 // kSlidePixelsMeasured: a deck rendered denser than that (the pages for
 // today's browsers) asks for more offices.
 int32_t slideWork(int32_t slides, int32_t width, int32_t height);

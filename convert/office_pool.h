@@ -260,14 +260,16 @@ struct ExportOffices {
         return startApplication(*first, office);
     }
 
-    // Once the first office has opened the deck, whose slides cost
-    // `slides` (slideWork): how many helpers take part, and the line for the
-    // user when its memory allows fewer than the slides would use.
-    OfficePlan helpersTaking(int32_t slides, std::optional<Note>& memoryNote)
+    // Once the first office has opened the deck, whose pictures (its slides
+    // and their build steps) cost `work` (slideWork): how many helpers take
+    // part, and the line for the user when its memory allows fewer than the
+    // work would use. An office renders a slide with all its steps, so no
+    // more offices than slides take part.
+    OfficePlan helpersTaking(int32_t work, int32_t slides, std::optional<Note>& memoryNote)
     {
         AutoOutcome<int32_t> megabytes = first->application.ResidentMegabytes();
         const OfficePlan plan = helpersAfterOpening(
-            slides, wanted, helpers->started(),
+            work, std::clamp(slides, 1, wanted), helpers->started(),
             megabytes ? std::optional<long long>((long long)(megabytes.value()) << 20) : std::nullopt,
             availableMemoryBytes());
         if (plan.helpers < plan.helpersForSlides)

@@ -63,7 +63,7 @@ std::optional<Failure> exportEverySlide(ExportOffices& offices, const AppSetting
         AutoOutcome<int32_t> count = objects.slides.Count();
         if (!count)
             return automationFailed(step::measure, count.error());
-        if (std::optional<Fault> problem = check(count.value(), width, height))
+        if (std::optional<Fault> problem = check(count.value(), width, height, {}))
             return Failure{*problem};
     }
 
@@ -81,6 +81,10 @@ std::optional<Failure> exportEverySlide(ExportOffices& offices, const AppSetting
         return interactionUnreadable(counted.failure->error);
     SlideShare share{first.value(), width, height, std::move(counted.steps)};
     const int32_t pictures = picturesOf(share.count, share.steps);
+    // The steps' frames and characters count against the movie's limits too.
+    if (check && pictures > share.count)
+        if (std::optional<Fault> problem = check(share.count, width, height, share.steps))
+            return Failure{*problem};
     const SlideBitmapSize render = slideBitmapSizeFor(width, height, pictures, settings.m_pagePlayer);
     share.width = render.width;
     share.height = render.height;
@@ -91,7 +95,7 @@ std::optional<Failure> exportEverySlide(ExportOffices& offices, const AppSetting
         // With the work shared: every slide of the first count.
         if (share.count > 0) {
             const OfficePlan plan =
-                offices.helpersTaking(slideWork(share.count, share.width, share.height), memoryNote);
+                offices.helpersTaking(slideWork(pictures, share.width, share.height), share.count, memoryNote);
             if (auto failure =
                     exportWithHelpers(objects, settings, share, *offices.helpers, plan, queue, rendering))
                 return failure;

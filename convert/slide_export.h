@@ -17,8 +17,11 @@
 #include <vector>
 
 // Asked once the slide count and the size the slides are rendered at are
-// known, before the first slide is rendered: a fault refuses them.
-using SlideCountCheck = std::function<std::optional<Fault>(int32_t count, int32_t width, int32_t height)>;
+// known, before the first slide is rendered, and again once their build
+// steps are counted when there are any (slide i's at i - 1; empty the first
+// time): a fault refuses them.
+using SlideCountCheck = std::function<std::optional<Fault>(int32_t count, int32_t width, int32_t height,
+                                                           const std::vector<int32_t>& buildSteps)>;
 
 struct [[nodiscard]] SlideExportResult {
     bool failed = false;

@@ -83,7 +83,11 @@ struct MovieNeeds {
     int64_t characters = 0;
     int64_t placements = 0;
 };
-MovieNeeds slideShowNeeds(const AppSettings& settings, int slideCount);
-// The refusal of a slide count whose movie would pass the frame, character
-// id or placement limits with these settings.
-std::optional<Fault> slideShowLimitProblem(const AppSettings& settings, int slideCount);
+// buildSteps: slide i's build steps at i - 1, once the export has counted
+// them (with m_bBuildSteps every step is a resting frame of its own);
+// empty when not known.
+MovieNeeds slideShowNeeds(const AppSettings& settings, int slideCount, const std::vector<int32_t>& buildSteps = {});
+// The refusal of a slide count (and its build steps) whose movie would pass
+// the frame, character id or placement limits with these settings.
+std::optional<Fault> slideShowLimitProblem(const AppSettings& settings, int slideCount,
+                                           const std::vector<int32_t>& buildSteps = {});

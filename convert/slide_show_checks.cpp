@@ -90,14 +90,36 @@ bool slidesIn(int32_t effect)
 
 }  // namespace
 
-MovieNeeds slideShowNeeds(const AppSettings& s, int n)
+namespace {
+
+bool anySteps(const AppSettings& s, const std::vector<int32_t>& buildSteps)
+{
+    return s.m_bBuildSteps && std::any_of(buildSteps.begin(), buildSteps.end(), [](int32_t n) { return n > 0; });
+}
+
+// A show that knows only the slides' build steps: their entries come into
+// the plan as they will once the deck's interaction is read.
+DeckShow stepsOnly(const std::vector<int32_t>& buildSteps)
+{
+    DeckShow deck;
+    deck.interaction.slides.resize(buildSteps.size());
+    for (size_t i = 0; i < buildSteps.size(); ++i)
+        deck.interaction.slides[i].buildSteps = std::max(buildSteps[i], 0);
+    return deck;
+}
+
+}  // namespace
+
+MovieNeeds slideShowNeeds(const AppSettings& s, int n, const std::vector<int32_t>& buildSteps)
 {
     if (n <= 0)
         return {};
     // Without the deck's own show every slide waits for a press, for the
     // shortest rests; a deck's own transitions are at least as long as the
     // jump or the settings' frames.
-    const ShowPlan plan = makeShowPlan(s, n, nullptr);
+    const std::optional<DeckShow> steps =
+        anySteps(s, buildSteps) ? std::optional<DeckShow>(stepsOnly(buildSteps)) : std::nullopt;
+    const ShowPlan plan = makeShowPlan(s, n, steps ? &*steps : nullptr);
     const int64_t slides = int64_t(plan.slides.size());
     const PlannedSlide& last = plan.slides.back();
     MovieNeeds needs;
@@ -106,11 +128,13 @@ MovieNeeds slideShowNeeds(const AppSettings& s, int n)
     for (int64_t k = 0; k < slides; ++k) {
         const PlannedSlide& slide = plan.slides[size_t(k)];
         const bool next = k + 1 < slides || plan.loops, previous = k > 0;
-        // The bitmap (its JPEG and its shape), placed once, and a sound.
-        needs.characters += s.m_nEffectSound != effectSoundNone ? 3 : 2;
+        // The bitmap (its JPEG and its shape), placed once, and a sound
+        // (none between the steps of a slide).
+        needs.characters += s.m_nEffectSound != effectSoundNone && !slide.isBuildStep() ? 3 : 2;
         needs.placements += 1;
         if (s.m_bShowPageCount) {
-            const int64_t glyphs = digitsOf(k + 1) + 1 + digitsOf(slides);
+            // The counter counts slides, not steps.
+            const int64_t glyphs = digitsOf(slide.ordinal) + 1 + digitsOf(plan.shownSlides);
             needs.characters += glyphs;
             needs.placements += glyphs;
         }
@@ -146,13 +170,15 @@ MovieNeeds slideShowNeeds(const AppSettings& s, int n)
     return needs;
 }
 
-std::optional<Fault> slideShowLimitProblem(const AppSettings& s, int n)
+std::optional<Fault> slideShowLimitProblem(const AppSettings& s, int n, const std::vector<int32_t>& buildSteps)
 {
     if (n <= 0)
         return std::nullopt;
-    const MovieNeeds needs = slideShowNeeds(s, n);
+    const MovieNeeds needs = slideShowNeeds(s, n, buildSteps);
+    // With steps it is not the slides alone that are too many: said as the
+    // build would say it.
     if (needs.frames > kMaxFrames)
-        return tooManyFramesFault(needs.frames, n);
+        return tooManyFramesFault(needs.frames, anySteps(s, buildSteps) ? 0 : n);
     if (needs.characters > int64_t(kMaxCharacters))
         return makeFault(FaultKind::tooManyCharacters);
     if (needs.placements > int64_t(SwfMovie::kMaxPlacements))

@@ -344,6 +344,79 @@ TEST(BuildStepMovie, EveryStepRestsWithItsPictureAndPagingGoesAStepAtATime)
 
 namespace {
 
+// What the movie holds is known as soon as the steps are counted: the
+// frames, characters and placements of a deck with steps (before the
+// deck's links are read) are those the build makes, and a deck whose steps
+// take it past the frame limit is refused as the build refuses it.
+TEST(BuildStepMovie, TheStepsCountedBeforehandAreWhatTheBuildMakes)
+{
+    const std::vector<int32_t> steps = {1, 0, 2};
+    struct Case {
+        const char* what;
+        void (*set)(AppSettings&);
+    };
+    const Case cases[] = {
+        {"classic", [](AppSettings&) {}},
+        {"key paging", [](AppSettings& s) { s.m_bKeyNavigation = 1; }},
+        {"loop, cross-fade, no counter",
+         [](AppSettings& s) {
+             s.m_bLoop = 1;
+             s.m_nEffect = effectOverlap;
+             s.m_bShowPageCount = 0;
+         }},
+        {"arrows off, no sound",
+         [](AppSettings& s) {
+             s.m_bShowNavButtons = 0;
+             s.m_nEffectSound = effectSoundNone;
+         }},
+    };
+    for (const Case& c : cases) {
+        ShowFolder folder(3, 64, 48);
+        c.set(folder.settings);
+        DeckShow deck;
+        deck.interaction.slides.resize(steps.size());
+        for (size_t i = 0; i < steps.size(); ++i) {
+            deck.interaction.slides[i].buildSteps = steps[i];
+            for (int32_t step = 0; step < steps[i]; ++step)
+                ShowFolder::writeFile(slideStepImagePath(folder.settings.m_strWorkDir, int(i) + 1, step),
+                                      makeSolidJpeg(64, 48, 0, 0, uint8_t(80 * step)));
+        }
+        const MovieNeeds needs = slideShowNeeds(folder.settings, 3, steps);
+        const BuildOutcome built = BuildSlideShow({.settings = folder.settings, .slideCount = 3, .deck = deck});
+        ASSERT_TRUE(built.ok) << c.what << ": " << built.fault;
+        const nlohmann::json movie = checkedMovie(folder.preview());
+        int64_t characters = 0;
+        for (const char* kind : {"DefineShape3", "DefineBitsJPEG2", "DefineButton2", "DefineSound"})
+            characters += int64_t(tagsNamed(movie, kind).size());
+        EXPECT_EQ(needs.frames, movie.at("header").at("frameCount")) << c.what;
+        EXPECT_EQ(needs.characters, characters) << c.what;
+        EXPECT_EQ(needs.placements, int64_t(tagsNamed(movie, "PlaceObject2").size())) << c.what;
+        // Without builds the steps are not shown, and not counted.
+        folder.settings.m_bBuildSteps = 0;
+        EXPECT_EQ(slideShowNeeds(folder.settings, 3, steps).frames, slideShowNeeds(folder.settings, 3).frames)
+            << c.what;
+    }
+
+    // Two slides, one of them with 40000 steps of two frames each: refused
+    // with the build's own fault (the slides alone would fit).
+    ShowFolder folder(2, 64, 48);
+    const std::vector<int32_t> many = {40000, 0};
+    EXPECT_FALSE(slideShowLimitProblem(folder.settings, 2));
+    const Fault early = slideShowLimitProblem(folder.settings, 2, many).value_or(Fault());
+    DeckShow deck;
+    deck.interaction.slides.resize(2);
+    deck.interaction.slides[0].buildSteps = many[0];
+    const BuildOutcome built = BuildSlideShow({.settings = folder.settings, .slideCount = 2, .deck = deck});
+    ASSERT_FALSE(built.ok);
+    EXPECT_EQ(early.kind, FaultKind::tooManyFrames) << early;
+    EXPECT_EQ(early.kind, built.fault.kind) << built.fault;
+    EXPECT_EQ(early.count, built.fault.count);
+    EXPECT_EQ(early.slides, built.fault.slides);
+    EXPECT_EQ(early.limit, built.fault.limit);
+    folder.settings.m_bBuildSteps = 0;
+    EXPECT_FALSE(slideShowLimitProblem(folder.settings, 2, many));
+}
+
 TEST(BuildStepMovie, ALinkOnAShapeStillToComeActsFromItsStepOn)
 {
     ShowFolder folder(2);

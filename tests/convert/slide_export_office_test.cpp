@@ -5,6 +5,7 @@
 #include "platform/whole_file.h"
 #include "tests/support/compound_file_builder.h"
 #include "convert/slide_show.h"
+#include "convert/work_files.h"
 #include "tests/support/decks.h"
 #include "tests/support/long_deck.h"
 #include "tests/support/jpeg_file.h"
@@ -206,6 +207,31 @@ TEST(ExportSlidesWithOffice, FourOfficesMakeTheMovieOneOfficeMakes)
     }
     EXPECT_GT(movies[0].size(), size_t(kSlides) * 1000u);
     EXPECT_TRUE(movies[0] == movies[1]) << "the movies differ";
+}
+
+// A short deck whose slides have many build steps is as much work as a long
+// one: its pictures, not its slides, decide the offices (as many as the
+// slides can keep busy), and every step's picture is rendered.
+TEST(ExportSlidesWithOffice, ManyBuildStepsShareTheWorkAsManySlidesDo)
+{
+    TempDir work;
+    const std::string deck = work.file("steps.fodp");
+    ASSERT_TRUE(writeBuildStepDeck(deck, {12, 12, 12, 12}));  // 52 pictures
+    AppSettings settings = movieSizeSettings(work);
+    settings.m_strPptPath = deck;
+    settings.m_nMovieWidth = 320;
+    settings.m_nMovieHeight = 240;
+    const size_t before = officesStarted();
+    const SlideExportResult result = ExportSlides(settings, {.offices = 8});
+    ASSERT_TRUE(result.ok()) << result.problem;
+    EXPECT_EQ(result.slideCount, 4);
+    // One office per slide at the most: an office renders a slide with its steps.
+    EXPECT_EQ(officesStarted() - before, 4u);
+    EXPECT_FALSE(result.memoryNote);
+    expectNoOfficeLeft(before);
+    for (int k = 1; k <= 4; ++k)
+        for (int step = 0; step < 12; ++step)
+            EXPECT_TRUE(fs::exists(slideStepImagePath(settings.m_strWorkDir, k, step))) << k << "-" << step;
 }
 
 // Each bad file gives its own message; the office started for it is gone afterwards.

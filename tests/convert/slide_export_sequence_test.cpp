@@ -1,5 +1,6 @@
 // The call sequences of the slide export and the probe, against a recording
 // automation server registered under the presentation ProgID.
+#include "convert/conversion_job.h"
 #include "convert/slide_export.h"
 #include "tests/support/affinity.h"
 #include "tests/support/recording_server.h"
@@ -279,6 +280,35 @@ TEST(ExportSlides, TheProgressCountsEveryPictureAndTheSlidesDone)
     const Log& log = server.log();
     const auto firstPicture = std::find(log.begin(), log.end(), f.exportCall(1));
     EXPECT_EQ(std::count(log.begin(), firstPicture, "Slide#3 29011 get ()"), 1);
+}
+
+// Build steps that take the movie past its frame limit refuse the deck once
+// they are counted, before any picture is rendered, with the fault the
+// build would give; the slides alone pass the check made before.
+TEST(ConversionJob, StepsPastTheFrameLimitAreRefusedBeforeAnyPicture)
+{
+    Fixture f;
+    RecordingScript script = withSlides(2);
+    script.buildSteps = {40000, 0};
+    RecordingServer server(script);
+    const ConversionOutcome job = runConversionJob(f.settings, {}, f.dir.file("show.swf"));
+    ASSERT_FALSE(job.ok);
+    EXPECT_EQ(job.fault.kind, FaultKind::tooManyFrames) << job.fault;
+    const std::optional<Fault> expected = slideShowLimitProblem(f.settings, 2, script.buildSteps);
+    ASSERT_TRUE(expected);
+    EXPECT_EQ(job.fault.count, expected->count);
+    EXPECT_EQ(job.fault.slides, 0);  // not the slides' fault
+    const Log& log = server.log();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Slide#2 29011 get ()"), 1);  // every step was counted
+    for (const std::string& call : log) {
+        EXPECT_EQ(call.find(" 2025 "), std::string::npos) << call;   // Export
+        EXPECT_EQ(call.find(" 29012 "), std::string::npos) << call;  // ExportBuildStep
+    }
+    EXPECT_FALSE(std::filesystem::exists(f.dir.file("ImageTemp/Slide1.jpg")));
+    EXPECT_FALSE(std::filesystem::exists(f.dir.file("show.swf")));
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), "release Application");
+    EXPECT_EQ(server.liveObjects(), 0);
 }
 
 // Every failure ends the sequence at once, and still closes what was opened
