@@ -165,6 +165,15 @@ TEST(ProbePresentationWithOffice, ASixteenByNineDeck)
     expectNoOfficeLeft(before);
 }
 
+// A profile template of the test's own in `cache`, made before a test counts
+// the offices it starts: another test's run (or the first run after a build)
+// may make the shared one again meanwhile, and making one starts an office too.
+bool ownProfileTemplate(const TempDir& cache)
+{
+    return setenv("XDG_CACHE_HOME", cache.path().c_str(), 1) == 0 &&
+           !readyProfileTemplate(ImpressServerOptions{}).empty();
+}
+
 // A long deck rendered by four offices at once: every slide image and so the
 // movie are the same bytes as with one office. Long enough that the offices
 // started after the first take part even on a loaded machine.
@@ -179,12 +188,8 @@ TEST(ExportSlidesWithOffice, FourOfficesMakeTheMovieOneOfficeMakes)
     settings.m_nMovieWidth = 320;
     settings.m_nMovieHeight = 240;
     settings.m_nEffect = effectOverlap;
-    // A profile template of the test's own, made before the offices are
-    // counted: another test's run may make the shared one again meanwhile,
-    // and making one starts an office too.
     const TempDir cache;
-    ASSERT_EQ(setenv("XDG_CACHE_HOME", cache.path().c_str(), 1), 0);
-    ASSERT_FALSE(readyProfileTemplate(ImpressServerOptions{}).empty());
+    ASSERT_TRUE(ownProfileTemplate(cache));
 
     std::vector<uint8_t> movies[2];
     for (const int offices : {1, 4}) {
@@ -221,6 +226,8 @@ TEST(ExportSlidesWithOffice, ManyBuildStepsShareTheWorkAsManySlidesDo)
     settings.m_strPptPath = deck;
     settings.m_nMovieWidth = 320;
     settings.m_nMovieHeight = 240;
+    const TempDir cache;
+    ASSERT_TRUE(ownProfileTemplate(cache));
     const size_t before = officesStarted();
     const SlideExportResult result = ExportSlides(settings, {.offices = 8});
     ASSERT_TRUE(result.ok()) << result.problem;
