@@ -3,6 +3,7 @@
 #include "convert/slide_export.h"
 #include "platform/office/profile_template.h"
 #include "platform/whole_file.h"
+#include "tests/convert/expected_fault.h"
 #include "tests/support/compound_file_builder.h"
 #include "convert/slide_show.h"
 #include "convert/work_files.h"
@@ -19,27 +20,6 @@
 #include <fstream>
 
 namespace {
-
-// What a failure's fault carries: its kind, the file, the slide and, for an
-// office that hung or ended, the step it was at.
-struct ExpectedFault {
-    FaultKind kind;
-    std::string path = {};
-    int slide = 0;
-    OfficeStep step = OfficeStep::none;
-
-    void check(const Fault& fault) const
-    {
-        EXPECT_EQ(fault.kind, kind) << fault;
-        EXPECT_EQ(fault.path, path) << fault;
-        if (slide != 0) {
-            EXPECT_EQ(fault.slide, slide) << fault;
-        }
-        if (step != OfficeStep::none) {
-            EXPECT_EQ(int(fault.step), int(step)) << fault;
-        }
-    }
-};
 
 namespace fs = std::filesystem;
 

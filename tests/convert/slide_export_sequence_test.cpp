@@ -2,6 +2,7 @@
 // automation server registered under the presentation ProgID.
 #include "convert/conversion_job.h"
 #include "convert/slide_export.h"
+#include "tests/convert/expected_fault.h"
 #include "tests/support/affinity.h"
 #include "tests/support/recording_server.h"
 #include "tests/support/temp_dir.h"
@@ -15,27 +16,6 @@
 #include <fstream>
 
 namespace {
-
-// What a failure's fault carries: its kind, the file, the slide and, for an
-// office that hung or ended, the step it was at.
-struct ExpectedFault {
-    FaultKind kind;
-    std::string path = {};
-    int slide = 0;
-    OfficeStep step = OfficeStep::none;
-
-    void check(const Fault& fault) const
-    {
-        EXPECT_EQ(fault.kind, kind) << fault;
-        EXPECT_EQ(fault.path, path) << fault;
-        if (slide != 0) {
-            EXPECT_EQ(fault.slide, slide) << fault;
-        }
-        if (step != OfficeStep::none) {
-            EXPECT_EQ(int(fault.step), int(step)) << fault;
-        }
-    }
-};
 
 using Log = std::vector<std::string>;
 
