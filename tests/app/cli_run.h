@@ -7,6 +7,8 @@
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -82,7 +84,19 @@ public:
         return args;
     }
 
-    bool tmpIsEmpty() const { return std::filesystem::is_empty(tmp()); }
+    // Nothing left in the run's TMPDIR; what is there when something is.
+    testing::AssertionResult tmpIsEmpty() const
+    {
+        std::string left;
+        std::error_code ec;
+        int shown = 0;
+        for (auto it = std::filesystem::recursive_directory_iterator(tmp(), ec);
+             !ec && it != std::filesystem::recursive_directory_iterator() && shown < 20; it.increment(ec), ++shown)
+            left += "  " + std::filesystem::relative(it->path(), tmp()).string() + "\n";
+        if (left.empty() && !ec)
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure() << "left in TMPDIR:\n" << left << (ec ? ec.message() : "");
+    }
 
 private:
     TempDir m_dir;
