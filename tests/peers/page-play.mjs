@@ -156,19 +156,17 @@ async function run({positionals, steps, viewport, device, throttle, loading, has
   // Every address another tab or window is opened at: a link must open
   // one of its own and leave the show's tab where it is. A tab shows its
   // address once its page has come (or failed to come: with no network
-  // that can take a resolver's time-outs); until then, the address the page
-  // opened it at stands for it.
+  // that can take a resolver's time-outs), and puppeteer may announce it
+  // only then; until then, a window the browser gave the page (not blocked)
+  // stands for it, at the address the page opened it at.
   const opened = [];
-  const tabs = new Set();
   const note = (target) => {
-    if (target.type() !== "page" || target === page.target()) return;
-    tabs.add(target);
-    if (!target.url() || target.url() === "about:blank") return;
+    if (target.type() !== "page" || target === page.target() || !target.url() || target.url() === "about:blank") return;
     // Firefox names a tab it could not load by its error page, which carries the address.
     const url = new URL(target.url());
     opened.push(url.protocol === "about:" && url.searchParams.has("u") ? url.searchParams.get("u") : target.url());
   };
-  const asked = async () => tabs.size === 0 ? [] :
+  const asked = async () =>
     ((await evaluate("window.__opened ?? []")) ?? []).filter((o) => o.window).map((o) => o.url);
   browser.on("targetcreated", note);
   browser.on("targetchanged", note);
